@@ -1,0 +1,274 @@
+// The database access layer against raw SQLite doing the same writes on the
+// same kind of file, side by side in one run.
+#include "core/diag.h"
+#include "core/row.h"
+#include "data/data_store.h"
+#include "data/sql_statement.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QEventLoop>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <benchmark/benchmark.h>
+#include <sqlite3.h>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+constexpr int kRows = 10000;
+
+template<typename T>
+T await(QCoro::Task<T> task)
+{
+    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    bool done = false;
+    QEventLoop loop;
+    auto runner = [&]() -> QCoro::Task<> {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            result.emplace(true);
+        } else {
+            result.emplace(co_await std::move(task));
+        }
+        done = true;
+        loop.quit();
+    }();
+    if (!done)
+        loop.exec();
+    if constexpr (!std::is_void_v<T>)
+        return std::move(*result);
+}
+
+Row taskRow(int i)
+{
+    return Row{{QStringLiteral("id"), QStringLiteral("task-%1").arg(i)},
+               {QStringLiteral("title"), QStringLiteral("Pay the electricity bill %1").arg(i)},
+               {QStringLiteral("description"), QStringLiteral("Before the fifth, online")},
+               {QStringLiteral("due"), qint64(1767225600000) + i},
+               {QStringLiteral("priority"), qint64(2)},
+               {QStringLiteral("done"), qint64(0)},
+               {QStringLiteral("repeat"), QStringLiteral("monthly")},
+               {QStringLiteral("remind"), qint64(1)},
+               {QStringLiteral("notified"), qint64(0)},
+               {QStringLiteral("tags"), QStringLiteral("home,bills")},
+               {QStringLiteral("checklist"), QStringLiteral("[]")},
+               {QStringLiteral("created"), qint64(1767225600000)}};
+}
+
+// The folder for the files: the build tree, a real disk like the user's.
+QString benchFolder()
+{
+    static QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
+    return dir.path();
+}
+
+QString freshFolder(const char *name)
+{
+    const QString path = benchFolder() + QLatin1Char('/') + QLatin1String(name);
+    QDir(path).removeRecursively();
+    QDir().mkpath(path);
+    return path;
+}
+
+// Raw SQLite: the same table, the same pragmas, the same statement.
+struct RawDb {
+    sqlite3 *db = nullptr;
+    sqlite3_stmt *insert = nullptr;
+
+    explicit RawDb(const QString &folder)
+    {
+        sqlite3_open((folder + QStringLiteral("/raw.db")).toUtf8().constData(), &db);
+        sqlite3_exec(db, "PRAGMA journal_mode=WAL; PRAGMA synchronous=FULL;", nullptr, nullptr, nullptr);
+        sqlite3_exec(db,
+                     "CREATE TABLE tasks (id TEXT PRIMARY KEY, title TEXT, description TEXT, due INTEGER, "
+                     "priority INTEGER, done INTEGER, repeat TEXT, remind INTEGER, notified INTEGER, tags TEXT, "
+                     "checklist TEXT, created INTEGER, ts INTEGER NOT NULL DEFAULT 0, del INTEGER NOT NULL "
+                     "DEFAULT 0, sq INTEGER NOT NULL DEFAULT 0, src TEXT NOT NULL DEFAULT '')",
+                     nullptr, nullptr, nullptr);
+        sqlite3_prepare_v2(db,
+                           "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,"
+                           "notified,tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)",
+                           -1, &insert, nullptr);
+    }
+    ~RawDb()
+    {
+        sqlite3_finalize(insert);
+        sqlite3_close(db);
+    }
+
+    void write(const Row &row, qint64 seq)
+    {
+        int i = 1;
+        for (const Row::Entry &entry : row) {
+            const QVariant &v = entry.second;
+            if (v.typeId() == QMetaType::QString) {
+                const QString text = v.toString();
+                sqlite3_bind_text16(insert, i++, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
+            } else {
+                sqlite3_bind_int64(insert, i++, v.toLongLong());
+            }
+        }
+        sqlite3_bind_int64(insert, i++, QDateTime::currentMSecsSinceEpoch());
+        sqlite3_bind_int64(insert, i++, 0);
+        sqlite3_bind_int64(insert, i++, seq);
+        sqlite3_bind_text(insert, i++, "", 0, SQLITE_STATIC);
+        sqlite3_step(insert);
+        sqlite3_reset(insert);
+    }
+};
+
+// The rows to write, made before the clock starts for both sides.
+const QList<Row> &sourceRows()
+{
+    static const QList<Row> rows = [] {
+        QList<Row> out;
+        for (int i = 0; i < kRows; ++i)
+            out << taskRow(i);
+        return out;
+    }();
+    return rows;
+}
+
+void RawSingleWrites(benchmark::State &state)
+{
+    const QList<Row> &rows = sourceRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RawDb raw(freshFolder("raw-single"));
+        state.ResumeTiming();
+        for (int i = 0; i < kRows; ++i)
+            raw.write(rows[i], i + 1);
+    }
+}
+
+void RawOneTransaction(benchmark::State &state)
+{
+    const QList<Row> &rows = sourceRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        RawDb raw(freshFolder("raw-tx"));
+        state.ResumeTiming();
+        sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+        for (int i = 0; i < kRows; ++i)
+            raw.write(rows[i], i + 1);
+        sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+    }
+}
+
+void StoreSingleWrites(benchmark::State &state)
+{
+    const QList<Row> &rows = sourceRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataStore store;
+        await(store.init(freshFolder("store-single")));
+        state.ResumeTiming();
+        for (const Row &row : rows)
+            await(store.put(QStringLiteral("tasks"), row));
+        state.PauseTiming();
+        await(store.close());
+        state.ResumeTiming();
+    }
+}
+
+// The same without the diagnostics log: each put appends an edit line, and
+// the file system then commits the log's metadata with every WAL commit.
+void StoreSingleWritesWithoutLog(benchmark::State &state)
+{
+    Diag::close();
+    StoreSingleWrites(state);
+    Diag::init(QStringLiteral("benchmark"), benchFolder());
+}
+
+void StoreOneTransaction(benchmark::State &state)
+{
+    const QList<Row> &rows = sourceRows();
+    for (auto _ : state) {
+        state.PauseTiming();
+        DataStore store;
+        await(store.init(freshFolder("store-tx")));
+        state.ResumeTiming();
+        // As a batch save does it: stamped on the UI thread, written in one job.
+        QList<Row> stamped;
+        stamped.reserve(kRows);
+        for (Row row : rows) {
+            row.insert(QStringLiteral("ts"), store.nowTs());
+            row.insert(QStringLiteral("del"), qint64(0));
+            row.insert(QStringLiteral("sq"), store.nextSeq());
+            row.insert(QStringLiteral("src"), QString());
+            stamped << std::move(row);
+        }
+        auto job = [stamped = std::move(stamped)](SqlConnection &c) {
+            SqlStatement &insert = c.statement(QStringLiteral(
+                "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
+                "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+            for (const Row &row : stamped)
+                insert.execute(row.values());
+        };
+        await(store.db().transaction(std::move(job)));
+        state.PauseTiming();
+        await(store.close());
+        state.ResumeTiming();
+    }
+}
+
+// What one awaited job costs beyond SQLite's own work.
+void RoundTrip(benchmark::State &state)
+{
+    Database db;
+    await(db.open(freshFolder("roundtrip") + QStringLiteral("/r.db")));
+    for (auto _ : state)
+        await(db.query(QStringLiteral("SELECT 1")));
+}
+BENCHMARK(RoundTrip);
+
+// Every commit waits for the disk, whose speed drifts: each side is measured
+// several times and the medians are compared.
+BENCHMARK(RawSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreSingleWritesWithoutLog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(RawOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+
+// Keeps each run's real time so the ratios can be printed at the end.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run> &runs) override
+    {
+        for (const Run &run : runs) {
+            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
+            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
+                times[name] = run.GetAdjustedRealTime();
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    std::map<std::string, double> times;
+};
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    // The store writes its edit lines as it would in the app.
+    Diag::init(QStringLiteral("benchmark"), benchFolder());
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    auto ratio = [&](const char *ours, const char *raw) {
+        const auto a = reporter.times.find(ours);
+        const auto b = reporter.times.find(raw);
+        if (a != reporter.times.end() && b != reporter.times.end())
+            std::printf("%-28s %.2fx raw SQLite (median)\n", ours, a->second / b->second);
+    };
+    std::printf("\n");
+    ratio("StoreSingleWrites", "RawSingleWrites");
+    ratio("StoreSingleWritesWithoutLog", "RawSingleWrites");
+    ratio("StoreOneTransaction", "RawOneTransaction");
+    return 0;
+}

@@ -1,0 +1,16 @@
+#pragma once
+
+#include <QDateTime>
+
+// The source of "now" for everything that stamps or compares times, so that
+// tests can hold the time still or move it by hand.
+class Clock {
+public:
+    virtual ~Clock() = default;
+
+    virtual qint64 nowMs() const;
+    QDateTime now() const { return QDateTime::fromMSecsSinceEpoch(nowMs()); }
+
+    // The machine's clock.
+    static Clock &system();
+};

@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/diag.h"
+
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+namespace DetachDetail {
+
+template<typename T>
+QCoro::Task<> guard(QCoro::Task<T> task, QString tag)
+{
+    try {
+        co_await std::move(task);
+    } catch (...) {
+        Diag::quiet(tag, std::current_exception());
+    }
+}
+
+} // namespace DetachDetail
+
+// Lets a task run on without anyone awaiting it. A task that nobody awaits
+// would lose its exception silently; this one logs it under the tag.
+template<typename T>
+void detach(QCoro::Task<T> task, const QString &tag)
+{
+    DetachDetail::guard(std::move(task), tag);
+}

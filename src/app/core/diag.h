@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QString>
+#include <exception>
+
+// The diagnostics log: one text file in the data folder that every part of
+// the app appends short lines to, so a user can send it when something went
+// wrong. Appends are synchronous and thread-safe; secrets and e-mail
+// addresses are masked before anything reaches the file. Until init() has
+// opened the file, entries go nowhere.
+class Diag {
+public:
+    // Opens "<folder>/diagnostics.log" (the data folder by default), trims it
+    // when it has grown past 300 KiB, writes "app: started <versionText>" and
+    // installs the error hooks (Qt messages, std::terminate).
+    static void init(const QString &versionText, const QString &folder = {});
+
+    // "<topic>: <text>"
+    static void event(const QString &topic, const QString &text);
+
+    // "ERROR <where>: <kind>: <message>", the context, a platform error's code
+    // and details, and up to 14 lines of the stack.
+    static void error(const QString &where, std::exception_ptr error,
+                      const QString &stack = {}, const QString &context = {});
+    static void error(const QString &where, const std::exception &error,
+                      const QString &stack = {}, const QString &context = {});
+    // The same line for failures that are not exceptions (Qt's own messages).
+    static void report(const QString &where, const QString &kind, const QString &message,
+                       const QString &stack = {}, const QString &context = {});
+
+    // A handled problem: written the first time a tag sees a kind of error,
+    // then only at its 10th, 100th and 1000th time.
+    static void quiet(const QString &tag, std::exception_ptr error);
+    static void quiet(const QString &tag, const std::exception &error);
+
+    // The text with e-mail addresses and tokens replaced by placeholders.
+    static QString clean(const QString &text);
+
+    // The error's type name, as the log writes it.
+    static QString kindOf(const std::exception &error);
+
+    // The calling thread's stack, one frame a line.
+    static QString currentStack();
+
+    // The file the log writes to, or empty while it is not open.
+    static QString filePath();
+
+    // Closes the file, forgets the counts and removes the hooks; entries go
+    // nowhere until the next init(). Used at exit and between tests.
+    static void close();
+};

@@ -1,0 +1,136 @@
+#include "core/row.h"
+
+#include "core/format_error.h"
+
+namespace {
+
+bool isIntegerType(int type)
+{
+    switch (type) {
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        return true;
+    default:
+        return false;
+    }
+}
+
+[[noreturn]] void badColumn(const QString &key, const char *what)
+{
+    throw FormatError(QStringLiteral("Column \"%1\" %2").arg(key, QLatin1String(what)));
+}
+
+} // namespace
+
+Row::Row(std::initializer_list<Entry> entries)
+{
+    m_entries.reserve(qsizetype(entries.size()));
+    for (const Entry &entry : entries)
+        insert(entry.first, entry.second);
+}
+
+qsizetype Row::indexOf(const QString &key) const
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i].first == key)
+            return i;
+    return -1;
+}
+
+QVariant Row::value(const QString &key, const QVariant &fallback) const
+{
+    const qsizetype i = indexOf(key);
+    return i >= 0 ? m_entries[i].second : fallback;
+}
+
+QStringList Row::keys() const
+{
+    QStringList out;
+    out.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        out << entry.first;
+    return out;
+}
+
+QVariantList Row::values() const
+{
+    QVariantList out;
+    out.reserve(m_entries.size());
+    for (const Entry &entry : m_entries)
+        out << entry.second;
+    return out;
+}
+
+void Row::insert(const QString &key, const QVariant &value)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        m_entries[i].second = value;
+    else
+        m_entries.append({key, value});
+}
+
+void Row::remove(const QString &key)
+{
+    const qsizetype i = indexOf(key);
+    if (i >= 0)
+        m_entries.removeAt(i);
+}
+
+bool Row::hasValue(const QString &key) const
+{
+    const qsizetype i = indexOf(key);
+    return i >= 0 && m_entries[i].second.isValid() && !m_entries[i].second.isNull();
+}
+
+QString Row::text(const QString &key) const
+{
+    if (!hasValue(key))
+        badColumn(key, "is missing");
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString)
+        badColumn(key, "is not a text");
+    return v.toString();
+}
+
+qint64 Row::integer(const QString &key) const
+{
+    if (!hasValue(key))
+        badColumn(key, "is missing");
+    const QVariant v = value(key);
+    if (!isIntegerType(v.typeId()))
+        badColumn(key, "is not an integer");
+    return v.toLongLong();
+}
+
+double Row::real(const QString &key) const
+{
+    if (!hasValue(key))
+        badColumn(key, "is missing");
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float && !isIntegerType(v.typeId()))
+        badColumn(key, "is not a number");
+    return v.toDouble();
+}
+
+QString Row::optionalText(const QString &key) const
+{
+    if (!hasValue(key))
+        return {};
+    const QVariant v = value(key);
+    if (v.typeId() != QMetaType::QString)
+        badColumn(key, "is not a text");
+    return v.toString();
+}
+
+bool Row::flag(const QString &key) const
+{
+    const QVariant v = value(key);
+    return v.isValid() && isIntegerType(v.typeId()) && v.toLongLong() == 1;
+}

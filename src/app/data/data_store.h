@@ -1,0 +1,128 @@
+#pragma once
+
+#include "core/clock.h"
+#include "core/row.h"
+#include "data/database.h"
+#include "data/deletion.h"
+#include "data/note.h"
+#include "data/task.h"
+#include "data/vault_file.h"
+
+#include <QHash>
+#include <QObject>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <memory>
+
+// The one owner of the database, the vault folder and the in-memory lists of
+// tasks, notes and vault files. The habit, money and journal stores and the
+// sync engine write through its change bookkeeping: every write stamps the
+// row with the time, a fresh change number reserved here on the UI thread,
+// its source and its deletion mark, and fires localChanges().
+class DataStore : public QObject {
+    Q_OBJECT
+public:
+    using DatabaseFactory = std::function<std::unique_ptr<Database>()>;
+    using ReloadHook = std::function<QCoro::Task<>()>;
+
+    static constexpr int kSchemaVersion = 6;
+
+    explicit DataStore(Clock &clock = Clock::system(), QObject *parent = nullptr);
+    ~DataStore() override;
+
+    // Opens the data folder (the per-user application-support folder when
+    // none is given) and "quenby.db" in it at schema version 6, creating or
+    // upgrading the schema, then loads the lists and notifies. A file written
+    // by a later edition is refused and left untouched.
+    QCoro::Task<> init(QString dir = {}, DatabaseFactory factory = {});
+    // Closes the database; every job issued before has run.
+    QCoro::Task<> close();
+    bool isOpen() const { return m_db != nullptr; }
+
+    // The open database; throws StateError before init.
+    Database &db() const;
+    QString dataDir() const { return m_dir; }
+    QString vaultDir() const { return m_vaultDir; }
+    QString undoDir() const;
+    QString databasePath() const;
+    Clock &clock() const { return m_clock; }
+
+    // Change bookkeeping.
+    qint64 seq() const { return m_seq; }
+    qint64 nextSeq() { return ++m_seq; }
+    qint64 nowTs() const { return m_clock.nowMs(); }
+
+    // Inserts or replaces one row by its primary key.
+    QCoro::Task<> put(const QString &table, Row row);
+    // Marks the live rows whose columns equal the match deleted, under one
+    // change number, which it returns (also when nothing matched).
+    QCoro::Task<qint64> tombstone(const QString &table, const Row &match);
+    // Revives the rows of one table that change number n marked deleted.
+    QCoro::Task<> restoreDeleted(const QString &table, qint64 n);
+    // Updates live rows of "expenses" that equal the match, in place.
+    QCoro::Task<qint64> touch(Row values, const Row &match);
+    // The highest change number among rows last written on this device.
+    QCoro::Task<qint64> localChangeSeq();
+
+    // The columns of a synced table, in table order; empty for any other name.
+    QStringList columnsOf(const QString &table) const { return m_columns.value(table); }
+    // Throws FormatError unless the table is synced and every key is one of
+    // its columns: statements are only ever built from known names.
+    void checkColumns(const QString &table, const QStringList &columns) const;
+
+    // The lists, re-read from the database.
+    QCoro::Task<> reload();
+    // Notifies without reading anything.
+    void refresh();
+    void addReloadHook(ReloadHook hook) { m_reloadHooks.append(std::move(hook)); }
+
+    const QList<TaskPtr> &tasks() const { return m_tasks; }
+    const QList<NotePtr> &notes() const { return m_notes; }
+    const QList<VaultFilePtr> &files() const { return m_files; }
+
+    // A handle whose undo revives the rows of change number n and reloads.
+    DeletionPtr undoable(const QString &table, qint64 n);
+
+    // Vault paths.
+    static QString safeName(const QString &text);
+    QString vaultPathOf(const QString &storedPath) const;
+    QString localPathFor(const QString &id, const QString &name) const;
+
+    // The schema steps, run inside the open's transaction.
+    static void createAllTables(SqlConnection &c);
+    static void createExtraTables(SqlConnection &c);
+    static void createKv(SqlConnection &c);
+    static void createJournal(SqlConnection &c);
+    // Brings a file of schema version 1 to 5 up to 6 (without setting it).
+    static void upgrade(SqlConnection &c, int fromVersion, qint64 nowMs);
+    // The schema version in a database file's header (user_version at byte
+    // 60), or 0 for a file too short to have one. Throws when unreadable.
+    static int fileVersion(const QString &path);
+
+Q_SIGNALS:
+    // After every change of the lists.
+    void changed();
+    // After every write made here (not after merges).
+    void localChanges();
+
+private:
+    void noteEdit(const QString &verb, const QString &table);
+    void emptyUndoDir();
+    void copyOlderVersion(const QString &dbPath);
+    QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
+
+    Clock &m_clock;
+    std::unique_ptr<Database> m_db;
+    QString m_dir;
+    QString m_vaultDir;
+    DatabaseFactory m_factory;
+    QList<ReloadHook> m_reloadHooks;
+    QHash<QString, QStringList> m_columns;
+    qint64 m_seq = 0;
+    QList<TaskPtr> m_tasks;
+    QList<NotePtr> m_notes;
+    QList<VaultFilePtr> m_files;
+};

@@ -1,0 +1,63 @@
+#include "data/database.h"
+
+#include "data/sql_error.h"
+
+#include <QMetaObject>
+#include <QPointer>
+
+Database::Database(QObject *parent) : QObject(parent) {}
+
+Database::~Database()
+{
+    closeNow();
+}
+
+void Database::deliver(std::function<void()> done)
+{
+    QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+}
+
+QCoro::Task<> Database::open(const QString &path, OpenCheck check)
+{
+    m_path = path;
+    QPointer<Database> self(this);
+    auto job = [path, check = std::move(check)](std::unique_ptr<SqlConnection> &connection) {
+        connection.reset();
+        auto fresh = std::make_unique<SqlConnection>(path);
+        if (check)
+            check(*fresh);
+        fresh->makeDurable();
+        connection = std::move(fresh);
+    };
+    co_await submit<void>(std::move(job));
+    if (self)
+        self->m_open = true;
+}
+
+QCoro::Task<Rows> Database::query(const QString &sql, const QVariantList &args)
+{
+    return run([sql, args](SqlConnection &c) { return c.query(sql, args); });
+}
+
+QCoro::Task<qint64> Database::execute(const QString &sql, const QVariantList &args)
+{
+    return run([sql, args](SqlConnection &c) { return c.execute(sql, args); });
+}
+
+QCoro::Task<> Database::close()
+{
+    m_open = false;
+    co_await submit<void>([](std::unique_ptr<SqlConnection> &connection) { connection.reset(); });
+}
+
+void Database::closeNow()
+{
+    m_open = false;
+    m_worker.stop();
+}
+
+void Database::checkLibrary()
+{
+    SqlConnection probe(QStringLiteral(":memory:"));
+    probe.query(QStringLiteral("SELECT sqlite_version()"));
+}

@@ -1,0 +1,144 @@
+#pragma once
+
+#include "core/row.h"
+#include "data/sql_connection.h"
+#include "data/sql_error.h"
+#include "data/sql_worker.h"
+
+#include <QObject>
+
+#include <qcoro/qcorotask.h>
+
+#include <coroutine>
+#include <exception>
+#include <functional>
+#include <memory>
+#include <optional>
+#include <type_traits>
+#include <utility>
+
+// The asynchronous face of the database. Every job is sent to the worker
+// thread the moment it is called, so jobs reach SQLite in the order they were
+// issued, and its result is awaited on the thread that owns this object (the
+// UI thread). A job is one function of the connection: a transaction is one
+// job. Errors arrive as the exceptions the job threw (SqlError for SQLite's).
+class Database : public QObject {
+    Q_OBJECT
+public:
+    explicit Database(QObject *parent = nullptr);
+    ~Database() override;
+
+    // Runs on the worker between opening the file and switching it to WAL,
+    // so it can refuse a file before anything is written to it.
+    using OpenCheck = std::function<void(SqlConnection &)>;
+
+    // Opens the file on the worker, in WAL mode with synchronous=FULL.
+    QCoro::Task<> open(const QString &path, OpenCheck check = {});
+    bool isOpen() const { return m_open; }
+    QString path() const { return m_path; }
+
+    QCoro::Task<Rows> query(const QString &sql, const QVariantList &args = {});
+    // Completes with the number of rows the statement changed.
+    QCoro::Task<qint64> execute(const QString &sql, const QVariantList &args = {});
+
+    // Runs job(connection) on the worker. The job is queued now, not when
+    // the task is first awaited.
+    template<typename F>
+    auto run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlConnection &>>;
+
+    // run() inside one transaction.
+    template<typename F>
+    auto transaction(F job, SqlConnection::TransactionMode mode = SqlConnection::TransactionMode::Immediate)
+    {
+        return run([job = std::move(job), mode](SqlConnection &c) mutable { return c.transaction(job, mode); });
+    }
+
+    // Completes after every job issued before it, with the connection closed.
+    QCoro::Task<> close();
+    // The same, blocking: for shutdown, when no event loop runs any more.
+    void closeNow();
+
+    // Whether the SQLite library works: opens and closes an in-memory database.
+    static void checkLibrary();
+
+private:
+    template<typename R>
+    struct JobState {
+        std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> value{};
+        std::exception_ptr error;
+        bool done = false;
+        std::coroutine_handle<> waiter;
+    };
+
+    template<typename R>
+    struct JobAwaiter {
+        std::shared_ptr<JobState<R>> state;
+        bool await_ready() const noexcept { return state->done; }
+        void await_suspend(std::coroutine_handle<> handle) noexcept { state->waiter = handle; }
+        R await_resume()
+        {
+            if (state->error)
+                std::rethrow_exception(state->error);
+            if constexpr (!std::is_void_v<R>)
+                return std::move(*state->value);
+        }
+    };
+
+    // The awaiter is a named local: g++ 12 destroys temporaries inside a
+    // co_await expression twice.
+    template<typename R>
+    static QCoro::Task<R> awaitJob(std::shared_ptr<JobState<R>> state)
+    {
+        JobAwaiter<R> awaiter{std::move(state)};
+        if constexpr (std::is_void_v<R>)
+            co_await awaiter;
+        else
+            co_return co_await awaiter;
+    }
+
+    // Queues a job of the connection handle itself; the base of all others.
+    template<typename R, typename F>
+    QCoro::Task<R> submit(F job);
+
+    // Hands the finished job back to this object's thread.
+    void deliver(std::function<void()> done);
+
+    SqlWorker m_worker;
+    bool m_open = false;
+    QString m_path;
+};
+
+template<typename R, typename F>
+QCoro::Task<R> Database::submit(F job)
+{
+    auto state = std::make_shared<JobState<R>>();
+    // The worker never outlives this object (the destructor joins it), so the
+    // raw pointer is safe on the worker's side.
+    m_worker.post([this, state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
+        try {
+            if constexpr (std::is_void_v<R>)
+                job(connection);
+            else
+                state->value.emplace(job(connection));
+        } catch (...) {
+            state->error = std::current_exception();
+        }
+        deliver([state] {
+            state->done = true;
+            if (auto waiter = std::exchange(state->waiter, {}))
+                waiter.resume();
+        });
+    });
+    return awaitJob<R>(std::move(state));
+}
+
+template<typename F>
+auto Database::run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlConnection &>>
+{
+    using R = std::invoke_result_t<F &, SqlConnection &>;
+    return submit<R>([job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable -> R {
+        if (!connection)
+            throw SqlError(QStringLiteral("The database is not open"), 21 /* SQLITE_MISUSE */);
+        return job(*connection);
+    });
+}

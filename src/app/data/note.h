@@ -1,0 +1,29 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+
+// One note, a row of "notes".
+class Note {
+public:
+    explicit Note(const QString &id);
+
+    Row toMap() const;
+    // Throws FormatError for a row that cannot be read.
+    static Note fromMap(const Row &row);
+
+    QString id;
+    QString title;
+    QString body;
+    int color = 0; // an index into the notes screen's colours
+    bool pinned = false;
+    QStringList tags;
+    QDateTime created;
+    QDateTime updated; // set by every save
+};
+
+using NotePtr = std::shared_ptr<Note>;

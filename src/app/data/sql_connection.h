@@ -1,0 +1,77 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QHash>
+#include <QString>
+#include <QVariantList>
+
+#include <memory>
+
+struct sqlite3;
+class SqlStatement;
+
+// The one SQLite connection, owned and used on the database's worker thread
+// only. Prepared statements are cached by their text.
+class SqlConnection {
+public:
+    enum class TransactionMode { Deferred, Immediate, Exclusive };
+
+    // Opens (or creates) the file; ":memory:" opens a private in-memory
+    // database. Nothing is written yet. Throws SqlError.
+    explicit SqlConnection(const QString &path);
+    ~SqlConnection();
+    SqlConnection(const SqlConnection &) = delete;
+    SqlConnection &operator=(const SqlConnection &) = delete;
+
+    // WAL journal with synchronous=FULL: a committed write survives a crash
+    // or a power loss.
+    void makeDurable();
+
+    Rows query(const QString &sql, const QVariantList &args = {});
+    // Runs a statement that returns no rows; returns the rows it changed.
+    qint64 execute(const QString &sql, const QVariantList &args = {});
+    // Runs several statements separated by semicolons, without arguments.
+    void executeScript(const QString &sql);
+
+    // The cached prepared statement for this text.
+    SqlStatement &statement(const QString &sql);
+
+    // Runs the body between BEGIN and COMMIT; any exception rolls the
+    // transaction back and is passed on.
+    template<typename F>
+    auto transaction(F &&body, TransactionMode mode = TransactionMode::Immediate)
+    {
+        begin(mode);
+        try {
+            if constexpr (std::is_void_v<decltype(body(*this))>) {
+                body(*this);
+                commit();
+            } else {
+                auto result = body(*this);
+                commit();
+                return result;
+            }
+        } catch (...) {
+            rollback();
+            throw;
+        }
+    }
+
+    int userVersion();
+    qint64 changes() const;
+    qint64 lastInsertRowId() const;
+    // The column names of a table in their declared order ("PRAGMA table_info").
+    QStringList columnsOf(const QString &table);
+
+    // The SQL text of a name as a quoted identifier.
+    static QString quoted(const QString &name);
+
+private:
+    void begin(TransactionMode mode);
+    void commit();
+    void rollback() noexcept;
+
+    sqlite3 *m_db = nullptr;
+    QHash<QString, std::shared_ptr<SqlStatement>> m_cache;
+};

@@ -1,0 +1,161 @@
+#include "data/sql_statement.h"
+
+#include "data/sql_error.h"
+
+#include <sqlite3.h>
+
+namespace {
+
+[[noreturn]] void fail(sqlite3 *db, int rc)
+{
+    const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
+    const int code = db ? sqlite3_extended_errcode(db) : rc;
+    throw SqlError(QString::fromUtf8(message), code);
+}
+
+QVariant columnValue(sqlite3_stmt *stmt, int i)
+{
+    switch (sqlite3_column_type(stmt, i)) {
+    case SQLITE_INTEGER:
+        return QVariant(qint64(sqlite3_column_int64(stmt, i)));
+    case SQLITE_FLOAT:
+        return QVariant(sqlite3_column_double(stmt, i));
+    case SQLITE_TEXT: {
+        const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt, i));
+        return QVariant(QString::fromUtf8(text, sqlite3_column_bytes(stmt, i)));
+    }
+    case SQLITE_BLOB: {
+        const auto *data = static_cast<const char *>(sqlite3_column_blob(stmt, i));
+        return QVariant(QByteArray(data, sqlite3_column_bytes(stmt, i)));
+    }
+    default:
+        return QVariant();
+    }
+}
+
+} // namespace
+
+SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
+{
+    const QByteArray utf8 = sql.toUtf8();
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
+                                      &m_stmt, nullptr);
+    if (rc != SQLITE_OK) {
+        sqlite3_finalize(m_stmt);
+        m_stmt = nullptr;
+        fail(db, rc);
+    }
+    const int count = sqlite3_column_count(m_stmt);
+    m_columns.reserve(count);
+    for (int i = 0; i < count; ++i)
+        m_columns << QString::fromUtf8(sqlite3_column_name(m_stmt, i));
+}
+
+SqlStatement::~SqlStatement()
+{
+    sqlite3_finalize(m_stmt);
+}
+
+void SqlStatement::check(int rc) const
+{
+    if (rc != SQLITE_OK)
+        fail(m_db, rc);
+}
+
+void SqlStatement::reset()
+{
+    sqlite3_reset(m_stmt);
+    sqlite3_clear_bindings(m_stmt);
+}
+
+void SqlStatement::bind(int index, const QVariant &value)
+{
+    if (!value.isValid() || value.isNull()) {
+        check(sqlite3_bind_null(m_stmt, index));
+        return;
+    }
+    switch (value.typeId()) {
+    case QMetaType::Bool:
+        check(sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0));
+        return;
+    case QMetaType::Int:
+    case QMetaType::UInt:
+    case QMetaType::Long:
+    case QMetaType::ULong:
+    case QMetaType::LongLong:
+    case QMetaType::ULongLong:
+    case QMetaType::Short:
+    case QMetaType::UShort:
+        check(sqlite3_bind_int64(m_stmt, index, value.toLongLong()));
+        return;
+    case QMetaType::Double:
+    case QMetaType::Float:
+        check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
+        return;
+    case QMetaType::QByteArray: {
+        const QByteArray bytes = value.toByteArray();
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
+                                  SQLITE_TRANSIENT));
+        return;
+    }
+    default: {
+        // Texts are bound as UTF-16 straight from the QString's buffer.
+        const QString text = value.toString();
+        check(sqlite3_bind_text16(m_stmt, index, text.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(text.utf16()),
+                                  int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
+        return;
+    }
+    }
+}
+
+void SqlStatement::bindAll(const QVariantList &args)
+{
+    const int expected = sqlite3_bind_parameter_count(m_stmt);
+    if (args.size() != expected)
+        throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(args.size()).arg(expected),
+                       SQLITE_RANGE);
+    for (int i = 0; i < expected; ++i)
+        bind(i + 1, args[i]);
+}
+
+Rows SqlStatement::run(const QVariantList &args)
+{
+    Rows rows;
+    try {
+        bindAll(args);
+        const int count = int(m_columns.size());
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                fail(m_db, rc);
+            Row row;
+            row.reserve(count);
+            for (int i = 0; i < count; ++i)
+                row.append(m_columns[i], columnValue(m_stmt, i));
+            rows.append(std::move(row));
+        }
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+    return rows;
+}
+
+void SqlStatement::execute(const QVariantList &args)
+{
+    try {
+        bindAll(args);
+        int rc;
+        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+        }
+        if (rc != SQLITE_DONE)
+            fail(m_db, rc);
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}

@@ -1,0 +1,39 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QStringList>
+#include <QVariantList>
+
+struct sqlite3;
+struct sqlite3_stmt;
+
+// One prepared statement, owned: finalized when the object goes. Used only on
+// the database's worker thread, through SqlConnection.
+class SqlStatement {
+public:
+    SqlStatement(sqlite3 *db, const QString &sql);
+    ~SqlStatement();
+    SqlStatement(const SqlStatement &) = delete;
+    SqlStatement &operator=(const SqlStatement &) = delete;
+
+    // Binds the values to the "?" parameters in order and runs the statement
+    // to its end; returns its result rows (none for a write).
+    Rows run(const QVariantList &args);
+
+    // Like run() for statements that return no rows; cheaper.
+    void execute(const QVariantList &args);
+
+    const QString &sql() const { return m_sql; }
+
+private:
+    void bindAll(const QVariantList &args);
+    void bind(int index, const QVariant &value);
+    void check(int rc) const;
+    void reset();
+
+    sqlite3 *m_db;
+    sqlite3_stmt *m_stmt = nullptr;
+    QString m_sql;
+    QStringList m_columns;
+};

@@ -1,0 +1,47 @@
+#pragma once
+
+#include "core/row.h"
+#include "data/checklist_item.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include <memory>
+#include <optional>
+
+// One to-do, a row of "tasks". The data store and the screens share one
+// object per task and change its fields in place before saving it.
+class Task {
+public:
+    // Priority codes as stored. The numbers are fixed by what other devices
+    // write, which is why they do not follow the order of importance.
+    enum Priority { Low = 0, NoPriority = 1, High = 2, Medium = 3 };
+
+    Task(const QString &id, const QString &title);
+
+    // The row with its columns in table order (no change columns).
+    Row toMap() const;
+    // Throws FormatError for a row that cannot be read.
+    static Task fromMap(const Row &row);
+
+    // "High", "Med", "Low" or "None".
+    static QString priorityLabel(int code);
+    // Higher first when sorting: High 3, Med 2, Low 1, None 0.
+    static int priorityRank(int code);
+
+    QString id;
+    QString title;
+    QString description;
+    std::optional<QDateTime> due; // 23:59 means all day on that date
+    int priority = NoPriority;
+    bool done = false;
+    QString repeat = QStringLiteral("none");
+    bool remind = false;
+    bool notified = false; // the reminder for this due time was given; stays on this device
+    QStringList tags;
+    QList<ChecklistItem> checklist;
+    QDateTime created;
+};
+
+using TaskPtr = std::shared_ptr<Task>;

@@ -1,0 +1,47 @@
+#include "data/vault_file.h"
+
+#include "data/record_text.h"
+
+using namespace RecordText;
+
+VaultFile::VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder,
+                     qint64 size)
+    : id(id), name(name), path(path), folder(folder), size(size), created(QDateTime::currentDateTime())
+{
+}
+
+Row VaultFile::toMap() const
+{
+    return Row{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("name"), name},
+        {QStringLiteral("path"), path},
+        {QStringLiteral("folder"), folder},
+        {QStringLiteral("size"), size},
+        {QStringLiteral("tags"), tagsText(tags)},
+        {QStringLiteral("created"), msOf(created)},
+    };
+}
+
+VaultFile VaultFile::fromMap(const Row &row)
+{
+    VaultFile file(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")),
+                   row.text(QStringLiteral("path")), row.optionalText(QStringLiteral("folder")),
+                   row.integer(QStringLiteral("size")));
+    file.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
+    file.created = timeFrom(row.integer(QStringLiteral("created")));
+    return file;
+}
+
+QString VaultFile::ext() const
+{
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? QString() : name.mid(dot + 1).toLower();
+}
+
+bool VaultFile::isImage() const
+{
+    static const QStringList images = {QStringLiteral("png"), QStringLiteral("jpg"), QStringLiteral("jpeg"),
+                                       QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp")};
+    return images.contains(ext());
+}

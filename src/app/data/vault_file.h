@@ -1,0 +1,33 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QDateTime>
+#include <QStringList>
+
+#include <memory>
+
+// The record of one file kept in the vault, a row of "files". Its "path" is
+// where the bytes lie on this device and never leaves it.
+class VaultFile {
+public:
+    VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder, qint64 size);
+
+    Row toMap() const;
+    // Throws FormatError for a row that cannot be read.
+    static VaultFile fromMap(const Row &row);
+
+    // The text after the last dot of the name, in lower case.
+    QString ext() const;
+    bool isImage() const;
+
+    QString id;
+    QString name;
+    QString path;
+    QString folder; // empty for none, ".journal" for journal attachments
+    qint64 size = 0;
+    QStringList tags;
+    QDateTime created;
+};
+
+using VaultFilePtr = std::shared_ptr<VaultFile>;

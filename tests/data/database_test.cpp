@@ -1,0 +1,122 @@
+#include "data/database.h"
+#include "data/sql_error.h"
+#include "support/run_task.h"
+
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <vector>
+#include <sqlite3.h>
+
+#include <unistd.h>
+
+namespace {
+
+struct DatabaseTest : testing::Test {
+    QTemporaryDir dir;
+    Database db;
+    QString path = dir.filePath(QStringLiteral("test.db"));
+
+    void SetUp() override
+    {
+        runTask(db.open(path));
+        runTask(db.execute(QStringLiteral("CREATE TABLE t (id INTEGER PRIMARY KEY, v TEXT UNIQUE)")));
+    }
+};
+
+} // namespace
+
+TEST_F(DatabaseTest, JobsRunInTheOrderTheyWereIssued)
+{
+    std::vector<QCoro::Task<qint64>> writes;
+    for (int i = 0; i < 200; ++i)
+        writes.push_back(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {QStringLiteral("v%1").arg(i)}));
+    QCoro::Task<Rows> read = db.query(QStringLiteral("SELECT v FROM t ORDER BY id"));
+    const Rows rows = runTask(std::move(read));
+    ASSERT_EQ(rows.size(), 200) << "the read ran before writes issued earlier";
+    for (int i = 0; i < 200; ++i)
+        ASSERT_EQ(rows[i].value(QStringLiteral("v")), QStringLiteral("v%1").arg(i));
+    for (QCoro::Task<qint64> &write : writes)
+        EXPECT_EQ(runTask(std::move(write)), 1);
+}
+
+TEST_F(DatabaseTest, ErrorsCarrySqlitesMessage)
+{
+    try {
+        runTask(db.query(QStringLiteral("SELEKT 1")));
+        FAIL();
+    } catch (const SqlError &e) {
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("syntax error"))) << e.what();
+    }
+    runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES ('x')")));
+    try {
+        runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES ('x')")));
+        FAIL();
+    } catch (const SqlError &e) {
+        EXPECT_EQ(e.code(), SQLITE_CONSTRAINT_UNIQUE);
+        EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("UNIQUE constraint failed"))) << e.what();
+    }
+    EXPECT_THROW(runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {})), SqlError);
+}
+
+TEST_F(DatabaseTest, AFailingTransactionLeavesNothingBehind)
+{
+    auto job = [](SqlConnection &c) {
+        c.execute(QStringLiteral("INSERT INTO t (v) VALUES ('a')"));
+        c.execute(QStringLiteral("INSERT INTO t (v) VALUES ('a')"));
+    };
+    EXPECT_THROW(runTask(db.transaction(job)), SqlError);
+    auto thrower = [](SqlConnection &c) {
+        c.execute(QStringLiteral("INSERT INTO t (v) VALUES ('b')"));
+        throw std::runtime_error("changed my mind");
+    };
+    EXPECT_THROW(runTask(db.transaction(thrower)), std::runtime_error);
+    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM t"))).value(0).value(QStringLiteral("n")), qint64(0));
+    auto works = [](SqlConnection &c) { return c.execute(QStringLiteral("INSERT INTO t (v) VALUES ('c')")); };
+    EXPECT_EQ(runTask(db.transaction(works)), 1);
+}
+
+TEST_F(DatabaseTest, ValuesKeepTheirKinds)
+{
+    runTask(db.execute(QStringLiteral("CREATE TABLE k (a, b, c, d, e, f)")));
+    runTask(db.execute(QStringLiteral("INSERT INTO k VALUES (?, ?, ?, ?, ?, ?)"),
+                       {qint64(1) << 40, 2.25, QStringLiteral("ü 😀"), QByteArray("\0\1", 2), QVariant(), true}));
+    const Row row = runTask(db.query(QStringLiteral("SELECT * FROM k"))).value(0);
+    EXPECT_EQ(row.value(QStringLiteral("a")), QVariant(qint64(1) << 40));
+    EXPECT_EQ(row.value(QStringLiteral("b")), QVariant(2.25));
+    EXPECT_EQ(row.value(QStringLiteral("c")), QVariant(QStringLiteral("ü 😀")));
+    EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
+    EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
+    EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(qint64(1)));
+}
+
+TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)
+{
+    runTask(db.close());
+    EXPECT_FALSE(db.isOpen());
+    EXPECT_THROW(runTask(db.query(QStringLiteral("SELECT 1"))), SqlError);
+    runTask(db.open(path));
+    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM t"))).size(), 1);
+}
+
+TEST_F(DatabaseTest, ACommittedWriteSurvivesTheProcessDyingAtOnce)
+{
+    const QString file = path;
+    EXPECT_EXIT(
+        {
+            Database other;
+            runTask(other.open(file));
+            runTask(other.execute(QStringLiteral("INSERT INTO t (v) VALUES ('kept')")));
+            _exit(7); // no close, no checkpoint
+        },
+        testing::ExitedWithCode(7), "");
+    sqlite3 *raw = nullptr;
+    sqlite3_open(path.toUtf8().constData(), &raw);
+    sqlite3_stmt *stmt = nullptr;
+    sqlite3_prepare_v2(raw, "SELECT COUNT(*) FROM t WHERE v='kept'", -1, &stmt, nullptr);
+    sqlite3_step(stmt);
+    EXPECT_EQ(sqlite3_column_int(stmt, 0), 1);
+    sqlite3_finalize(stmt);
+    sqlite3_close(raw);
+}

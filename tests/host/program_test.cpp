@@ -1,0 +1,63 @@
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <csignal>
+
+namespace {
+
+int userVersion(const QString &path)
+{
+    sqlite3 *db = nullptr;
+    if (sqlite3_open_v2(path.toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr) != SQLITE_OK) {
+        sqlite3_close(db);
+        return -1;
+    }
+    sqlite3_stmt *stmt = nullptr;
+    int version = -1;
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+        version = sqlite3_column_int(stmt, 0);
+    sqlite3_finalize(stmt);
+    sqlite3_close(db);
+    return version;
+}
+
+} // namespace
+
+TEST(Program, StartsHeadlessCreatesItsDataAndStopsCleanlyOnASignal)
+{
+    for (int signal : {SIGTERM, SIGINT}) {
+        SCOPED_TRACE(signal);
+        QTemporaryDir home;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZELMO_BINARY), {});
+        ASSERT_TRUE(program.waitForStarted());
+
+        const QString folder = home.filePath(QStringLiteral("com.pelko/quenby"));
+        const QString db = folder + QStringLiteral("/quenby.db");
+        for (int i = 0; i < 200 && userVersion(db) != 6; ++i)
+            QThread::msleep(50);
+        ASSERT_EQ(userVersion(db), 6);
+
+        ::kill(pid_t(program.processId()), signal);
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 0);
+
+        QFile log(folder + QStringLiteral("/diagnostics.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readLine().mid(24).trimmed(), QByteArray("app: started Zelmo 1.9.6 (49) release"));
+        EXPECT_EQ(int(QFile::permissions(folder) & 0x0777), 0x0700);
+        // Closed cleanly: the last connection folded the WAL back into the file.
+        EXPECT_FALSE(QFile::exists(db + QStringLiteral("-wal")));
+    }
+}

@@ -1,0 +1,63 @@
+#pragma once
+
+// Readable failure messages for Qt values in GoogleTest assertions. Every test
+// program includes this first (see tests/CMakeLists.txt).
+
+#include <QByteArray>
+#include <QDateTime>
+#include <QList>
+#include <QString>
+#include <QVariant>
+
+#include "core/row.h"
+
+#include <ostream>
+
+inline void PrintTo(const QString &text, std::ostream *os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+inline void PrintTo(const QByteArray &bytes, std::ostream *os)
+{
+    *os << '"' << bytes.toStdString() << '"';
+}
+
+inline void PrintTo(const QDateTime &time, std::ostream *os)
+{
+    *os << time.toString(Qt::ISODateWithMs).toStdString();
+}
+
+inline void PrintTo(const QDate &date, std::ostream *os)
+{
+    *os << date.toString(Qt::ISODate).toStdString();
+}
+
+inline void PrintTo(const QVariant &value, std::ostream *os)
+{
+    *os << value.typeName() << '(' << value.toString().toStdString() << ')';
+}
+
+inline void PrintTo(const Row &row, std::ostream *os)
+{
+    *os << '{';
+    bool first = true;
+    for (const Row::Entry &entry : row) {
+        *os << (first ? "" : ", ") << entry.first.toStdString() << ": ";
+        PrintTo(entry.second, os);
+        first = false;
+    }
+    *os << '}';
+}
+
+template<typename T>
+void PrintTo(const QList<T> &list, std::ostream *os)
+{
+    *os << '[';
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        if (i)
+            *os << ", ";
+        PrintTo(list[i], os);
+    }
+    *os << ']';
+}
