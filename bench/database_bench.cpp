@@ -11,6 +11,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include "bench_support.h"
+
 #include <benchmark/benchmark.h>
 #include <sqlite3.h>
 
@@ -19,29 +21,10 @@
 
 namespace {
 
-constexpr int kRows = 10000;
+using BenchSupport::await;
+using BenchSupport::freshFolder;
 
-template<typename T>
-T await(QCoro::Task<T> task)
-{
-    std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
-    bool done = false;
-    QEventLoop loop;
-    auto runner = [&]() -> QCoro::Task<> {
-        if constexpr (std::is_void_v<T>) {
-            co_await std::move(task);
-            result.emplace(true);
-        } else {
-            result.emplace(co_await std::move(task));
-        }
-        done = true;
-        loop.quit();
-    }();
-    if (!done)
-        loop.exec();
-    if constexpr (!std::is_void_v<T>)
-        return std::move(*result);
-}
+constexpr int kRows = 10000;
 
 Row taskRow(int i)
 {
@@ -57,21 +40,6 @@ Row taskRow(int i)
                {QStringLiteral("tags"), QStringLiteral("home,bills")},
                {QStringLiteral("checklist"), QStringLiteral("[]")},
                {QStringLiteral("created"), qint64(1767225600000)}};
-}
-
-// The folder for the files: the build tree, a real disk like the user's.
-QString benchFolder()
-{
-    static QTemporaryDir dir(QDir::currentPath() + QStringLiteral("/bench-XXXXXX"));
-    return dir.path();
-}
-
-QString freshFolder(const char *name)
-{
-    const QString path = benchFolder() + QLatin1Char('/') + QLatin1String(name);
-    QDir(path).removeRecursively();
-    QDir().mkpath(path);
-    return path;
 }
 
 // Raw SQLite: the same table, the same pragmas, the same statement.
@@ -181,7 +149,7 @@ void StoreSingleWritesWithoutLog(benchmark::State &state)
 {
     Diag::close();
     StoreSingleWrites(state);
-    Diag::init(QStringLiteral("benchmark"), benchFolder());
+    Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
 }
 
 void StoreOneTransaction(benchmark::State &state)
@@ -234,21 +202,6 @@ BENCHMARK(StoreSingleWritesWithoutLog)->Unit(benchmark::kMillisecond)->Iteration
 BENCHMARK(RawOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
 
-// Keeps each run's real time so the ratios can be printed at the end.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run> &runs) override
-    {
-        for (const Run &run : runs) {
-            const std::string name = run.benchmark_name().substr(0, run.benchmark_name().find('/'));
-            if (run.run_type != Run::RT_Aggregate || run.aggregate_name == "median")
-                times[name] = run.GetAdjustedRealTime();
-        }
-        ConsoleReporter::ReportRuns(runs);
-    }
-    std::map<std::string, double> times;
-};
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -256,19 +209,13 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     // The store writes its edit lines as it would in the app.
-    Diag::init(QStringLiteral("benchmark"), benchFolder());
+    Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
     benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
+    BenchSupport::RatioReporter reporter;
     benchmark::RunSpecifiedBenchmarks(&reporter);
-    auto ratio = [&](const char *ours, const char *raw) {
-        const auto a = reporter.times.find(ours);
-        const auto b = reporter.times.find(raw);
-        if (a != reporter.times.end() && b != reporter.times.end())
-            std::printf("%-28s %.2fx raw SQLite (median)\n", ours, a->second / b->second);
-    };
     std::printf("\n");
-    ratio("StoreSingleWrites", "RawSingleWrites");
-    ratio("StoreSingleWritesWithoutLog", "RawSingleWrites");
-    ratio("StoreOneTransaction", "RawOneTransaction");
+    reporter.printRatio("StoreSingleWrites", "RawSingleWrites");
+    reporter.printRatio("StoreSingleWritesWithoutLog", "RawSingleWrites");
+    reporter.printRatio("StoreOneTransaction", "RawOneTransaction");
     return 0;
 }

@@ -1,8 +1,10 @@
 #!/usr/bin/env python3
-"""Finds lambdas with captures written inside a co_await expression.
+"""Finds temporaries that g++ 12 mishandles inside a co_await expression.
 
-g++ 12 destroys the closure of such a lambda twice (its captures are
-released twice), which corrupts memory. Name the lambda in a local first:
+A lambda with captures written inside a co_await expression has its closure
+destroyed twice (its captures are released twice), and a braced initializer
+list there does not compile or is destroyed early. Both corrupt memory or
+break the build; name the value in a local first:
 
     auto job = [path](SqlConnection &c) { ... };
     co_await db.run(std::move(job));
@@ -82,6 +84,14 @@ def capturing_lambdas(span):
             yield m.start()
 
 
+def braced_lists(span):
+    for m in re.finditer(r'\{', span):
+        before = span[:m.start()].rstrip()
+        if re.search(r'(\)|\]|>|\bmutable|\bnoexcept)$', before):
+            continue  # a lambda's body
+        yield m.start()
+
+
 def main(roots):
     problems = []
     for root in roots:
@@ -92,9 +102,13 @@ def main(roots):
             code = strip(text)
             for m in re.finditer(r'\bco_await\b', code):
                 end = expression_end(code, m.end())
-                for offset in capturing_lambdas(code[m.end():end]):
+                span = code[m.end():end]
+                for offset in capturing_lambdas(span):
                     line = code.count('\n', 0, m.end() + offset) + 1
                     problems.append(f'{path}:{line}: capturing lambda inside co_await; name it first')
+                for offset in braced_lists(span):
+                    line = code.count('\n', 0, m.end() + offset) + 1
+                    problems.append(f'{path}:{line}: braced list inside co_await; name it first')
     for p in problems:
         print(p)
     return 1 if problems else 0

@@ -3,7 +3,13 @@
 #include "core/app_paths.h"
 #include "core/diag.h"
 #include "core/format_error.h"
+#include "core/file_ops.h"
+#include "core/local_time.h"
+#include "core/off_thread.h"
 #include "core/state_error.h"
+#include "core/zip_reader.h"
+#include "core/zip_writer.h"
+#include "data/backup_file.h"
 #include "data/sql_statement.h"
 #include "data/sync_table.h"
 
@@ -11,7 +17,10 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
+#include <QUuid>
 #include <QRegularExpression>
+
+#include <qcoro/qcorosignal.h>
 
 #include <tuple>
 
@@ -93,6 +102,33 @@ QList<std::shared_ptr<Record>> readAll(const Rows &rows)
         }
     }
     return out;
+}
+
+QString insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList quoted, marks;
+    for (const QString &column : columns) {
+        quoted << SqlConnection::quoted(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+        .arg(SqlConnection::quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+// The change columns of a row written here.
+void stamp(Row &row, qint64 ts, qint64 sq)
+{
+    row.insert(QStringLiteral("ts"), ts);
+    row.insert(QStringLiteral("del"), qint64(0));
+    row.insert(QStringLiteral("sq"), sq);
+    row.insert(QStringLiteral("src"), QString());
+}
+
+template<typename List, typename Ptr>
+void removeById(List &list, const Ptr &item)
+{
+    const QString id = item->id;
+    list.removeIf([&id](const Ptr &other) { return other->id == id; });
 }
 
 } // namespace
@@ -363,19 +399,9 @@ void DataStore::noteEdit(const QString &verb, const QString &table)
 QCoro::Task<> DataStore::put(const QString &table, Row row)
 {
     Database &database = db();
-    row.insert(QStringLiteral("ts"), nowTs());
-    row.insert(QStringLiteral("del"), qint64(0));
-    row.insert(QStringLiteral("sq"), nextSeq());
-    row.insert(QStringLiteral("src"), QString());
-    const QStringList columns = row.keys();
-    checkColumns(table, columns);
-    QStringList quoted, marks;
-    for (const QString &column : columns) {
-        quoted << SqlConnection::quoted(column);
-        marks << QStringLiteral("?");
-    }
-    const QString sql = QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-                            .arg(SqlConnection::quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+    stamp(row, nowTs(), nextSeq());
+    checkColumns(table, row.keys());
+    const QString sql = insertSql(table, row.keys());
     QPointer<DataStore> self(this);
     co_await database.execute(sql, row.values());
     if (!self)
@@ -473,6 +499,32 @@ DeletionPtr DataStore::undoable(const QString &table, qint64 n)
 QCoro::Task<> DataStore::reload()
 {
     QPointer<DataStore> self(this);
+    if (m_reloading) {
+        m_reloadAgain = true;
+        co_await qCoro(this, &DataStore::reloadEnded);
+        co_return;
+    }
+    m_reloading = true;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_reloadAgain = false;
+            co_await reloadOnce();
+        } while (self && m_reloadAgain);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_reloading = false;
+    Q_EMIT reloadEnded();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> DataStore::reloadOnce()
+{
+    QPointer<DataStore> self(this);
     auto [taskRows, noteRows, fileRows] = co_await db().run([](SqlConnection &c) {
         return std::make_tuple(c.query(QStringLiteral("SELECT * FROM tasks WHERE del=0")),
                                c.query(QStringLiteral("SELECT * FROM notes WHERE del=0")),
@@ -501,14 +553,513 @@ void DataStore::refresh()
     Q_EMIT changed();
 }
 
+// --- tasks and notes -------------------------------------------------------------
+
+void DataStore::replaceOrAppend(const TaskPtr &task)
+{
+    for (TaskPtr &item : m_tasks)
+        if (item->id == task->id) {
+            item = task;
+            return;
+        }
+    m_tasks.append(task);
+}
+
+void DataStore::replaceOrAppend(const NotePtr &note)
+{
+    for (NotePtr &item : m_notes)
+        if (item->id == note->id) {
+            item = note;
+            return;
+        }
+    m_notes.append(note);
+}
+
+QCoro::Task<> DataStore::saveTask(TaskPtr task)
+{
+    QPointer<DataStore> self(this);
+    co_await put(QStringLiteral("tasks"), task->toMap());
+    if (!self)
+        co_return;
+    replaceOrAppend(task);
+    Q_EMIT changed();
+}
+
+QCoro::Task<> DataStore::saveTasks(QList<TaskPtr> tasks)
+{
+    Database &database = db();
+    const QString table = QStringLiteral("tasks");
+    const qint64 ts = nowTs();
+    QList<Row> rows;
+    rows.reserve(tasks.size());
+    for (const TaskPtr &task : tasks) {
+        Row row = task->toMap();
+        stamp(row, ts, nextSeq());
+        rows << row;
+    }
+    if (!rows.isEmpty())
+        checkColumns(table, rows.first().keys());
+    const QString sql = rows.isEmpty() ? QString() : insertSql(table, rows.first().keys());
+    auto job = [sql, rows](SqlConnection &c) {
+        SqlStatement &insert = c.statement(sql);
+        for (const Row &row : rows)
+            insert.execute(row.values());
+    };
+    QPointer<DataStore> self(this);
+    if (!rows.isEmpty())
+        co_await database.transaction(std::move(job));
+    if (!self)
+        co_return;
+    noteEdit(QStringLiteral("saved %1").arg(tasks.size()), table);
+    m_tasks.append(tasks);
+    Q_EMIT localChanges();
+    Q_EMIT changed();
+}
+
+QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now)
+{
+    QDateTime t = due;
+    do {
+        if (repeat == QLatin1String("daily"))
+            t = LocalTime::addDays(t, 1);
+        else if (repeat == QLatin1String("weekly"))
+            t = LocalTime::addDays(t, 7);
+        else
+            t = LocalTime::at(LocalTime::addMonthsOverflowing(t.date(), 1), QTime(t.time().hour(), t.time().minute()));
+    } while (t < now);
+    return t;
+}
+
+QCoro::Task<> DataStore::toggleDone(TaskPtr task)
+{
+    if (!task->done && task->repeat != QLatin1String("none") && task->due) {
+        task->due = nextDue(*task->due, task->repeat, m_clock.now());
+        task->notified = false;
+        for (ChecklistItem &item : task->checklist)
+            item.done = false;
+    } else {
+        task->done = !task->done;
+    }
+    co_await saveTask(std::move(task));
+}
+
+QCoro::Task<> DataStore::snooze(TaskPtr task, std::chrono::milliseconds duration)
+{
+    task->due = m_clock.now().addMSecs(duration.count());
+    task->notified = false;
+    co_await saveTask(std::move(task));
+}
+
+QCoro::Task<DeletionPtr> DataStore::deleteTask(TaskPtr task)
+{
+    QPointer<DataStore> self(this);
+    const Row match{{QStringLiteral("id"), task->id}};
+    const qint64 n = co_await tombstone(QStringLiteral("tasks"), match);
+    if (self) {
+        removeById(m_tasks, task);
+        Q_EMIT changed();
+    }
+    co_return undoable(QStringLiteral("tasks"), n);
+}
+
+QCoro::Task<> DataStore::saveNote(NotePtr note)
+{
+    note->updated = m_clock.now();
+    QPointer<DataStore> self(this);
+    co_await put(QStringLiteral("notes"), note->toMap());
+    if (!self)
+        co_return;
+    replaceOrAppend(note);
+    Q_EMIT changed();
+}
+
+QCoro::Task<DeletionPtr> DataStore::deleteNote(NotePtr note)
+{
+    QPointer<DataStore> self(this);
+    const Row match{{QStringLiteral("id"), note->id}};
+    const qint64 n = co_await tombstone(QStringLiteral("notes"), match);
+    if (self) {
+        removeById(m_notes, note);
+        Q_EMIT changed();
+    }
+    co_return undoable(QStringLiteral("notes"), n);
+}
+
+// --- the vault --------------------------------------------------------------------
+
+VaultFilePtr DataStore::recordFor(const QString &id, const QString &name, const QString &path,
+                                  const QString &folder, qint64 size) const
+{
+    auto file = std::make_shared<VaultFile>(id, name, path, folder, size);
+    file->created = m_clock.now();
+    return file;
+}
+
+QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
+{
+    QPointer<DataStore> self(this);
+    for (const QString &source : paths) {
+        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+        const QString name = QFileInfo(source).fileName();
+        const QString target = localPathFor(id, name);
+        auto copy = [source, target] { return FileOps::copyReplacing(source, target); };
+        const qint64 size = co_await offThread(std::move(copy));
+        if (!self)
+            co_return;
+        VaultFilePtr file = recordFor(id, name, target, folder, size);
+        co_await put(QStringLiteral("files"), file->toMap());
+        if (!self)
+            co_return;
+        m_files.append(file);
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name)
+{
+    if (name.isEmpty())
+        name = QFileInfo(source).fileName();
+    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
+    const QString target = localPathFor(id, name);
+    auto copy = [source, target] { return FileOps::copyReplacing(source, target); };
+    QPointer<DataStore> self(this);
+    const qint64 size = co_await offThread(std::move(copy));
+    VaultFilePtr file = recordFor(id, name, target, QStringLiteral(".journal"), size);
+    if (!self)
+        co_return file;
+    co_await put(QStringLiteral("files"), file->toMap());
+    if (self)
+        m_files.append(file);
+    co_return file;
+}
+
+QCoro::Task<> DataStore::saveFileMeta(VaultFilePtr file)
+{
+    QPointer<DataStore> self(this);
+    co_await put(QStringLiteral("files"), file->toMap());
+    if (self)
+        Q_EMIT changed();
+}
+
+QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUndo)
+{
+    QPointer<DataStore> self(this);
+    const Row match{{QStringLiteral("id"), file->id}};
+    const qint64 n = co_await tombstone(QStringLiteral("files"), match);
+    QString kept;
+    std::exception_ptr problem;
+    const QString path = file->path;
+    try {
+        if (keepForUndo) {
+            const QString target = QDir(undoDir()).filePath(QFileInfo(path).fileName());
+            auto move = [folder = undoDir(), path, target] {
+                QDir().mkpath(folder);
+                FileOps::moveReplacing(path, target);
+            };
+            co_await offThread(std::move(move));
+            kept = target;
+        } else {
+            FileOps::remove(path);
+        }
+    } catch (...) {
+        problem = std::current_exception();
+    }
+    if (problem)
+        Diag::quiet(QStringLiteral("data/data_store:424"), problem); // the bytes may be on another device
+    if (!self)
+        co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
+    removeById(m_files, file);
+    Q_EMIT changed();
+
+    const int generation = m_generation;
+    co_return Deletion::create(
+        [self, n, kept, path, generation]() -> QCoro::Task<> {
+            if (self)
+                co_await self->restoreVault(QStringLiteral("files"), n, kept, path, generation);
+        },
+        [kept]() -> QCoro::Task<> {
+            if (kept.isEmpty())
+                co_return;
+            try {
+                FileOps::remove(kept);
+            } catch (const std::exception &e) {
+                Diag::quiet(QStringLiteral("data/data_store:undo"), e);
+            }
+        });
+}
+
+QCoro::Task<> DataStore::restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation)
+{
+    // A handle from before a wipe has nothing left to restore.
+    if (generation != m_generation)
+        co_return;
+    QPointer<DataStore> self(this);
+    std::exception_ptr problem;
+    if (!keptPath.isEmpty()) {
+        auto moveBack = [keptPath, path] { FileOps::moveReplacing(keptPath, path); };
+        try {
+            co_await offThread(std::move(moveBack));
+        } catch (...) {
+            problem = std::current_exception();
+        }
+    }
+    if (!self)
+        co_return;
+    // The record comes back even when its bytes could not: the user sees
+    // the file again and the error says what is missing.
+    co_await restoreDeleted(table, n);
+    if (!self)
+        co_return;
+    co_await reload();
+    if (problem)
+        std::rethrow_exception(problem);
+}
+
+bool DataStore::hasLocalFile(const VaultFile &file) const
+{
+    return QFileInfo::exists(file.path);
+}
+
+QList<VaultFilePtr> DataStore::visibleFiles() const
+{
+    QList<VaultFilePtr> out;
+    for (const VaultFilePtr &file : m_files)
+        if (file->folder != QLatin1String(".journal"))
+            out << file;
+    return out;
+}
+
+void DataStore::removeLocalBytes(const VaultFile &file)
+{
+    try {
+        FileOps::remove(localPathFor(file.id, file.name));
+    } catch (const std::exception &e) {
+        Diag::quiet(QStringLiteral("data/data_store:383"), e);
+    }
+}
+
+QCoro::Task<> DataStore::wipeAll()
+{
+    if (m_dir.isEmpty() || !m_factory)
+        co_return;
+    QPointer<DataStore> self(this);
+    co_await close();
+    if (!self)
+        co_return;
+    const QDir dir(m_dir);
+    for (const QFileInfo &entry : dir.entryInfoList(QDir::Files | QDir::Hidden | QDir::System)) {
+        if (!entry.fileName().startsWith(kDatabaseName))
+            continue;
+        try {
+            FileOps::remove(entry.absoluteFilePath());
+        } catch (const std::exception &e) {
+            Diag::quiet(QStringLiteral("data/data_store:243"), e);
+        }
+    }
+    try {
+        FileOps::removeFolder(m_vaultDir);
+    } catch (const std::exception &e) {
+        Diag::quiet(QStringLiteral("data/data_store:248"), e);
+    }
+    emptyUndoDir();
+    m_seq = 0;
+    ++m_generation;
+    m_tasks.clear();
+    m_notes.clear();
+    m_files.clear();
+    co_await init(m_dir, m_factory);
+    if (self)
+        Q_EMIT localChanges();
+}
+
+// --- backup and restore -----------------------------------------------------------
+
+QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings)
+{
+    auto readTables = [](SqlConnection &c) {
+        QList<std::pair<QString, Rows>> tables;
+        for (const SyncTable &table : SyncTable::backup())
+            tables.append({table.name, c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table.name)))});
+        return tables;
+    };
+    const QList<std::pair<QString, Rows>> tables = co_await db().run(std::move(readTables));
+    QList<std::pair<QString, QString>> files;
+    for (const VaultFilePtr &file : m_files)
+        if (hasLocalFile(*file))
+            files.append({QStringLiteral("vault/") + QFileInfo(file->path).fileName(), file->path});
+    const QByteArray json = BackupFile::dataJson(settings, tables);
+    auto write = [path, json, files] {
+        ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("data.json"), json);
+        for (const auto &[entry, source] : files)
+            zip.addFile(entry, source);
+        zip.close();
+    };
+    co_await offThread(std::move(write));
+}
+
+QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
+{
+    Database &database = db();
+    QPointer<DataStore> self(this);
+    const QString vault = m_vaultDir;
+    const QString staging = m_vaultDir + QStringLiteral(".restore");
+
+    // Read the archive and lay out its vault files in the staging folder;
+    // nothing local has changed when this fails.
+    auto unpack = [path, vault, staging] {
+        std::unique_ptr<ZipReader> zip;
+        BackupFile::Contents contents;
+        try {
+            zip = std::make_unique<ZipReader>(path);
+            contents = BackupFile::parse(zip->read(QStringLiteral("data.json")));
+        } catch (const FormatError &) {
+            throw FormatError(BackupFile::notABackup());
+        }
+        FileOps::removeFolder(staging);
+        if (!QDir().mkpath(staging))
+            throw AppError(QStringLiteral("Cannot create the folder %1").arg(staging));
+        try {
+            Rows &files = contents.tables[QStringLiteral("files")];
+            for (Row &row : files) {
+                const QString name = safeName(row.value(QStringLiteral("path")).toString());
+                const QString entry = QStringLiteral("vault/") + name;
+                if (zip->contains(entry))
+                    zip->extractTo(entry, QDir(staging).filePath(name));
+                row.insert(QStringLiteral("path"), QDir(vault).filePath(name));
+            }
+        } catch (const std::exception &e) {
+            Diag::quiet(QStringLiteral("data/data_store:515"), e);
+            try {
+                FileOps::removeFolder(staging);
+            } catch (const std::exception &e2) {
+                Diag::quiet(QStringLiteral("data/data_store:518"), e2);
+            }
+            throw;
+        }
+        return contents;
+    };
+    BackupFile::Contents contents = co_await offThread(std::move(unpack));
+    if (!self)
+        co_return QJsonObject();
+
+    // Every number is taken here, in order: one per table for the deletion
+    // marks, then one per restored row.
+    const qint64 now = nowTs();
+    QList<std::pair<QString, qint64>> marks;
+    for (const SyncTable &table : SyncTable::backup())
+        marks.append({table.name, nextSeq()});
+    QList<std::pair<QString, Rows>> restored;
+    for (const SyncTable &table : SyncTable::backup()) {
+        const QStringList known = columnsOf(table.name);
+        Rows rows;
+        for (const Row &source : contents.tables.value(table.name)) {
+            Row row;
+            for (const Row::Entry &entry : source)
+                if (known.contains(entry.first))
+                    row.insert(entry.first, entry.second);
+            stamp(row, now + 1, nextSeq());
+            rows << row;
+        }
+        restored.append({table.name, rows});
+    }
+    const bool seedCategories = contents.tables.value(QStringLiteral("expense_cats")).isEmpty();
+    QList<qint64> categoryNumbers;
+    if (seedCategories)
+        for (int i = 0; i < int(std::size(kDefaultCategories)); ++i)
+            categoryNumbers << nextSeq();
+
+    auto restore = [marks, restored, seedCategories, categoryNumbers, now, vault, staging](SqlConnection &c) {
+        const QString aside = vault + QStringLiteral(".old");
+        bool swapped = false;
+        auto unswap = [&] {
+            QDir().rename(vault, staging);
+            QDir().rename(aside, vault);
+        };
+        try {
+            c.transaction([&](SqlConnection &tx) {
+                for (const auto &[table, n] : marks)
+                    tx.execute(QStringLiteral("UPDATE %1 SET del=1, ts=?, sq=?, src='' WHERE del=0").arg(SqlConnection::quoted(table)),
+                               {now, n});
+                for (const auto &[table, rows] : restored)
+                    for (const Row &row : rows)
+                        tx.execute(insertSql(table, row.keys()), row.values());
+                if (seedCategories) {
+                    int i = 0;
+                    for (const DefaultCategory &cat : kDefaultCategories)
+                        tx.execute(QStringLiteral("INSERT OR REPLACE INTO expense_cats (id, name, icon, color, kind, ts, del, sq, src) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '')"),
+                                   {QString::fromLatin1(cat.id), QString::fromLatin1(cat.name), cat.icon, cat.color,
+                                    QString::fromLatin1(cat.kind), now + 1, categoryNumbers[i++]});
+                }
+                // The vault moves while the transaction can still roll back,
+                // so the records and the files change together or not at all.
+                FileOps::removeFolder(aside);
+                if (QDir(vault).exists() && !QDir().rename(vault, aside))
+                    throw AppError(QStringLiteral("Cannot set the vault aside"));
+                if (!QDir().rename(staging, vault)) {
+                    QDir().rename(aside, vault);
+                    throw AppError(QStringLiteral("Cannot move the restored files into the vault"));
+                }
+                swapped = true;
+            });
+        } catch (...) {
+            if (swapped)
+                unswap();
+            throw;
+        }
+        try {
+            FileOps::removeFolder(aside);
+        } catch (const std::exception &e) {
+            Diag::quiet(QStringLiteral("data/data_store:restore"), e);
+        }
+    };
+    std::exception_ptr failure;
+    try {
+        co_await database.run(std::move(restore));
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure) {
+        Diag::quiet(QStringLiteral("data/data_store:515"), failure);
+        try {
+            FileOps::removeFolder(staging);
+        } catch (const std::exception &e) {
+            Diag::quiet(QStringLiteral("data/data_store:518"), e);
+        }
+        std::rethrow_exception(failure);
+    }
+    if (!self)
+        co_return contents.settings;
+    Q_EMIT localChanges();
+    co_await reload();
+    co_return contents.settings;
+}
+
 // --- vault paths ------------------------------------------------------------------
 
 QString DataStore::safeName(const QString &text)
 {
-    const QString last = text.split(QRegularExpression(QStringLiteral("[/\\\\]"))).last();
-    if (last.isEmpty() || last == QLatin1String(".") || last == QLatin1String(".."))
+    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
+    QString name = text.split(separators).last();
+    for (QChar &ch : name)
+        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
+            ch = QLatin1Char('_');
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
         return QStringLiteral("file");
-    return last;
+    // Most file systems take 255 bytes a name; "<id>_" and ".part" must fit too.
+    constexpr qsizetype kMaxBytes = 200;
+    if (name.toUtf8().size() <= kMaxBytes)
+        return name;
+    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
+    QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    QString stem = name.left(name.size() - ext.size());
+    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > kMaxBytes) {
+        stem.chop(1);
+        if (!stem.isEmpty() && stem.back().isHighSurrogate())
+            stem.chop(1);
+    }
+    return stem + ext;
 }
 
 QString DataStore::vaultPathOf(const QString &storedPath) const

@@ -9,11 +9,13 @@
 #include "data/vault_file.h"
 
 #include <QHash>
+#include <QJsonObject>
 #include <QObject>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
 
+#include <chrono>
 #include <functional>
 #include <memory>
 
@@ -73,7 +75,9 @@ public:
     // its columns: statements are only ever built from known names.
     void checkColumns(const QString &table, const QStringList &columns) const;
 
-    // The lists, re-read from the database.
+    // Re-reads the three lists, runs the reload hooks in the order they were
+    // added, then notifies. One reload runs at a time; a call made while one
+    // runs makes it run once more and completes after that.
     QCoro::Task<> reload();
     // Notifies without reading anything.
     void refresh();
@@ -83,13 +87,48 @@ public:
     const QList<NotePtr> &notes() const { return m_notes; }
     const QList<VaultFilePtr> &files() const { return m_files; }
 
+    // Tasks and notes.
+    QCoro::Task<> saveTask(TaskPtr task);
+    // New tasks, written in one transaction.
+    QCoro::Task<> saveTasks(QList<TaskPtr> tasks);
+    // Completes or reopens a task; an open repeating task with a due time
+    // moves to its next due time instead and stays open.
+    QCoro::Task<> toggleDone(TaskPtr task);
+    QCoro::Task<> snooze(TaskPtr task, std::chrono::milliseconds duration);
+    QCoro::Task<DeletionPtr> deleteTask(TaskPtr task);
+    QCoro::Task<> saveNote(NotePtr note);
+    QCoro::Task<DeletionPtr> deleteNote(NotePtr note);
+    // The first due time after a completion: at least one repeat step, then
+    // more until it is no longer before now.
+    static QDateTime nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now);
+
     // A handle whose undo revives the rows of change number n and reloads.
     DeletionPtr undoable(const QString &table, qint64 n);
 
-    // Vault paths.
+    // The vault.
+    QCoro::Task<> addFiles(QStringList paths, QString folder);
+    QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
+    QCoro::Task<> saveFileMeta(VaultFilePtr file);
+    QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);
+    bool hasLocalFile(const VaultFile &file) const;
+    QList<VaultFilePtr> visibleFiles() const;
+    void removeLocalBytes(const VaultFile &file);
+    // Erases every record and vault file and opens a fresh, empty store.
+    QCoro::Task<> wipeAll();
+
+    // A name that is safe inside the vault folder: the last segment of a
+    // path written on any device, without control characters, cut to the
+    // file system's limit with its extension kept.
     static QString safeName(const QString &text);
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
+
+    // The backup file: a zip with "data.json" and the vault files.
+    QCoro::Task<> exportBackup(QString path, QJsonObject settings);
+    // Replaces every record and vault file with the backup's and returns its
+    // settings for the caller to apply. Throws FormatError("Not a Zelmo
+    // backup") for anything that is not one; nothing local changes then.
+    QCoro::Task<QJsonObject> importBackup(QString path);
 
     // The schema steps, run inside the open's transaction.
     static void createAllTables(SqlConnection &c);
@@ -105,10 +144,18 @@ public:
 Q_SIGNALS:
     // After every change of the lists.
     void changed();
+    // When a reload has ended (also when it failed).
+    void reloadEnded();
     // After every write made here (not after merges).
     void localChanges();
 
 private:
+    QCoro::Task<> reloadOnce();
+    void replaceOrAppend(const TaskPtr &task);
+    void replaceOrAppend(const NotePtr &note);
+    VaultFilePtr recordFor(const QString &id, const QString &name, const QString &path,
+                           const QString &folder, qint64 size) const;
+    QCoro::Task<> restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation);
     void noteEdit(const QString &verb, const QString &table);
     void emptyUndoDir();
     void copyOlderVersion(const QString &dbPath);
@@ -125,4 +172,8 @@ private:
     QList<TaskPtr> m_tasks;
     QList<NotePtr> m_notes;
     QList<VaultFilePtr> m_files;
+    bool m_reloading = false;
+    bool m_reloadAgain = false;
+    // Bumped by wipeAll: undo handles made before it do nothing.
+    int m_generation = 0;
 };

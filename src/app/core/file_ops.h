@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QString>
+
+// File moves and copies that fail with an AppError naming what went wrong,
+// never half-done: a copy is written under "<target>.part" and renamed into
+// place. They block; call them off the UI thread for anything large.
+namespace FileOps {
+
+// Copies source to target, replacing a file already there. Returns the size
+// of the copy in bytes.
+qint64 copyReplacing(const QString &source, const QString &target);
+
+// Moves source to target (replacing it), copying and removing when a rename
+// is not possible (another file system).
+void moveReplacing(const QString &source, const QString &target);
+
+// Removes a file; a missing file is an error too.
+void remove(const QString &path);
+
+// Removes a folder with everything in it; a missing folder is no error.
+void removeFolder(const QString &path);
+
+} // namespace FileOps

@@ -1,0 +1,107 @@
+#include "core/zip_reader.h"
+
+#include "core/format_error.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <zip.h>
+
+namespace {
+
+// Deflate cannot expand data by more than about 1032 to 1.
+constexpr qint64 kMaxRatio = 1100;
+constexpr qint64 kChunk = 1 << 16;
+
+struct FileCloser {
+    void operator()(zip_file_t *file) const { zip_fclose(file); }
+};
+
+} // namespace
+
+void ZipReader::Closer::operator()(zip *archive) const
+{
+    zip_discard(archive);
+}
+
+ZipReader::ZipReader(const QString &path)
+{
+    int error = 0;
+    zip *archive = zip_open(QFile::encodeName(path).constData(), ZIP_RDONLY, &error);
+    if (!archive)
+        throw FormatError(QStringLiteral("Not a zip archive: %1").arg(QFileInfo(path).fileName()));
+    m_archive.reset(archive);
+    m_fileSize = QFileInfo(path).size();
+}
+
+ZipReader::~ZipReader() = default;
+
+qint64 ZipReader::indexOf(const QString &name) const
+{
+    return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+}
+
+bool ZipReader::contains(const QString &name) const
+{
+    return indexOf(name) >= 0;
+}
+
+qint64 ZipReader::checkedSize(qint64 index) const
+{
+    zip_stat_t stat;
+    zip_stat_init(&stat);
+    if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0
+        || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+        throw FormatError(QStringLiteral("A damaged zip entry"));
+    const qint64 size = qint64(stat.size);
+    const qint64 packed = qint64(stat.comp_size);
+    if (packed > m_fileSize || size > packed * kMaxRatio + kChunk)
+        throw FormatError(QStringLiteral("An implausibly large zip entry"));
+    return size;
+}
+
+QByteArray ZipReader::read(const QString &name) const
+{
+    const qint64 index = indexOf(name);
+    if (index < 0)
+        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 size = checkedSize(index);
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
+    if (!file)
+        throw FormatError(QStringLiteral("Cannot read \"%1\"").arg(name));
+    QByteArray bytes(size, Qt::Uninitialized);
+    qint64 done = 0;
+    while (done < size) {
+        const zip_int64_t n = zip_fread(file.get(), bytes.data() + done, zip_uint64_t(size - done));
+        if (n <= 0)
+            throw FormatError(QStringLiteral("Cannot read \"%1\"").arg(name));
+        done += n;
+    }
+    return bytes;
+}
+
+void ZipReader::extractTo(const QString &name, const QString &target) const
+{
+    const qint64 index = indexOf(name);
+    if (index < 0)
+        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 size = checkedSize(index);
+    std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
+    QFile out(target);
+    if (!file || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+        throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
+    QByteArray chunk(kChunk, Qt::Uninitialized);
+    qint64 done = 0;
+    for (;;) {
+        const zip_int64_t n = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
+        if (n < 0)
+            throw FormatError(QStringLiteral("Cannot read \"%1\"").arg(name));
+        if (n == 0)
+            break;
+        done += n;
+        if (done > size || out.write(chunk.constData(), n) != n)
+            throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
+    }
+    if (!out.flush())
+        throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
+}

@@ -1,0 +1,255 @@
+#include "core/format_error.h"
+#include "core/zip_reader.h"
+#include "core/zip_writer.h"
+#include "data/data_store.h"
+#include "data/sql_error.h"
+#include "data/sync_table.h"
+#include "support/diag_file.h"
+#include "support/temp_store.h"
+
+#include <QFile>
+#include <QJsonDocument>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+void writeFile(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    file.open(QIODevice::WriteOnly);
+    file.write(bytes);
+}
+
+QByteArray readFile(const QString &path)
+{
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// Live rows of every backup table without the columns a restore renews.
+QMap<QString, Rows> liveRows(TempStore &t)
+{
+    QMap<QString, Rows> out;
+    for (const SyncTable &table : SyncTable::backup()) {
+        Rows rows = t.query(QStringLiteral("SELECT * FROM %1 WHERE del=0 ORDER BY 1").arg(table.name));
+        for (Row &row : rows)
+            for (const char *column : {"ts", "sq", "src", "path"})
+                row.remove(QLatin1String(column));
+        out.insert(table.name, rows);
+    }
+    return out;
+}
+
+void fill(TempStore &t, QTemporaryDir &picked)
+{
+    auto task = std::make_shared<Task>(QStringLiteral("t1"), QStringLiteral("Renew passport"));
+    task->tags = {QStringLiteral("papers")};
+    task->checklist = {ChecklistItem(QStringLiteral("Photo"), true)};
+    runTask(t.store->saveTask(task));
+    runTask(t.store->saveNote(std::make_shared<Note>(QStringLiteral("n1"))));
+    writeFile(picked.filePath(QStringLiteral("lease.pdf")), "lease bytes");
+    runTask(t.store->addFiles({picked.filePath(QStringLiteral("lease.pdf"))}, QStringLiteral("Home")));
+    runTask(t.store->put(QStringLiteral("expenses"), Row{{QStringLiteral("id"), QStringLiteral("e1")},
+                                                         {QStringLiteral("amount"), 1234.5},
+                                                         {QStringLiteral("kind"), QStringLiteral("expense")},
+                                                         {QStringLiteral("category"), QStringLiteral("food")},
+                                                         {QStringLiteral("date"), qint64(1773477000000)}}));
+    runTask(t.store->put(QStringLiteral("journal_entries"), Row{{QStringLiteral("id"), QStringLiteral("j1")},
+                                                                {QStringLiteral("title"), QStringLiteral("Rain")},
+                                                                {QStringLiteral("lat"), 52.52},
+                                                                {QStringLiteral("created"), qint64(5)}}));
+    runTask(t.store->put(QStringLiteral("kv"), Row{{QStringLiteral("key"), QStringLiteral("name")},
+                                                   {QStringLiteral("value"), QStringLiteral("Asha")}}));
+}
+
+QJsonObject settings()
+{
+    return QJsonObject{{QStringLiteral("name"), QStringLiteral("Asha")}, {QStringLiteral("weekStart"), 1}};
+}
+
+// A backup archive with the given data.json and vault entries.
+QString makeArchive(const QString &path, const QByteArray &json, const QList<std::pair<QString, QByteArray>> &entries = {})
+{
+    ZipWriter zip(path);
+    if (!json.isNull())
+        zip.addBytes(QStringLiteral("data.json"), json);
+    for (const auto &[name, bytes] : entries)
+        zip.addBytes(name, bytes);
+    zip.close();
+    return path;
+}
+
+} // namespace
+
+TEST(Backup, ARoundTripIntoAFreshFolderGivesTheSameRecordsFilesAndSettings)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(source.store->exportBackup(archive, settings()));
+
+    TempStore target;
+    target.clock.advance(3600000);
+    const QJsonObject restored = runTask(target.store->importBackup(archive));
+    EXPECT_EQ(restored, settings());
+    EXPECT_EQ(liveRows(target), liveRows(source));
+    ASSERT_EQ(target.store->files().size(), 1);
+    EXPECT_EQ(readFile(target.store->files().first()->path), QByteArray("lease bytes"));
+    EXPECT_TRUE(target.store->files().first()->path.startsWith(target.store->vaultDir()));
+    EXPECT_EQ(target.store->tasks().first()->checklist.first().text, QStringLiteral("Photo"));
+    // Restored rows are ordinary local changes, newer than their deletion marks.
+    EXPECT_EQ(target.query(QStringLiteral("SELECT DISTINCT ts, src FROM tasks WHERE del=0")),
+              (Rows{Row{{QStringLiteral("ts"), target.clock.nowMs() + 1}, {QStringLiteral("src"), QString()}}}));
+    EXPECT_EQ(target.query(QStringLiteral("SELECT COUNT(*) AS n FROM kv")).value(0).value(QStringLiteral("n")), qint64(0));
+    EXPECT_FALSE(QDir(target.store->vaultDir() + QStringLiteral(".restore")).exists());
+}
+
+TEST(Backup, TheArchiveStartsWithDataJsonOfVersionTwo)
+{
+    TempStore t;
+    QTemporaryDir picked;
+    fill(t, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, settings()));
+    const QByteArray bytes = readFile(archive);
+    // The first local header names data.json.
+    ASSERT_TRUE(bytes.startsWith("PK\x03\x04"));
+    EXPECT_EQ(bytes.mid(30, 9), QByteArray("data.json"));
+    const QByteArray json = ZipReader(archive).read(QStringLiteral("data.json"));
+    EXPECT_TRUE(json.startsWith(R"({"version":2,"settings":{)"));
+    const QJsonObject tables = QJsonDocument::fromJson(json).object().value(QStringLiteral("tables")).toObject();
+    EXPECT_EQ(tables.keys().size(), 10);
+    EXPECT_FALSE(tables.contains(QStringLiteral("kv")));
+    const QJsonObject file = tables.value(QStringLiteral("files")).toArray().first().toObject();
+    EXPECT_TRUE(ZipReader(archive).contains(QStringLiteral("vault/") + QFileInfo(file.value(QStringLiteral("path")).toString()).fileName()));
+    EXPECT_EQ(tables.value(QStringLiteral("expenses")).toArray().first().toObject().value(QStringLiteral("amount")).toDouble(), 1234.5);
+}
+
+TEST(Backup, RestoringOnTheSameDeviceKeepsOnlyTheBackupsRecords)
+{
+    TempStore t;
+    QTemporaryDir picked;
+    fill(t, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, settings()));
+    const auto before = liveRows(t);
+    runTask(t.store->saveTask(std::make_shared<Task>(QStringLiteral("later"), QStringLiteral("Made after the backup"))));
+    runTask(t.store->importBackup(archive));
+    EXPECT_EQ(liveRows(t), before);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT del FROM tasks WHERE id='later'")).value(0).value(QStringLiteral("del")), qint64(1));
+    EXPECT_EQ(readFile(t.store->files().first()->path), QByteArray("lease bytes"));
+}
+
+TEST(Backup, TheOlderLayoutAndMissingCategoriesRestore)
+{
+    QTemporaryDir dir;
+    const QByteArray json = R"({"settings":{"name":"Ravi"},
+        "tasks":[{"id":"t1","title":"Old","priority":1,"repeat":"none","created":7,"done":0,"future":"x"}],
+        "files":[{"id":"f1","name":"a.jpg","path":"/sdcard/vault/f1_a.jpg","folder":"","size":3,"created":1}],
+        "extra":{"habits":[{"id":"h1","name":"Walk","created":9}],"kv":[{"key":"pin","value":"x"}]}})";
+    const QString archive = makeArchive(dir.filePath(QStringLiteral("old.zip")), json);
+    TempStore t;
+    EXPECT_EQ(runTask(t.store->importBackup(archive)).value(QStringLiteral("name")).toString(), QStringLiteral("Ravi"));
+    EXPECT_EQ(t.store->tasks().size(), 1);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT name FROM habits WHERE del=0")).size(), 1);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM expense_cats WHERE del=0")).size(), 10);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT key FROM kv")).size(), 0);
+    ASSERT_EQ(t.store->files().size(), 1);
+    EXPECT_EQ(t.store->files().first()->path, t.store->vaultDir() + QStringLiteral("/f1_a.jpg"));
+    EXPECT_FALSE(t.store->hasLocalFile(*t.store->files().first()));
+}
+
+TEST(Backup, WhatIsNotABackupChangesNothing)
+{
+    QTemporaryDir dir;
+    writeFile(dir.filePath(QStringLiteral("plain.txt")), "hello");
+    const QString noData = makeArchive(dir.filePath(QStringLiteral("nodata.zip")), QByteArray(), {{QStringLiteral("x.txt"), "x"}});
+    const QString array = makeArchive(dir.filePath(QStringLiteral("array.zip")), "[1,2]");
+    const QString noSettings = makeArchive(dir.filePath(QStringLiteral("nosettings.zip")), R"({"tables":{}})");
+    const QString broken = makeArchive(dir.filePath(QStringLiteral("broken.zip")), "{not json");
+
+    TempStore t;
+    QTemporaryDir picked;
+    fill(t, picked);
+    const auto before = liveRows(t);
+    for (const QString &path : {dir.filePath(QStringLiteral("plain.txt")), noData, array, noSettings, broken,
+                                dir.filePath(QStringLiteral("absent.zip"))}) {
+        try {
+            runTask(t.store->importBackup(path));
+            ADD_FAILURE() << "restored " << path.toStdString();
+        } catch (const FormatError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("Not a Zelmo backup")) << path.toStdString();
+        }
+    }
+    EXPECT_EQ(liveRows(t), before);
+    EXPECT_EQ(readFile(t.store->files().first()->path), QByteArray("lease bytes"));
+}
+
+TEST(Backup, ARestoreThatFailsPartWayLeavesEverythingAsItWas)
+{
+    QTemporaryDir dir;
+    const QByteArray json = R"({"version":2,"settings":{},"tables":{
+        "tasks":[{"id":"t9","title":"From backup","priority":1,"repeat":"none","created":7}],
+        "files":[{"id":"f9","name":"b.txt","path":"x/f9_b.txt","folder":"","size":1,"created":1}],
+        "expenses":[{"id":"e9","amount":5}]}})";
+    const QString archive = makeArchive(dir.filePath(QStringLiteral("bad.zip")), json, {{QStringLiteral("vault/f9_b.txt"), "b"}});
+    DiagFile log;
+    TempStore t;
+    QTemporaryDir picked;
+    fill(t, picked);
+    const auto before = liveRows(t);
+    const QString ownFile = t.store->files().first()->path;
+    // The write of one row fails (as on a full disk) after others went in.
+    runTask(t.store->db().execute(QStringLiteral(
+        "CREATE TRIGGER fail BEFORE INSERT ON expenses WHEN NEW.id='e9' BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    EXPECT_THROW(runTask(t.store->importBackup(archive)), SqlError);
+    EXPECT_EQ(liveRows(t), before);
+    EXPECT_EQ(readFile(ownFile), QByteArray("lease bytes"));
+    EXPECT_FALSE(QFile::exists(t.store->vaultDir() + QStringLiteral("/f9_b.txt")));
+    EXPECT_FALSE(QDir(t.store->vaultDir() + QStringLiteral(".restore")).exists());
+    EXPECT_FALSE(QDir(t.store->vaultDir() + QStringLiteral(".old")).exists());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/data_store:515")).size(), 1);
+}
+
+TEST(Backup, EntriesAreReadOnlyUnderTheNamesTheAppMade)
+{
+    QTemporaryDir dir;
+    const QByteArray json = R"({"settings":{},"tables":{"files":[
+        {"id":"f1","name":"x","path":"../../escape.txt","folder":"","size":1,"created":1},
+        {"id":"f2","name":"y","path":"C:\\evil\\f2_y.txt","folder":"","size":1,"created":1}]}})";
+    const QString archive = makeArchive(dir.filePath(QStringLiteral("names.zip")), json,
+                                        {{QStringLiteral("vault/../../escape.txt"), "bad"},
+                                         {QStringLiteral("../outside.txt"), "bad"},
+                                         {QStringLiteral("vault/f2_y.txt"), "good"}});
+    TempStore t;
+    runTask(t.store->importBackup(archive));
+    EXPECT_FALSE(QFile::exists(t.path(QStringLiteral("escape.txt"))));
+    EXPECT_FALSE(QFile::exists(QDir(t.folder).filePath(QStringLiteral("../outside.txt"))));
+    EXPECT_FALSE(QFile::exists(t.store->vaultDir() + QStringLiteral("/escape.txt")));
+    EXPECT_EQ(readFile(t.store->vaultDir() + QStringLiteral("/f2_y.txt")), QByteArray("good"));
+}
+
+TEST(Backup, AnEntryLargerThanTheArchiveCouldHoldIsRefused)
+{
+    QTemporaryDir dir;
+    const QString archive = makeArchive(dir.filePath(QStringLiteral("bomb.zip")), R"({"settings":{}})");
+    // Claim 2 GB for data.json in both of its headers.
+    QByteArray bytes = readFile(archive);
+    const QByteArray huge("\xff\xff\xff\x7f", 4);
+    const qsizetype local = bytes.indexOf("PK\x03\x04");
+    const qsizetype central = bytes.indexOf("PK\x01\x02");
+    ASSERT_GE(local, 0);
+    ASSERT_GE(central, 0);
+    bytes.replace(local + 22, 4, huge);
+    bytes.replace(central + 24, 4, huge);
+    writeFile(archive, bytes);
+    TempStore t;
+    try {
+        runTask(t.store->importBackup(archive));
+        FAIL();
+    } catch (const FormatError &e) {
+        EXPECT_EQ(e.message(), QStringLiteral("Not a Zelmo backup"));
+    }
+}

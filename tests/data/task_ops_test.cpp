@@ -1,0 +1,191 @@
+#include "core/local_time.h"
+#include "data/data_store.h"
+#include "support/diag_file.h"
+#include "support/temp_store.h"
+
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QDateTime at(int y, int m, int d, int h, int min, int s = 0)
+{
+    return QDateTime(QDate(y, m, d), QTime(h, min, s));
+}
+
+TaskPtr newTask(const QString &id, const QString &title = QStringLiteral("Water the plants"))
+{
+    return std::make_shared<Task>(id, title);
+}
+
+} // namespace
+
+TEST(TaskOps, RepeatsMoveToTheNextDueTimeByTheCalendar)
+{
+    // Europe/Berlin; "now" is 14 March 2026 at 10:00 unless given.
+    const struct {
+        const char *what;
+        QDateTime due;
+        const char *repeat;
+        QDateTime now;
+        QDateTime expected;
+    } cases[] = {
+        {"daily, due yesterday", at(2026, 3, 13, 9, 0), "daily", at(2026, 3, 14, 10, 0), at(2026, 3, 15, 9, 0)},
+        {"daily, due tomorrow: one step at least", at(2026, 3, 15, 9, 0), "daily", at(2026, 3, 14, 10, 0), at(2026, 3, 16, 9, 0)},
+        {"weekly, due 20 days ago", at(2026, 2, 22, 8, 15), "weekly", at(2026, 3, 14, 10, 0), at(2026, 3, 15, 8, 15)},
+        {"monthly on the 31st, common year", at(2026, 1, 31, 10, 0), "monthly", at(2026, 2, 1, 8, 0), at(2026, 3, 3, 10, 0)},
+        {"monthly on the 31st, leap year", at(2028, 1, 31, 10, 0), "monthly", at(2028, 2, 1, 8, 0), at(2028, 3, 2, 10, 0)},
+        {"monthly drops seconds", at(2026, 3, 1, 10, 0, 45), "monthly", at(2026, 3, 14, 10, 0), at(2026, 4, 1, 10, 0)},
+        {"any other text steps by months", at(2026, 3, 1, 7, 0), "yearly", at(2026, 3, 2, 7, 0), at(2026, 4, 1, 7, 0)},
+        {"daily 09:00 across spring forward", at(2026, 3, 28, 9, 0), "daily", at(2026, 3, 28, 10, 0), at(2026, 3, 29, 9, 0)},
+        {"all-day daily across spring forward", at(2026, 3, 28, 23, 59), "daily", at(2026, 3, 29, 0, 30), at(2026, 3, 29, 23, 59)},
+        {"daily into the gap moves forward", at(2026, 3, 28, 2, 30), "daily", at(2026, 3, 28, 3, 0), at(2026, 3, 29, 3, 30)},
+        {"weekly across fall back", at(2026, 10, 20, 9, 0), "weekly", at(2026, 10, 21, 9, 0), at(2026, 10, 27, 9, 0)},
+        {"daily, ten years behind", at(2016, 1, 1, 7, 0), "daily", at(2026, 3, 14, 9, 30), at(2026, 3, 15, 7, 0)},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(DataStore::nextDue(c.due, QLatin1String(c.repeat), c.now), c.expected) << c.what;
+}
+
+TEST(TaskOps, TickingARepeatingTaskMovesItAndKeepsItOpen)
+{
+    TempStore t;
+    TaskPtr task = newTask(QStringLiteral("a"));
+    task->repeat = QStringLiteral("daily");
+    task->due = t.clock.now().addDays(-1).addSecs(-3600);
+    task->notified = true;
+    task->checklist = {ChecklistItem(QStringLiteral("Balcony"), true), ChecklistItem(QStringLiteral("Kitchen"), true)};
+    runTask(t.store->saveTask(task));
+    const QDateTime due = *task->due;
+
+    runTask(t.store->toggleDone(task));
+    t.reopen();
+    ASSERT_EQ(t.store->tasks().size(), 1);
+    const Task &stored = *t.store->tasks().first();
+    EXPECT_FALSE(stored.done);
+    EXPECT_EQ(*stored.due, LocalTime::addDays(due, 2));
+    EXPECT_FALSE(stored.notified);
+    EXPECT_FALSE(stored.checklist[0].done || stored.checklist[1].done);
+}
+
+TEST(TaskOps, OtherTasksSimplyFlip)
+{
+    TempStore t;
+    TaskPtr plain = newTask(QStringLiteral("plain"));
+    TaskPtr undated = newTask(QStringLiteral("undated"));
+    undated->repeat = QStringLiteral("weekly");
+    TaskPtr closed = newTask(QStringLiteral("closed"));
+    closed->repeat = QStringLiteral("daily");
+    closed->due = t.clock.now().addDays(-3);
+    closed->done = true;
+    for (const TaskPtr &task : {plain, undated, closed}) {
+        runTask(t.store->saveTask(task));
+        runTask(t.store->toggleDone(task));
+    }
+    EXPECT_TRUE(plain->done);
+    EXPECT_TRUE(undated->done);
+    EXPECT_FALSE(closed->done);
+    EXPECT_EQ(*closed->due, t.clock.now().addDays(-3));
+}
+
+TEST(TaskOps, SavingAppendsOnceAndThenReplacesInPlace)
+{
+    TempStore t;
+    QSignalSpy changed(t.store.get(), &DataStore::changed);
+    runTask(t.store->saveTask(newTask(QStringLiteral("a"))));
+    runTask(t.store->saveTask(newTask(QStringLiteral("b"))));
+    TaskPtr again = newTask(QStringLiteral("a"), QStringLiteral("Renamed"));
+    runTask(t.store->saveTask(again));
+    ASSERT_EQ(t.store->tasks().size(), 2);
+    EXPECT_EQ(t.store->tasks()[0], again);
+    EXPECT_EQ(changed.count(), 3);
+}
+
+TEST(TaskOps, ABatchIsOneTransactionOneEditLineAndOneChangeEvent)
+{
+    DiagFile log;
+    TempStore t;
+    QSignalSpy changes(t.store.get(), &DataStore::localChanges);
+    runTask(t.store->saveTasks({newTask(QStringLiteral("a")), newTask(QStringLiteral("b")), newTask(QStringLiteral("c"))}));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id, sq FROM tasks ORDER BY sq")),
+              (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("sq"), qint64(1)}},
+                    Row{{QStringLiteral("id"), QStringLiteral("b")}, {QStringLiteral("sq"), qint64(2)}},
+                    Row{{QStringLiteral("id"), QStringLiteral("c")}, {QStringLiteral("sq"), qint64(3)}}}));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit:")), QStringList{QStringLiteral("edit: saved 3 tasks #3")});
+    EXPECT_EQ(changes.count(), 1);
+    EXPECT_EQ(t.store->tasks().size(), 3);
+}
+
+TEST(TaskOps, SnoozeGivesADueTimeAndClearsTheReminderMark)
+{
+    TempStore t;
+    TaskPtr task = newTask(QStringLiteral("a"));
+    task->notified = true;
+    runTask(t.store->snooze(task, std::chrono::minutes(15)));
+    EXPECT_EQ(*task->due, t.clock.now().addSecs(15 * 60));
+    EXPECT_FALSE(task->notified);
+    EXPECT_FALSE(task->remind);
+}
+
+TEST(TaskOps, DeletesComeBackWithUndo)
+{
+    TempStore t;
+    TaskPtr task = newTask(QStringLiteral("a"));
+    auto note = std::make_shared<Note>(QStringLiteral("n"));
+    note->body = QStringLiteral("Gate code 4411");
+    runTask(t.store->saveTask(task));
+    t.clock.advance(60000);
+    runTask(t.store->saveNote(note));
+    EXPECT_EQ(note->updated, t.clock.now());
+
+    DeletionPtr taskUndo = runTask(t.store->deleteTask(task));
+    DeletionPtr noteUndo = runTask(t.store->deleteNote(note));
+    EXPECT_TRUE(t.store->tasks().isEmpty());
+    EXPECT_TRUE(t.store->notes().isEmpty());
+    runTask(taskUndo->undo());
+    runTask(noteUndo->undo());
+    t.reopen();
+    ASSERT_EQ(t.store->tasks().size(), 1);
+    ASSERT_EQ(t.store->notes().size(), 1);
+    EXPECT_EQ(t.store->notes().first()->body, QStringLiteral("Gate code 4411"));
+}
+
+TEST(TaskOps, AnUnreadableRowIsSkippedLoggedAndKept)
+{
+    DiagFile log;
+    TempStore t;
+    runTask(t.store->saveTask(newTask(QStringLiteral("good"))));
+    runTask(t.store->db().execute(QStringLiteral(
+        "INSERT INTO tasks (id, title, repeat, priority, created, checklist) VALUES ('bad', 'x', 'none', 1, 5, 'not json')")));
+    runTask(t.store->reload());
+    ASSERT_EQ(t.store->tasks().size(), 1);
+    EXPECT_EQ(t.store->tasks().first()->id, QStringLiteral("good"));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/data_store:reload: FormatError")).size(), 1);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT checklist FROM tasks WHERE id='bad'")).value(0).value(QStringLiteral("checklist")),
+              QStringLiteral("not json"));
+}
+
+TEST(TaskOps, ReloadsRequestedWhileOneRunsRunOnceMoreAfterIt)
+{
+    TempStore t;
+    QList<QString> calls;
+    t.store->addReloadHook([&calls]() -> QCoro::Task<> {
+        calls << QStringLiteral("habits");
+        co_return;
+    });
+    t.store->addReloadHook([&calls]() -> QCoro::Task<> {
+        calls << QStringLiteral("money");
+        co_return;
+    });
+    QSignalSpy changed(t.store.get(), &DataStore::changed);
+    QCoro::Task<> first = t.store->reload();
+    QCoro::Task<> second = t.store->reload();
+    QCoro::Task<> third = t.store->reload();
+    runTask(std::move(third));
+    runTask(std::move(second));
+    runTask(std::move(first));
+    EXPECT_EQ(calls, (QList<QString>{QStringLiteral("habits"), QStringLiteral("money"), QStringLiteral("habits"),
+                                     QStringLiteral("money")}));
+    EXPECT_EQ(changed.count(), 2);
+}
