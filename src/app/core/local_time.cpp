@@ -1,0 +1,15 @@
+#include "core/local_time.h"
+
+QDateTime localDateTime(const QDate &date, const QTime &time)
+{
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QDateTime local(date, time);
+    if (local.isValid())
+        return local;
+    // Read the wall-clock time with the offset that held a day earlier,
+    // before the clocks went forward.
+    const qint64 asUtc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86400000).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
+}

@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QDate>
+#include <QDateTime>
+#include <QTime>
+
+// The local date-time of a calendar date at a wall-clock time. Every local
+// time the app builds from a date and a time goes through here: a time that
+// falls into the hour skipped when the clocks go forward does not exist (Qt
+// gives an invalid value), so it is moved forward by the length of the skip
+// (02:30 on such a night becomes 03:30). An invalid date gives an invalid
+// result.
+QDateTime localDateTime(const QDate &date, const QTime &time);
