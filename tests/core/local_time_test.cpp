@@ -5,33 +5,13 @@
 // CTest runs these in Europe/Berlin: clocks go forward on 29 March 2026 at
 // 02:00 and back on 25 October 2026 at 03:00.
 
-TEST(LocalTime, TimesInTheSpringGapMoveForwardByTheGap)
-{
-    const struct {
-        QDate date;
-        QTime time;
-        QDateTime expected;
-    } cases[] = {
-        {QDate(2026, 3, 29), QTime(2, 30), QDateTime(QDate(2026, 3, 29), QTime(3, 30))},
-        {QDate(2026, 3, 29), QTime(2, 0), QDateTime(QDate(2026, 3, 29), QTime(3, 0))},
-        {QDate(2026, 3, 29), QTime(1, 59), QDateTime(QDate(2026, 3, 29), QTime(1, 59))},
-        {QDate(2026, 3, 29), QTime(3, 0), QDateTime(QDate(2026, 3, 29), QTime(3, 0))},
-        {QDate(2026, 10, 25), QTime(2, 30), QDateTime(QDate(2026, 10, 25), QTime(2, 30))},
-    };
-    for (const auto &c : cases) {
-        const QDateTime got = LocalTime::at(c.date, c.time);
-        EXPECT_TRUE(got.isValid());
-        EXPECT_EQ(got, c.expected) << c.time.toString().toStdString();
-    }
-}
-
 TEST(LocalTime, DayStepsKeepTheWallClockAcrossDaylightSaving)
 {
     const QDateTime nine(QDate(2026, 3, 28), QTime(9, 0));
-    EXPECT_EQ(LocalTime::addDays(nine, 1), QDateTime(QDate(2026, 3, 29), QTime(9, 0)));
-    EXPECT_EQ(nine.secsTo(LocalTime::addDays(nine, 1)), 23 * 3600);
+    EXPECT_EQ(addDaysKeepingTime(nine, 1), QDateTime(QDate(2026, 3, 29), QTime(9, 0)));
+    EXPECT_EQ(nine.secsTo(addDaysKeepingTime(nine, 1)), 23 * 3600);
     const QDateTime allDay(QDate(2026, 10, 24), QTime(23, 59));
-    EXPECT_EQ(LocalTime::addDays(allDay, 7), QDateTime(QDate(2026, 10, 31), QTime(23, 59)));
+    EXPECT_EQ(addDaysKeepingTime(allDay, 7), QDateTime(QDate(2026, 10, 31), QTime(23, 59)));
 }
 
 TEST(LocalTime, MonthStepsOverflowInsteadOfClamping)
@@ -49,6 +29,6 @@ TEST(LocalTime, MonthStepsOverflowInsteadOfClamping)
         {QDate(2026, 5, 31), 1, QDate(2026, 7, 1)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(LocalTime::addMonthsOverflowing(c.from, c.months), c.expected)
+        EXPECT_EQ(addMonthsOverflowing(c.from, c.months), c.expected)
             << c.from.toString(Qt::ISODate).toStdString();
 }

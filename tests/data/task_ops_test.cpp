@@ -64,7 +64,7 @@ TEST(TaskOps, TickingARepeatingTaskMovesItAndKeepsItOpen)
     ASSERT_EQ(t.store->tasks().size(), 1);
     const Task &stored = *t.store->tasks().first();
     EXPECT_FALSE(stored.done);
-    EXPECT_EQ(*stored.due, LocalTime::addDays(due, 2));
+    EXPECT_EQ(*stored.due, addDaysKeepingTime(due, 2));
     EXPECT_FALSE(stored.notified);
     EXPECT_FALSE(stored.checklist[0].done || stored.checklist[1].done);
 }

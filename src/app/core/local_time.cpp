@@ -1,31 +1,26 @@
 #include "core/local_time.h"
 
-namespace LocalTime {
-
-QDateTime at(const QDate &date, const QTime &time)
+QDateTime localDateTime(const QDate &date, const QTime &time)
 {
-    QDateTime local(date, time);
-    if (local.isValid() || !date.isValid() || !time.isValid())
+    if (!date.isValid() || !time.isValid())
+        return {};
+    const QDateTime local(date, time);
+    if (local.isValid())
         return local;
-    // Inside a gap: read the wall time with the offset that held the day
-    // before, which puts it past the gap by the gap's length.
-    const QDateTime before(date.addDays(-1), time);
-    const int offset = before.isValid() ? before.offsetFromUtc() : QDateTime(date, QTime(0, 0)).offsetFromUtc();
-    const QDateTime asUtc(date, time, Qt::UTC);
-    return QDateTime::fromMSecsSinceEpoch(asUtc.toMSecsSinceEpoch() - qint64(offset) * 1000);
+    // Read the wall-clock time with the offset that held a day earlier,
+    // before the clocks went forward.
+    const qint64 asUtc = QDateTime(date, time, Qt::UTC).toMSecsSinceEpoch();
+    const int offsetBefore = QDateTime::fromMSecsSinceEpoch(asUtc - 86400000).offsetFromUtc();
+    return QDateTime::fromMSecsSinceEpoch(asUtc - qint64(offsetBefore) * 1000);
 }
 
-QDateTime addDays(const QDateTime &time, int days)
+QDateTime addDaysKeepingTime(const QDateTime &time, int days)
 {
-    return at(time.date().addDays(days), time.time());
+    return localDateTime(time.date().addDays(days), time.time());
 }
 
 QDate addMonthsOverflowing(const QDate &date, int months)
 {
     const int total = date.year() * 12 + (date.month() - 1) + months;
-    const int year = total / 12;
-    const int month = total % 12 + 1;
-    return QDate(year, month, 1).addDays(date.day() - 1);
+    return QDate(total / 12, total % 12 + 1, 1).addDays(date.day() - 1);
 }
-
-} // namespace LocalTime

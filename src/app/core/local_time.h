@@ -4,21 +4,19 @@
 #include <QDateTime>
 #include <QTime>
 
-// Local date-times built from a calendar day and a time of day. A time that
-// falls into a daylight-saving gap does not exist (Qt gives an invalid
-// QDateTime for it); such a time moves forward by the length of the gap, as
-// a wall clock does: 02:30 on the spring-forward night becomes 03:30.
-namespace LocalTime {
-
-QDateTime at(const QDate &date, const QTime &time);
+// The local date-time of a calendar date at a wall-clock time. Every local
+// time the app builds from a date and a time goes through here: a time that
+// falls into the hour skipped when the clocks go forward does not exist (Qt
+// gives an invalid value), so it is moved forward by the length of the skip
+// (02:30 on such a night becomes 03:30). An invalid date gives an invalid
+// result.
+QDateTime localDateTime(const QDate &date, const QTime &time);
 
 // The same wall-clock time n calendar days later (never n × 24 hours).
-QDateTime addDays(const QDateTime &time, int days);
+QDateTime addDaysKeepingTime(const QDateTime &time, int days);
 
 // Year y, month m + months, day d: a month past 12 rolls into the next year
 // and a day past the month's end rolls into the following month (31 January
 // + 1 month is 3 March in a common year), unlike QDate::addMonths, which
 // clamps. Phones compute the same dates.
 QDate addMonthsOverflowing(const QDate &date, int months);
-
-} // namespace LocalTime

@@ -621,11 +621,11 @@ QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const 
     QDateTime t = due;
     do {
         if (repeat == QLatin1String("daily"))
-            t = LocalTime::addDays(t, 1);
+            t = addDaysKeepingTime(t, 1);
         else if (repeat == QLatin1String("weekly"))
-            t = LocalTime::addDays(t, 7);
+            t = addDaysKeepingTime(t, 7);
         else
-            t = LocalTime::at(LocalTime::addMonthsOverflowing(t.date(), 1), QTime(t.time().hour(), t.time().minute()));
+            t = localDateTime(addMonthsOverflowing(t.date(), 1), QTime(t.time().hour(), t.time().minute()));
     } while (t < now);
     return t;
 }
