@@ -1,3 +1,4 @@
+#include "host_arguments.h"
 #include "host_version.h"
 #include "signal_quit.h"
 
@@ -16,12 +17,12 @@ int main(int argc, char **argv)
     const HostInfo host{QStringLiteral(ZELMO_HOST_COMPANY), QStringLiteral(ZELMO_HOST_PRODUCT),
                         QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION),
                         ZELMO_HOST_BUILD};
-    QStringList arguments = QCoreApplication::arguments();
-    arguments.removeFirst(); // the program's own path
+    const QStringList arguments = collectArguments(argc, argv);
 
     SignalQuit signalQuit;
     AppMain app(host, arguments);
-    app.start();
+    if (!app.start())
+        return 0;
     const int code = application.exec();
     app.shutdown();
     return code;

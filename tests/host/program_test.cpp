@@ -61,3 +61,34 @@ TEST(Program, StartsHeadlessCreatesItsDataAndStopsCleanlyOnASignal)
         EXPECT_FALSE(QFile::exists(db + QStringLiteral("-wal")));
     }
 }
+
+TEST(Program, ASecondStartBringsTheFirstToTheFrontAndExits)
+{
+    QTemporaryDir home;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    QProcess first, second;
+    first.setProcessEnvironment(env);
+    second.setProcessEnvironment(env);
+    first.start(QStringLiteral(ZELMO_BINARY), {});
+    const QString folder = home.filePath(QStringLiteral("com.pelko/quenby"));
+    for (int i = 0; i < 200 && userVersion(folder + QStringLiteral("/quenby.db")) != 6; ++i)
+        QThread::msleep(50);
+
+    second.start(QStringLiteral(ZELMO_BINARY), {});
+    ASSERT_TRUE(second.waitForFinished(10000));
+    EXPECT_EQ(second.exitCode(), 0);
+    QFile log(folder + QStringLiteral("/diagnostics.log"));
+    bool shown = false;
+    for (int i = 0; i < 100 && !shown; ++i) {
+        QThread::msleep(50);
+        log.open(QIODevice::ReadOnly);
+        shown = log.readAll().contains("app: shown for a second start");
+        log.close();
+    }
+    EXPECT_TRUE(shown);
+    first.terminate();
+    ASSERT_TRUE(first.waitForFinished(10000));
+    EXPECT_EQ(first.exitCode(), 0);
+}

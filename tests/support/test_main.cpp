@@ -1,4 +1,5 @@
 #include <QApplication>
+#include <QDir>
 
 #include <gtest/gtest.h>
 
@@ -14,6 +15,11 @@ int main(int argc, char **argv)
         qputenv("TZ", "Europe/Berlin");
         tzset();
     }
+    // Nothing a test does may touch the user's own data.
+    if (qEnvironmentVariableIsEmpty("XDG_DATA_HOME"))
+        qputenv("XDG_DATA_HOME", (QDir::tempPath() + QStringLiteral("/zelmo-tests-data")).toUtf8());
+    if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
+        qputenv("XDG_CONFIG_HOME", (QDir::tempPath() + QStringLiteral("/zelmo-tests-config")).toUtf8());
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("com.pelko"));
     QCoreApplication::setApplicationName(QStringLiteral("quenby-tests"));
