@@ -59,6 +59,25 @@ TEST_F(MirrorTest, WritersWithSeveralKeysMirrorThemInOrder)
 {
     runTask(settings->saveProfile(QStringLiteral("Asha"), QStringLiteral("Ash")));
     EXPECT_EQ(kvRows(), (QStringList{QStringLiteral("name=Asha"), QStringLiteral("nickname=Ash")}));
+
+    runTask(settings->setPin(QStringLiteral("2468")));
+    runTask(settings->setSecurity({.question = QStringLiteral("First pet?"), .hint = QStringLiteral("furry"),
+                                   .answer = QStringLiteral("Rex")}));
+    runTask(settings->completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("135790")));
+    runTask(settings->completeJournalSetup(QStringLiteral("app")));
+    EXPECT_EQ(kvKeys(), (QStringList{QStringLiteral("name"), QStringLiteral("nickname"),
+                                     QStringLiteral("pinSalt"), QStringLiteral("pinHash"),
+                                     QStringLiteral("secQ"), QStringLiteral("secHint"), QStringLiteral("secSalt"),
+                                     QStringLiteral("secHash"),
+                                     QStringLiteral("journalPinSalt"), QStringLiteral("journalPinHash"),
+                                     QStringLiteral("journalMode"), QStringLiteral("journalPinLen"),
+                                     QStringLiteral("journalSetup")}));
+    // Each row carries the stored text; "failed" never travels.
+    for (const QString &row : kvRows()) {
+        const QString key = row.section(QLatin1Char('='), 0, 0);
+        EXPECT_EQ(row.section(QLatin1Char('='), 1), settings->value(key).toString()) << key.toStdString();
+    }
+    EXPECT_EQ(data.query(QStringLiteral("SELECT key FROM kv WHERE key='failed'")).size(), 0);
 }
 
 TEST_F(MirrorTest, ReceivedSettingsAndWritesBeforeTheHookAreNotMirrored)
@@ -68,6 +87,7 @@ TEST_F(MirrorTest, ReceivedSettingsAndWritesBeforeTheHookAreNotMirrored)
     settings->setOnSynced(SettingsService::kvMirror(*data.store));
     remote(QStringLiteral("accent"), QStringLiteral("3"));
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
+    EXPECT_TRUE(settings->verifyPin(QStringLiteral("0000")) == false);
     runTask(settings->setHabitSnooze(QStringLiteral("h"), clock.now().addSecs(60)));
     EXPECT_TRUE(kvRows().isEmpty());
     EXPECT_EQ(settings->accentIndex(), 3);

@@ -461,4 +461,5 @@ TEST(SettingsService, NothingWorksBeforeInit)
     EXPECT_THROW(settings.name(), StateError);
     EXPECT_THROW(runTask(settings.set(QStringLiteral("name"), QStringLiteral("x"))), StateError);
     EXPECT_THROW(runTask(settings.applyRemote(QStringLiteral("name"), QStringLiteral("x"))), StateError);
+    EXPECT_THROW(settings.checkPin(QStringLiteral("1234")), StateError);
 }

@@ -5,6 +5,7 @@
 #include "core/diag.h"
 #include "core/format_error.h"
 #include "data/data_store.h"
+#include "services/secret_hash.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -69,6 +70,18 @@ QString textOf(const QVariant &value)
     case QMetaType::LongLong: return QString::number(value.toLongLong());
     default: return value.toString();
     }
+}
+
+bool isDigits(const QString &pin)
+{
+    return !pin.isEmpty()
+        && std::all_of(pin.cbegin(), pin.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+}
+
+void checkPinText(const QString &pin)
+{
+    if (!isDigits(pin))
+        throw FormatError(QStringLiteral("A PIN is made of digits only"));
 }
 
 QCoro::Task<> putKv(QPointer<DataStore> store, QString key, QString value)
@@ -540,4 +553,106 @@ QCoro::Task<> SettingsService::setDetectPending(QString id)
     ids.removeAll(id);
     m_store.apply({{kDetectPayload + id, QVariant()}, {QStringLiteral("detect.ids"), ids}});
     co_return;
+}
+
+// --- PIN, journal PIN and recovery answer ------------------------------------------------------
+
+bool SettingsService::matches(const QString &secret, const QString &hashKey, const QString &saltKey) const
+{
+    const std::optional<QString> stored = optionalText(hashKey);
+    if (!stored)
+        return false;
+    return SecretHash::equal(SecretHash::hash(secret, text(saltKey)), *stored);
+}
+
+QCoro::Task<> SettingsService::setPin(QString pin)
+{
+    checkPinText(pin);
+    const QString salt = SecretHash::newSalt();
+    write({{QStringLiteral("pinSalt"), salt},
+           {QStringLiteral("pinHash"), SecretHash::hash(pin, salt)},
+           {QStringLiteral("failed"), qint64(0)}});
+    Q_EMIT changed();
+    co_return;
+}
+
+bool SettingsService::checkPin(const QString &pin) const
+{
+    return matches(pin, QStringLiteral("pinHash"), QStringLiteral("pinSalt"));
+}
+
+bool SettingsService::verifyPin(const QString &pin)
+{
+    const bool match = checkPin(pin);
+    try {
+        m_store.set(QStringLiteral("failed"), qint64(match ? 0 : failedAttempts() + 1));
+    } catch (const std::exception &e) {
+        Diag::quiet(QStringLiteral("services/settings_service:failed"), e);
+    }
+    return match;
+}
+
+QCoro::Task<> SettingsService::setSecurity(SecurityQuestion security)
+{
+    const QString answer = SecretHash::normalizedAnswer(security.answer);
+    if (security.question.trimmed().isEmpty() || answer.isEmpty())
+        throw FormatError(QStringLiteral("The security question needs a question and an answer"));
+    const QString salt = SecretHash::newSalt();
+    write({{QStringLiteral("secQ"), security.question},
+           {QStringLiteral("secHint"), security.hint},
+           {QStringLiteral("secSalt"), salt},
+           {QStringLiteral("secHash"), SecretHash::hash(answer, salt)}});
+    Q_EMIT changed();
+    co_return;
+}
+
+bool SettingsService::verifyAnswer(const QString &answer) const
+{
+    return matches(SecretHash::normalizedAnswer(answer), QStringLiteral("secHash"), QStringLiteral("secSalt"));
+}
+
+namespace {
+
+QList<PreferencesStore::Change> journalPinChanges(const QString &pin, int length)
+{
+    if (length != 4 && length != 6)
+        throw FormatError(QStringLiteral("A journal PIN has 4 or 6 digits"));
+    checkPinText(pin);
+    if (pin.size() != length)
+        throw FormatError(QStringLiteral("The journal PIN must have %1 digits").arg(length));
+    const QString salt = SecretHash::newSalt();
+    return {{QStringLiteral("journalPinSalt"), salt},
+            {QStringLiteral("journalPinHash"), SecretHash::hash(pin, salt)},
+            {QStringLiteral("journalPinLen"), qint64(length)}};
+}
+
+} // namespace
+
+QCoro::Task<> SettingsService::completeJournalSetup(QString mode, int length, std::optional<QString> pin)
+{
+    if (mode != QLatin1String("app") && mode != QLatin1String("own"))
+        throw FormatError(QStringLiteral("\"%1\" is not a way to lock the journal").arg(mode));
+    QList<PreferencesStore::Change> changes{{QStringLiteral("journalMode"), mode}};
+    if (mode == QLatin1String("own") && pin)
+        changes += journalPinChanges(*pin, length);
+    else
+        changes.append({QStringLiteral("journalPinLen"), qint64(4)});
+    changes.append({QStringLiteral("journalSetup"), true});
+    write(changes);
+    Q_EMIT changed();
+    co_return;
+}
+
+QCoro::Task<> SettingsService::setJournalPin(QString pin, int length)
+{
+    write(journalPinChanges(pin, length));
+    Q_EMIT changed();
+    co_return;
+}
+
+bool SettingsService::checkJournalPin(const QString &pin) const
+{
+    if (journalMode() == QLatin1String("app"))
+        return checkPin(pin);
+    return matches(pin, QStringLiteral("journalPinHash"), QStringLiteral("journalPinSalt"));
 }

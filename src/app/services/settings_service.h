@@ -19,12 +19,21 @@
 
 class DataStore;
 
+// The three texts of the recovery question, by name: the answer must never
+// land where the question goes.
+struct SecurityQuestion {
+    QString question;
+    QString hint;
+    QString answer;
+};
+
 // Every setting of the user and the small per-device state, over the
 // preferences store. It knows of each key whether it is synced (mirrored
 // into the "kv" table so paired devices and the cloud copy carry it),
 // device-only (never in a backup, never replaced by a restore) or local, and
 // what it reads as when unset. Numbers that may have come from another
-// device or a backup are clamped to their setting's range when read.
+// device or a backup are clamped to their setting's range when read. It
+// also keeps the hashed app PIN, journal PIN and recovery answer.
 //
 // Writers complete once the file is saved and emit changed() (those that say
 // otherwise excepted); readers answer from memory. Everything but the
@@ -197,6 +206,27 @@ public:
     // Forgets one pending detected payment. Does not notify.
     QCoro::Task<> setDetectPending(QString id);
 
+    // --- PIN, journal PIN and recovery answer --------------------------------
+
+    // A new salt and hash for the app PIN (digits only; FormatError
+    // otherwise); the failed-attempt count starts again.
+    QCoro::Task<> setPin(QString pin);
+    // Whether the PIN opens the app; changes nothing.
+    bool checkPin(const QString &pin) const;
+    // The same, counting a failed attempt in "failed" (reset by a match).
+    // Does not notify.
+    bool verifyPin(const QString &pin);
+    // FormatError when the question or the answer is blank.
+    QCoro::Task<> setSecurity(SecurityQuestion security);
+    bool verifyAnswer(const QString &answer) const;
+    // Mode "app" (the app PIN opens the journal) or "own"; with "own" and a
+    // PIN, the journal gets that PIN of the given length.
+    QCoro::Task<> completeJournalSetup(QString mode, int length = 4, std::optional<QString> pin = std::nullopt);
+    // The journal's own PIN: `length` (4 or 6) digits.
+    QCoro::Task<> setJournalPin(QString pin, int length);
+    // In mode "app" the app PIN, else the journal's own. Counts nothing.
+    bool checkJournalPin(const QString &pin) const;
+
 Q_SIGNALS:
     void changed();
 
@@ -211,6 +241,7 @@ private:
     // hook in the order given.
     void write(const QList<PreferencesStore::Change> &changes, bool mirror = true);
     void mirror(const QString &key, const QVariant &value);
+    bool matches(const QString &secret, const QString &hashKey, const QString &saltKey) const;
 
     Clock &m_clock;
     PreferencesStore m_store;
