@@ -75,7 +75,7 @@ TEST_F(MirrorTest, WritersWithSeveralKeysMirrorThemInOrder)
     // Each row carries the stored text; "failed" never travels.
     for (const QString &row : kvRows()) {
         const QString key = row.section(QLatin1Char('='), 0, 0);
-        EXPECT_EQ(row.section(QLatin1Char('='), 1), settings->value(key).toString()) << key.toStdString();
+        EXPECT_EQ(row.section(QLatin1Char('='), 1), SettingsService::kvText(settings->value(key))) << key.toStdString();
     }
     EXPECT_EQ(data.query(QStringLiteral("SELECT key FROM kv WHERE key='failed'")).size(), 0);
 }

@@ -63,15 +63,6 @@ const QSet<QString> &otherFixedKeys()
     return keys;
 }
 
-QString textOf(const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
-    case QMetaType::LongLong: return QString::number(value.toLongLong());
-    default: return value.toString();
-    }
-}
-
 bool isDigits(const QString &pin)
 {
     return !pin.isEmpty()
@@ -171,7 +162,7 @@ void SettingsService::mirror(const QString &key, const QVariant &value)
         return;
     const QString tag = QStringLiteral("services/settings_service:kv");
     try {
-        detach(m_onSynced(key, textOf(value)), tag);
+        detach(m_onSynced(key, kvText(value)), tag);
     } catch (const std::exception &e) {
         Diag::quiet(tag, e);
     }
@@ -221,6 +212,16 @@ QCoro::Task<> SettingsService::clearAll()
 QVariant SettingsService::value(const QString &key) const
 {
     return m_store.value(key);
+}
+
+QString SettingsService::kvText(const QVariant &value)
+{
+    switch (value.typeId()) {
+    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Int:
+    case QMetaType::LongLong: return QString::number(value.toLongLong());
+    default: return value.toString();
+    }
 }
 
 QStringList SettingsService::keys() const

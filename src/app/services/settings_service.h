@@ -95,6 +95,9 @@ public:
 
     // The stored value of any kind, invalid when unset.
     QVariant value(const QString &key) const;
+    // A stored value as a "kv" row carries it: "true" or "false", the
+    // decimal digits of a number, a text as it is.
+    static QString kvText(const QVariant &value);
     QStringList keys() const;
     // False when unset.
     bool flag(const QString &key) const;
