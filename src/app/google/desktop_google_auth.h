@@ -1,0 +1,6 @@
+#pragma once
+
+// The browser sign-in with Google and the stored sign-in. Not built yet:
+// nothing signs in.
+class DesktopGoogleAuth {
+};

@@ -1,0 +1,8 @@
+#include "quick/quick_add_controller.h"
+
+void QuickAddController::finish()
+{
+    m_kind.reset();
+    Q_EMIT changed();
+    Q_EMIT leaveRequested();
+}

@@ -1,0 +1,12 @@
+#pragma once
+
+class SettingsService;
+
+// Haptic feedback. A computer has no vibrator, so these do nothing; callers
+// use them as they would on a phone.
+namespace Haptic {
+
+inline void doneFor(SettingsService &) {}
+inline void winFor(SettingsService &) {}
+
+} // namespace Haptic

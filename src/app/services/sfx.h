@@ -1,0 +1,4 @@
+#pragma once
+
+// The app's sound effects, in their fixed order.
+enum class Sfx { Income, Expense, AllDone };

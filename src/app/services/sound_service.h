@@ -1,0 +1,19 @@
+#pragma once
+
+#include "services/sfx.h"
+
+#include <qcoro/qcorotask.h>
+
+class SettingsService;
+
+// The app's sound effects. Sounds are not packaged yet: playing does nothing.
+class SoundService {
+public:
+    explicit SoundService(SettingsService &settings) : m_settings(settings) {}
+
+    QCoro::Task<> init() { co_return; }
+    void play(Sfx) {}
+
+private:
+    [[maybe_unused]] SettingsService &m_settings;
+};
