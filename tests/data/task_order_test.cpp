@@ -6,8 +6,8 @@ namespace {
 
 const QDateTime kBase(QDate(2026, 3, 1), QTime(9, 0));
 
-struct Spec {
-    Spec(const char *id, int priority = Task::NoPriority, bool done = false, std::optional<int> dueHours = {},
+struct Fields {
+    Fields(const char *id, int priority = Task::NoPriority, bool done = false, std::optional<int> dueHours = {},
          int createdMinutes = 0, const char *title = "task")
         : id(id), priority(priority), done(done), dueHours(dueHours), createdMinutes(createdMinutes), title(title)
     {
@@ -21,10 +21,10 @@ struct Spec {
     const char *title;
 };
 
-QList<TaskPtr> make(const std::initializer_list<Spec> &specs)
+QList<TaskPtr> make(const std::initializer_list<Fields> &fields)
 {
     QList<TaskPtr> tasks;
-    for (const Spec &s : specs) {
+    for (const Fields &s : fields) {
         auto task = std::make_shared<Task>(QString::fromLatin1(s.id), QString::fromUtf8(s.title));
         task->priority = s.priority;
         task->done = s.done;

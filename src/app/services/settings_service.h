@@ -1,0 +1,254 @@
+#pragma once
+
+#include "core/clock.h"
+#include "services/preferences_store.h"
+#include "services/reminder_tone.h"
+
+#include <QColor>
+#include <QDateTime>
+#include <QMap>
+#include <QObject>
+#include <QSet>
+#include <QStringList>
+#include <QVariant>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+
+class DataStore;
+
+// The three texts of the recovery question, by name: the answer must never
+// land where the question goes.
+struct SecurityQuestion {
+    QString question;
+    QString hint;
+    QString answer;
+};
+
+// Every setting of the user and the small per-device state, over the
+// preferences store. It knows of each key whether it is synced (mirrored
+// into the "kv" table so paired devices and the cloud copy carry it),
+// device-only (never in a backup, never replaced by a restore) or local, and
+// what it reads as when unset. Numbers that may have come from another
+// device or a backup are clamped to their setting's range when read. It
+// also keeps the hashed app PIN, journal PIN and recovery answer.
+//
+// Writers complete once the file is saved and emit changed() (those that say
+// otherwise excepted); readers answer from memory. Everything but the
+// static key lists throws StateError before init().
+class SettingsService : public QObject {
+    Q_OBJECT
+public:
+    // Called with (key, value as text) for every local write of a synced
+    // key; not awaited.
+    using SyncedHook = std::function<QCoro::Task<>(QString key, QString value)>;
+
+    enum class ThemeMode { System, Light, Dark };
+
+    explicit SettingsService(Clock &clock = Clock::system(), QObject *parent = nullptr);
+    ~SettingsService() override;
+
+    // The 33 synced keys: the 21 identity keys, then the 12 looks and
+    // behaviour keys.
+    static const QStringList &syncedKeys();
+    // What a newly paired or restored device inherits: the first 21.
+    static const QStringList &identityKeys();
+    static bool isSynced(const QString &key);
+    static bool isDeviceOnly(const QString &key);
+    // A key this program writes or reads (the fixed keys and the pending
+    // payment payloads); a restore takes no other.
+    static bool isKnownKey(const QString &key);
+
+    // Opens the preferences store in the folder (the data folder when none
+    // is given).
+    QCoro::Task<> init(QString folder = {});
+    bool isOpen() const { return m_store.isOpen(); }
+    QString filePath() const { return m_store.filePath(); }
+
+    // Set by start-up when the device is short of memory; only changes what
+    // an unset "motion" reads as.
+    bool lowMemory() const { return m_lowMemory; }
+    void setLowMemory(bool low) { m_lowMemory = low; }
+
+    // Writes made before the hook is set are not mirrored.
+    void setOnSynced(SyncedHook hook) { m_onSynced = std::move(hook); }
+    // The hook start-up installs: each synced setting becomes the row
+    // {"key", "value"} of the store's "kv" table.
+    static SyncedHook kvMirror(DataStore &store);
+
+    // The platform's bold-text accessibility flag, which "text.bold"
+    // overrides; false where the platform has none.
+    void setPlatformBoldText(bool on) { m_platformBold = on; }
+
+    // --- raw access --------------------------------------------------------
+
+    // Stores a true/false, whole number or text (FormatError for any other
+    // kind), mirrors a synced key, notifies.
+    QCoro::Task<> set(QString key, QVariant value);
+    QCoro::Task<> removeKey(QString key);
+    // Reads the file again and notifies.
+    QCoro::Task<> reload();
+    // Removes every key and notifies.
+    QCoro::Task<> clearAll();
+
+    // The stored value of any kind, invalid when unset.
+    QVariant value(const QString &key) const;
+    // A stored value as a "kv" row carries it: "true" or "false", the
+    // decimal digits of a number, a text as it is.
+    static QString kvText(const QVariant &value);
+    QStringList keys() const;
+    // False when unset.
+    bool flag(const QString &key) const;
+    std::optional<qint64> deviceInt(const QString &key) const;
+    std::optional<QString> deviceString(const QString &key) const;
+
+    // --- other devices and backups -----------------------------------------
+
+    // One synced setting received from a paired device or the cloud copy.
+    // Other keys are ignored without a notification. Never mirrored back.
+    QCoro::Task<> applyRemote(QString key, QString text);
+    // Every stored key that is not device-only, with its value.
+    QVariantMap exportAll() const;
+    // Replaces the settings with a backup's map. This device's device-only
+    // settings stay as they are; the map's device-only and unknown keys, and
+    // values that are neither true/false, whole number nor text, are dropped.
+    QCoro::Task<> importAll(QVariantMap map);
+
+    // --- typed reads -------------------------------------------------------
+
+    QString name() const;
+    QString nickname() const;
+    QString appName() const;
+    QString callMeBy() const;
+    QString greetingTemplate() const;
+    QString currency() const;
+    QString securityQuestion() const;
+    QString securityHint() const;
+    QString journalMode() const;
+    // "HH:MM" on the 24-hour clock, or empty (off); a stored text of any
+    // other shape reads as off.
+    QString journalReminder() const;
+    QString recapDone() const;
+    QString acctEmail() const;
+    QString acctName() const;
+    QString acctId() const;
+    QString gsSheetId() const;
+    QString gsHash() const;
+    std::optional<QString> taskOrder() const;
+
+    // 1 = Monday ... 7 = Sunday.
+    int weekStart() const;
+    // 4 or 6.
+    int journalPinLen() const;
+    // 0 to 120.
+    int journalGraceMinutes() const;
+    // 1 to 1440.
+    int snoozeMinutes() const;
+    // 0 (never) to 1440.
+    int autoLockMinutes() const;
+    // 0 to 7.
+    int accentIndex() const;
+    // 0 (off) to 3.
+    int motionLevel() const;
+    int failedAttempts() const;
+    qint64 gsRows() const;
+    qint64 updWebAt() const;
+    qint64 updWebLater() const;
+    qint64 updWebBuild() const;
+
+    bool hasPin() const;
+    bool journalSetupDone() const;
+    bool ringsOn() const;
+    bool hapticsOn() const;
+    bool soundsOn() const;
+    bool followUpsOn() const;
+    bool hideNotifContent() const;
+    bool lockOnTray() const;
+    bool startWithWindows() const;
+    bool minimizeToTray() const;
+    bool bioApp() const;
+    bool bioJournal() const;
+    bool gsOn() const;
+    bool gsAuto() const;
+    std::optional<bool> boldText() const;
+
+    // A number outside 0..2 follows the system.
+    ThemeMode themeMode() const;
+    QColor accent() const;
+    static const QList<QColor> &accentPalette();
+    ReminderTone reminderTone() const;
+    std::optional<QDateTime> gsLast() const;
+    QSet<QString> gsTabs() const;
+
+    // --- writers with a meaning of their own --------------------------------
+
+    QCoro::Task<> saveProfile(QString name, QString nickname);
+    QCoro::Task<> completeSetup();
+    // Stores the value, or removes the override when it equals the
+    // platform's flag.
+    QCoro::Task<> setBoldText(bool value);
+
+    // The name when "callMeBy" is "name", else the nickname; the name when
+    // the chosen one is empty.
+    QString callName() const;
+    // The template with "{time}" (morning, afternoon, evening by the hour
+    // of now), "{call}", "{name}" and "{nick}" filled in.
+    QString greeting() const;
+
+    // Habit id to the epoch milliseconds its reminder is snoozed until;
+    // empty (and logged) when the stored text is not an object of numbers.
+    QMap<QString, qint64> habitSnoozes() const;
+    // Sets or (without a time) clears one habit's snooze, dropping snoozes
+    // already past. Neither notifies nor mirrors.
+    QCoro::Task<> setHabitSnooze(QString habitId, std::optional<QDateTime> until);
+
+    // The payload of a pending detected payment, or none.
+    std::optional<QString> detectPending(const QString &id) const;
+    // Forgets one pending detected payment. Does not notify.
+    QCoro::Task<> setDetectPending(QString id);
+
+    // --- PIN, journal PIN and recovery answer --------------------------------
+
+    // A new salt and hash for the app PIN (digits only; FormatError
+    // otherwise); the failed-attempt count starts again.
+    QCoro::Task<> setPin(QString pin);
+    // Whether the PIN opens the app; changes nothing.
+    bool checkPin(const QString &pin) const;
+    // The same, counting a failed attempt in "failed" (reset by a match).
+    // Does not notify.
+    bool verifyPin(const QString &pin);
+    // FormatError when the question or the answer is blank.
+    QCoro::Task<> setSecurity(SecurityQuestion security);
+    bool verifyAnswer(const QString &answer) const;
+    // Mode "app" (the app PIN opens the journal) or "own"; with "own" and a
+    // PIN, the journal gets that PIN of the given length.
+    QCoro::Task<> completeJournalSetup(QString mode, int length = 4, std::optional<QString> pin = std::nullopt);
+    // The journal's own PIN: `length` (4 or 6) digits.
+    QCoro::Task<> setJournalPin(QString pin, int length);
+    // In mode "app" the app PIN, else the journal's own. Counts nothing.
+    bool checkJournalPin(const QString &pin) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    QString text(const QString &key, const QString &fallback = {}) const;
+    std::optional<QString> optionalText(const QString &key) const;
+    qint64 integer(const QString &key, qint64 fallback) const;
+    int bounded(const QString &key, int fallback, int low, int high) const;
+    bool boolean(const QString &key, bool fallback) const;
+
+    // Saves the changes as one write, then hands the synced ones to the
+    // hook in the order given.
+    void write(const QList<PreferencesStore::Change> &changes, bool mirror = true);
+    void mirror(const QString &key, const QVariant &value);
+    bool matches(const QString &secret, const QString &hashKey, const QString &saltKey) const;
+
+    Clock &m_clock;
+    PreferencesStore m_store;
+    bool m_lowMemory = false;
+    bool m_platformBold = false;
+    SyncedHook m_onSynced;
+};

@@ -1,0 +1,24 @@
+#include "services/reminder_tone.h"
+
+#include <gtest/gtest.h>
+
+TEST(ReminderTone, MembersInOrderWithTheirNames)
+{
+    QStringList names, shown;
+    for (const ReminderTone tone : ReminderTone::all()) {
+        names << tone.name();
+        shown << tone.displayName();
+        EXPECT_EQ(ReminderTone::named(tone.name()), tone);
+    }
+    EXPECT_EQ(names, (QStringList{QStringLiteral("carme"), QStringLiteral("rhea"), QStringLiteral("iapetus"),
+                                  QStringLiteral("tethys"), QStringLiteral("bellDing"), QStringLiteral("upChime")}));
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Carme"), QStringLiteral("Rhea"), QStringLiteral("Iapetus"),
+                                  QStringLiteral("Tethys"), QStringLiteral("Bell ding"), QStringLiteral("Up chime")}));
+}
+
+TEST(ReminderTone, AnythingElseIsTheFirstTone)
+{
+    for (const QString &text : {QString(), QStringLiteral("Rhea"), QStringLiteral("bell_ding"), QStringLiteral("Bell ding"),
+                                QStringLiteral(" rhea")})
+        EXPECT_EQ(ReminderTone::named(text), ReminderTone::Carme) << text.toStdString();
+}

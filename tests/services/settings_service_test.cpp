@@ -1,0 +1,465 @@
+#include "core/format_error.h"
+#include "core/state_error.h"
+#include "settings_fixture.h"
+
+#include <functional>
+
+namespace {
+
+using Reader = std::function<QVariant(const SettingsService &)>;
+
+struct Read {
+    const char *what;
+    Reader read;
+    QVariant expected;
+};
+
+template<typename T>
+Reader reader(T (SettingsService::*get)() const)
+{
+    return [get](const SettingsService &s) { return QVariant::fromValue((s.*get)()); };
+}
+
+Reader optionalReader(std::optional<QString> (SettingsService::*get)() const)
+{
+    return [get](const SettingsService &s) { return (s.*get)() ? QVariant(*(s.*get)()) : QVariant(); };
+}
+
+} // namespace
+
+TEST_F(SettingsTest, EveryReaderHasItsDefault)
+{
+    const Read reads[] = {
+        {"name", reader(&SettingsService::name), QString()},
+        {"nickname", reader(&SettingsService::nickname), QString()},
+        {"appName", reader(&SettingsService::appName), QStringLiteral("Zelmo")},
+        {"callMeBy", reader(&SettingsService::callMeBy), QStringLiteral("nickname")},
+        {"greeting", reader(&SettingsService::greetingTemplate), QStringLiteral("Good {time}, {call}")},
+        {"currency", reader(&SettingsService::currency), QStringLiteral("₹")},
+        {"secQ", reader(&SettingsService::securityQuestion), QString()},
+        {"secHint", reader(&SettingsService::securityHint), QString()},
+        {"journalMode", reader(&SettingsService::journalMode), QStringLiteral("app")},
+        {"journalRemind", reader(&SettingsService::journalReminder), QString()},
+        {"recap", reader(&SettingsService::recapDone), QString()},
+        {"acct.email", reader(&SettingsService::acctEmail), QString()},
+        {"acct.name", reader(&SettingsService::acctName), QString()},
+        {"acct.id", reader(&SettingsService::acctId), QString()},
+        {"gs.sheet", reader(&SettingsService::gsSheetId), QString()},
+        {"gs.hash", reader(&SettingsService::gsHash), QString()},
+        {"tasks.order", optionalReader(&SettingsService::taskOrder), QVariant()},
+        {"weekStart", reader(&SettingsService::weekStart), 1},
+        {"journalPinLen", reader(&SettingsService::journalPinLen), 4},
+        {"journalGrace", reader(&SettingsService::journalGraceMinutes), 0},
+        {"snooze", reader(&SettingsService::snoozeMinutes), 10},
+        {"autoLock", reader(&SettingsService::autoLockMinutes), 5},
+        {"accent", reader(&SettingsService::accentIndex), 0},
+        {"motion", reader(&SettingsService::motionLevel), 3},
+        {"failed", reader(&SettingsService::failedAttempts), 0},
+        {"gs.rows", reader(&SettingsService::gsRows), qint64(0)},
+        {"upd.web.at", reader(&SettingsService::updWebAt), qint64(0)},
+        {"upd.web.later", reader(&SettingsService::updWebLater), qint64(0)},
+        {"upd.web.build", reader(&SettingsService::updWebBuild), qint64(0)},
+        {"hasPin", reader(&SettingsService::hasPin), false},
+        {"journalSetup", reader(&SettingsService::journalSetupDone), false},
+        {"rings", reader(&SettingsService::ringsOn), true},
+        {"haptics", reader(&SettingsService::hapticsOn), true},
+        {"sounds", reader(&SettingsService::soundsOn), false},
+        {"followups", reader(&SettingsService::followUpsOn), true},
+        {"hideNotif", reader(&SettingsService::hideNotifContent), false},
+        {"lockOnTray", reader(&SettingsService::lockOnTray), true},
+        {"startup", reader(&SettingsService::startWithWindows), false},
+        {"tray", reader(&SettingsService::minimizeToTray), true},
+        {"bioApp", reader(&SettingsService::bioApp), false},
+        {"bioJournal", reader(&SettingsService::bioJournal), false},
+        {"gs.on", reader(&SettingsService::gsOn), false},
+        {"gs.auto", reader(&SettingsService::gsAuto), true},
+        {"accent colour", reader(&SettingsService::accent), QColor::fromRgba(0xFF007AFF)},
+    };
+    for (const Read &r : reads) {
+        SCOPED_TRACE(r.what);
+        EXPECT_EQ(r.read(*settings), r.expected);
+    }
+    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System);
+    EXPECT_EQ(settings->reminderTone(), ReminderTone::Carme);
+    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_FALSE(settings->gsLast().has_value());
+    EXPECT_TRUE(settings->gsTabs().isEmpty());
+    EXPECT_TRUE(settings->habitSnoozes().isEmpty());
+    EXPECT_FALSE(settings->flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings->deviceInt(QStringLiteral("cloud.upSq")).has_value());
+    EXPECT_FALSE(settings->deviceString(QStringLiteral("cloud.dev")).has_value());
+    EXPECT_TRUE(settings->keys().isEmpty());
+
+    settings->setLowMemory(true);
+    EXPECT_EQ(settings->motionLevel(), 1);
+}
+
+TEST_F(SettingsTest, WritesAreReadBackWithTheirKindsAfterAReopen)
+{
+    set(QStringLiteral("motion"), 0);
+    set(QStringLiteral("rings"), false);
+    set(QStringLiteral("name"), QStringLiteral("Asha"));
+    set(QStringLiteral("tasks.order"), "priority");
+    set(QStringLiteral("cloud.upSq"), qint64(4102444800000));
+    set(QStringLiteral("remindTone"), QStringLiteral("bellDing"));
+    set(QStringLiteral("themeMode"), 2);
+    set(QStringLiteral("gs.last"), qint64(1773480600000));
+    set(QStringLiteral("gs.tabs"), QStringLiteral("Money,,Tasks,Money"));
+    EXPECT_EQ(changes->count(), 9);
+
+    open();
+    EXPECT_EQ(settings->motionLevel(), 0);
+    EXPECT_FALSE(settings->ringsOn());
+    EXPECT_EQ(settings->value(QStringLiteral("rings")).typeId(), QMetaType::Bool);
+    EXPECT_EQ(settings->name(), QStringLiteral("Asha"));
+    EXPECT_EQ(settings->taskOrder(), std::optional<QString>(QStringLiteral("priority")));
+    EXPECT_EQ(settings->deviceInt(QStringLiteral("cloud.upSq")), std::optional<qint64>(4102444800000));
+    EXPECT_EQ(settings->reminderTone(), ReminderTone::BellDing);
+    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Dark);
+    EXPECT_EQ(settings->gsLast(), std::optional<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
+    EXPECT_EQ(settings->gsTabs(), (QSet<QString>{QStringLiteral("Money"), QStringLiteral("Tasks")}));
+
+    runTask(settings->removeKey(QStringLiteral("motion")));
+    EXPECT_EQ(settings->motionLevel(), 3);
+    runTask(settings->clearAll());
+    EXPECT_TRUE(settings->keys().isEmpty());
+    EXPECT_EQ(changes->count(), 2);
+}
+
+TEST_F(SettingsTest, OnlyTrueFalseWholeNumbersAndTextsAreStored)
+{
+    EXPECT_THROW(runTask(settings->set(QStringLiteral("snooze"), 2.5)), FormatError);
+    EXPECT_THROW(runTask(settings->set(QStringLiteral("detect.ids"), QStringList{QStringLiteral("a")})), FormatError);
+    EXPECT_TRUE(settings->keys().isEmpty());
+    EXPECT_EQ(changes->count(), 0);
+}
+
+TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)
+{
+    struct Case { const char *key; QVariant stored; Reader read; QVariant expected; };
+    const Case cases[] = {
+        {"weekStart", 0, reader(&SettingsService::weekStart), 1},
+        {"weekStart", 9, reader(&SettingsService::weekStart), 7},
+        {"weekStart", 7, reader(&SettingsService::weekStart), 7},
+        {"weekStart", QStringLiteral("7"), reader(&SettingsService::weekStart), 1},
+        {"journalPinLen", 6, reader(&SettingsService::journalPinLen), 6},
+        {"journalPinLen", 5, reader(&SettingsService::journalPinLen), 4},
+        {"journalPinLen", 99, reader(&SettingsService::journalPinLen), 6},
+        {"journalPinLen", -6, reader(&SettingsService::journalPinLen), 4},
+        {"accent", 12, reader(&SettingsService::accentIndex), 7},
+        {"accent", 12, reader(&SettingsService::accent), QColor::fromRgba(0xFFA2845E)},
+        {"accent", -3, reader(&SettingsService::accent), QColor::fromRgba(0xFF007AFF)},
+        {"accent", 2, reader(&SettingsService::accent), QColor::fromRgba(0xFFFF2D55)},
+        {"motion", 7, reader(&SettingsService::motionLevel), 3},
+        {"motion", -1, reader(&SettingsService::motionLevel), 0},
+        {"journalGrace", 4, reader(&SettingsService::journalGraceMinutes), 4},
+        {"journalGrace", 100000, reader(&SettingsService::journalGraceMinutes), 120},
+        {"journalGrace", -5, reader(&SettingsService::journalGraceMinutes), 0},
+        {"snooze", 0, reader(&SettingsService::snoozeMinutes), 1},
+        {"snooze", qint64(1) << 40, reader(&SettingsService::snoozeMinutes), 1440},
+        {"autoLock", -2, reader(&SettingsService::autoLockMinutes), 0},
+        {"autoLock", 30, reader(&SettingsService::autoLockMinutes), 30},
+        {"failed", -4, reader(&SettingsService::failedAttempts), 0},
+        {"journalRemind", QStringLiteral("21:00"), reader(&SettingsService::journalReminder), QStringLiteral("21:00")},
+        {"journalRemind", QStringLiteral("9:00"), reader(&SettingsService::journalReminder), QString()},
+        {"journalRemind", QStringLiteral("24:00"), reader(&SettingsService::journalReminder), QString()},
+        {"journalRemind", QStringLiteral("21:00 "), reader(&SettingsService::journalReminder), QString()},
+        {"rings", QStringLiteral("false"), reader(&SettingsService::ringsOn), true},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
+        set(QString::fromLatin1(c.key), c.stored);
+        EXPECT_EQ(c.read(*settings), c.expected);
+    }
+    for (const int mode : {3, -1, 1000}) {
+        set(QStringLiteral("themeMode"), mode);
+        EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System) << mode;
+    }
+    set(QStringLiteral("themeMode"), 1);
+    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Light);
+}
+
+TEST_F(SettingsTest, ApplyRemoteStoresSyncedKeysInTheirKinds)
+{
+    int hookCalls = 0;
+    settings->setOnSynced([&hookCalls](QString, QString) -> QCoro::Task<> {
+        ++hookCalls;
+        co_return;
+    });
+    struct Case { const char *key; const char *text; QVariant stored; };
+    const Case cases[] = {
+        {"weekStart", "x", qint64(0)},
+        {"snooze", "30", qint64(30)},
+        {"autoLock", "-1", qint64(-1)},
+        {"rings", "True", false},
+        {"sounds", "true", true},
+        {"sounds", "yes", false},
+        {"haptics", "false", false},
+        {"name", "Asha", QStringLiteral("Asha")},
+        {"journalRemind", "21:30", QStringLiteral("21:30")},
+        {"secHash", "", QString()},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(std::string(c.key) + " = " + c.text);
+        const int before = changes->count();
+        remote(QString::fromLatin1(c.key), QString::fromUtf8(c.text));
+        EXPECT_EQ(settings->value(QString::fromLatin1(c.key)), c.stored);
+        EXPECT_EQ(changes->count(), before + 1);
+    }
+    EXPECT_EQ(settings->weekStart(), 1);
+
+    const int before = changes->count();
+    for (const char *key : {"startup", "failed", "acct.id", "sync.peers", "tray", "unknown"})
+        remote(QString::fromLatin1(key), QStringLiteral("true"));
+    EXPECT_EQ(changes->count(), before);
+    EXPECT_FALSE(settings->startWithWindows());
+    EXPECT_FALSE(settings->value(QStringLiteral("sync.peers")).isValid());
+
+    set(QStringLiteral("failed"), 3);
+    remote(QStringLiteral("pinHash"), QStringLiteral("h"));
+    EXPECT_EQ(settings->value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h")));
+    EXPECT_EQ(settings->failedAttempts(), 0);
+    EXPECT_TRUE(settings->hasPin());
+    EXPECT_EQ(hookCalls, 0);
+}
+
+TEST_F(SettingsTest, TheKeyGroups)
+{
+    const QStringList &synced = SettingsService::syncedKeys();
+    ASSERT_EQ(synced.size(), 33);
+    EXPECT_EQ(synced.first(), QStringLiteral("name"));
+    EXPECT_EQ(synced.last(), QStringLiteral("hideNotif"));
+    EXPECT_EQ(SettingsService::identityKeys(), synced.mid(0, 21));
+    EXPECT_EQ(SettingsService::identityKeys().last(), QStringLiteral("journalRemind"));
+    EXPECT_EQ(synced[21], QStringLiteral("themeMode"));
+
+    for (const char *key : {"gs.on", "acct.x", "cloud.first", "upd.web.at", "scan.x", "tasks.order", "text.bold",
+                            "rem.last", "sync.since.abc", "exactAsked", "notifAsked"})
+        EXPECT_TRUE(SettingsService::isDeviceOnly(QString::fromLatin1(key))) << key;
+    for (const char *key : {"name", "failed", "detect.ids", "gs", "exactAskedAgain", "syncx", "tour.pending"})
+        EXPECT_FALSE(SettingsService::isDeviceOnly(QString::fromLatin1(key))) << key;
+    for (const QString &key : synced) {
+        EXPECT_FALSE(SettingsService::isDeviceOnly(key)) << key.toStdString();
+        EXPECT_TRUE(SettingsService::isKnownKey(key)) << key.toStdString();
+    }
+    for (const char *key : {"detect.p.abc", "rate.firstSeen", "whatsNew.nav2", "habitSnz", "sync.since.phone"})
+        EXPECT_TRUE(SettingsService::isKnownKey(QString::fromLatin1(key))) << key;
+    for (const char *key : {"detect.p.", "evil", "Name", "sync.since.", "gs.other"})
+        EXPECT_FALSE(SettingsService::isKnownKey(QString::fromLatin1(key))) << key;
+}
+
+TEST_F(SettingsTest, ExportLeavesOutDeviceOnlyKeys)
+{
+    set(QStringLiteral("name"), QStringLiteral("Asha"));
+    set(QStringLiteral("weekStart"), 7);
+    set(QStringLiteral("startup"), true);
+    set(QStringLiteral("detect.p.n1"), QStringLiteral("{\"amount\":5}"));
+    for (const char *key : {"gs.sheet", "acct.email", "cloud.dev", "upd.web.at", "scan.x", "tasks.order", "text.bold",
+                            "rem.last", "sync.peers", "exactAsked", "notifAsked"})
+        set(QString::fromLatin1(key), QStringLiteral("device"));
+    runTask(settings->setDetectPending(QStringLiteral("none")));
+
+    const QVariantMap exported = settings->exportAll();
+    EXPECT_EQ(exported, (QVariantMap{{QStringLiteral("name"), QStringLiteral("Asha")},
+                                     {QStringLiteral("weekStart"), qint64(7)},
+                                     {QStringLiteral("startup"), true},
+                                     {QStringLiteral("detect.p.n1"), QStringLiteral("{\"amount\":5}")},
+                                     {QStringLiteral("detect.ids"), QStringList()}}));
+}
+
+TEST_F(SettingsTest, ImportKeepsThisDevicesOwnKeysAndTakesNoOthers)
+{
+    set(QStringLiteral("acct.email"), QStringLiteral("me@example.com"));
+    set(QStringLiteral("sync.peers"), QStringLiteral("[mine]"));
+    set(QStringLiteral("gs.rows"), 12);
+    set(QStringLiteral("recap"), QStringLiteral("2026-03-01"));
+    const int before = changes->count();
+
+    const QVariantMap backup{
+        {QStringLiteral("name"), QStringLiteral("Asha")},
+        {QStringLiteral("weekStart"), qint64(7)},
+        {QStringLiteral("snooze"), 30},
+        {QStringLiteral("setupDone"), true},
+        {QStringLiteral("startup"), true},
+        {QStringLiteral("detect.p.n1"), QStringLiteral("payload")},
+        // A crafted backup: another device's pairings, account and identity.
+        {QStringLiteral("acct.email"), QStringLiteral("intruder@example.com")},
+        {QStringLiteral("sync.peers"), QStringLiteral("[theirs]")},
+        {QStringLiteral("acct.id"), QStringLiteral("intruder")},
+        {QStringLiteral("sync.dev"), QStringLiteral("cloned")},
+        {QStringLiteral("cloud.dev"), QStringLiteral("cloned")},
+        // Keys this program does not know, and kinds it does not keep.
+        {QStringLiteral("evil"), QStringLiteral("x")},
+        {QStringLiteral("detect.ids"), QStringList{QStringLiteral("n1")}},
+        {QStringLiteral("motion"), 2.5},
+        {QStringLiteral("secQ"), QVariantMap{}},
+    };
+    runTask(settings->importAll(backup));
+    EXPECT_EQ(changes->count(), before + 1);
+
+    QVariantMap expected{
+        {QStringLiteral("name"), QStringLiteral("Asha")},
+        {QStringLiteral("weekStart"), qint64(7)},
+        {QStringLiteral("snooze"), qint64(30)},
+        {QStringLiteral("setupDone"), true},
+        {QStringLiteral("startup"), true},
+        {QStringLiteral("detect.p.n1"), QStringLiteral("payload")},
+        {QStringLiteral("acct.email"), QStringLiteral("me@example.com")},
+        {QStringLiteral("sync.peers"), QStringLiteral("[mine]")},
+        {QStringLiteral("gs.rows"), qint64(12)},
+    };
+    QVariantMap stored;
+    for (const QString &key : settings->keys())
+        stored.insert(key, settings->value(key));
+    EXPECT_EQ(stored, expected);
+
+    // The same after a reopen: the restore was saved.
+    open();
+    EXPECT_EQ(settings->acctEmail(), QStringLiteral("me@example.com"));
+    EXPECT_EQ(settings->acctId(), QString());
+    EXPECT_EQ(settings->weekStart(), 7);
+    EXPECT_EQ(settings->recapDone(), QString());
+}
+
+TEST_F(SettingsTest, ExportThenImportGivesTheSameSettings)
+{
+    set(QStringLiteral("name"), QStringLiteral("Asha"));
+    set(QStringLiteral("motion"), 0);
+    set(QStringLiteral("hideNotif"), true);
+    set(QStringLiteral("rate.firstSeen"), qint64(1773480600000));
+    set(QStringLiteral("cloud.first"), true);
+    const QVariantMap exported = settings->exportAll();
+    runTask(settings->clearAll());
+    set(QStringLiteral("cloud.first"), false);
+    runTask(settings->importAll(exported));
+    EXPECT_EQ(settings->exportAll(), exported);
+    EXPECT_FALSE(settings->flag(QStringLiteral("cloud.first")));
+}
+
+TEST_F(SettingsTest, GreetingWordsFollowTheHour)
+{
+    set(QStringLiteral("greeting"), QStringLiteral("{time}"));
+    struct Case { int h; int m; const char *word; };
+    const Case cases[] = {{0, 0, "morning"},    {9, 0, "morning"},    {11, 59, "morning"}, {12, 0, "afternoon"},
+                          {16, 59, "afternoon"}, {17, 0, "evening"},  {23, 59, "evening"}};
+    for (const Case &c : cases) {
+        clock.set(QDateTime(QDate(2026, 3, 14), QTime(c.h, c.m)));
+        EXPECT_EQ(settings->greeting(), QString::fromLatin1(c.word)) << c.h << ":" << c.m;
+    }
+}
+
+TEST_F(SettingsTest, GreetingAndCallName)
+{
+    clock.set(QDateTime(QDate(2026, 3, 14), QTime(9, 0)));
+    set(QStringLiteral("nickname"), QStringLiteral("Sam"));
+    EXPECT_EQ(settings->greeting(), QStringLiteral("Good morning, Sam"));
+
+    struct Case { const char *callMeBy; const char *name; const char *nick; const char *call; };
+    const Case cases[] = {
+        {nullptr, "Samira", "Sam", "Sam"},
+        {nullptr, "Samira", "", "Samira"},
+        {"name", "Samira", "Sam", "Samira"},
+        {"nickname", "Samira", "Sam", "Sam"},
+        {"name", "", "Sam", ""},
+        {"other", "Samira", "", "Samira"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.callMeBy ? c.callMeBy : "unset");
+        if (c.callMeBy)
+            set(QStringLiteral("callMeBy"), QString::fromLatin1(c.callMeBy));
+        else
+            runTask(settings->removeKey(QStringLiteral("callMeBy")));
+        runTask(settings->saveProfile(QString::fromLatin1(c.name), QString::fromLatin1(c.nick)));
+        EXPECT_EQ(settings->callName(), QString::fromLatin1(c.call));
+    }
+
+    runTask(settings->removeKey(QStringLiteral("callMeBy")));
+    runTask(settings->saveProfile(QStringLiteral("Samira"), QString()));
+    clock.set(QDateTime(QDate(2026, 3, 14), QTime(18, 0)));
+    set(QStringLiteral("greeting"), QStringLiteral("Hi {name}[{nick}], {call}! {time} {time}"));
+    EXPECT_EQ(settings->greeting(), QStringLiteral("Hi Samira[], Samira! evening evening"));
+}
+
+TEST_F(SettingsTest, HabitSnoozesDropPastTimesAndDoNotNotify)
+{
+    const qint64 now = clock.nowMs();
+    runTask(settings->setHabitSnooze(QStringLiteral("h1"), QDateTime::fromMSecsSinceEpoch(now + 60000)));
+    runTask(settings->setHabitSnooze(QStringLiteral("h2"), QDateTime::fromMSecsSinceEpoch(now + 120000)));
+    EXPECT_EQ(settings->habitSnoozes(),
+              (QMap<QString, qint64>{{QStringLiteral("h1"), now + 60000}, {QStringLiteral("h2"), now + 120000}}));
+
+    clock.advance(90000);
+    runTask(settings->setHabitSnooze(QStringLiteral("h2"), std::nullopt));
+    EXPECT_EQ(settings->value(QStringLiteral("habitSnz")), QVariant(QStringLiteral("{}")));
+    EXPECT_EQ(changes->count(), 0);
+    EXPECT_FALSE(SettingsService::isSynced(QStringLiteral("habitSnz")));
+
+    set(QStringLiteral("habitSnz"), QStringLiteral(R"({"a": 1773480600000.9, "b": 5})"));
+    EXPECT_EQ(settings->habitSnoozes(),
+              (QMap<QString, qint64>{{QStringLiteral("a"), 1773480600000}, {QStringLiteral("b"), 5}}));
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:174")).isEmpty());
+
+    for (const char *bad : {"[1, 2]", "{\"a\": \"soon\"}", "not json", "{\"a\": null}"}) {
+        SCOPED_TRACE(bad);
+        set(QStringLiteral("habitSnz"), QString::fromLatin1(bad));
+        EXPECT_TRUE(settings->habitSnoozes().isEmpty());
+    }
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:174")).size(), 1);
+
+    // A damaged text is replaced by the next snooze.
+    runTask(settings->setHabitSnooze(QStringLiteral("h3"), QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 1000)));
+    EXPECT_EQ(settings->habitSnoozes().keys(), QStringList{QStringLiteral("h3")});
+}
+
+TEST_F(SettingsTest, PendingDetectedPayments)
+{
+    set(QStringLiteral("detect.p.a"), QStringLiteral("pay A"));
+    set(QStringLiteral("detect.p.b"), QStringLiteral("pay B"));
+    PreferencesStore raw;
+    raw.open(dir.path());
+    raw.set(QStringLiteral("detect.ids"), QStringList{QStringLiteral("a"), QStringLiteral("b")});
+    runTask(settings->reload());
+    const int before = changes->count();
+
+    EXPECT_EQ(settings->detectPending(QStringLiteral("a")), std::optional<QString>(QStringLiteral("pay A")));
+    EXPECT_FALSE(settings->detectPending(QStringLiteral("c")).has_value());
+    runTask(settings->setDetectPending(QStringLiteral("a")));
+    EXPECT_FALSE(settings->detectPending(QStringLiteral("a")).has_value());
+    EXPECT_EQ(settings->value(QStringLiteral("detect.ids")), QVariant(QStringList{QStringLiteral("b")}));
+    runTask(settings->setDetectPending(QStringLiteral("b")));
+    EXPECT_EQ(settings->value(QStringLiteral("detect.ids")), QVariant(QStringList()));
+    EXPECT_EQ(changes->count(), before);
+}
+
+TEST_F(SettingsTest, BoldTextFollowsThePlatformUnlessOverridden)
+{
+    runTask(settings->setBoldText(true));
+    EXPECT_EQ(settings->boldText(), std::optional<bool>(true));
+    runTask(settings->setBoldText(false));
+    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_FALSE(settings->value(QStringLiteral("text.bold")).isValid());
+
+    settings->setPlatformBoldText(true);
+    runTask(settings->setBoldText(false));
+    EXPECT_EQ(settings->boldText(), std::optional<bool>(false));
+    runTask(settings->setBoldText(true));
+    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_EQ(changes->count(), 4);
+}
+
+TEST_F(SettingsTest, CompleteSetupSetsTheFlag)
+{
+    runTask(settings->completeSetup());
+    EXPECT_TRUE(settings->flag(QStringLiteral("setupDone")));
+    EXPECT_EQ(changes->count(), 1);
+}
+
+TEST(SettingsService, NothingWorksBeforeInit)
+{
+    SettingsService settings;
+    EXPECT_FALSE(settings.isOpen());
+    EXPECT_THROW(settings.name(), StateError);
+    EXPECT_THROW(runTask(settings.set(QStringLiteral("name"), QStringLiteral("x"))), StateError);
+    EXPECT_THROW(runTask(settings.applyRemote(QStringLiteral("name"), QStringLiteral("x"))), StateError);
+    EXPECT_THROW(settings.checkPin(QStringLiteral("1234")), StateError);
+}
