@@ -27,7 +27,7 @@ bool passes(const JournalEntry &entry, const QString &filter)
     return true;
 }
 
-QString searchText(const JournalEntry &entry)
+QString loweredText(const JournalEntry &entry)
 {
     QStringList parts{entry.title, entry.body, entry.place};
     parts += entry.tags;
@@ -78,16 +78,25 @@ QCoro::Task<> JournalStore::load()
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    QList<JournalEntryPtr> entries = readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"));
-    std::stable_sort(entries.begin(), entries.end(), newerFirst);
-    m_entries = entries;
+    const QList<JournalEntryPtr> entries = readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"));
+    // Reading a local date-time as epoch milliseconds asks the C library for
+    // the zone's offset each time: read each once, not at every comparison.
+    std::vector<std::pair<qint64, JournalEntryPtr>> timed;
+    timed.reserve(size_t(entries.size()));
+    for (const JournalEntryPtr &entry : entries)
+        timed.push_back({entry->date.toMSecsSinceEpoch(), entry});
+    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    m_entries.clear();
+    m_entries.reserve(entries.size());
+    for (const auto &[ms, entry] : timed)
+        m_entries << entry;
+    m_searchTexts.clear();
     Q_EMIT changed();
 }
 
 void JournalStore::place(const JournalEntryPtr &entry)
 {
-    const QString id = entry->id;
-    m_entries.removeIf([&id](const JournalEntryPtr &other) { return other->id == id; });
+    forget(entry->id);
     m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, newerFirst), entry);
 }
 
@@ -109,8 +118,7 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
     const qint64 n = co_await m_data.tombstone(kTable, match);
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    const QString id = entry->id;
-    m_entries.removeIf([&id](const JournalEntryPtr &other) { return other->id == id; });
+    forget(entry->id);
 
     // One attachment after another; a file that cannot be set aside is the
     // data store's to log, and the entry's deletion goes on.
@@ -184,6 +192,34 @@ bool JournalStore::writtenToday() const
     const QDate now = today();
     return std::any_of(m_entries.cbegin(), m_entries.cend(),
                        [&now](const JournalEntryPtr &entry) { return entry->date.date() == now; });
+}
+
+void JournalStore::forget(const QString &id)
+{
+    for (qsizetype i = 0; i < m_entries.size(); ++i)
+        if (m_entries[i]->id == id) {
+            m_searchTexts.remove(m_entries[i].get());
+            m_entries.removeAt(i);
+            return;
+        }
+}
+
+const QString &JournalStore::searchText(const JournalEntry &entry) const
+{
+    // Kept from one search to the next while the texts stay the same;
+    // screens may change an entry in place before saving it.
+    SearchText &cached = m_searchTexts[&entry];
+    if (cached.lowered.isNull() || cached.title != entry.title || cached.body != entry.body
+        || cached.place != entry.place || cached.tags != entry.tags) {
+        cached.title = entry.title;
+        cached.body = entry.body;
+        cached.place = entry.place;
+        cached.tags = entry.tags;
+        cached.lowered = loweredText(entry);
+        if (cached.lowered.isNull())
+            cached.lowered = QLatin1String("");
+    }
+    return cached.lowered;
 }
 
 QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString &filter) const

@@ -6,6 +6,7 @@
 #include "data/vault_file.h"
 
 #include <QDate>
+#include <QHash>
 #include <QObject>
 #include <QPointer>
 
@@ -63,7 +64,19 @@ private:
     static QCoro::Task<> loadIfAlive(QPointer<JournalStore> self);
     QDate today() const;
     void place(const JournalEntryPtr &entry);
+    void forget(const QString &id);
+    const QString &searchText(const JournalEntry &entry) const;
+
+    // The lower-cased text a search looks in, with the texts it was made of.
+    struct SearchText {
+        QString title;
+        QString body;
+        QString place;
+        QStringList tags;
+        QString lowered;
+    };
 
     DataStore &m_data;
     QList<JournalEntryPtr> m_entries;
+    mutable QHash<const JournalEntry *, SearchText> m_searchTexts;
 };

@@ -9,11 +9,16 @@
 #include "data/read_records.h"
 #include "services/settings_service.h"
 
+#include <QHash>
+#include <QSet>
+
 #include <qcoro/qcorosignal.h>
 
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <functional>
+#include <vector>
 #include <tuple>
 
 namespace {
@@ -25,11 +30,6 @@ const QString kRecurring = QStringLiteral("recurring");
 
 // An item catches up by at most this many occurrences a run.
 constexpr int kMaxPerRun = 500;
-
-bool newerFirst(const ExpensePtr &a, const ExpensePtr &b)
-{
-    return a->date.toMSecsSinceEpoch() > b->date.toMSecsSinceEpoch();
-}
 
 template<typename Ptr>
 void replaceOrAppend(QList<Ptr> &list, const Ptr &item)
@@ -130,8 +130,15 @@ QCoro::Task<> MoneyStore::load()
     const QString tag = QStringLiteral("data/money_store:load");
     m_categories = readRecords<ExpenseCategory>(catRows, tag);
     QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag);
-    std::stable_sort(expenses.begin(), expenses.end(), newerFirst);
-    m_expenses = expenses;
+    // Each row brings its own copy of texts that thousands of entries share;
+    // one copy each keeps a pass over all entries within the cache.
+    QSet<QString> shared;
+    for (const ExpensePtr &expense : expenses) {
+        expense->kind = *shared.insert(expense->kind);
+        expense->category = *shared.insert(expense->category);
+        expense->method = *shared.insert(expense->method);
+    }
+    setExpenses(expenses);
     m_budgets.clear();
     for (const Row &row : budgetRows) {
         try {
@@ -147,10 +154,45 @@ QCoro::Task<> MoneyStore::load()
     co_await processRecurring();
 }
 
+// Reading a local date-time as epoch milliseconds asks the C library for the
+// zone's offset each time, about a microsecond, so the times are read once
+// when an entry joins the list and kept beside it for sorting and totals.
+void MoneyStore::setExpenses(const QList<ExpensePtr> &expenses)
+{
+    std::vector<std::pair<qint64, ExpensePtr>> timed;
+    timed.reserve(size_t(expenses.size()));
+    for (const ExpensePtr &expense : expenses)
+        timed.push_back({expense->date.toMSecsSinceEpoch(), expense});
+    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    m_expenses.clear();
+    m_expenseTimes.clear();
+    m_expenses.reserve(expenses.size());
+    m_expenseTimes.reserve(expenses.size());
+    for (const auto &[ms, expense] : timed) {
+        m_expenses << expense;
+        m_expenseTimes << ms;
+    }
+}
+
+void MoneyStore::removeExpense(const QString &id)
+{
+    for (qsizetype i = 0; i < m_expenses.size(); ++i)
+        if (m_expenses[i]->id == id) {
+            m_expenses.removeAt(i);
+            m_expenseTimes.removeAt(i);
+            return;
+        }
+}
+
 void MoneyStore::place(const ExpensePtr &expense)
 {
-    removeById(m_expenses, expense->id);
-    m_expenses.insert(std::upper_bound(m_expenses.begin(), m_expenses.end(), expense, newerFirst), expense);
+    removeExpense(expense->id);
+    const qint64 ms = expense->date.toMSecsSinceEpoch();
+    // After the entries of the same time or newer: the list is newest first.
+    const auto at = std::upper_bound(m_expenseTimes.cbegin(), m_expenseTimes.cend(), ms, std::greater<qint64>());
+    const qsizetype i = at - m_expenseTimes.cbegin();
+    m_expenses.insert(i, expense);
+    m_expenseTimes.insert(i, ms);
 }
 
 QCoro::Task<> MoneyStore::save(ExpensePtr expense)
@@ -170,7 +212,7 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteExpense(ExpensePtr expense)
     const Row match{{QStringLiteral("id"), expense->id}};
     const qint64 n = co_await m_data.tombstone(kExpenses, match);
     if (self) {
-        removeById(m_expenses, expense->id);
+        removeExpense(expense->id);
         Q_EMIT changed();
     }
     co_return m_data.undoable(kExpenses, n);
@@ -397,8 +439,8 @@ Range MoneyStore::rangeFor(Period period, int offset, std::optional<Range> custo
     case Period::all: {
         const qint64 todayStart = midnight(day).toMSecsSinceEpoch();
         qint64 earliest = todayStart;
-        for (const ExpensePtr &expense : m_expenses)
-            earliest = std::min(earliest, expense->date.toMSecsSinceEpoch());
+        for (const qint64 ms : m_expenseTimes)
+            earliest = std::min(earliest, ms);
         return {dayOnly(QDateTime::fromMSecsSinceEpoch(earliest)), midnight(day.addDays(1))};
     }
     case Period::custom:
@@ -414,21 +456,35 @@ Summary MoneyStore::summarize(const Range &range) const
     const qint64 start = range.start.toMSecsSinceEpoch();
     const qint64 end = range.end.toMSecsSinceEpoch();
     Summary out;
-    for (const ExpensePtr &expense : m_expenses) {
-        const qint64 at = expense->date.toMSecsSinceEpoch();
+    // Totals by category go through a hash (ordering texts on every entry
+    // costs more than the rest of the pass); entries of one day come
+    // together, so the day's total is looked up once per run of them.
+    QHash<QString, double> byCategory;
+    QDate lastDay;
+    double *dayTotal = nullptr;
+    for (qsizetype i = 0; i < m_expenses.size(); ++i) {
+        const qint64 at = m_expenseTimes[i];
         if (at < start || at >= end)
             continue;
+        const Expense &expense = *m_expenses[i];
         ++out.count;
-        if (expense->isIncome()) {
-            out.income += expense->amount;
+        if (expense.isIncome()) {
+            out.income += expense.amount;
             continue;
         }
-        out.spent += expense->amount;
-        out.byCategory[expense->category] += expense->amount;
-        out.byDay[expense->date.date()] += expense->amount;
-        if (!out.largest || expense->amount > out.largest->amount)
-            out.largest = expense;
+        out.spent += expense.amount;
+        byCategory[expense.category] += expense.amount;
+        const QDate day = expense.date.date();
+        if (!dayTotal || day != lastDay) {
+            dayTotal = &out.byDay[day];
+            lastDay = day;
+        }
+        *dayTotal += expense.amount;
+        if (!out.largest || expense.amount > out.largest->amount)
+            out.largest = m_expenses[i];
     }
+    for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
+        out.byCategory.insert(it.key(), it.value());
     return out;
 }
 

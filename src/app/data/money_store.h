@@ -96,12 +96,16 @@ private:
     static QCoro::Task<> loadIfAlive(QPointer<MoneyStore> self);
     QCoro::Task<> processOnce();
     QDate today() const;
+    void setExpenses(const QList<ExpensePtr> &expenses);
     void place(const ExpensePtr &expense);
+    void removeExpense(const QString &id);
 
     DataStore &m_data;
     SettingsService &m_settings;
     QList<ExpenseCategoryPtr> m_categories;
     QList<ExpensePtr> m_expenses;
+    // The epoch milliseconds of each entry's date, beside it.
+    QList<qint64> m_expenseTimes;
     Budgets m_budgets;
     QList<RecurringPtr> m_recurring;
     bool m_processing = false;
