@@ -184,6 +184,14 @@ TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
     for (const auto &c : cases)
         EXPECT_EQ(idsOf(journal.search(QLatin1String(c.query), QLatin1String(c.filter))), c.ids)
             << '"' << c.query << "\" in " << c.filter;
+
+    // An entry changed in place (the editor's way, before it saves) is
+    // searched as it is now.
+    beach->place = QStringLiteral("South Cove");
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("cove"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
+    EXPECT_TRUE(journal.search(QStringLiteral("north"), QStringLiteral("all")).isEmpty());
+    beach->tags << QStringLiteral("Picnic");
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("picnic"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
 }
 
 TEST_F(JournalStoreTest, MemoriesOnLeapDayAreLeapDaysOfEarlierYears)

@@ -18,8 +18,8 @@
 #include <charconv>
 #include <cmath>
 #include <functional>
-#include <vector>
 #include <tuple>
+#include <vector>
 
 namespace {
 
@@ -74,14 +74,20 @@ QString amountText(double amount)
     return text;
 }
 
+DeletionPtr undoableIn(QPointer<DataStore> data, const QString &table, qint64 n)
+{
+    if (data)
+        return data->undoable(table, n);
+    return Deletion::create([]() -> QCoro::Task<> { co_return; });
+}
+
 QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, qint64 catSeq, qint64 budgetSeq)
 {
-    if (!data)
-        co_return;
-    co_await data->restoreDeleted(kCategories, catSeq);
-    if (!data)
-        co_return;
-    co_await data->restoreDeleted(kBudgets, budgetSeq);
+    // A number of 0 is a step the delete never reached.
+    if (data && catSeq)
+        co_await data->restoreDeleted(kCategories, catSeq);
+    if (data && budgetSeq)
+        co_await data->restoreDeleted(kBudgets, budgetSeq);
     if (!data)
         co_return;
     // Only the entries that still carry the move's change number go back:
@@ -209,13 +215,14 @@ QCoro::Task<> MoneyStore::save(ExpensePtr expense)
 QCoro::Task<DeletionPtr> MoneyStore::deleteExpense(ExpensePtr expense)
 {
     QPointer<MoneyStore> self(this);
+    QPointer<DataStore> data(&m_data);
     const Row match{{QStringLiteral("id"), expense->id}};
     const qint64 n = co_await m_data.tombstone(kExpenses, match);
     if (self) {
         removeExpense(expense->id);
         Q_EMIT changed();
     }
-    co_return m_data.undoable(kExpenses, n);
+    co_return undoableIn(data, kExpenses, n);
 }
 
 QCoro::Task<> MoneyStore::saveCat(ExpenseCategoryPtr category)
@@ -238,8 +245,12 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
     const Row ofCategory{{QStringLiteral("category"), id}};
     const Row catMatch{{QStringLiteral("id"), id}};
     const qint64 moved = co_await m_data.touch(values, ofCategory);
-    const qint64 catSeq = co_await m_data.tombstone(kCategories, catMatch);
-    const qint64 budgetSeq = co_await m_data.tombstone(kBudgets, ofCategory);
+    qint64 catSeq = 0;
+    qint64 budgetSeq = 0;
+    if (self)
+        catSeq = co_await m_data.tombstone(kCategories, catMatch);
+    if (self)
+        budgetSeq = co_await m_data.tombstone(kBudgets, ofCategory);
     if (self) {
         m_budgets.removeIf([&id](const auto &budget) { return budget.first == id; });
         removeById(m_categories, id);
@@ -293,13 +304,14 @@ QCoro::Task<> MoneyStore::saveRecurring(RecurringPtr item)
 QCoro::Task<DeletionPtr> MoneyStore::deleteRecurring(RecurringPtr item)
 {
     QPointer<MoneyStore> self(this);
+    QPointer<DataStore> data(&m_data);
     const Row match{{QStringLiteral("id"), item->id}};
     const qint64 n = co_await m_data.tombstone(kRecurring, match);
     if (self) {
         removeById(m_recurring, item->id);
         Q_EMIT changed();
     }
-    co_return m_data.undoable(kRecurring, n);
+    co_return undoableIn(data, kRecurring, n);
 }
 
 // --- recurring payments -------------------------------------------------------
