@@ -134,6 +134,27 @@ TEST_F(JournalStoreTest, LettingTheUndoGoFreesTheFilesSetAside)
     EXPECT_TRUE(journal.entries().isEmpty());
 }
 
+TEST_F(JournalStoreTest, AnEntryComesBackEvenWhenOneOfItsFilesCannot)
+{
+    const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "x"), QStringLiteral("photo")));
+    const JournalMedia voice = runTask(journal.addMedia(source(QStringLiteral("v.m4a"), "y"), QStringLiteral("audio")));
+    const QString voicePath = journal.fileOf(voice);
+    JournalEntryPtr e = entry(QStringLiteral("j1"), at(2026, 3, 12));
+    e->media = {photo, voice};
+    add({e});
+    DeletionPtr deletion = runTask(journal.deleteEntry(e));
+    // The copy set aside for the photo vanishes before the undo.
+    for (const QString &name : QDir(t.path(QStringLiteral("undo"))).entryList(QDir::Files))
+        if (name.endsWith(QLatin1String("a.jpg")))
+            QFile::remove(t.path(QStringLiteral("undo/")) + name);
+
+    EXPECT_ANY_THROW(runTask(deletion->undo()));
+    EXPECT_EQ(idsOf(journal.entries()), QStringList{QStringLiteral("j1")});
+    EXPECT_EQ(t.store->files().size(), 2);
+    EXPECT_TRUE(QFile::exists(voicePath));
+    EXPECT_EQ(journal.fileOf(photo), QString());
+}
+
 TEST_F(JournalStoreTest, RemovingMediaDeletesTheFileForGood)
 {
     const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "x"), QStringLiteral("photo")));

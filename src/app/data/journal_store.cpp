@@ -4,6 +4,7 @@
 #include "data/read_records.h"
 
 #include <algorithm>
+#include <exception>
 #include <vector>
 
 namespace {
@@ -36,14 +37,24 @@ QString loweredText(const JournalEntry &entry)
 
 QCoro::Task<> undoDelete(QList<DeletionPtr> files, QPointer<DataStore> data, qint64 n)
 {
-    // The files first, so that the entry never comes back without them.
-    for (const DeletionPtr &file : files)
-        co_await file->undo();
-    if (!data)
-        co_return;
-    co_await data->restoreDeleted(kTable, n);
+    // The files first, so that the entry never comes back without them. A
+    // file that cannot come back does not keep the entry away: it returns
+    // and the error says what is missing.
+    std::exception_ptr problem;
+    for (const DeletionPtr &file : files) {
+        try {
+            co_await file->undo();
+        } catch (...) {
+            if (!problem)
+                problem = std::current_exception();
+        }
+    }
+    if (data)
+        co_await data->restoreDeleted(kTable, n);
     if (data)
         co_await data->reload();
+    if (problem)
+        std::rethrow_exception(problem);
 }
 
 QCoro::Task<> finishDelete(QList<DeletionPtr> files)
