@@ -10,6 +10,7 @@
 #include "core/zip_reader.h"
 #include "core/zip_writer.h"
 #include "data/backup_file.h"
+#include "data/read_records.h"
 #include "data/sql_statement.h"
 #include "data/sync_table.h"
 
@@ -85,23 +86,6 @@ const QStringList &stampedTables()
         QStringLiteral("expenses"), QStringLiteral("budgets"), QStringLiteral("recurring"),
     };
     return tables;
-}
-
-// A row that cannot be read (damaged, or merged from another device) is left
-// in the database and skipped, so one bad row cannot stop the app from loading.
-template<typename Record>
-QList<std::shared_ptr<Record>> readAll(const Rows &rows)
-{
-    QList<std::shared_ptr<Record>> out;
-    out.reserve(rows.size());
-    for (const Row &row : rows) {
-        try {
-            out << std::make_shared<Record>(Record::fromMap(row));
-        } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/data_store:reload"), e);
-        }
-    }
-    return out;
 }
 
 QString insertSql(const QString &table, const QStringList &columns)
@@ -532,9 +516,10 @@ QCoro::Task<> DataStore::reloadOnce()
     });
     if (!self)
         co_return;
-    m_tasks = readAll<Task>(taskRows);
-    m_notes = readAll<Note>(noteRows);
-    QList<VaultFilePtr> files = readAll<VaultFile>(fileRows);
+    const QString tag = QStringLiteral("data/data_store:reload");
+    m_tasks = readRecords<Task>(taskRows, tag);
+    m_notes = readRecords<Note>(noteRows, tag);
+    QList<VaultFilePtr> files = readRecords<VaultFile>(fileRows, tag);
     for (const VaultFilePtr &file : files)
         file->path = vaultPathOf(file->path);
     m_files = files;

@@ -1,0 +1,241 @@
+// The habit, money and journal stores' answers over years of data, at
+// growing sizes, each beside a baseline in the same run: statistics of one
+// habit with up to 5 years of daily logs, totals of up to 50,000 money
+// entries (and loading them), and a journal search over up to 5,000 entries.
+#include "bench_support.h"
+
+#include "core/day_keys.h"
+#include "core/diag.h"
+#include "core/manual_clock.h"
+#include "data/data_store.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
+#include "services/settings_service.h"
+
+#include <QApplication>
+
+#include <map>
+#include <memory>
+
+namespace {
+
+using BenchSupport::await;
+using BenchSupport::freshFolder;
+
+const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30));
+constexpr int kYears5 = 1826;
+
+// A data store, the settings and the three stores on one folder, as
+// start-up creates them.
+struct Stores {
+    ManualClock clock{kNow};
+    DataStore data{clock};
+    SettingsService settings{clock};
+    HabitStore habits{data, settings};
+    MoneyStore money{data, settings};
+    JournalStore journal{data};
+
+    explicit Stores(const QString &folder)
+    {
+        await(settings.init(folder));
+        await(data.init(folder));
+    }
+};
+
+// One folder per kind and size, filled once in a single transaction.
+template<typename Fill>
+Stores &storesFor(const char *kind, int n, Fill fill)
+{
+    static std::map<std::pair<std::string, int>, std::unique_ptr<Stores>> made;
+    auto &slot = made[{kind, n}];
+    if (!slot) {
+        const QString folder = freshFolder((std::string(kind) + "-" + std::to_string(n)).c_str());
+        {
+            Stores empty(folder);
+            auto job = [fill, n](SqlConnection &c) { fill(c, n); };
+            await(empty.data.db().transaction(std::move(job)));
+            await(empty.data.close());
+        }
+        slot = std::make_unique<Stores>(folder);
+    }
+    return *slot;
+}
+
+// A daily habit created n days ago, done on four days of five.
+Stores &habitStores(int n)
+{
+    return storesFor("habit", n, [](SqlConnection &c, int days) {
+        Habit habit(QStringLiteral("h1"), QStringLiteral("Read"));
+        habit.created = kNow.addDays(-days);
+        const Row row = habit.toMap();
+        QStringList marks;
+        for (int i = 0; i < row.size(); ++i)
+            marks << QStringLiteral("?");
+        c.execute(QStringLiteral("INSERT INTO habits (%1) VALUES (%2)").arg(row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+                  row.values());
+        for (int ago = days; ago >= 0; --ago)
+            if (ago % 5 != 2)
+                c.execute(QStringLiteral("INSERT INTO habit_logs (habit_id, day, value) VALUES ('h1', ?, 1)"),
+                          {dayKey(kNow.date().addDays(-ago))});
+    });
+}
+
+// n entries over the last two years, one in ten of them income.
+Stores &moneyStores(int n)
+{
+    return storesFor("money", n, [](SqlConnection &c, int count) {
+        static const char *const cats[] = {"food", "transport", "bills", "shopping", "health", "fun", "other"};
+        const qint64 span = qint64(730) * 86400000;
+        for (int i = 0; i < count; ++i) {
+            const bool income = i % 10 == 0;
+            c.execute(QStringLiteral("INSERT INTO expenses (id, amount, kind, category, method, note, date) "
+                                     "VALUES (?, ?, ?, ?, 'Cash', 'Groceries and more', ?)"),
+                      {QStringLiteral("e%1").arg(i), 10.0 + (i % 997) * 1.25,
+                       income ? QStringLiteral("income") : QStringLiteral("expense"),
+                       income ? QStringLiteral("salary") : QLatin1String(cats[i % 7]),
+                       kNow.toMSecsSinceEpoch() - span * i / count});
+        }
+    });
+}
+
+// n entries of about a hundred words, one in twenty of them about a sunset.
+Stores &journalStores(int n)
+{
+    return storesFor("journal", n, [](SqlConnection &c, int count) {
+        const QString body = QStringLiteral(
+            "Woke up early and went for a long walk along the river before work. The morning was cold but "
+            "clear and the light on the water made everything feel calm. At the office the meeting ran long, "
+            "so lunch was late, a sandwich at the desk while answering messages. In the evening I called my "
+            "sister, we talked about the trip in the summer and which train to take. Cooked pasta, read two "
+            "chapters of the novel and went to bed a little after eleven, tired but happy with the day.");
+        for (int i = 0; i < count; ++i)
+            c.execute(QStringLiteral("INSERT INTO journal_entries (id, title, body, date, mood, place, tags, media, created) "
+                                     "VALUES (?, ?, ?, ?, 3, 'Riverside', 'daily,walk', '[]', 1)"),
+                      {QStringLiteral("j%1").arg(i),
+                       i % 20 == 0 ? QStringLiteral("Sunset by the river") : QStringLiteral("A day like others"),
+                       body, kNow.toMSecsSinceEpoch() - qint64(i) * 86400000});
+    });
+}
+
+void HabitStatsFor(benchmark::State &state)
+{
+    Stores &s = habitStores(int(state.range(0)));
+    const HabitPtr habit = s.habits.habits().first();
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.habits.statsFor(*habit).bestStreak);
+    state.SetComplexityN(state.range(0));
+}
+
+void HabitLogScan(benchmark::State &state)
+{
+    Stores &s = habitStores(int(state.range(0)));
+    const HabitLog &log = s.habits.logs().value(QStringLiteral("h1"));
+    for (auto _ : state) {
+        int sum = 0;
+        for (auto it = log.cbegin(); it != log.cend(); ++it)
+            sum += it.value();
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+void MoneySummarize(benchmark::State &state)
+{
+    Stores &s = moneyStores(int(state.range(0)));
+    const Range all = s.money.rangeFor(Period::all);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.money.summarize(all).spent);
+    if (s.money.summarize(all).count != state.range(0))
+        state.SkipWithError("wrong entry count");
+    state.SetComplexityN(state.range(0));
+}
+
+// Only reaches each entry once: the floor that memory sets for any pass.
+void MoneyAmountSum(benchmark::State &state)
+{
+    Stores &s = moneyStores(int(state.range(0)));
+    for (auto _ : state) {
+        double sum = 0;
+        for (const ExpensePtr &e : s.money.expenses())
+            sum += e->amount;
+        benchmark::DoNotOptimize(sum);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+// Loading reads every row and sorts the entries by date.
+void MoneyLoad(benchmark::State &state)
+{
+    Stores &s = moneyStores(int(state.range(0)));
+    for (auto _ : state)
+        await(s.money.load());
+    state.SetComplexityN(state.range(0));
+}
+
+void MoneyRowsRead(benchmark::State &state)
+{
+    Stores &s = moneyStores(int(state.range(0)));
+    for (auto _ : state)
+        benchmark::DoNotOptimize(await(s.data.db().query(QStringLiteral("SELECT * FROM expenses WHERE del=0"))).size());
+    state.SetComplexityN(state.range(0));
+}
+
+void JournalSearch(benchmark::State &state)
+{
+    Stores &s = journalStores(int(state.range(0)));
+    const QString query = QStringLiteral("Sunset");
+    for (auto _ : state)
+        benchmark::DoNotOptimize(s.journal.search(query, QStringLiteral("all")).size());
+    if (s.journal.search(query, QStringLiteral("all")).size() != (state.range(0) + 19) / 20)
+        state.SkipWithError("wrong result count");
+    state.SetComplexityN(state.range(0));
+}
+
+void JournalContainsScan(benchmark::State &state)
+{
+    Stores &s = journalStores(int(state.range(0)));
+    const QString query = QStringLiteral("sunset");
+    for (auto _ : state) {
+        int found = 0;
+        for (const JournalEntryPtr &e : s.journal.entries())
+            if (e->title.contains(query, Qt::CaseInsensitive) || e->body.contains(query, Qt::CaseInsensitive))
+                ++found;
+        benchmark::DoNotOptimize(found);
+    }
+    state.SetComplexityN(state.range(0));
+}
+
+template<typename B>
+void sizes(B *bench, int largest)
+{
+    for (int shift = 3; shift > 0; --shift)
+        bench->Arg(largest >> shift);
+    bench->Arg(largest)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
+    sizes(benchmark::RegisterBenchmark("HabitStatsFor", HabitStatsFor), kYears5);
+    sizes(benchmark::RegisterBenchmark("HabitLogScan", HabitLogScan), kYears5);
+    sizes(benchmark::RegisterBenchmark("MoneySummarize", MoneySummarize), 50000);
+    sizes(benchmark::RegisterBenchmark("MoneyAmountSum", MoneyAmountSum), 50000);
+    sizes(benchmark::RegisterBenchmark("MoneyLoad", MoneyLoad), 50000);
+    sizes(benchmark::RegisterBenchmark("MoneyRowsRead", MoneyRowsRead), 50000);
+    sizes(benchmark::RegisterBenchmark("JournalSearch", JournalSearch), 5000);
+    sizes(benchmark::RegisterBenchmark("JournalContainsScan", JournalContainsScan), 5000);
+    benchmark::Initialize(&argc, argv);
+    BenchSupport::RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    reporter.printRatio("HabitStatsFor", "HabitLogScan");
+    reporter.printRatio("MoneySummarize", "MoneyAmountSum");
+    reporter.printRatio("MoneyLoad", "MoneyRowsRead");
+    reporter.printRatio("JournalSearch", "JournalContainsScan");
+    return 0;
+}

@@ -1,0 +1,82 @@
+#include "data/expense.h"
+
+#include "core/format_error.h"
+#include "data/record_text.h"
+
+#include <cmath>
+
+using namespace RecordText;
+
+namespace {
+
+QVariant optionalText(const std::optional<QString> &text)
+{
+    return text ? QVariant(*text) : QVariant();
+}
+
+std::optional<QString> textFrom(const Row &row, const QString &key)
+{
+    if (!row.hasValue(key))
+        return std::nullopt;
+    return row.text(key);
+}
+
+// True when the stored value, cut to a whole number, is 1 (other devices
+// may write it as a real number).
+bool wholeFlag(const Row &row, const QString &key)
+{
+    const QVariant v = row.value(key);
+    if (!row.hasValue(key))
+        return false;
+    if (v.typeId() == QMetaType::Double || v.typeId() == QMetaType::Float) {
+        const double d = v.toDouble();
+        return std::isfinite(d) && std::trunc(d) == 1;
+    }
+    return row.flag(key);
+}
+
+} // namespace
+
+Expense::Expense(const QString &id, double amount, const QString &category)
+    : id(id), amount(amount), category(category), date(QDateTime::currentDateTime())
+{
+}
+
+void Expense::checkAmount(double amount)
+{
+    if (!std::isfinite(amount))
+        throw FormatError(QStringLiteral("An amount must be a finite number, not %1").arg(amount));
+}
+
+Row Expense::toMap() const
+{
+    return Row{
+        {QStringLiteral("id"), id},
+        {QStringLiteral("amount"), amount},
+        {QStringLiteral("kind"), kind},
+        {QStringLiteral("category"), category},
+        {QStringLiteral("method"), method},
+        {QStringLiteral("note"), note},
+        {QStringLiteral("date"), msOf(date)},
+        {QStringLiteral("fileId"), optionalText(fileId)},
+        {QStringLiteral("recurringId"), optionalText(recurringId)},
+        {QStringLiteral("customName"), customName},
+        {QStringLiteral("auto"), flagValue(autoMark)},
+    };
+}
+
+Expense Expense::fromMap(const Row &row)
+{
+    Expense expense(row.text(QStringLiteral("id")), row.real(QStringLiteral("amount")),
+                    row.text(QStringLiteral("category")));
+    checkAmount(expense.amount);
+    expense.kind = row.text(QStringLiteral("kind"));
+    expense.method = row.text(QStringLiteral("method"));
+    expense.note = row.optionalText(QStringLiteral("note"));
+    expense.date = timeFrom(row.integer(QStringLiteral("date")));
+    expense.fileId = textFrom(row, QStringLiteral("fileId"));
+    expense.recurringId = textFrom(row, QStringLiteral("recurringId"));
+    expense.customName = row.optionalText(QStringLiteral("customName"));
+    expense.autoMark = wholeFlag(row, QStringLiteral("auto"));
+    return expense;
+}

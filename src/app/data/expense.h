@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QDateTime>
+#include <QString>
+
+#include <memory>
+#include <optional>
+
+// One money entry, spending or income, a row of "expenses".
+class Expense {
+public:
+    Expense(const QString &id, double amount, const QString &category);
+
+    // The row with its columns in table order (no change columns).
+    Row toMap() const;
+    // Throws FormatError for a row that cannot be read, an amount that is
+    // not a finite number among them.
+    static Expense fromMap(const Row &row);
+
+    bool isIncome() const { return kind == QLatin1String("income"); }
+
+    // Throws FormatError unless the amount is a finite number: an amount
+    // that is not one would spoil every total it is counted in.
+    static void checkAmount(double amount);
+
+    QString id; // "rec-<recurring id>-<due time in epoch ms>" when booked from a recurring payment
+    double amount = 0;
+    QString kind = QStringLiteral("expense"); // or "income"
+    QString category;                         // an ExpenseCategory id
+    QString method = QStringLiteral("Cash");
+    QString note;
+    QDateTime date;
+    std::optional<QString> fileId;      // a receipt in the vault
+    std::optional<QString> recurringId; // the recurring payment that booked it
+    QString customName;                 // shown instead of the category's name when set
+    bool autoMark = false;              // "auto": set by other devices, kept as it is here
+};
+
+using ExpensePtr = std::shared_ptr<Expense>;

@@ -1,0 +1,234 @@
+#include "data/habit_store.h"
+
+#include "core/day_keys.h"
+#include "core/diag.h"
+#include "core/format_error.h"
+#include "data/data_store.h"
+#include "data/read_records.h"
+#include "services/settings_service.h"
+
+#include <algorithm>
+#include <tuple>
+
+namespace {
+
+const QString kHabits = QStringLiteral("habits");
+const QString kLogs = QStringLiteral("habit_logs");
+
+// Only a day key in its one written form finds its day again.
+void checkDayKey(const QString &key)
+{
+    if (dayKey(parseDayKey(key)) != key)
+        throw FormatError(QStringLiteral("\"%1\" is not a day key").arg(key));
+}
+
+QCoro::Task<> undoDelete(QPointer<DataStore> data, qint64 habitsSeq, qint64 logsSeq)
+{
+    if (!data)
+        co_return;
+    co_await data->restoreDeleted(kHabits, habitsSeq);
+    if (!data)
+        co_return;
+    co_await data->restoreDeleted(kLogs, logsSeq);
+    if (data)
+        co_await data->reload();
+}
+
+} // namespace
+
+HabitStore::HabitStore(DataStore &data, SettingsService &settings, QObject *parent)
+    : QObject(parent), m_data(data), m_settings(settings)
+{
+    QPointer<HabitStore> self(this);
+    m_data.addReloadHook([self] { return loadIfAlive(self); });
+}
+
+QCoro::Task<> HabitStore::loadIfAlive(QPointer<HabitStore> self)
+{
+    if (self)
+        co_await self->load();
+}
+
+QDate HabitStore::today() const
+{
+    return m_data.clock().now().date();
+}
+
+QCoro::Task<> HabitStore::load()
+{
+    QPointer<HabitStore> self(this);
+    auto read = [](SqlConnection &c) {
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM habits WHERE del=0")),
+                               c.query(QStringLiteral("SELECT habit_id, day, value FROM habit_logs WHERE del=0")));
+    };
+    const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    QList<HabitPtr> habits = readRecords<Habit>(habitRows, QStringLiteral("data/habit_store:load"));
+    std::stable_sort(habits.begin(), habits.end(), [](const HabitPtr &a, const HabitPtr &b) {
+        return a->created.toMSecsSinceEpoch() < b->created.toMSecsSinceEpoch();
+    });
+    QHash<QString, HabitLog> logs;
+    for (const Row &row : logRows) {
+        try {
+            const QString day = row.text(QStringLiteral("day"));
+            checkDayKey(day);
+            logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
+        } catch (const std::exception &e) {
+            Diag::quiet(QStringLiteral("data/habit_store:logs"), e);
+        }
+    }
+    m_habits = habits;
+    m_logs = logs;
+    Q_EMIT changed();
+}
+
+QCoro::Task<> HabitStore::save(HabitPtr habit)
+{
+    QPointer<HabitStore> self(this);
+    co_await m_data.put(kHabits, habit->toMap());
+    if (!self)
+        co_return;
+    const auto it = std::find_if(m_habits.begin(), m_habits.end(),
+                                 [&habit](const HabitPtr &other) { return other->id == habit->id; });
+    if (it != m_habits.end())
+        *it = habit;
+    else
+        m_habits.append(habit);
+    Q_EMIT changed();
+}
+
+QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
+{
+    QPointer<HabitStore> self(this);
+    QPointer<DataStore> data(&m_data);
+    const QString id = habit->id;
+    const Row habitMatch{{QStringLiteral("id"), id}};
+    const Row logMatch{{QStringLiteral("habit_id"), id}};
+    const qint64 habitsSeq = co_await m_data.tombstone(kHabits, habitMatch);
+    if (!self)
+        co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
+    const qint64 logsSeq = co_await m_data.tombstone(kLogs, logMatch);
+    if (self) {
+        m_habits.removeIf([&id](const HabitPtr &other) { return other->id == id; });
+        m_logs.remove(id);
+        Q_EMIT changed();
+    }
+    auto undo = [data, habitsSeq, logsSeq] { return undoDelete(data, habitsSeq, logsSeq); };
+    co_return Deletion::create(std::move(undo));
+}
+
+QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
+{
+    QPointer<HabitStore> self(this);
+    const QString key = dayKey(day);
+    if (value > 0) {
+        m_logs[habit->id].insert(key, value);
+        const Row row{{QStringLiteral("habit_id"), habit->id}, {QStringLiteral("day"), key},
+                      {QStringLiteral("value"), qint64(value)}};
+        co_await m_data.put(kLogs, row);
+    } else {
+        const auto it = m_logs.find(habit->id);
+        if (it != m_logs.end())
+            it->remove(key);
+        const Row match{{QStringLiteral("habit_id"), habit->id}, {QStringLiteral("day"), key}};
+        co_await m_data.tombstone(kLogs, match);
+    }
+    if (self)
+        Q_EMIT changed();
+}
+
+QCoro::Task<> HabitStore::toggle(HabitPtr habit, QDate day)
+{
+    const int value = doneOn(*habit, day) ? 0 : habit->doneThreshold();
+    co_await setValue(std::move(habit), day, value);
+}
+
+const HabitLog &HabitStore::logOf(const Habit &habit) const
+{
+    static const HabitLog none;
+    const auto it = m_logs.constFind(habit.id);
+    return it == m_logs.constEnd() ? none : *it;
+}
+
+int HabitStore::valueOn(const Habit &habit, const QDate &day) const
+{
+    return logOf(habit).value(dayKey(day), 0);
+}
+
+bool HabitStore::doneOn(const Habit &habit, const QDate &day) const
+{
+    return habit.isDone(valueOn(habit, day));
+}
+
+QDate HabitStore::startDay(const Habit &habit) const
+{
+    return HabitStats::startDay(habit, logOf(habit));
+}
+
+QList<HabitPtr> HabitStore::active() const
+{
+    QList<HabitPtr> out;
+    for (const HabitPtr &habit : m_habits)
+        if (!habit->archived)
+            out << habit;
+    return out;
+}
+
+QList<HabitPtr> HabitStore::dueToday() const
+{
+    const QDate day = today();
+    QList<HabitPtr> out;
+    for (const HabitPtr &habit : m_habits)
+        if (!habit->archived && habit->scheduledOn(day))
+            out << habit;
+    return out;
+}
+
+int HabitStore::doneTodayCount() const
+{
+    const QDate day = today();
+    const QList<HabitPtr> due = dueToday();
+    return int(std::count_if(due.cbegin(), due.cend(), [&](const HabitPtr &habit) { return doneOn(*habit, day); }));
+}
+
+double HabitStore::dayProgress(const QDate &day) const
+{
+    int counted = 0;
+    int done = 0;
+    for (const HabitPtr &habit : m_habits) {
+        if (habit->archived || !habit->scheduledOn(day) || startDay(*habit) > day)
+            continue;
+        ++counted;
+        if (doneOn(*habit, day))
+            ++done;
+    }
+    return counted == 0 ? 0 : double(done) / counted;
+}
+
+int HabitStore::weekStart() const
+{
+    return m_settings.weekStart();
+}
+
+int HabitStore::doneThisWeek(const Habit &habit) const
+{
+    return HabitStats::doneInWeek(habit, logOf(habit), HabitStats::weekOf(today(), weekStart()));
+}
+
+HabitStats HabitStore::statsFor(const Habit &habit) const
+{
+    return HabitStats::of(habit, logOf(habit), today(), weekStart());
+}
+
+double HabitStore::overallRate(int days) const
+{
+    const QDate day = today();
+    const QList<HabitPtr> habits = active();
+    if (habits.isEmpty())
+        return 0;
+    double sum = 0;
+    for (const HabitPtr &habit : habits)
+        sum += HabitStats::rate(*habit, logOf(*habit), day.addDays(-(days - 1)), day, day);
+    return sum / double(habits.size());
+}

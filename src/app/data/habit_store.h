@@ -1,0 +1,77 @@
+#pragma once
+
+#include "data/deletion.h"
+#include "data/habit.h"
+#include "data/habit_stats.h"
+
+#include <QDate>
+#include <QHash>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+class DataStore;
+class SettingsService;
+
+// The habits and their day-by-day log values in memory, written through the
+// data store, and the questions screens, the dashboard and reminders ask of
+// them: what is due today, what is done on a day, streaks and rates.
+// "Today" is the local date of the data store's clock; weeks begin on the
+// settings' week start.
+class HabitStore : public QObject {
+    Q_OBJECT
+public:
+    // Registers load() as a reload hook of the data store.
+    HabitStore(DataStore &data, SettingsService &settings, QObject *parent = nullptr);
+
+    // Re-reads the habits (oldest first) and their log values. A row that
+    // cannot be read is skipped and logged.
+    QCoro::Task<> load();
+    // Puts the habit in place of the one with its id, or appends it.
+    QCoro::Task<> save(HabitPtr habit);
+    // Deletes the habit and its log; undo brings back both as they were.
+    QCoro::Task<DeletionPtr> deleteHabit(HabitPtr habit);
+    // A value of 0 or less clears the day.
+    QCoro::Task<> setValue(HabitPtr habit, QDate day, int value);
+    // Clears a done day; completes any other (a "count" habit to its target).
+    QCoro::Task<> toggle(HabitPtr habit, QDate day);
+
+    // Every habit, archived ones too, oldest first (saved new ones at the end).
+    const QList<HabitPtr> &habits() const { return m_habits; }
+    // Habit id to its log values.
+    const QHash<QString, HabitLog> &logs() const { return m_logs; }
+
+    int valueOn(const Habit &habit, const QDate &day) const;
+    bool doneOn(const Habit &habit, const QDate &day) const;
+    bool scheduledOn(const Habit &habit, const QDate &day) const { return habit.scheduledOn(day); }
+    QDate startDay(const Habit &habit) const;
+
+    QList<HabitPtr> active() const;
+    QList<HabitPtr> dueToday() const;
+    int doneTodayCount() const;
+    // The share (0 to 1) of the active habits scheduled and started on the
+    // day that are done on it; 0 when there is none.
+    double dayProgress(const QDate &day) const;
+    int weekStart() const;
+    // Done days of this week so far (of its seven days).
+    int doneThisWeek(const Habit &habit) const;
+
+    HabitStats statsFor(const Habit &habit) const;
+    // The mean completion rate of the active habits over the last days,
+    // today included; 0 with no active habit.
+    double overallRate(int days) const;
+
+Q_SIGNALS:
+    void changed();
+
+private:
+    static QCoro::Task<> loadIfAlive(QPointer<HabitStore> self);
+    QDate today() const;
+    const HabitLog &logOf(const Habit &habit) const;
+
+    DataStore &m_data;
+    SettingsService &m_settings;
+    QList<HabitPtr> m_habits;
+    QHash<QString, HabitLog> m_logs;
+};

@@ -1,0 +1,523 @@
+#include "data/money_store.h"
+
+#include "core/day_keys.h"
+#include "core/diag.h"
+#include "core/local_time.h"
+#include "core/money_text.h"
+#include "core/state_error.h"
+#include "data/data_store.h"
+#include "data/read_records.h"
+#include "services/settings_service.h"
+
+#include <QHash>
+#include <QSet>
+
+#include <qcoro/qcorosignal.h>
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <functional>
+#include <tuple>
+#include <vector>
+
+namespace {
+
+const QString kExpenses = QStringLiteral("expenses");
+const QString kCategories = QStringLiteral("expense_cats");
+const QString kBudgets = QStringLiteral("budgets");
+const QString kRecurring = QStringLiteral("recurring");
+
+// An item catches up by at most this many occurrences a run.
+constexpr int kMaxPerRun = 500;
+
+template<typename Ptr>
+void replaceOrAppend(QList<Ptr> &list, const Ptr &item)
+{
+    for (Ptr &other : list)
+        if (other->id == item->id) {
+            other = item;
+            return;
+        }
+    list.append(item);
+}
+
+template<typename Ptr>
+void removeById(QList<Ptr> &list, const QString &id)
+{
+    list.removeIf([&id](const Ptr &other) { return other->id == id; });
+}
+
+QDateTime midnight(const QDate &date)
+{
+    return localDateTime(date, QTime(0, 0));
+}
+
+// A CSV field in double quotes, each double quote inside doubled.
+QString quoted(const QString &text)
+{
+    QString out = text;
+    out.replace(QLatin1Char('"'), QStringLiteral("\"\""));
+    return QLatin1Char('"') + out + QLatin1Char('"');
+}
+
+// The shortest decimal text that reads back as the same number, always with
+// a fraction part: 12 is "12.0", 0.1 is "0.1".
+QString amountText(double amount)
+{
+    Expense::checkAmount(amount);
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, amount, std::chars_format::fixed);
+    QString text = QString::fromLatin1(buffer, result.ptr - buffer);
+    if (!text.contains(QLatin1Char('.')))
+        text += QStringLiteral(".0");
+    return text;
+}
+
+DeletionPtr undoableIn(QPointer<DataStore> data, const QString &table, qint64 n)
+{
+    if (data)
+        return data->undoable(table, n);
+    return Deletion::create([]() -> QCoro::Task<> { co_return; });
+}
+
+QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, qint64 catSeq, qint64 budgetSeq)
+{
+    // A number of 0 is a step the delete never reached.
+    if (data && catSeq)
+        co_await data->restoreDeleted(kCategories, catSeq);
+    if (data && budgetSeq)
+        co_await data->restoreDeleted(kBudgets, budgetSeq);
+    if (!data)
+        co_return;
+    // Only the entries that still carry the move's change number go back:
+    // one edited since keeps its new category.
+    const Row values{{QStringLiteral("category"), id}};
+    const Row match{{QStringLiteral("sq"), moved}};
+    co_await data->touch(values, match);
+    if (data)
+        co_await data->reload();
+}
+
+} // namespace
+
+MoneyStore::MoneyStore(DataStore &data, SettingsService &settings, QObject *parent)
+    : QObject(parent), m_data(data), m_settings(settings)
+{
+    QPointer<MoneyStore> self(this);
+    m_data.addReloadHook([self] { return loadIfAlive(self); });
+}
+
+QCoro::Task<> MoneyStore::loadIfAlive(QPointer<MoneyStore> self)
+{
+    if (self)
+        co_await self->load();
+}
+
+QDate MoneyStore::today() const
+{
+    return m_data.clock().now().date();
+}
+
+// --- loading and writing ------------------------------------------------------
+
+QCoro::Task<> MoneyStore::load()
+{
+    QPointer<MoneyStore> self(this);
+    auto read = [](SqlConnection &c) {
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM expense_cats WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM expenses WHERE del=0")),
+                               c.query(QStringLiteral("SELECT category, amount FROM budgets WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM recurring WHERE del=0")));
+    };
+    const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    const QString tag = QStringLiteral("data/money_store:load");
+    m_categories = readRecords<ExpenseCategory>(catRows, tag);
+    QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag);
+    // Each row brings its own copy of texts that thousands of entries share;
+    // one copy each keeps a pass over all entries within the cache.
+    QSet<QString> shared;
+    for (const ExpensePtr &expense : expenses) {
+        expense->kind = *shared.insert(expense->kind);
+        expense->category = *shared.insert(expense->category);
+        expense->method = *shared.insert(expense->method);
+    }
+    setExpenses(expenses);
+    m_budgets.clear();
+    for (const Row &row : budgetRows) {
+        try {
+            const double amount = row.real(QStringLiteral("amount"));
+            Expense::checkAmount(amount);
+            m_budgets.append({row.text(QStringLiteral("category")), amount});
+        } catch (const std::exception &e) {
+            Diag::quiet(tag, e);
+        }
+    }
+    m_recurring = readRecords<Recurring>(recurringRows, tag);
+    Q_EMIT changed();
+    co_await processRecurring();
+}
+
+// Reading a local date-time as epoch milliseconds asks the C library for the
+// zone's offset each time, about a microsecond, so the times are read once
+// when an entry joins the list and kept beside it for sorting and totals.
+void MoneyStore::setExpenses(const QList<ExpensePtr> &expenses)
+{
+    std::vector<std::pair<qint64, ExpensePtr>> timed;
+    timed.reserve(size_t(expenses.size()));
+    for (const ExpensePtr &expense : expenses)
+        timed.push_back({expense->date.toMSecsSinceEpoch(), expense});
+    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
+    m_expenses.clear();
+    m_expenseTimes.clear();
+    m_expenses.reserve(expenses.size());
+    m_expenseTimes.reserve(expenses.size());
+    for (const auto &[ms, expense] : timed) {
+        m_expenses << expense;
+        m_expenseTimes << ms;
+    }
+}
+
+void MoneyStore::removeExpense(const QString &id)
+{
+    for (qsizetype i = 0; i < m_expenses.size(); ++i)
+        if (m_expenses[i]->id == id) {
+            m_expenses.removeAt(i);
+            m_expenseTimes.removeAt(i);
+            return;
+        }
+}
+
+void MoneyStore::place(const ExpensePtr &expense)
+{
+    removeExpense(expense->id);
+    const qint64 ms = expense->date.toMSecsSinceEpoch();
+    // After the entries of the same time or newer: the list is newest first.
+    const auto at = std::upper_bound(m_expenseTimes.cbegin(), m_expenseTimes.cend(), ms, std::greater<qint64>());
+    const qsizetype i = at - m_expenseTimes.cbegin();
+    m_expenses.insert(i, expense);
+    m_expenseTimes.insert(i, ms);
+}
+
+QCoro::Task<> MoneyStore::save(ExpensePtr expense)
+{
+    Expense::checkAmount(expense->amount);
+    QPointer<MoneyStore> self(this);
+    co_await m_data.put(kExpenses, expense->toMap());
+    if (!self)
+        co_return;
+    place(expense);
+    Q_EMIT changed();
+}
+
+QCoro::Task<DeletionPtr> MoneyStore::deleteExpense(ExpensePtr expense)
+{
+    QPointer<MoneyStore> self(this);
+    QPointer<DataStore> data(&m_data);
+    const Row match{{QStringLiteral("id"), expense->id}};
+    const qint64 n = co_await m_data.tombstone(kExpenses, match);
+    if (self) {
+        removeExpense(expense->id);
+        Q_EMIT changed();
+    }
+    co_return undoableIn(data, kExpenses, n);
+}
+
+QCoro::Task<> MoneyStore::saveCat(ExpenseCategoryPtr category)
+{
+    QPointer<MoneyStore> self(this);
+    co_await m_data.put(kCategories, category->toMap());
+    if (!self)
+        co_return;
+    replaceOrAppend(m_categories, category);
+    Q_EMIT changed();
+}
+
+QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
+{
+    QPointer<MoneyStore> self(this);
+    QPointer<DataStore> data(&m_data);
+    const QString id = category->id;
+    const QString receiver = category->isIncome() ? QStringLiteral("other_income") : QStringLiteral("other");
+    const Row values{{QStringLiteral("category"), receiver}};
+    const Row ofCategory{{QStringLiteral("category"), id}};
+    const Row catMatch{{QStringLiteral("id"), id}};
+    const qint64 moved = co_await m_data.touch(values, ofCategory);
+    qint64 catSeq = 0;
+    qint64 budgetSeq = 0;
+    if (self)
+        catSeq = co_await m_data.tombstone(kCategories, catMatch);
+    if (self)
+        budgetSeq = co_await m_data.tombstone(kBudgets, ofCategory);
+    if (self) {
+        m_budgets.removeIf([&id](const auto &budget) { return budget.first == id; });
+        removeById(m_categories, id);
+        for (const ExpensePtr &expense : m_expenses)
+            if (expense->category == id)
+                expense->category = receiver;
+        Q_EMIT changed();
+    }
+    auto undo = [data, id, moved, catSeq, budgetSeq] { return undoDeleteCat(data, id, moved, catSeq, budgetSeq); };
+    co_return Deletion::create(std::move(undo));
+}
+
+QCoro::Task<> MoneyStore::setBudget(QString key, std::optional<double> amount)
+{
+    if (amount)
+        Expense::checkAmount(*amount);
+    QPointer<MoneyStore> self(this);
+    if (!amount || *amount <= 0) {
+        const Row match{{QStringLiteral("category"), key}};
+        co_await m_data.tombstone(kBudgets, match);
+        if (!self)
+            co_return;
+        m_budgets.removeIf([&key](const auto &budget) { return budget.first == key; });
+    } else {
+        const Row row{{QStringLiteral("category"), key}, {QStringLiteral("amount"), *amount}};
+        co_await m_data.put(kBudgets, row);
+        if (!self)
+            co_return;
+        const auto it = std::find_if(m_budgets.begin(), m_budgets.end(),
+                                     [&key](const auto &budget) { return budget.first == key; });
+        if (it != m_budgets.end())
+            it->second = *amount;
+        else
+            m_budgets.append({key, *amount});
+    }
+    Q_EMIT changed();
+}
+
+QCoro::Task<> MoneyStore::saveRecurring(RecurringPtr item)
+{
+    Expense::checkAmount(item->amount);
+    QPointer<MoneyStore> self(this);
+    co_await m_data.put(kRecurring, item->toMap());
+    if (!self)
+        co_return;
+    replaceOrAppend(m_recurring, item);
+    Q_EMIT changed();
+    co_await processRecurring();
+}
+
+QCoro::Task<DeletionPtr> MoneyStore::deleteRecurring(RecurringPtr item)
+{
+    QPointer<MoneyStore> self(this);
+    QPointer<DataStore> data(&m_data);
+    const Row match{{QStringLiteral("id"), item->id}};
+    const qint64 n = co_await m_data.tombstone(kRecurring, match);
+    if (self) {
+        removeById(m_recurring, item->id);
+        Q_EMIT changed();
+    }
+    co_return undoableIn(data, kRecurring, n);
+}
+
+// --- recurring payments -------------------------------------------------------
+
+QCoro::Task<> MoneyStore::processRecurring()
+{
+    QPointer<MoneyStore> self(this);
+    if (m_processing) {
+        m_processAgain = true;
+        co_await qCoro(this, &MoneyStore::recurringEnded);
+        co_return;
+    }
+    m_processing = true;
+    std::exception_ptr failure;
+    try {
+        do {
+            m_processAgain = false;
+            co_await processOnce();
+        } while (self && m_processAgain);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_processing = false;
+    Q_EMIT recurringEnded();
+    if (failure)
+        std::rethrow_exception(failure);
+}
+
+QCoro::Task<> MoneyStore::processOnce()
+{
+    QPointer<MoneyStore> self(this);
+    const qint64 now = m_data.nowTs();
+    const QList<RecurringPtr> items = m_recurring;
+    // An item deleted, or replaced by a load, while this run awaited its
+    // writes is left alone: putting its row would bring it back.
+    auto listed = [this](const RecurringPtr &item) { return m_recurring.contains(item); };
+    for (const RecurringPtr &item : items) {
+        int booked = 0;
+        while (item->active && item->next.toMSecsSinceEpoch() <= now && booked < kMaxPerRun && listed(item)) {
+            const QDateTime due = item->next;
+            auto entry = std::make_shared<Expense>(
+                QStringLiteral("rec-%1-%2").arg(item->id).arg(due.toMSecsSinceEpoch()), item->amount, item->category);
+            entry->kind = item->kind;
+            entry->method = item->method;
+            entry->note = item->note;
+            entry->date = due;
+            entry->recurringId = item->id;
+            co_await save(entry);
+            if (!self)
+                co_return;
+            const QDateTime next = item->advance(due);
+            if (!next.isValid() || next <= due) {
+                Diag::quiet(QStringLiteral("data/money_store:advance"),
+                            StateError(QStringLiteral("A recurring payment does not move on from %1")
+                                           .arg(due.toString(Qt::ISODate))));
+                break;
+            }
+            item->next = next;
+            ++booked;
+        }
+        if (booked > 0 && listed(item)) {
+            co_await m_data.put(kRecurring, item->toMap());
+            if (!self)
+                co_return;
+            Q_EMIT changed();
+        }
+    }
+}
+
+// --- questions ----------------------------------------------------------------
+
+std::optional<double> MoneyStore::budget(const QString &key) const
+{
+    for (const auto &[category, amount] : m_budgets)
+        if (category == key)
+            return amount;
+    return std::nullopt;
+}
+
+QList<ExpenseCategoryPtr> MoneyStore::catsOf(const QString &kind) const
+{
+    QList<ExpenseCategoryPtr> out;
+    for (const ExpenseCategoryPtr &category : m_categories)
+        if (category->kind == kind)
+            out << category;
+    return out;
+}
+
+ExpenseCategoryPtr MoneyStore::cat(const QString &id) const
+{
+    for (const ExpenseCategoryPtr &category : m_categories)
+        if (category->id == id)
+            return category;
+    return nullptr;
+}
+
+QString MoneyStore::labelOf(const Expense &expense) const
+{
+    if (!expense.customName.isEmpty())
+        return expense.customName;
+    const ExpenseCategoryPtr category = cat(expense.category);
+    return category ? category->name : expense.category;
+}
+
+QString MoneyStore::symbol() const
+{
+    return m_settings.currency();
+}
+
+QString MoneyStore::fmt(double amount) const
+{
+    return money(amount, symbol());
+}
+
+Range MoneyStore::rangeFor(Period period, int offset, std::optional<Range> custom) const
+{
+    const QDate day = today();
+    switch (period) {
+    case Period::today: {
+        const QDate start = day.addDays(offset);
+        return {midnight(start), midnight(start.addDays(1))};
+    }
+    case Period::week: {
+        const QDate start = startOfWeek(midnight(day), m_settings.weekStart()).date().addDays(7 * qint64(offset));
+        return {midnight(start), midnight(start.addDays(7))};
+    }
+    case Period::month: {
+        const QDate start = addMonthsOverflowing(QDate(day.year(), day.month(), 1), offset);
+        return {midnight(start), midnight(addMonthsOverflowing(start, 1))};
+    }
+    case Period::year: {
+        const QDate start(day.year() + offset, 1, 1);
+        return {midnight(start), midnight(QDate(start.year() + 1, 1, 1))};
+    }
+    case Period::all: {
+        const qint64 todayStart = midnight(day).toMSecsSinceEpoch();
+        qint64 earliest = todayStart;
+        for (const qint64 ms : m_expenseTimes)
+            earliest = std::min(earliest, ms);
+        return {dayOnly(QDateTime::fromMSecsSinceEpoch(earliest)), midnight(day.addDays(1))};
+    }
+    case Period::custom:
+        if (custom)
+            return *custom;
+        return {midnight(QDate(day.year(), day.month(), 1)), midnight(day.addDays(1))};
+    }
+    return {};
+}
+
+Summary MoneyStore::summarize(const Range &range) const
+{
+    const qint64 start = range.start.toMSecsSinceEpoch();
+    const qint64 end = range.end.toMSecsSinceEpoch();
+    Summary out;
+    // Totals by category go through a hash (ordering texts on every entry
+    // costs more than the rest of the pass); entries of one day come
+    // together, so the day's total is looked up once per run of them.
+    QHash<QString, double> byCategory;
+    QDate lastDay;
+    double *dayTotal = nullptr;
+    for (qsizetype i = 0; i < m_expenses.size(); ++i) {
+        const qint64 at = m_expenseTimes[i];
+        if (at < start || at >= end)
+            continue;
+        const Expense &expense = *m_expenses[i];
+        ++out.count;
+        if (expense.isIncome()) {
+            out.income += expense.amount;
+            continue;
+        }
+        out.spent += expense.amount;
+        byCategory[expense.category] += expense.amount;
+        const QDate day = expense.date.date();
+        if (!dayTotal || day != lastDay) {
+            dayTotal = &out.byDay[day];
+            lastDay = day;
+        }
+        *dayTotal += expense.amount;
+        if (!out.largest || expense.amount > out.largest->amount)
+            out.largest = m_expenses[i];
+    }
+    for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
+        out.byCategory.insert(it.key(), it.value());
+    return out;
+}
+
+double MoneyStore::spentInMonth(const QDate &day, const std::optional<QString> &category) const
+{
+    const QDate first(day.year(), day.month(), 1);
+    const Summary summary = summarize({midnight(first), midnight(addMonthsOverflowing(first, 1))});
+    return category ? summary.byCategory.value(*category, 0) : summary.spent;
+}
+
+QString MoneyStore::toCsv(const QList<ExpensePtr> &entries) const
+{
+    QString out = QStringLiteral("Date,Type,Category,Amount,Method,Note\n");
+    for (const ExpensePtr &expense : entries) {
+        // A bare method holding a separator would shift the columns after it.
+        const QString &method = expense->method;
+        const bool quoteMethod = method.contains(QLatin1Char(',')) || method.contains(QLatin1Char('"'))
+            || method.contains(QLatin1Char('\n')) || method.contains(QLatin1Char('\r'));
+        out += dayKey(expense->date) + QLatin1Char(',') + expense->kind + QLatin1Char(',')
+            + quoted(labelOf(*expense)) + QLatin1Char(',') + amountText(expense->amount) + QLatin1Char(',')
+            + (quoteMethod ? quoted(method) : method) + QLatin1Char(',') + quoted(expense->note) + QLatin1Char('\n');
+    }
+    return out;
+}

@@ -1,0 +1,113 @@
+#pragma once
+
+#include "data/deletion.h"
+#include "data/expense.h"
+#include "data/expense_category.h"
+#include "data/period.h"
+#include "data/range.h"
+#include "data/recurring.h"
+#include "data/summary.h"
+
+#include <QDate>
+#include <QObject>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
+#include <optional>
+#include <utility>
+
+class DataStore;
+class SettingsService;
+
+// The money records in memory (categories, entries newest first, budgets and
+// recurring payments), written through the data store. It books recurring
+// payments that have come due, works out the ranges of the money periods,
+// totals a range and writes entries as CSV text. "Today" is the local date
+// of the data store's clock; weeks begin on the settings' week start.
+class MoneyStore : public QObject {
+    Q_OBJECT
+public:
+    // Category id ("" for the overall budget) and amount, in the order set.
+    using Budgets = QList<std::pair<QString, double>>;
+
+    // Registers load() as a reload hook of the data store.
+    MoneyStore(DataStore &data, SettingsService &settings, QObject *parent = nullptr);
+
+    // Re-reads everything (a row that cannot be read is skipped and logged),
+    // notifies, then books the recurring payments that have come due.
+    QCoro::Task<> load();
+
+    // Amounts that are not finite numbers are refused with a FormatError
+    // before anything is written.
+    QCoro::Task<> save(ExpensePtr expense);
+    QCoro::Task<DeletionPtr> deleteExpense(ExpensePtr expense);
+    QCoro::Task<> saveCat(ExpenseCategoryPtr category);
+    // Moves the category's entries to "other" ("other_income" for an income
+    // category) and deletes the category and its budget. Undo brings both
+    // back and moves back the entries not changed since.
+    QCoro::Task<DeletionPtr> deleteCat(ExpenseCategoryPtr category);
+    // No amount, or one not above 0, removes the budget.
+    QCoro::Task<> setBudget(QString key, std::optional<double> amount);
+    // Saves the item, then books what has come due.
+    QCoro::Task<> saveRecurring(RecurringPtr item);
+    QCoro::Task<DeletionPtr> deleteRecurring(RecurringPtr item);
+
+    // Books every occurrence of an active recurring payment that is not
+    // after now, at most 500 per item and run, under the id
+    // "rec-<item id>-<occurrence in epoch ms>" (so booking one again only
+    // replaces it), then saves each item that moved on. One run at a time:
+    // a call made while one runs makes it run once more and completes after
+    // that, so no occurrence is skipped by two runs stepping one item.
+    QCoro::Task<> processRecurring();
+
+    const QList<ExpenseCategoryPtr> &categories() const { return m_categories; }
+    const QList<ExpensePtr> &expenses() const { return m_expenses; }
+    const Budgets &budgets() const { return m_budgets; }
+    std::optional<double> budget(const QString &key) const;
+    const QList<RecurringPtr> &recurring() const { return m_recurring; }
+
+    QList<ExpenseCategoryPtr> catsOf(const QString &kind) const;
+    ExpenseCategoryPtr cat(const QString &id) const;
+    // The custom name, else the category's name, else the category id.
+    QString labelOf(const Expense &expense) const;
+    // The settings' currency symbol, and an amount shown with it.
+    QString symbol() const;
+    QString fmt(double amount) const;
+
+    // The range of a period moved by whole periods (0 the current one, -1
+    // the one before). "all" and "custom" ignore the offset; "custom" without
+    // a range is this month up to the end of today.
+    Range rangeFor(Period period, int offset = 0, std::optional<Range> custom = std::nullopt) const;
+    Summary summarize(const Range &range) const;
+    // The spending of the calendar month that holds the day, in one
+    // category when given.
+    double spentInMonth(const QDate &day, const std::optional<QString> &category = std::nullopt) const;
+    // The header "Date,Type,Category,Amount,Method,Note" and one line per
+    // entry, each ended by a line feed.
+    QString toCsv(const QList<ExpensePtr> &entries) const;
+
+Q_SIGNALS:
+    void changed();
+    // When a run of processRecurring has ended (also when it failed).
+    void recurringEnded();
+
+private:
+    static QCoro::Task<> loadIfAlive(QPointer<MoneyStore> self);
+    QCoro::Task<> processOnce();
+    QDate today() const;
+    void setExpenses(const QList<ExpensePtr> &expenses);
+    void place(const ExpensePtr &expense);
+    void removeExpense(const QString &id);
+
+    DataStore &m_data;
+    SettingsService &m_settings;
+    QList<ExpenseCategoryPtr> m_categories;
+    QList<ExpensePtr> m_expenses;
+    // The epoch milliseconds of each entry's date, beside it.
+    QList<qint64> m_expenseTimes;
+    Budgets m_budgets;
+    QList<RecurringPtr> m_recurring;
+    bool m_processing = false;
+    bool m_processAgain = false;
+};

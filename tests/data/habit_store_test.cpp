@@ -1,0 +1,163 @@
+#include "stores_fixture.h"
+
+#include "core/day_keys.h"
+#include "support/diag_file.h"
+
+#include <QSignalSpy>
+
+namespace {
+
+HabitPtr habit(const QString &id, const QDateTime &created)
+{
+    auto h = std::make_shared<Habit>(id, QStringLiteral("Habit ") + id);
+    h->created = created;
+    return h;
+}
+
+QStringList idsOf(const QList<HabitPtr> &list)
+{
+    QStringList ids;
+    for (const HabitPtr &h : list)
+        ids << h->id;
+    return ids;
+}
+
+using HabitStoreTest = StoresTest;
+
+} // namespace
+
+TEST_F(HabitStoreTest, ValuesAreKeptPerDayAndZeroOrLessClearsTheDay)
+{
+    HabitPtr water = habit(QStringLiteral("w"), t.clock.now().addDays(-30));
+    water->type = QStringLiteral("count");
+    water->target = 8;
+    runTask(habits.save(water));
+    const QDate today = t.clock.now().date();
+    QSignalSpy changed(&habits, &HabitStore::changed);
+
+    runTask(habits.setValue(water, today, 5));
+    EXPECT_EQ(habits.valueOn(*water, today), 5);
+    EXPECT_FALSE(habits.doneOn(*water, today));
+    runTask(habits.toggle(water, today)); // a partly counted day is completed
+    EXPECT_EQ(habits.valueOn(*water, today), 8);
+    EXPECT_TRUE(habits.doneOn(*water, today));
+    runTask(habits.toggle(water, today)); // and a done one cleared
+    EXPECT_EQ(habits.valueOn(*water, today), 0);
+    EXPECT_FALSE(habits.logs().value(water->id).contains(dayKey(today)));
+    EXPECT_EQ(changed.count(), 3);
+
+    runTask(habits.setValue(water, today.addDays(-1), 3));
+    runTask(habits.setValue(water, today.addDays(-1), -2));
+    EXPECT_EQ(habits.valueOn(*water, today.addDays(-1)), 0);
+    const Rows rows = t.query(QStringLiteral("SELECT day, value, del FROM habit_logs ORDER BY day"));
+    ASSERT_EQ(rows.size(), 2);
+    for (const Row &row : rows)
+        EXPECT_EQ(row.value(QStringLiteral("del")), qint64(1)) << row.value(QStringLiteral("day")).toString().toStdString();
+
+    HabitPtr check = habit(QStringLiteral("c"), t.clock.now());
+    runTask(habits.save(check));
+    runTask(habits.toggle(check, today));
+    EXPECT_EQ(habits.valueOn(*check, today), 1);
+    HabitStore fresh(*t.store, settings);
+    runTask(fresh.load());
+    EXPECT_EQ(fresh.valueOn(*check, today), 1);
+    EXPECT_EQ(fresh.valueOn(*water, today), 0);
+}
+
+TEST_F(HabitStoreTest, DueTodayProgressAndTheWeek)
+{
+    // Saturday 14 March 2026.
+    const QDate today = t.clock.now().date();
+    HabitPtr daily = habit(QStringLiteral("daily"), t.clock.now().addDays(-40));
+    HabitPtr workdays = habit(QStringLiteral("workdays"), t.clock.now().addDays(-40));
+    workdays->freq = QStringLiteral("weekdays");
+    workdays->weekdays = 31;
+    HabitPtr archived = habit(QStringLiteral("archived"), t.clock.now().addDays(-40));
+    archived->archived = true;
+    HabitPtr fresh = habit(QStringLiteral("fresh"), t.clock.now());
+    for (const HabitPtr &h : {daily, workdays, archived, fresh})
+        runTask(habits.save(h));
+
+    EXPECT_EQ(idsOf(habits.active()), (QStringList{QStringLiteral("daily"), QStringLiteral("workdays"), QStringLiteral("fresh")}));
+    EXPECT_EQ(idsOf(habits.dueToday()), (QStringList{QStringLiteral("daily"), QStringLiteral("fresh")}));
+    EXPECT_EQ(habits.doneTodayCount(), 0);
+    runTask(habits.toggle(daily, today));
+    runTask(habits.toggle(archived, today));
+    EXPECT_EQ(habits.doneTodayCount(), 1);
+    EXPECT_DOUBLE_EQ(habits.dayProgress(today), 0.5);
+
+    // Friday: three habits started and scheduled; "fresh" starts later.
+    const QDate friday = today.addDays(-1);
+    runTask(habits.toggle(workdays, friday));
+    EXPECT_DOUBLE_EQ(habits.dayProgress(friday), 0.5);
+    EXPECT_DOUBLE_EQ(habits.dayProgress(today.addDays(-100)), 0.0);
+
+    // The week runs from the settings' week start.
+    runTask(habits.toggle(daily, today.addDays(-6))); // Sunday the 8th
+    EXPECT_EQ(habits.weekStart(), 1);
+    EXPECT_EQ(habits.doneThisWeek(*daily), 1);
+    runTask(settings.set(QStringLiteral("weekStart"), 7));
+    EXPECT_EQ(habits.doneThisWeek(*daily), 2);
+    EXPECT_EQ(habits.statsFor(*daily).recentWeeks.last(), 2);
+}
+
+TEST_F(HabitStoreTest, StartDaysAndRates)
+{
+    const QDate today = t.clock.now().date();
+    EXPECT_EQ(habits.overallRate(7), 0.0);
+    HabitPtr a = habit(QStringLiteral("a"), t.clock.now());
+    HabitPtr b = habit(QStringLiteral("b"), t.clock.now().addDays(-100));
+    runTask(habits.save(a));
+    runTask(habits.save(b));
+    EXPECT_EQ(habits.startDay(*a), today);
+    runTask(habits.setValue(a, today.addDays(-31), 1));
+    EXPECT_EQ(habits.startDay(*a), today.addDays(-31));
+
+    // a: 1 of its days since the start in the last week is done (none);
+    // b: done on 3 of the 6 days before today.
+    for (int ago : {1, 2, 3})
+        runTask(habits.toggle(b, today.addDays(-ago)));
+    EXPECT_DOUBLE_EQ(habits.overallRate(7), (0.0 + 0.5) / 2);
+    EXPECT_DOUBLE_EQ(habits.statsFor(*b).rate7, 0.5);
+    EXPECT_EQ(habits.statsFor(*b).currentStreak, 3);
+}
+
+TEST_F(HabitStoreTest, LoadSortsByCreationAndSkipsRowsItCannotRead)
+{
+    DiagFile log;
+    runTask(habits.save(habit(QStringLiteral("young"), t.clock.now())));
+    runTask(habits.save(habit(QStringLiteral("old"), t.clock.now().addDays(-9))));
+    EXPECT_EQ(idsOf(habits.habits()), (QStringList{QStringLiteral("young"), QStringLiteral("old")}));
+    t.query(QStringLiteral("INSERT INTO habits (id, name, created) VALUES ('broken', 'No columns', NULL)"));
+    t.query(QStringLiteral("INSERT INTO habit_logs (habit_id, day, value) VALUES ('old', '2026-3-1', 1), "
+                           "('old', 'yesterday', 1), ('old', '2026-03-02', 1)"));
+    runTask(t.store->reload()); // the reload hook reloads the habits
+    EXPECT_EQ(idsOf(habits.habits()), (QStringList{QStringLiteral("old"), QStringLiteral("young")}));
+    EXPECT_EQ(habits.logs().value(QStringLiteral("old")).keys(), QStringList{QStringLiteral("2026-03-02")});
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/habit_store:load: FormatError")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/habit_store:logs: FormatError")).size(), 1);
+}
+
+TEST_F(HabitStoreTest, UndoingADeletionBringsBackTheHabitAndEveryLogDay)
+{
+    const QDate today = t.clock.now().date();
+    HabitPtr read = habit(QStringLiteral("read"), t.clock.now().addDays(-10));
+    HabitPtr other = habit(QStringLiteral("other"), t.clock.now().addDays(-10));
+    runTask(habits.save(read));
+    runTask(habits.save(other));
+    for (int ago : {0, 2, 5})
+        runTask(habits.setValue(read, today.addDays(-ago), ago + 1));
+    runTask(habits.setValue(other, today, 1));
+
+    DeletionPtr deletion = runTask(habits.deleteHabit(read));
+    EXPECT_EQ(idsOf(habits.habits()), QStringList{QStringLiteral("other")});
+    EXPECT_FALSE(habits.logs().contains(QStringLiteral("read")));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT sq FROM habit_logs WHERE del=1")).size(), 3);
+
+    runTask(deletion->undo());
+    EXPECT_EQ(idsOf(habits.habits()), (QStringList{QStringLiteral("read"), QStringLiteral("other")}));
+    EXPECT_EQ(habits.valueOn(*read, today.addDays(-5)), 6);
+    EXPECT_EQ(habits.logs().value(QStringLiteral("read")).size(), 3);
+    EXPECT_EQ(habits.valueOn(*other, today), 1);
+    EXPECT_TRUE(t.query(QStringLiteral("SELECT id FROM habits WHERE del=1")).isEmpty());
+}
