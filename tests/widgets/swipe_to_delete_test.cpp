@@ -1,5 +1,6 @@
 #include "support/look_fixture.h"
 #include "widgets/message_host.h"
+#include "widgets/grouped_list.h"
 #include "widgets/navigator.h"
 #include "widgets/swipe_to_delete.h"
 #include "widgets/text_button.h"
@@ -99,4 +100,34 @@ TEST_F(SwipeToDeleteTest, TheRedBackgroundShowsWhileTheRowSlides)
     advance(300);
     EXPECT_EQ(deletes, 0);
     EXPECT_EQ(row->offset(), 0);
+}
+
+TEST_F(SwipeToDeleteTest, InACardTheRowKeepsTheCardsRoundCorners)
+{
+    auto *list = new GroupedList(window.get());
+    auto *inCard = new SwipeToDelete(
+        QStringLiteral("Deleted"), []() -> QCoro::Task<DeletionPtr> { co_return DeletionPtr(); },
+        new TextView(QStringLiteral("Receipt")));
+    inCard->setFixedHeight(44);
+    list->addRow(inCard);
+    list->setGeometry(0, 0, 400, 60);
+    list->show();
+    settle();
+    const QImage image = window->grab(QRect(list->mapTo(window.get(), QPoint(16, 0)), QSize(368, 44))).toImage();
+    EXPECT_EQ(image.pixelColor(0, 0).rgb(), look.ios().groupedBackground.rgb());
+    EXPECT_EQ(image.pixelColor(184, 0).rgb(), look.ios().card.rgb());
+
+    // Mid-swipe the red background keeps the corner too.
+    auto send = [inCard](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, inCard->mapToGlobal(at), Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(inCard, &event);
+    };
+    send(QEvent::MouseButtonPress, QPoint(300, 20), Qt::LeftButton);
+    send(QEvent::MouseMove, QPoint(200, 20), Qt::LeftButton);
+    settle();
+    const QImage swiped = window->grab(QRect(list->mapTo(window.get(), QPoint(16, 0)), QSize(368, 44))).toImage();
+    EXPECT_EQ(swiped.pixelColor(367, 0).rgb(), look.ios().groupedBackground.rgb());
+    EXPECT_EQ(swiped.pixelColor(360, 22).rgb(), look.ios().red.rgb());
+    EXPECT_EQ(swiped.pixelColor(0, 0).rgb(), look.ios().groupedBackground.rgb());
+    send(QEvent::MouseButtonRelease, QPoint(200, 20), Qt::NoButton);
 }

@@ -7,10 +7,11 @@
 
 AuroraBackground::AuroraBackground(QWidget *child, QWidget *parent) : QWidget(parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    if (child)
+    if (child) {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
         layout->addWidget(child);
+    }
 }
 
 void AuroraBackground::paintEvent(QPaintEvent *)

@@ -11,21 +11,25 @@ namespace {
 // The card behind the content, in the dialog colour.
 class DialogCard : public QWidget {
 public:
-    using QWidget::QWidget;
+    DialogCard(bool page, QWidget *parent) : QWidget(parent), m_page(page) {}
 
 protected:
     void paintEvent(QPaintEvent *) override
     {
+        const IosTokens &ios = Look::of(this).ios();
         QPainter painter(this);
-        painter.fillRect(rect(), Look::of(this).ios().elevated);
+        painter.fillRect(rect(), m_page ? ios.groupedBackground : ios.elevated);
     }
+
+private:
+    bool m_page;
 };
 
 } // namespace
 
 DialogOverlay::DialogOverlay(QWidget *content, Options options, QWidget *parent)
     : Overlay(parent),
-      m_frame(new DialogCard(this)),
+      m_frame(new DialogCard(options.pageBackground, this)),
       m_card(m_frame),
       m_content(content),
       m_effect(new TransformEffect(this)),

@@ -13,6 +13,8 @@ public:
         int maxHeight = 720;
         // Fills the room up to the maximum size instead of the content's own.
         bool fill = false;
+        // The page background instead of the dialog colour (forms).
+        bool pageBackground = false;
     };
 
     DialogOverlay(QWidget *content, Options options, QWidget *parent = nullptr);

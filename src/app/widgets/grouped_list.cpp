@@ -66,6 +66,22 @@ GroupedList::GroupedList(QWidget *parent)
     setFooter(QString());
 }
 
+QPainterPath GroupedList::shapeFor(const QWidget *widget)
+{
+    QPainterPath shape;
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *list = qobject_cast<const GroupedList *>(w->parentWidget()); list && w == list->m_card) {
+            const QPoint offset = widget->mapTo(w, QPoint(0, 0));
+            shape = Squircle::path(QRectF(w->rect()).translated(-offset), list->m_radius);
+            QPainterPath own;
+            own.addRect(QRectF(widget->rect()));
+            return shape.intersected(own);
+        }
+    }
+    shape.addRect(QRectF(widget->rect()));
+    return shape;
+}
+
 QWidget *GroupedList::card() const
 {
     return m_card;

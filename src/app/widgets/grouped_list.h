@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPainterPath>
 #include <QWidget>
 
 class QVBoxLayout;
@@ -23,6 +24,10 @@ public:
     void clearRows();
 
     QList<QWidget *> rows() const { return m_rows; }
+    // The card's rounded shape in a widget's coordinates when the widget
+    // lies in a grouped list's card (rows that paint their own surface stay
+    // inside it); else the widget's own rectangle.
+    static QPainterPath shapeFor(const QWidget *widget);
     TextView *headerView() const { return m_header; }
     TextView *footerView() const { return m_footer; }
     QWidget *card() const;

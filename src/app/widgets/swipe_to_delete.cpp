@@ -3,6 +3,7 @@
 #include "core/curves.h"
 #include "core/detach.h"
 #include "widgets/animation.h"
+#include "widgets/grouped_list.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
@@ -22,7 +23,8 @@ protected:
     void paintEvent(QPaintEvent *) override
     {
         QPainter painter(this);
-        painter.fillRect(rect(), Look::of(this).ios().card);
+        painter.setRenderHint(QPainter::Antialiasing);
+        painter.fillPath(GroupedList::shapeFor(this), Look::of(this).ios().card);
     }
 };
 
@@ -87,7 +89,10 @@ void SwipeToDelete::paintEvent(QPaintEvent *)
     const Look &look = Look::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillRect(rect(), look.ios().red);
+    // Only where the row has moved away, so no red shows at its corners.
+    QPainterPath exposed;
+    exposed.addRect(QRectF(width() + m_offset - 1, 0, 1 - m_offset, height()));
+    painter.fillPath(GroupedList::shapeFor(this).intersected(exposed), look.ios().red);
     const QRectF icon(width() - 22 - 22, (height() - 22) / 2.0, 22, 22);
     Icons::paint(painter, QStringLiteral("trash"), icon, Qt::white);
 }

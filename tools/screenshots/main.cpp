@@ -1,0 +1,89 @@
+// Renders the shared controls in the light and the dark theme at fixed sizes
+// into PNG files: zelmo_screenshots <output folder> [name filter]
+
+#include "gallery.h"
+
+#include "core/accent.h"
+#include "core/look_source.h"
+#include "widgets/app_fonts.h"
+#include "widgets/look.h"
+#include "widgets/ui_clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class FixedLook : public LookSource {
+public:
+    explicit FixedLook(ThemeMode mode) : m_mode(mode) {}
+    ThemeMode themeMode() const override { return m_mode; }
+    int accentIndex() const override { return 0; }
+    QColor accent() const override { return Accent::at(0); }
+    int motionLevel() const override { return 3; }
+    std::optional<bool> boldText() const override { return std::nullopt; }
+
+private:
+    ThemeMode m_mode;
+};
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString folder = args.size() > 1 ? args[1] : QStringLiteral("screenshots");
+    const QString filter = args.size() > 2 ? args[2] : QString();
+    QDir().mkpath(folder);
+    const QStringList families = AppFonts::ensureLoaded();
+    if (families.size() < 2)
+        std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
+
+    int written = 0;
+    for (const Scene &scene : galleryScenes()) {
+        if (!filter.isEmpty() && !scene.name.contains(filter))
+            continue;
+        for (const auto mode : {LookSource::ThemeMode::Light, LookSource::ThemeMode::Dark}) {
+            FixedLook source(mode);
+            ManualUiClock clock;
+            Look look(Look::Parts{&source, nullptr, &clock});
+            QWidget window;
+            window.setAttribute(Qt::WA_DontShowOnScreen);
+            look.attach(&window);
+            window.resize(scene.width, scene.height);
+            QWidget *content = scene.build(&window);
+            window.show();
+            settle();
+            // Scenes with a step show a moment of their animation; the
+            // others their end state.
+            if (scene.step)
+                scene.step(clock, content);
+            else
+                clock.advance(2000);
+            settle();
+            const QString name = scene.name + (mode == LookSource::ThemeMode::Dark ? QStringLiteral("-dark.png")
+                                                                                   : QStringLiteral("-light.png"));
+            const QString path = QDir(folder).filePath(name);
+            if (!window.grab().toImage().save(path)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(folder));
+    return 0;
+}
