@@ -38,7 +38,8 @@ QList<int> StatGrid::rowHeights(int width) const
     QList<int> heights;
     for (int i = 0; i < m_cards.size(); ++i) {
         QWidget *card = m_cards[i];
-        const int h = card->hasHeightForWidth() ? card->heightForWidth(tile) : card->sizeHint().height();
+        int h = card->hasHeightForWidth() ? card->heightForWidth(tile) : card->sizeHint().height();
+        h = std::max({h, card->minimumSizeHint().height(), card->minimumHeight()});
         if (i % columns == 0)
             heights.append(h);
         else
