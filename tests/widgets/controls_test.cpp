@@ -6,12 +6,16 @@
 #include "widgets/large_title.h"
 #include "widgets/next_frame.h"
 #include "widgets/section_header.h"
+#include "widgets/segmented_control.h"
 #include "widgets/sheet_app_bar.h"
+#include "widgets/switch_button.h"
 #include "widgets/tag_text.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QAbstractButton>
+#include <QLabel>
+#include <QLineEdit>
 #include <QSignalSpy>
 
 class ControlsTest : public LookFixture {
@@ -162,4 +166,51 @@ TEST_F(ControlsTest, NextFrameCompletesAfterThePaint)
     widget->hide();
     runTask(nextFrame(widget));
     runTask(nextFrame(nullptr));
+}
+
+TEST_F(ControlsTest, SwitchesAndSegmentsSlideAndJumpAtLevelZero)
+{
+    auto *toggle = new SwitchButton(window.get());
+    auto *segments = new SegmentedControl({QStringLiteral("Off"), QStringLiteral("Subtle"), QStringLiteral("Balanced"),
+                                           QStringLiteral("Bold")},
+                                          window.get());
+    segments->setGeometry(0, 100, 320, 32);
+    toggle->show();
+    segments->show();
+    show();
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_TRUE(toggle->isChecked());
+    EXPECT_LT(toggle->thumbPosition(), 1);
+    advance(SwitchButton::slideMs);
+    EXPECT_EQ(toggle->thumbPosition(), 1);
+    QSignalSpy chosen(segments, &SegmentedControl::activated);
+    QTest::mouseClick(segments, Qt::LeftButton, {}, QPoint(250, 16));
+    ASSERT_EQ(chosen.size(), 1);
+    EXPECT_EQ(chosen[0][0].toInt(), 3);
+    advance(SegmentedControl::slideMs);
+    EXPECT_EQ(segments->pillPosition(), 3);
+    source.setMotionLevel(0);
+    QTest::keyClick(segments, Qt::Key_Left);
+    EXPECT_EQ(segments->currentIndex(), 2);
+    EXPECT_EQ(segments->pillPosition(), 2);
+    QTest::mouseClick(toggle, Qt::LeftButton);
+    EXPECT_EQ(toggle->thumbPosition(), 0);
+}
+
+TEST_F(ControlsTest, StockFieldsTakeTheLooksFontAndColours)
+{
+    source.setThemeMode(LookSource::ThemeMode::Dark);
+    auto *page = new QWidget(window.get());
+    auto *field = new QLineEdit(page);
+    auto *label = new QLabel(QStringLiteral("x"), page);
+    show();
+    EXPECT_EQ(field->font().family(), QStringLiteral("Inter"));
+    EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
+    EXPECT_EQ(field->palette().color(QPalette::Base), IosTokens::darkSet().card);
+    // Filled with the card colour, no frame line when idle.
+    field->setGeometry(0, 0, 200, field->sizeHint().height());
+    field->show();
+    const QImage image = field->grab().toImage();
+    EXPECT_EQ(image.pixelColor(100, 2).rgb(), IosTokens::darkSet().card.rgb());
+    EXPECT_GE(field->sizeHint().height(), 44);
 }

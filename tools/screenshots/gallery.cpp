@@ -25,6 +25,8 @@
 #include "widgets/navigator.h"
 #include "widgets/reveal.h"
 #include "widgets/section_header.h"
+#include "widgets/segmented_control.h"
+#include "widgets/switch_button.h"
 #include "widgets/sheet_app_bar.h"
 #include "widgets/stat_card.h"
 #include "widgets/stat_grid.h"
@@ -39,7 +41,10 @@
 
 #include <QApplication>
 #include <QHBoxLayout>
+#include <QCheckBox>
 #include <QLineEdit>
+#include <QProgressBar>
+#include <QSlider>
 #include <QMouseEvent>
 #include <QVBoxLayout>
 
@@ -418,6 +423,44 @@ void revealMidway(ManualUiClock &clock, QWidget *)
     clock.advance(250);
 }
 
+QWidget *inputs(QWidget *window)
+{
+    QWidget *p = page(window);
+    QVBoxLayout *layout = pageLayout(p, 20);
+    auto *idle = new QLineEdit;
+    idle->setPlaceholderText(QStringLiteral("Title"));
+    layout->addWidget(idle);
+    auto *focused = new QLineEdit(QStringLiteral("Call the bank"));
+    layout->addWidget(focused);
+    auto *error = new QLineEdit(QStringLiteral("12:75"));
+    error->setProperty("error", true);
+    layout->addWidget(error);
+    auto *switches = new QHBoxLayout;
+    auto *on = new SwitchButton;
+    on->setCheckedNow(true);
+    switches->addWidget(on);
+    switches->addWidget(new SwitchButton);
+    auto *check = new QCheckBox(QStringLiteral("Remind me"));
+    check->setChecked(true);
+    switches->addSpacing(16);
+    switches->addWidget(check);
+    switches->addStretch();
+    layout->addLayout(switches);
+    auto *segments = new SegmentedControl({QStringLiteral("Off"), QStringLiteral("Subtle"), QStringLiteral("Balanced"),
+                                           QStringLiteral("Bold")});
+    segments->setCurrentIndex(3);
+    layout->addWidget(segments);
+    auto *slider = new QSlider(Qt::Horizontal);
+    slider->setValue(60);
+    layout->addWidget(slider);
+    auto *progress = new QProgressBar;
+    progress->setValue(40);
+    layout->addWidget(progress);
+    layout->addStretch();
+    focused->setFocus();
+    return p;
+}
+
 QWidget *floatingIcon(QWidget *window)
 {
     QWidget *p = page(window);
@@ -454,6 +497,7 @@ QList<Scene> galleryScenes()
         {QStringLiteral("type-and-buttons"), 460, 560, typeAndButtons, {}},
         {QStringLiteral("empty-state"), 400, 400, emptyState, {}},
         {QStringLiteral("check-circle"), 400, 120, checkCircles, {}},
+        {QStringLiteral("inputs"), 400, 420, inputs, {}},
         {QStringLiteral("sheet-app-bar"), 420, 140, sheetBar, {}},
         {QStringLiteral("undo-bar"), 420, 600, undoBar, [](ManualUiClock &clock, QWidget *) { clock.advance(1000); }},
         {QStringLiteral("message-bar"), 420, 600, messageBar, {}},

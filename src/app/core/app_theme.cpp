@@ -134,7 +134,7 @@ QPalette AppTheme::palette() const
         p.setColor(group, QPalette::LinkVisited, accent());
         p.setColor(group, QPalette::ToolTipBase, scheme.inverseSurface);
         p.setColor(group, QPalette::ToolTipText, scheme.onInverseSurface);
-        p.setColor(group, QPalette::Light, t.card);
+        p.setColor(group, QPalette::Light, t.elevated);
         p.setColor(group, QPalette::Midlight, t.fill);
         p.setColor(group, QPalette::Mid, t.separator);
         p.setColor(group, QPalette::Dark, t.tertiaryLabel);
@@ -154,3 +154,4 @@ AppTheme buildTheme(const QColor &accent, Brightness brightness)
     theme.tokens = ios;
     return theme;
 }
+

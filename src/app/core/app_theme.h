@@ -108,7 +108,8 @@ public:
     QColor ink(Ink ink) const;
     const TextStyle &style(TextRole role) const { return text.style(role); }
 
-    // The palette given to stock Qt widgets so that they match.
+    // The palette given to stock Qt widgets so that they match (AppStyle
+    // paints their shapes from it). Link holds the accent.
     QPalette palette() const;
 };
 

@@ -2,6 +2,7 @@
 
 #include "core/accent.h"
 #include "services/platform_prefs.h"
+#include "widgets/app_style.h"
 #include "widgets/guide_targets.h"
 #include "widgets/hint_bus.h"
 #include "widgets/ui_clock.h"
@@ -72,6 +73,9 @@ void Look::refresh()
 
 void Look::attach(QWidget *root)
 {
+    // Stock widgets take their shapes from the app's style. Style sheets are
+    // not used: they stop palettes and fonts from reaching child widgets.
+    AppStyle::install();
     root->setProperty(lookProperty, QVariant::fromValue(static_cast<QObject *>(this)));
     if (!m_roots.contains(root))
         m_roots.append(root);
