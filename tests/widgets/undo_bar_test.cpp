@@ -1,4 +1,7 @@
 #include "support/look_fixture.h"
+
+#include <QAccessible>
+
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
@@ -62,6 +65,8 @@ TEST_F(UndoBarTest, RunningOutFinishesOnceAndTheRingCountsDown)
     auto *ring = host().current()->findChild<TimeRing *>();
     ASSERT_TRUE(ring);
     EXPECT_EQ(ring->value(), 1.0);
+    // Screen readers pass over the countdown.
+    EXPECT_TRUE(QAccessible::queryAccessibleInterface(ring)->state().invisible);
     advance(1250);
     EXPECT_NEAR(ring->value(), 0.5, 0.01);
     EXPECT_TRUE(host().current());

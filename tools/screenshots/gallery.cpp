@@ -18,11 +18,13 @@
 #include "widgets/hint_bus.h"
 #include "widgets/hint_icon.h"
 #include "widgets/hint_title.h"
+#include "widgets/icon_button.h"
 #include "widgets/icon_view.h"
 #include "widgets/large_title.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
+#include "widgets/outlined_button.h"
 #include "widgets/reveal.h"
 #include "widgets/section_header.h"
 #include "widgets/segmented_control.h"
@@ -161,7 +163,13 @@ QWidget *typeAndButtons(QWidget *window)
     buttonRow->addWidget(disabled);
     buttonRow->addWidget(new TextButton(QStringLiteral("Cancel")));
     buttonRow->addStretch();
+    auto *more = new QHBoxLayout;
+    more->addWidget(new OutlinedButton(QStringLiteral("Export")));
+    more->addWidget(new IconButton(QStringLiteral("magnifyingglass"), QStringLiteral("Search")));
+    more->addWidget(new IconButton(QStringLiteral("lock"), QStringLiteral("Lock now")));
+    more->addStretch();
     layout->addWidget(buttons);
+    layout->addLayout(more);
     for (TextRole role : {TextRole::DisplaySmall, TextRole::HeadlineMedium, TextRole::TitleLarge, TextRole::TitleMedium,
                           TextRole::BodyLarge, TextRole::BodyMedium, TextRole::LabelSmall}) {
         auto *text = new TextView(QStringLiteral("The quick brown fox 0123456789"), role);
@@ -494,7 +502,7 @@ QList<Scene> galleryScenes()
 {
     return {
         {QStringLiteral("grouped-list"), 420, 600, groupedList, {}},
-        {QStringLiteral("type-and-buttons"), 460, 560, typeAndButtons, {}},
+        {QStringLiteral("type-and-buttons"), 460, 640, typeAndButtons, {}},
         {QStringLiteral("empty-state"), 400, 400, emptyState, {}},
         {QStringLiteral("check-circle"), 400, 120, checkCircles, {}},
         {QStringLiteral("inputs"), 400, 420, inputs, {}},
@@ -505,7 +513,7 @@ QList<Scene> galleryScenes()
         {QStringLiteral("dialog"), 720, 520, dialog, {}},
         {QStringLiteral("form-sheet-wide"), 900, 640, formSheet, {}},
         {QStringLiteral("form-sheet-narrow"), 420, 640, formSheet, {}},
-        {QStringLiteral("stat-grid"), 380, 320, stats, {}},
+        {QStringLiteral("stat-grid"), 380, 380, stats, {}},
         {QStringLiteral("stat-grid-wide"), 760, 200, stats, {}},
         {QStringLiteral("rings"), 420, 170, rings, {}},
         {QStringLiteral("tilt"), 380, 200, tilt, leanTopLeft},

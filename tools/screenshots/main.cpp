@@ -5,6 +5,7 @@
 
 #include "core/accent.h"
 #include "core/look_source.h"
+#include "services/platform_prefs.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/ui_clock.h"
@@ -29,6 +30,15 @@ public:
 
 private:
     ThemeMode m_mode;
+};
+
+// A platform with large text, to see that the controls make room for it.
+class LargeText : public PlatformPrefs {
+public:
+    bool darkMode() const override { return false; }
+    qreal textScale() const override { return 1.3; }
+    bool boldText() const override { return false; }
+    bool reducesMotion() const override { return false; }
 };
 
 void settle()
@@ -56,10 +66,15 @@ int main(int argc, char **argv)
     for (const Scene &scene : galleryScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
-        for (const auto mode : {LookSource::ThemeMode::Light, LookSource::ThemeMode::Dark}) {
+        const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
+                                QStringLiteral("stat-grid"), QStringLiteral("inputs"), QStringLiteral("empty-state")};
+        const int variants = large.contains(scene.name) ? 3 : 2;
+        for (int variant = 0; variant < variants; ++variant) {
+            const auto mode = variant == 1 ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light;
             FixedLook source(mode);
+            LargeText largeText;
             ManualUiClock clock;
-            Look look(Look::Parts{&source, nullptr, &clock});
+            Look look(Look::Parts{&source, variant == 2 ? &largeText : nullptr, &clock});
             QWidget window;
             window.setAttribute(Qt::WA_DontShowOnScreen);
             look.attach(&window);
@@ -74,8 +89,9 @@ int main(int argc, char **argv)
             else
                 clock.advance(2000);
             settle();
-            const QString name = scene.name + (mode == LookSource::ThemeMode::Dark ? QStringLiteral("-dark.png")
-                                                                                   : QStringLiteral("-light.png"));
+            const QString name = scene.name + (variant == 1   ? QStringLiteral("-dark.png")
+                                               : variant == 2 ? QStringLiteral("-light-text130.png")
+                                                              : QStringLiteral("-light.png"));
             const QString path = QDir(folder).filePath(name);
             if (!window.grab().toImage().save(path)) {
                 std::fprintf(stderr, "could not write %s\n", qPrintable(path));

@@ -3,10 +3,41 @@
 #include "widgets/look.h"
 #include "widgets/ui_clock.h"
 
+#include <QAccessible>
+#include <QAccessibleWidget>
 #include <QPainter>
+
+namespace {
+
+// The countdown carries no meaning for screen readers: it is reported as
+// invisible so that they pass over it.
+class SilentRing : public QAccessibleWidget {
+public:
+    explicit SilentRing(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Indicator) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *silentRing(const QString &key, QObject *object)
+{
+    if (key == QLatin1String("TimeRing") && object && object->isWidgetType())
+        return new SilentRing(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
 
 TimeRing::TimeRing(int durationMs, QWidget *parent) : QWidget(parent), m_duration(durationMs)
 {
+    static const bool registered = [] {
+        QAccessible::installFactory(silentRing);
+        return true;
+    }();
+    Q_UNUSED(registered);
     setFixedSize(18, 18);
     setAccessibleName(QString());
 }
