@@ -1,3 +1,4 @@
+#include "support/diag_file.h"
 #include "support/look_fixture.h"
 #include "widgets/message_host.h"
 #include "widgets/grouped_list.h"
@@ -130,4 +131,28 @@ TEST_F(SwipeToDeleteTest, InACardTheRowKeepsTheCardsRoundCorners)
     EXPECT_EQ(swiped.pixelColor(360, 22).rgb(), look.ios().red.rgb());
     EXPECT_EQ(swiped.pixelColor(0, 0).rgb(), look.ios().groupedBackground.rgb());
     send(QEvent::MouseButtonRelease, QPoint(200, 20), Qt::NoButton);
+}
+
+TEST_F(SwipeToDeleteTest, AFailedDeleteShowsNoBarAndIsReported)
+{
+    DiagFile diag;
+    auto *failing = new SwipeToDelete(
+        QStringLiteral("Deleted"),
+        []() -> QCoro::Task<DeletionPtr> {
+            throw std::runtime_error("disk full");
+            co_return DeletionPtr();
+        },
+        new TextView(QStringLiteral("Receipt")), navigator->topPage());
+    failing->setGeometry(0, 200, 400, 48);
+    failing->show();
+    settle();
+    drag(failing, QPoint(390, 24), QPoint(100, 24));
+    advance(500);
+    settle();
+    EXPECT_FALSE(navigator->messages()->current());
+    EXPECT_EQ(failing->offset(), 0);
+    EXPECT_FALSE(failing->isDeleting());
+    const QStringList errors = diag.linesStartingWith(QStringLiteral("ERROR widgets/swipe_to_delete:delete"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains(QStringLiteral("disk full")));
 }

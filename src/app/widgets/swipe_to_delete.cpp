@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "core/detach.h"
+#include "core/diag.h"
 #include "widgets/animation.h"
 #include "widgets/grouped_list.h"
 #include "widgets/icons.h"
@@ -153,8 +154,11 @@ QCoro::Task<> SwipeToDelete::remove()
         self->m_deleting = false;
         self->m_slide->start(self->m_offset, 0, Look::of(self).motion().ms(slideMs));
     }
-    if (failure)
-        std::rethrow_exception(failure);
+    if (failure) {
+        // Not the row's to handle: it goes to the report of uncaught errors.
+        Diag::error(QStringLiteral("widgets/swipe_to_delete:delete"), failure);
+        co_return;
+    }
     if (deletion && host)
         showUndo(*host, message, deletion);
     if (self && deletion)
