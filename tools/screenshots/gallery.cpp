@@ -487,6 +487,23 @@ void floatQuarter(ManualUiClock &clock, QWidget *)
     clock.advance(FloatingIcon::periodMs / 4);
 }
 
+QWidget *pushedPage(QWidget *window)
+{
+    Navigator *navigator = navigatorWithPage(window);
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(0, 0, 0, 0);
+    auto *bar = new SheetAppBar(QStringLiteral("Search"));
+    layout->addWidget(bar);
+    auto *title = new LargeTitle(QStringLiteral("Search"));
+    title->setMargin(QMargins(20, 8, 20, 8));
+    layout->addWidget(title);
+    layout->addWidget(new EmptyState(QStringLiteral("magnifyingglass"), QStringLiteral("Find anything"),
+                                     QStringLiteral("Tasks, notes, habits and files.")));
+    navigator->push(page);
+    return navigator;
+}
+
 QWidget *messageBar(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
@@ -509,6 +526,8 @@ QList<Scene> galleryScenes()
         {QStringLiteral("sheet-app-bar"), 420, 140, sheetBar, {}},
         {QStringLiteral("undo-bar"), 420, 600, undoBar, [](ManualUiClock &clock, QWidget *) { clock.advance(1000); }},
         {QStringLiteral("message-bar"), 420, 600, messageBar, {}},
+        {QStringLiteral("page-slide"), 420, 600, pushedPage,
+         [](ManualUiClock &clock, QWidget *) { clock.advance(Navigator::pageSlideMs / 3); }},
         {QStringLiteral("swipe-to-delete"), 420, 220, swipeRow, swipeHalfway},
         {QStringLiteral("dialog"), 720, 520, dialog, {}},
         {QStringLiteral("form-sheet-wide"), 900, 640, formSheet, {}},

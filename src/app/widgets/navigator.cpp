@@ -8,6 +8,7 @@
 
 #include <QApplication>
 #include <QKeyEvent>
+#include <QPainter>
 
 namespace {
 
@@ -68,6 +69,7 @@ void Navigator::setRootPage(QWidget *page)
     }
     m_pages.clear();
     page->setParent(this);
+    page->setAutoFillBackground(true);
     page->setGeometry(rect());
     m_pages.append(Page{page, {}, {}});
     page->show();
@@ -77,6 +79,8 @@ void Navigator::setRootPage(QWidget *page)
 
 void Navigator::push(QWidget *page)
 {
+    // Pages are opaque, so a page sliding over another hides it.
+    page->setAutoFillBackground(true);
     if (m_slide->isRunning())
         finishSlide();
     QWidget *below = topPage();
@@ -319,6 +323,12 @@ void Navigator::focusInto(QWidget *layer)
         focus->clearFocus();
 }
 
+void Navigator::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
+}
+
 void Navigator::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);
@@ -327,12 +337,15 @@ void Navigator::resizeEvent(QResizeEvent *event)
 
 void Navigator::layoutLayers()
 {
-    if (m_slide->isRunning())
-        finishSlide();
     for (const Page &page : std::as_const(m_pages)) {
         if (page.widget)
             page.widget->setGeometry(rect());
     }
+    if (m_leaving)
+        m_leaving->setGeometry(rect());
+    // A slide under way goes on at the new width.
+    if (m_slide->isRunning())
+        slide(m_slide->value());
     for (const QPointer<Overlay> &overlay : std::as_const(m_overlays)) {
         if (overlay)
             overlay->setGeometry(rect());
