@@ -331,7 +331,9 @@ TEST_F(EffectsTest, AChartPlaysOnceWhenEnoughOfItIsInView)
     EXPECT_EQ(play->looks(), looks + 1);
 
     // Shown again anywhere in this run: at its end at once.
-    auto *again = new PlayOnView(QStringLiteral("money-bars"), 950, 0.45, [](Animation *) { return new QWidget; },
-                                 window.get());
+    auto *again = new PlayOnView(QStringLiteral("money-bars"), 950, 0.45, [](Animation *) { return new QWidget; });
+    auto *holder = new QVBoxLayout(window.get());
+    holder->addWidget(again);
+    again->show();
     EXPECT_EQ(again->animation()->value(), 1);
 }

@@ -74,3 +74,10 @@ void MessageBar::mouseReleaseEvent(QMouseEvent *event)
     }
     move(m_home);
 }
+
+bool MessageBar::event(QEvent *event)
+{
+    if (event->type() == Look::changeEvent() && m_action)
+        m_action->setColorOverride(Look::of(this).theme().messageBarAction());
+    return QWidget::event(event);
+}

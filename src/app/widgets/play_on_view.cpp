@@ -12,7 +12,7 @@
 PlayOnView::PlayOnView(const QString &id, int durationMs, qreal fraction, Builder builder, QWidget *parent)
     : QWidget(parent), m_id(id), m_duration(durationMs), m_fraction(fraction), m_animation(new Animation(this))
 {
-    m_animation->jumpTo(Look::of(parent).played().contains(id) ? 1 : 0);
+    m_animation->jumpTo(0);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     QWidget *content = builder(m_animation);
@@ -33,6 +33,10 @@ bool PlayOnView::event(QEvent *event)
     switch (event->type()) {
     case QEvent::Show:
     case QEvent::ParentChange:
+        // Played already in this run (the set lives with the window's look):
+        // at its end at once.
+        if (!m_animation->isRunning() && Look::of(this).played().contains(m_id))
+            m_animation->jumpTo(1);
         follow();
         scheduleLook();
         break;
