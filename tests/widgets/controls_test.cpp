@@ -4,6 +4,7 @@
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
 #include "widgets/large_title.h"
+#include "widgets/list_row.h"
 #include "widgets/next_frame.h"
 #include "widgets/section_header.h"
 #include "widgets/segmented_control.h"
@@ -213,4 +214,30 @@ TEST_F(ControlsTest, StockFieldsTakeTheLooksFontAndColours)
     const QImage image = field->grab().toImage();
     EXPECT_EQ(image.pixelColor(100, 2).rgb(), IosTokens::darkSet().card.rgb());
     EXPECT_GE(field->sizeHint().height(), 44);
+}
+
+TEST_F(ControlsTest, ListRowsTapOnlyWhenTappableAndShowTheirParts)
+{
+    auto *list = new GroupedList(window.get());
+    auto *opens = new ListRow(QStringLiteral("Motion"));
+    opens->setTrailingText(QStringLiteral("Bold"));
+    opens->setChevron(true);
+    opens->setTappable(true);
+    auto *inert = new ListRow(QStringLiteral("Version"));
+    inert->setSubtitle(QStringLiteral("1.9.6 (49)"));
+    list->addRow(opens);
+    list->addRow(inert);
+    list->setGeometry(0, 0, 400, list->sizeHint().height());
+    list->show();
+    show();
+    QSignalSpy opened(opens, &ListRow::tapped);
+    QSignalSpy ignored(inert, &ListRow::tapped);
+    QTest::mouseClick(opens, Qt::LeftButton, {}, QPoint(50, 20));
+    QTest::mouseClick(inert, Qt::LeftButton, {}, QPoint(50, 20));
+    EXPECT_EQ(opened.size(), 1);
+    EXPECT_EQ(ignored.size(), 0);
+    EXPECT_TRUE(opens->trailingTextView()->isVisible());
+    EXPECT_TRUE(inert->subtitleView()->isVisible());
+    EXPECT_GE(opens->height(), 44);
+    EXPECT_GT(inert->height(), opens->height());
 }

@@ -21,6 +21,7 @@
 #include "widgets/icon_button.h"
 #include "widgets/icon_view.h"
 #include "widgets/large_title.h"
+#include "widgets/list_row.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
@@ -77,23 +78,12 @@ const IosTokens &tokens(QWidget *w)
 QWidget *row(const QString &icon, const QColor &colour, const QString &title, const QString &value = {},
              bool chevron = true)
 {
-    auto *r = new QWidget;
-    auto *layout = new QHBoxLayout(r);
-    layout->setContentsMargins(16, 7, 12, 7);
-    layout->setSpacing(14);
+    auto *r = new ListRow(title);
     if (!icon.isEmpty())
-        layout->addWidget(new AppIconTile(icon, colour));
-    auto *text = new TextView(title, TextRole::BodyLarge);
-    text->setMaxLines(1);
-    layout->addWidget(text, 1);
-    if (!value.isEmpty()) {
-        auto *v = new TextView(value, TextRole::BodyLarge, Ink::SecondaryLabel);
-        v->setMaxLines(1);
-        layout->addWidget(v);
-    }
-    if (chevron)
-        layout->addWidget(new IconView(QStringLiteral("chevron.right"), 14, Ink::TertiaryLabel));
-    r->setMinimumHeight(44);
+        r->setLeading(new AppIconTile(icon, colour));
+    r->setTrailingText(value);
+    r->setChevron(chevron);
+    r->setTappable(true);
     return r;
 }
 
@@ -111,15 +101,11 @@ QWidget *groupedList(QWidget *window)
     auto *look = new GroupedList;
     look->setHeader(QStringLiteral("Appearance"));
     look->setDividerIndent(60);
-    auto *bold = new QWidget;
-    auto *boldRow = new QHBoxLayout(bold);
-    boldRow->setContentsMargins(16, 10, 16, 10);
-    boldRow->setSpacing(14);
-    boldRow->addWidget(new HintIcon(QStringLiteral("bold-text"), new AppIconTile(QStringLiteral("bold"), t.blue)),
-                       0, Qt::AlignTop);
-    boldRow->addWidget(new HintTitle(QStringLiteral("Bold text"), QStringLiteral("bold-text"),
-                                     QStringLiteral("Follows your computer until you change it here")),
-                       1);
+    auto *bold = new ListRow(QString());
+    bold->setLeading(new HintIcon(QStringLiteral("bold-text"), new AppIconTile(QStringLiteral("bold"), t.blue)));
+    bold->setTitleWidget(new HintTitle(QStringLiteral("Bold text"), QStringLiteral("bold-text"),
+                                       QStringLiteral("Follows your computer until you change it here")));
+    bold->setTrailing(new SwitchButton);
     look->addRow(bold);
     look->addRow(row(QStringLiteral("sparkles"), t.purple, QStringLiteral("Motion"), QStringLiteral("Bold")));
     look->addRow(row(QStringLiteral("star"), t.orange, QStringLiteral("Accent colour"), QStringLiteral("Blue")));
