@@ -1,0 +1,120 @@
+#pragma once
+
+#include "core/brightness.h"
+#include "core/ios_tokens.h"
+#include "core/type_scale.h"
+
+#include <QColor>
+#include <QPalette>
+
+#include <optional>
+
+// The colour roles of a theme.
+struct ColorScheme {
+    QColor primary, onPrimary;
+    QColor secondary, onSecondary;
+    QColor tertiary, onTertiary;
+    QColor error, onError;
+    QColor surface, surfaceDim, onSurface;
+    QColor primaryContainer, onPrimaryContainer;
+    QColor secondaryContainer, onSecondaryContainer;
+    QColor tertiaryContainer, onTertiaryContainer;
+    QColor errorContainer, onErrorContainer;
+    QColor surfaceBright, surfaceContainerLowest, surfaceContainerLow, surfaceContainer;
+    QColor surfaceContainerHigh, surfaceContainerHighest;
+    QColor onSurfaceVariant, outline, outlineVariant;
+    QColor shadow, scrim;
+    QColor inverseSurface, onInverseSurface, inversePrimary;
+    QColor surfaceTint;
+
+    bool operator==(const ColorScheme &other) const = default;
+};
+
+// Colours a control names instead of holding one, so that it follows the
+// theme when the theme changes.
+enum class Ink {
+    OnSurface,
+    Accent,
+    SecondaryLabel,
+    TertiaryLabel,
+    Red,
+    White,
+    OnInverseSurface,
+};
+
+// Sizes of the standard controls, in logical pixels.
+struct ThemeMetrics {
+    qreal dividerThickness = 0.5;
+    int appBarHeight = 48;
+    int appBarIcon = 24;
+    qreal cardRadius = 16;
+    qreal dialogRadius = 20;
+    qreal dialogTitleSize = 18;
+    int dialogActionPadding = 16;
+    int dialogActionBottom = 14;
+    qreal sheetRadius = 24;
+    QSize sheetHandle{36, 5};
+    qreal menuRadius = 14;
+    qreal messageBarRadius = 14;
+    qreal fieldRadius = 12;
+    int fieldPaddingH = 16;
+    int fieldPaddingV = 14;
+    qreal fieldFocusLine = 1.5;
+    qreal fieldErrorLine = 1.2;
+    qreal chipLabelSize = 14;
+    QSize filledButtonMin{64, 50};
+    int filledButtonPadH = 22;
+    int filledButtonPadV = 14;
+    int outlinedButtonPadH = 18;
+    qreal buttonRadius = 14;
+    qreal textButtonRadius = 12;
+    QSize textButtonMin{44, 44};
+    int iconButtonMin = 44;
+    int listRowPadH = 16;
+    int listRowMinPadV = 10;
+    qreal segmentRadius = 9;
+    qreal segmentTextSize = 13;
+    int sliderTrack = 4;
+    qreal checkBoxBorder = 1.5;
+    qreal tooltipRadius = 10;
+
+    bool operator==(const ThemeMetrics &other) const = default;
+};
+
+// A complete theme for one brightness: what every control paints with.
+class AppTheme {
+public:
+    Brightness brightness = Brightness::Light;
+    ColorScheme scheme;
+    TypeScale text;
+    ThemeMetrics metrics;
+    // The named colours attached to the theme; a theme may carry none.
+    std::optional<IosTokens> tokens;
+
+    QColor accent() const { return scheme.primary; }
+    bool isDark() const { return brightness == Brightness::Dark; }
+
+    // The named colours of this theme, or the set of its brightness when it
+    // carries none.
+    const IosTokens &ios() const;
+
+    // The touch feedback colours.
+    QColor pressedOverlay() const;
+    QColor hoverOverlay() const;
+    QColor selection() const;
+    QColor messageBarAction() const;
+    QColor selectedSegment() const;
+
+    QColor ink(Ink ink) const;
+    const TextStyle &style(TextRole role) const { return text.style(role); }
+
+    // The palette given to stock Qt widgets so that they match (AppStyle
+    // paints their shapes from it). Link holds the accent.
+    QPalette palette() const;
+};
+
+// A linear blend of each ARGB channel from a (t = 0) towards b (t = 1).
+QColor blend(const QColor &a, const QColor &b, qreal t);
+
+// The theme of one brightness around an accent colour from the palette.
+AppTheme buildTheme(const QColor &accent, Brightness brightness);

@@ -1,0 +1,6 @@
+#pragma once
+
+#include <QString>
+
+// A fraction as a whole percentage: 0.456 gives "46%" (halves away from zero).
+QString pct(double fraction);

@@ -1,0 +1,29 @@
+#include "widgets/app_icon_tile.h"
+
+#include "core/squircle.h"
+#include "widgets/icons.h"
+
+#include <QPainter>
+
+AppIconTile::AppIconTile(const QString &icon, const QColor &colour, int size, QWidget *parent)
+    : QWidget(parent), m_icon(icon), m_color(colour), m_size(size)
+{
+    setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
+    setFixedSize(size, size);
+}
+
+void AppIconTile::setColor(const QColor &colour)
+{
+    m_color = colour;
+    update();
+}
+
+void AppIconTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QRectF box(0, 0, m_size, m_size);
+    painter.fillPath(Squircle::path(box, m_size * 0.28), m_color);
+    const qreal glyph = m_size * 0.6;
+    Icons::paint(painter, m_icon, QRectF((m_size - glyph) / 2, (m_size - glyph) / 2, glyph, glyph), Qt::white);
+}

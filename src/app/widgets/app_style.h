@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QProxyStyle>
+
+// The shapes of the stock Qt widgets the screens use (text fields, scroll
+// bars, sliders, progress bars, check boxes, tool tips, menus), painted from
+// the palette the look gives every window: filled rounded fields with an
+// accent line when focused, thin scroll bars, round check boxes.
+class AppStyle : public QProxyStyle {
+    Q_OBJECT
+public:
+    AppStyle();
+
+    // Makes it the application's style once.
+    static void install();
+
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget = nullptr) const override;
+    void drawControl(ControlElement element, const QStyleOption *option, QPainter *painter,
+                     const QWidget *widget = nullptr) const override;
+    void drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
+                            const QWidget *widget = nullptr) const override;
+    int pixelMetric(PixelMetric metric, const QStyleOption *option = nullptr,
+                    const QWidget *widget = nullptr) const override;
+    QSize sizeFromContents(ContentsType type, const QStyleOption *option, const QSize &size,
+                           const QWidget *widget = nullptr) const override;
+    QRect subElementRect(SubElement element, const QStyleOption *option, const QWidget *widget = nullptr) const override;
+    QRect subControlRect(ComplexControl control, const QStyleOptionComplex *option, SubControl sub,
+                         const QWidget *widget = nullptr) const override;
+    int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
+                  QStyleHintReturn *returnData = nullptr) const override;
+    void polish(QWidget *widget) override;
+};

@@ -1,0 +1,21 @@
+#include "widgets/aurora_background.h"
+
+#include "widgets/look.h"
+
+#include <QPainter>
+#include <QVBoxLayout>
+
+AuroraBackground::AuroraBackground(QWidget *child, QWidget *parent) : QWidget(parent)
+{
+    if (child) {
+        auto *layout = new QVBoxLayout(this);
+        layout->setContentsMargins(0, 0, 0, 0);
+        layout->addWidget(child);
+    }
+}
+
+void AuroraBackground::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+
+class Animation;
+class QWidget;
+
+// A number that runs to each new value from the one on screen, over 800 ms
+// with ease-out-cubic (jumping at motion level 0). Its first value shows at
+// once.
+class CountTween : public QObject {
+    Q_OBJECT
+public:
+    static constexpr int durationMs = 800;
+
+    explicit CountTween(QWidget *owner);
+
+    void setValue(double value);
+    double value() const { return m_value; }
+    double shown() const;
+
+signals:
+    void changed();
+
+private:
+    QWidget *m_owner;
+    Animation *m_animation;
+    double m_value = 0;
+    bool m_set = false;
+};

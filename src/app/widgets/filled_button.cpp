@@ -1,0 +1,62 @@
+#include "widgets/filled_button.h"
+
+#include "core/squircle.h"
+#include "widgets/look.h"
+
+#include <QEvent>
+#include <QFontMetricsF>
+#include <QPainter>
+
+#include <cmath>
+
+FilledButton::FilledButton(const QString &text, QWidget *parent) : QAbstractButton(parent)
+{
+    setText(text);
+    setAttribute(Qt::WA_Hover);
+    setCursor(Qt::PointingHandCursor);
+    setFocusPolicy(Qt::StrongFocus);
+    setSizePolicy(QSizePolicy::Minimum, QSizePolicy::Fixed);
+}
+
+QSize FilledButton::sizeHint() const
+{
+    const Look &look = Look::of(this);
+    const ThemeMetrics &m = look.theme().metrics;
+    const QFontMetricsF metrics(look.font(TextRole::TitleMedium));
+    const int w = int(std::ceil(metrics.horizontalAdvance(text()))) + 2 * m.filledButtonPadH;
+    const int h = int(std::ceil(metrics.height())) + 2 * m.filledButtonPadV;
+    return QSize(std::max(w, m.filledButtonMin.width()), std::max(h, m.filledButtonMin.height()));
+}
+
+QSize FilledButton::minimumSizeHint() const
+{
+    return QSize(Look::of(this).theme().metrics.filledButtonMin.width(), sizeHint().height());
+}
+
+void FilledButton::paintEvent(QPaintEvent *)
+{
+    const Look &look = Look::of(this);
+    const AppTheme &theme = look.theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = Squircle::path(QRectF(rect()), theme.metrics.buttonRadius);
+    painter.fillPath(shape, isEnabled() ? theme.accent() : theme.ios().fill);
+    if (isEnabled() && (isDown() || underMouse()))
+        painter.fillPath(shape, isDown() ? QColor(0, 0, 0, 38) : QColor(255, 255, 255, 24));
+    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
+        painter.setPen(QPen(theme.accent().lighter(140), 2));
+        painter.drawPath(Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), theme.metrics.buttonRadius - 1));
+    }
+    painter.setFont(look.font(TextRole::TitleMedium));
+    painter.setPen(isEnabled() ? QColor(Qt::white) : theme.ios().tertiaryLabel);
+    const QFontMetricsF metrics(painter.font());
+    painter.drawText(rect(), Qt::AlignCenter,
+                     metrics.elidedText(text(), Qt::ElideRight, width() - 2 * theme.metrics.filledButtonPadH / 2));
+}
+
+bool FilledButton::event(QEvent *event)
+{
+    if (event->type() == Look::changeEvent())
+        updateGeometry();
+    return QAbstractButton::event(event);
+}

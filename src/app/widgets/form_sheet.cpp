@@ -1,0 +1,23 @@
+#include "widgets/form_sheet.h"
+
+#include "widgets/navigator.h"
+
+QCoro::Task<QVariant> FormSheet::show(Navigator &navigator, std::function<QWidget *()> builder, Options options)
+{
+    QWidget *content = builder();
+    if (opensAsDialog(navigator.width())) {
+        DialogOverlay::Options dialog;
+        dialog.maxWidth = options.maxWidth;
+        dialog.maxHeight = options.maxHeight;
+        dialog.fill = true;
+        dialog.pageBackground = true;
+        return navigator.showDialog(content, dialog);
+    }
+    SheetOverlay::Options sheet;
+    sheet.dragHandle = false;
+    sheet.pageBackground = true;
+    sheet.fullHeight = true;
+    sheet.maxWidth = navigator.width();
+    content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
+    return navigator.showSheet(content, sheet);
+}

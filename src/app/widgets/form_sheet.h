@@ -1,0 +1,33 @@
+#pragma once
+
+#include <QVariant>
+
+#include <functional>
+
+#include <qcoro/qcorotask.h>
+
+class Navigator;
+class QWidget;
+
+// How every editor form opens: a centred dialog on a window at least 700 px
+// wide, a full-height bottom sheet on the page background otherwise.
+// Completes with the value the form closes with (Navigator::close), or an
+// invalid value when it is dismissed.
+class FormSheet {
+public:
+    static constexpr int wideFrom = 700;
+
+    struct Options {
+        int maxWidth = 520;
+        int maxHeight = 720;
+    };
+
+    static QCoro::Task<QVariant> show(Navigator &navigator, std::function<QWidget *()> builder, Options options);
+    static bool opensAsDialog(int windowWidth) { return windowWidth >= wideFrom; }
+};
+
+inline QCoro::Task<QVariant> showFormSheet(Navigator &navigator, std::function<QWidget *()> builder,
+                                           FormSheet::Options options = {})
+{
+    return FormSheet::show(navigator, std::move(builder), options);
+}

@@ -1,0 +1,119 @@
+#include "widgets/message_host.h"
+
+#include "widgets/look.h"
+#include "widgets/message_bar.h"
+#include "widgets/navigator.h"
+#include "widgets/overlay.h"
+#include "widgets/ui_clock.h"
+
+MessageHost::MessageHost(Navigator *navigator) : QObject(navigator), m_navigator(navigator) {}
+
+MessageHost::~MessageHost()
+{
+    // A bar that goes with its window counts as hidden, so an undo offer is
+    // settled rather than forgotten.
+    m_queue.clear();
+    close(MessageCloseReason::Hide);
+}
+
+MessageHost *MessageHost::of(const QWidget *widget)
+{
+    Navigator *navigator = Navigator::of(widget);
+    return navigator ? navigator->messages() : nullptr;
+}
+
+void MessageHost::show(MessageSpec spec)
+{
+    if (m_bar) {
+        m_queue.append(std::move(spec));
+        return;
+    }
+    present(std::move(spec));
+}
+
+void MessageHost::replace(MessageSpec spec)
+{
+    close(MessageCloseReason::Remove);
+    // The queue keeps waiting behind the new bar.
+    present(std::move(spec));
+}
+
+void MessageHost::close(MessageCloseReason reason)
+{
+    if (!m_bar)
+        return;
+    m_timer.reset();
+    MessageBar *bar = m_bar;
+    m_bar = nullptr;
+    bar->hide();
+    bar->deleteLater();
+    MessageSpec spec = std::move(m_spec);
+    m_spec = MessageSpec();
+    if (spec.onClosed)
+        spec.onClosed(reason);
+    emit currentChanged();
+    if (reason != MessageCloseReason::Remove && reason != MessageCloseReason::Hide)
+        showNext();
+    else if (reason == MessageCloseReason::Hide && !m_queue.isEmpty())
+        showNext();
+}
+
+void MessageHost::showNext()
+{
+    if (m_bar || m_queue.isEmpty())
+        return;
+    present(m_queue.takeFirst());
+}
+
+void MessageHost::present(MessageSpec spec)
+{
+    QWidget *leading = spec.leading ? spec.leading() : nullptr;
+    auto *bar = new MessageBar(spec.text, spec.actionLabel, leading, m_navigator);
+    if (leading)
+        leading->setParent(bar);
+    m_bar = bar;
+    m_spec = std::move(spec);
+    connect(bar, &MessageBar::actionTriggered, this, [this, bar] {
+        if (m_bar != bar)
+            return;
+        if (m_spec.onAction)
+            m_spec.onAction();
+        close(MessageCloseReason::Action);
+    });
+    connect(bar, &MessageBar::swiped, this, [this, bar] {
+        if (m_bar == bar)
+            close(MessageCloseReason::Swipe);
+    });
+    relayout();
+    bar->show();
+    raiseBar();
+    for (Overlay *overlay : m_navigator->overlays())
+        overlay->raise();
+    if (QWidget *cover = m_navigator->cover())
+        cover->raise();
+    m_timer = Look::of(m_navigator).clock().after(m_spec.durationMs, bar, [this, bar] {
+        if (m_bar == bar)
+            close(MessageCloseReason::Timeout);
+    });
+    emit currentChanged();
+}
+
+bool MessageHost::owns(const QWidget *layer) const
+{
+    return layer && layer == m_bar;
+}
+
+void MessageHost::raiseBar()
+{
+    if (m_bar)
+        m_bar->raise();
+}
+
+void MessageHost::relayout()
+{
+    if (!m_bar)
+        return;
+    const int w = std::min(m_navigator->width() - 32, 560);
+    const int h = m_bar->preferredHeight();
+    m_bar->setGeometry((m_navigator->width() - w) / 2, m_navigator->height() - h - 16, w, h);
+}

@@ -1,0 +1,75 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QString>
+
+#include <functional>
+#include <memory>
+
+#include "widgets/message_bar.h"
+class Navigator;
+class QWidget;
+class UiDeadline;
+
+// Why a message bar closed.
+enum class MessageCloseReason {
+    Action,  // its action was tapped
+    Swipe,   // swiped away
+    Timeout, // its time was up
+    Hide,    // hidden by the app (the window went away)
+    Remove,  // removed at once for a newer bar
+};
+
+// One message bar: a text, an optional action, its time on screen.
+struct MessageSpec {
+    static constexpr int standardMs = 4000;
+
+    QString text;
+    QString actionLabel;
+    int durationMs = standardMs;
+    // Builds the control at the start of the row (the undo countdown).
+    std::function<QWidget *()> leading;
+    std::function<void()> onAction;
+    std::function<void(MessageCloseReason)> onClosed;
+};
+
+// The app's one message-bar host, over all pages, so a bar stays when the
+// page changes. One bar shows at a time: plain bars wait in a queue behind
+// the bar showing; replace() ends the bar showing at once.
+class MessageHost : public QObject {
+    Q_OBJECT
+public:
+    explicit MessageHost(Navigator *navigator);
+    ~MessageHost() override;
+
+    // Finds the host of the window a widget is in.
+    static MessageHost *of(const QWidget *widget);
+
+    void show(MessageSpec spec);
+    void replace(MessageSpec spec);
+    // Closes the bar showing for a reason (Hide: the app hides it).
+    void close(MessageCloseReason reason);
+    void removeCurrent() { close(MessageCloseReason::Remove); }
+
+    MessageBar *current() const { return m_bar; }
+    int queued() const { return int(m_queue.size()); }
+
+    // Navigator's use: the bar's place in the window.
+    bool owns(const QWidget *layer) const;
+    void raiseBar();
+    void relayout();
+
+signals:
+    void currentChanged();
+
+private:
+    void showNext();
+    void present(MessageSpec spec);
+
+    Navigator *m_navigator;
+    QPointer<MessageBar> m_bar;
+    MessageSpec m_spec;
+    std::unique_ptr<UiDeadline> m_timer;
+    QList<MessageSpec> m_queue;
+};

@@ -1,0 +1,368 @@
+#include "widgets/navigator.h"
+
+#include "core/curves.h"
+#include "widgets/animation.h"
+#include "widgets/look.h"
+#include "widgets/message_host.h"
+#include "widgets/overlay.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QPainter>
+
+namespace {
+
+bool isInputEvent(QEvent::Type type)
+{
+    switch (type) {
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::InputMethod:
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::Wheel:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+        return true;
+    default:
+        return false;
+    }
+}
+
+} // namespace
+
+Navigator::Navigator(QWidget *parent)
+    : QWidget(parent), m_messages(new MessageHost(this)), m_slide(new Animation(this, Curves::easeOutCubic()))
+{
+    connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
+    connect(m_slide, &Animation::finished, this, &Navigator::finishSlide);
+    qApp->installEventFilter(this);
+}
+
+Navigator::~Navigator()
+{
+    qApp->removeEventFilter(this);
+    // Pages and overlays go with their widgets; awaiting callers get nothing.
+    for (Page &page : m_pages)
+        page.result.complete(QVariant());
+}
+
+Navigator *Navigator::of(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (auto *navigator = qobject_cast<const Navigator *>(w))
+            return const_cast<Navigator *>(navigator);
+    }
+    return nullptr;
+}
+
+void Navigator::setRootPage(QWidget *page)
+{
+    for (Page &old : m_pages) {
+        old.result.complete(QVariant());
+        if (old.widget)
+            old.widget->deleteLater();
+    }
+    m_pages.clear();
+    page->setParent(this);
+    page->setAutoFillBackground(true);
+    page->setGeometry(rect());
+    m_pages.append(Page{page, {}, {}});
+    page->show();
+    restack();
+    emit stackChanged();
+}
+
+void Navigator::push(QWidget *page)
+{
+    // Pages are opaque, so a page sliding over another hides it.
+    page->setAutoFillBackground(true);
+    if (m_slide->isRunning())
+        finishSlide();
+    QWidget *below = topPage();
+    if (below)
+        m_pages.last().focus = QApplication::focusWidget();
+    page->setParent(this);
+    page->setGeometry(rect());
+    m_pages.append(Page{page, {}, {}});
+    page->show();
+    restack();
+    m_entering = page;
+    m_below = below;
+    m_leaving = nullptr;
+    focusInto(page);
+    m_slide->start(0, 1, Look::of(this).motion().ms(pageSlideMs));
+    emit stackChanged();
+}
+
+QCoro::Task<QVariant> Navigator::pushForResult(QWidget *page)
+{
+    push(page);
+    Completion<QVariant> result = m_pages.last().result;
+    co_return co_await result;
+}
+
+void Navigator::pop(const QVariant &result)
+{
+    if (m_pages.size() < 2)
+        return;
+    if (m_slide->isRunning())
+        finishSlide();
+    Page page = m_pages.takeLast();
+    page.result.complete(result);
+    m_leaving = page.widget;
+    m_entering = nullptr;
+    m_below = topPage();
+    if (m_below) {
+        m_below->show();
+        m_below->setGeometry(rect());
+    }
+    restack();
+    if (m_leaving)
+        m_leaving->raise();
+    if (m_pages.last().focus && !isCovered(m_pages.last().focus))
+        m_pages.last().focus->setFocus();
+    else
+        focusInto(m_below);
+    m_slide->start(1, 0, Look::of(this).motion().ms(pageSlideMs));
+    emit stackChanged();
+}
+
+void Navigator::slide(qreal value)
+{
+    // The new page slides in from the right; the page under it moves a
+    // third of the way to the left.
+    const int w = width();
+    QWidget *moving = m_entering ? m_entering.data() : m_leaving.data();
+    if (moving)
+        moving->move(int((1 - value) * w), 0);
+    if (m_below)
+        m_below->move(int(-value * w / 3), 0);
+}
+
+void Navigator::finishSlide()
+{
+    if (m_slide->isRunning())
+        m_slide->jumpTo(m_slide->target());
+    if (m_leaving) {
+        m_leaving->hide();
+        m_leaving->deleteLater();
+    }
+    m_leaving = nullptr;
+    for (int i = 0; i + 1 < m_pages.size(); ++i) {
+        if (m_pages[i].widget)
+            m_pages[i].widget->hide();
+    }
+    if (QWidget *top = topPage())
+        top->setGeometry(rect());
+    m_entering = nullptr;
+    m_below = nullptr;
+}
+
+QWidget *Navigator::topPage() const
+{
+    return m_pages.isEmpty() ? nullptr : m_pages.last().widget.data();
+}
+
+bool Navigator::isTopmost(const QWidget *page) const
+{
+    return page && page == topPage() && !m_cover && overlays().isEmpty();
+}
+
+QCoro::Task<QVariant> Navigator::showDialog(QWidget *content, DialogOverlay::Options options)
+{
+    return showOverlay(new DialogOverlay(content, options, this));
+}
+
+QCoro::Task<QVariant> Navigator::showSheet(QWidget *content, SheetOverlay::Options options)
+{
+    return showOverlay(new SheetOverlay(content, options, this));
+}
+
+QCoro::Task<QVariant> Navigator::showOverlay(Overlay *overlay)
+{
+    QPointer<QWidget> focus = QApplication::focusWidget();
+    overlay->setParent(this);
+    overlay->setGeometry(rect());
+    m_overlays.append(overlay);
+    connect(overlay, &Overlay::closed, this, [this, focus](const QVariant &) {
+        m_overlays.removeAll(nullptr);
+        m_overlays.removeIf([](const QPointer<Overlay> &o) { return o->isClosing() && o->isHidden(); });
+        if (focus && !isCovered(focus))
+            focus->setFocus();
+        else
+            focusInto(activeLayer());
+        emit stackChanged();
+    });
+    overlay->show();
+    restack();
+    overlay->animateIn();
+    if (!m_cover)
+        overlay->focusFirst();
+    emit stackChanged();
+    co_return co_await overlay->result();
+}
+
+QList<Overlay *> Navigator::overlays() const
+{
+    QList<Overlay *> list;
+    for (const QPointer<Overlay> &overlay : m_overlays) {
+        if (overlay && !overlay->isClosing())
+            list.append(overlay);
+    }
+    return list;
+}
+
+Overlay *Navigator::topOverlay() const
+{
+    const QList<Overlay *> list = overlays();
+    return list.isEmpty() ? nullptr : list.last();
+}
+
+void Navigator::close(const QWidget *inside, const QVariant &result)
+{
+    if (Overlay *overlay = Overlay::of(inside))
+        overlay->done(result);
+}
+
+void Navigator::setCover(QWidget *cover)
+{
+    if (cover == m_cover)
+        return;
+    if (m_cover)
+        m_cover->deleteLater();
+    if (cover && !m_cover)
+        m_focusBeforeCover = QApplication::focusWidget();
+    m_cover = cover;
+    if (cover) {
+        cover->setParent(this);
+        cover->setGeometry(rect());
+        cover->show();
+        restack();
+        focusInto(cover);
+    } else {
+        restack();
+        if (m_focusBeforeCover && !isCovered(m_focusBeforeCover))
+            m_focusBeforeCover->setFocus();
+        else
+            focusInto(activeLayer());
+    }
+    emit stackChanged();
+}
+
+void Navigator::restack()
+{
+    for (const Page &page : std::as_const(m_pages)) {
+        if (page.widget)
+            page.widget->raise();
+    }
+    if (m_leaving)
+        m_leaving->raise();
+    m_messages->raiseBar();
+    for (const QPointer<Overlay> &overlay : std::as_const(m_overlays)) {
+        if (overlay)
+            overlay->raise();
+    }
+    if (m_cover)
+        m_cover->raise();
+}
+
+QWidget *Navigator::layerOf(const QWidget *widget) const
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (w->parentWidget() == this)
+            return const_cast<QWidget *>(w);
+    }
+    return nullptr;
+}
+
+QWidget *Navigator::activeLayer() const
+{
+    if (m_cover)
+        return m_cover;
+    if (Overlay *overlay = topOverlay())
+        return overlay;
+    return topPage();
+}
+
+bool Navigator::isCovered(const QWidget *widget) const
+{
+    QWidget *layer = layerOf(widget);
+    if (!layer)
+        return false;
+    QWidget *active = activeLayer();
+    if (layer == active)
+        return false;
+    // The message bar takes input while only pages are under it.
+    if (m_messages->owns(layer))
+        return m_cover || topOverlay();
+    return true;
+}
+
+void Navigator::focusInto(QWidget *layer)
+{
+    if (!layer)
+        return;
+    if (auto *overlay = qobject_cast<Overlay *>(layer)) {
+        overlay->focusFirst();
+        return;
+    }
+    for (QWidget *w = layer->nextInFocusChain(); w && w != layer; w = w->nextInFocusChain()) {
+        if (layer->isAncestorOf(w) && w->isVisibleTo(layer) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus)) {
+            w->setFocus(Qt::OtherFocusReason);
+            return;
+        }
+    }
+    if (layer->focusPolicy() != Qt::NoFocus)
+        layer->setFocus(Qt::OtherFocusReason);
+    else if (QWidget *focus = QApplication::focusWidget(); focus && isCovered(focus))
+        focus->clearFocus();
+}
+
+void Navigator::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
+}
+
+void Navigator::resizeEvent(QResizeEvent *event)
+{
+    QWidget::resizeEvent(event);
+    layoutLayers();
+}
+
+void Navigator::layoutLayers()
+{
+    for (const Page &page : std::as_const(m_pages)) {
+        if (page.widget)
+            page.widget->setGeometry(rect());
+    }
+    if (m_leaving)
+        m_leaving->setGeometry(rect());
+    // A slide under way goes on at the new width.
+    if (m_slide->isRunning())
+        slide(m_slide->value());
+    for (const QPointer<Overlay> &overlay : std::as_const(m_overlays)) {
+        if (overlay)
+            overlay->setGeometry(rect());
+    }
+    if (m_cover)
+        m_cover->setGeometry(rect());
+    m_messages->relayout();
+}
+
+bool Navigator::eventFilter(QObject *watched, QEvent *event)
+{
+    if (isInputEvent(event->type()) && watched->isWidgetType()) {
+        auto *widget = static_cast<QWidget *>(watched);
+        if (widget != this && isAncestorOf(widget) && isCovered(widget)) {
+            event->accept();
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}

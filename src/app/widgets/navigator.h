@@ -1,0 +1,96 @@
+#pragma once
+
+#include "widgets/dialog_overlay.h"
+#include "widgets/sheet_overlay.h"
+
+#include <QPointer>
+#include <QVariant>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class Animation;
+class MessageHost;
+class Overlay;
+
+// The one navigator of a window: the stack of pages (with their slide), the
+// dialogs, sheets and pickers above them, the message bar, and a cover (the
+// lock screen) above everything. All of them are child widgets of the
+// window, never top-level dialogs: a covered layer gets no keys or clicks,
+// the cover hides everything until it is removed, and tests reach every
+// layer. Awaiting a dialog or sheet completes with its result.
+class Navigator : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int pageSlideMs = 350;
+
+    explicit Navigator(QWidget *parent = nullptr);
+    ~Navigator() override;
+
+    // The navigator a widget is shown in.
+    static Navigator *of(const QWidget *widget);
+
+    // Pages. The first page is the root view's screen; it is never popped.
+    void setRootPage(QWidget *page);
+    void push(QWidget *page);
+    // Completes with the value the page is popped with.
+    QCoro::Task<QVariant> pushForResult(QWidget *page);
+    void pop(const QVariant &result = {});
+    QWidget *topPage() const;
+    int pageCount() const { return int(m_pages.size()); }
+    // True when the page is the top page and nothing covers it.
+    bool isTopmost(const QWidget *page) const;
+
+    // Overlays. The navigator takes them over; each completes with its
+    // result (an invalid value when dismissed).
+    QCoro::Task<QVariant> showDialog(QWidget *content, DialogOverlay::Options options = {});
+    QCoro::Task<QVariant> showSheet(QWidget *content, SheetOverlay::Options options = {});
+    QCoro::Task<QVariant> showOverlay(Overlay *overlay);
+    QList<Overlay *> overlays() const;
+    Overlay *topOverlay() const;
+    // Closes the overlay that holds this widget.
+    static void close(const QWidget *inside, const QVariant &result = {});
+
+    MessageHost *messages() const { return m_messages; }
+
+    // The cover over everything (the lock screen); nullptr removes it, and
+    // what it covered shows again as it was.
+    void setCover(QWidget *cover);
+    QWidget *cover() const { return m_cover; }
+
+    // True when the widget lies in a layer that something else covers.
+    bool isCovered(const QWidget *widget) const;
+
+signals:
+    void stackChanged();
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    struct Page {
+        QPointer<QWidget> widget;
+        Completion<QVariant> result;
+        QPointer<QWidget> focus;
+    };
+    QWidget *layerOf(const QWidget *widget) const;
+    QWidget *activeLayer() const;
+    void restack();
+    void slide(qreal value);
+    void finishSlide();
+    void focusInto(QWidget *layer);
+    void layoutLayers();
+
+    QList<Page> m_pages;
+    QList<QPointer<Overlay>> m_overlays;
+    QPointer<QWidget> m_cover;
+    QPointer<QWidget> m_focusBeforeCover;
+    MessageHost *m_messages;
+    Animation *m_slide;
+    // The page leaving in a pop's slide, removed when it ends.
+    QPointer<QWidget> m_leaving;
+    QPointer<QWidget> m_entering;
+    QPointer<QWidget> m_below;
+};

@@ -1,0 +1,117 @@
+#include "widgets/segmented_control.h"
+
+#include "core/curves.h"
+#include "core/squircle.h"
+#include "widgets/animation.h"
+#include "widgets/look.h"
+
+#include <QFontMetricsF>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <cmath>
+
+SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent)
+    : QWidget(parent), m_labels(labels), m_pill(new Animation(this, Curves::easeOutCubic()))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    connect(m_pill, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    m_pill->jumpTo(0);
+}
+
+QFont SegmentedControl::labelFont() const
+{
+    const Look &look = Look::of(this);
+    return look.font(look.style(TextRole::LabelLarge).withSize(13).withWeight(500));
+}
+
+QSize SegmentedControl::sizeHint() const
+{
+    const QFontMetricsF metrics(labelFont());
+    qreal widest = 0;
+    for (const QString &label : m_labels)
+        widest = std::max(widest, metrics.horizontalAdvance(label));
+    return QSize(int(std::ceil((widest + 28) * std::max<qsizetype>(1, m_labels.size()))) + 4,
+                 std::max(32, int(std::ceil(metrics.height())) + 14));
+}
+
+QSize SegmentedControl::minimumSizeHint() const
+{
+    return QSize(40 * int(std::max<qsizetype>(1, m_labels.size())), sizeHint().height());
+}
+
+qreal SegmentedControl::pillPosition() const
+{
+    return m_pill->value();
+}
+
+void SegmentedControl::setCurrentIndex(int index)
+{
+    index = std::clamp(index, 0, int(m_labels.size()) - 1);
+    if (index == m_current)
+        return;
+    m_current = index;
+    const int ms = isVisible() ? Look::of(this).motion().ms(slideMs) : 0;
+    m_pill->animateTo(index, ms);
+}
+
+void SegmentedControl::choose(int index)
+{
+    if (index < 0 || index >= m_labels.size() || index == m_current)
+        return;
+    setCurrentIndex(index);
+    emit activated(index);
+}
+
+void SegmentedControl::paintEvent(QPaintEvent *)
+{
+    if (m_labels.isEmpty())
+        return;
+    const Look &look = Look::of(this);
+    const AppTheme &theme = look.theme();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const qreal radius = theme.metrics.segmentRadius;
+    painter.fillPath(Squircle::path(QRectF(rect()), radius), theme.ios().fill);
+    const qreal segment = (width() - 4.0) / m_labels.size();
+    const QRectF pill(2 + m_pill->value() * segment, 2, segment, height() - 4.0);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(QColor(0, 0, 0, theme.isDark() ? 0 : 18));
+    painter.drawPath(Squircle::path(pill.translated(0, 1), radius - 2));
+    painter.fillPath(Squircle::path(pill, radius - 2), theme.selectedSegment());
+    painter.setFont(labelFont());
+    painter.setPen(theme.scheme.onSurface);
+    const QFontMetricsF metrics(painter.font());
+    for (int i = 0; i < m_labels.size(); ++i) {
+        const QRectF box(2 + i * segment, 0, segment, height());
+        painter.drawText(box, Qt::AlignCenter, metrics.elidedText(m_labels[i], Qt::ElideRight, segment - 8));
+    }
+    if (hasFocus()) {
+        QColor ring = look.accent();
+        ring.setAlphaF(0.45f);
+        painter.setPen(QPen(ring, 2));
+        painter.setBrush(Qt::NoBrush);
+        painter.drawPath(Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), radius));
+    }
+}
+
+void SegmentedControl::mouseReleaseEvent(QMouseEvent *event)
+{
+    if (m_labels.isEmpty() || !rect().contains(event->position().toPoint()))
+        return;
+    const qreal segment = (width() - 4.0) / m_labels.size();
+    choose(std::clamp(int((event->position().x() - 2) / segment), 0, int(m_labels.size()) - 1));
+}
+
+void SegmentedControl::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Left)
+        choose(m_current - 1);
+    else if (event->key() == Qt::Key_Right)
+        choose(m_current + 1);
+    else
+        QWidget::keyPressEvent(event);
+}

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "core/accent.h"
+#include "core/look_source.h"
+
+// Look settings a test sets by hand; every change notifies.
+class FakeLookSource : public LookSource {
+public:
+    ThemeMode themeMode() const override { return m_mode; }
+    int accentIndex() const override { return m_accent; }
+    QColor accent() const override { return Accent::at(m_accent); }
+    int motionLevel() const override { return m_motion; }
+    std::optional<bool> boldText() const override { return m_bold; }
+
+    void setThemeMode(ThemeMode mode)
+    {
+        m_mode = mode;
+        emit changed();
+    }
+    void setAccentIndex(int index)
+    {
+        m_accent = index;
+        emit changed();
+    }
+    void setMotionLevel(int level)
+    {
+        m_motion = level;
+        emit changed();
+    }
+    void setBoldText(std::optional<bool> bold)
+    {
+        m_bold = bold;
+        emit changed();
+    }
+
+private:
+    ThemeMode m_mode = ThemeMode::System;
+    int m_accent = 0;
+    int m_motion = 3;
+    std::optional<bool> m_bold;
+};

@@ -1,0 +1,75 @@
+#include "support/look_fixture.h"
+#include "widgets/ios_context.h"
+#include "widgets/text_view.h"
+
+#include <QSignalSpy>
+
+class LookTest : public LookFixture {};
+
+TEST_F(LookTest, TheThemeSettingOverridesThePlatformsBrightness)
+{
+    const struct {
+        LookSource::ThemeMode mode;
+        bool platformDark;
+        bool dark;
+    } cases[] = {{LookSource::ThemeMode::System, false, false}, {LookSource::ThemeMode::System, true, true},
+                 {LookSource::ThemeMode::Light, true, false},   {LookSource::ThemeMode::Dark, false, true}};
+    for (const auto &c : cases) {
+        source.setThemeMode(c.mode);
+        platform.setDarkMode(c.platformDark);
+        EXPECT_EQ(look.isDark(), c.dark);
+        EXPECT_EQ(IosContext::ios(window.get()), IosTokens::forDark(c.dark));
+        EXPECT_EQ(window->palette().color(QPalette::Window), IosTokens::forDark(c.dark).groupedBackground);
+    }
+}
+
+TEST_F(LookTest, ReducedMotionForcesLevelZeroWhateverTheSetting)
+{
+    source.setMotionLevel(3);
+    EXPECT_EQ(look.motion().level(), 3);
+    platform.setReducesMotion(true);
+    EXPECT_EQ(look.motion().level(), 0);
+    EXPECT_EQ(look.motion().ms(800), 0);
+    platform.setReducesMotion(false);
+    source.setMotionLevel(1);
+    EXPECT_EQ(look.motion().level(), 1);
+}
+
+TEST_F(LookTest, BoldTextFollowsThePlatformUnlessTheSettingSaysOtherwise)
+{
+    platform.setBoldText(true);
+    EXPECT_TRUE(look.boldText());
+    source.setBoldText(false);
+    EXPECT_FALSE(look.boldText());
+    source.setBoldText(std::nullopt);
+    EXPECT_TRUE(look.boldText());
+    EXPECT_EQ(look.font(TextRole::BodyLarge).weight(), QFont::Bold);
+}
+
+TEST_F(LookTest, ChangesReachTheControlsAndTheTextScale)
+{
+    auto *text = new TextView(QStringLiteral("Hello"), TextRole::BodyLarge, Ink::Accent, window.get());
+    show();
+    QSignalSpy changed(&look, &Look::changed);
+    const int before = text->sizeHint().height();
+    platform.setTextScale(1.5);
+    EXPECT_EQ(changed.size(), 1);
+    EXPECT_EQ(text->effectiveFont().pixelSize(), 26);
+    EXPECT_GT(text->sizeHint().height(), before);
+    // The dark primary is the accent's dark variant.
+    source.setAccentIndex(1);
+    source.setThemeMode(LookSource::ThemeMode::Dark);
+    EXPECT_EQ(text->effectiveColor().rgba(), 0xFF40C8E0u);
+    // A change that changes nothing tells nobody.
+    const qsizetype count = changed.size();
+    source.setThemeMode(LookSource::ThemeMode::Dark);
+    EXPECT_EQ(changed.size(), count);
+}
+
+TEST_F(LookTest, AWidgetOutsideAnyWindowGetsTheDefaultLook)
+{
+    QWidget loose;
+    EXPECT_FALSE(Look::of(&loose).isDark());
+    EXPECT_EQ(Look::of(&loose).motion().level(), 3);
+    EXPECT_EQ(&Look::of(window.get()), &look);
+}

@@ -1,0 +1,188 @@
+#include "support/look_fixture.h"
+#include "support/run_task.h"
+#include "widgets/form_sheet.h"
+#include "widgets/navigator.h"
+
+#include <QLineEdit>
+#include <QVBoxLayout>
+
+namespace {
+
+// A test page with one text field.
+struct FieldPage {
+    QWidget *page = new QWidget;
+    QLineEdit *field = new QLineEdit(page);
+    FieldPage() { (new QVBoxLayout(page))->addWidget(field); }
+};
+
+} // namespace
+
+class NavigatorTest : public LookFixture {
+protected:
+    NavigatorTest()
+    {
+        navigator = new Navigator(window.get());
+        navigator->resize(800, 600);
+        window->resize(800, 600);
+        navigator->setRootPage(root.page);
+        show();
+        root.field->setFocus();
+    }
+
+    Navigator *navigator;
+    FieldPage root;
+};
+
+TEST_F(NavigatorTest, ADialogReceivesKeysAndTheCoveredPageDoesNot)
+{
+    auto *content = new QLineEdit;
+    QVariant result = QStringLiteral("pending");
+    auto wait = [](Navigator *navigator, QWidget *content, QVariant *result) -> QCoro::Task<> {
+        *result = co_await navigator->showDialog(content);
+    };
+    QCoro::Task<> task = wait(navigator, content, &result);
+    advance(300);
+    EXPECT_TRUE(content->hasFocus());
+    QTest::keyClicks(content, QStringLiteral("hi"));
+    QTest::keyClicks(root.field, QStringLiteral("no"));
+    EXPECT_EQ(content->text(), QStringLiteral("hi"));
+    EXPECT_EQ(root.field->text(), QString());
+    EXPECT_TRUE(navigator->isCovered(root.field));
+    EXPECT_FALSE(navigator->isTopmost(root.page));
+
+    Navigator::close(content, 42);
+    advance(300);
+    runTask(std::move(task));
+    EXPECT_EQ(result.toInt(), 42);
+    EXPECT_TRUE(navigator->overlays().isEmpty());
+    EXPECT_TRUE(root.field->hasFocus());
+    QTest::keyClicks(root.field, QStringLiteral("ok"));
+    EXPECT_EQ(root.field->text(), QStringLiteral("ok"));
+}
+
+TEST_F(NavigatorTest, EscapeDismissesWithNothing)
+{
+    auto *content = new QLineEdit;
+    QVariant result = 1;
+    auto wait = [](Navigator *navigator, QWidget *content, QVariant *result) -> QCoro::Task<> {
+        *result = co_await navigator->showSheet(content);
+    };
+    QCoro::Task<> task = wait(navigator, content, &result);
+    advance(400);
+    QTest::keyClick(content, Qt::Key_Escape);
+    advance(400);
+    runTask(std::move(task));
+    EXPECT_FALSE(result.isValid());
+}
+
+TEST_F(NavigatorTest, TabStaysInsideTheDialog)
+{
+    auto *content = new QWidget;
+    auto *first = new QLineEdit(content);
+    auto *second = new QLineEdit(content);
+    auto *layout = new QVBoxLayout(content);
+    layout->addWidget(first);
+    layout->addWidget(second);
+    QCoro::Task<QVariant> task = navigator->showDialog(content);
+    advance(300);
+    EXPECT_TRUE(first->hasFocus());
+    QTest::keyClick(first, Qt::Key_Tab);
+    EXPECT_TRUE(second->hasFocus());
+    QTest::keyClick(second, Qt::Key_Tab);
+    EXPECT_TRUE(first->hasFocus());
+    navigator->topOverlay()->dismiss();
+    advance(300);
+    runTask(std::move(task));
+}
+
+TEST_F(NavigatorTest, PagesSlideInAndPopWithTheirResult)
+{
+    FieldPage second;
+    QVariant result;
+    auto wait = [](Navigator *navigator, QWidget *page, QVariant *result) -> QCoro::Task<> {
+        *result = co_await navigator->pushForResult(page);
+    };
+    QCoro::Task<> task = wait(navigator, second.page, &result);
+    EXPECT_EQ(navigator->pageCount(), 2);
+    advance(Navigator::pageSlideMs / 2);
+    // Mid-slide: the new page is on its way in from the right, the old one
+    // moves a third of the way out.
+    EXPECT_GT(second.page->x(), 0);
+    EXPECT_LT(second.page->x(), 800);
+    EXPECT_LT(root.page->x(), 0);
+    EXPECT_GE(root.page->x(), -800 / 3);
+    advance(Navigator::pageSlideMs);
+    EXPECT_EQ(second.page->x(), 0);
+    EXPECT_TRUE(root.page->isHidden());
+    EXPECT_TRUE(navigator->isTopmost(second.page));
+    QTest::keyClicks(root.field, QStringLiteral("x"));
+    EXPECT_EQ(root.field->text(), QString());
+
+    navigator->pop(QStringLiteral("done"));
+    advance(Navigator::pageSlideMs + 20);
+    runTask(std::move(task));
+    EXPECT_EQ(result.toString(), QStringLiteral("done"));
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_FALSE(root.page->isHidden());
+    EXPECT_EQ(root.page->x(), 0);
+}
+
+TEST_F(NavigatorTest, AtMotionZeroPagesJumpToTheirPlace)
+{
+    source.setMotionLevel(0);
+    FieldPage second;
+    navigator->push(second.page);
+    EXPECT_EQ(second.page->x(), 0);
+    EXPECT_TRUE(root.page->isHidden());
+}
+
+TEST_F(NavigatorTest, TheCoverHidesEverythingUntilItIsRemoved)
+{
+    auto *dialogField = new QLineEdit;
+    QCoro::Task<QVariant> task = navigator->showDialog(dialogField);
+    advance(300);
+    auto *lock = new QLineEdit;
+    navigator->setCover(lock);
+    EXPECT_TRUE(lock->hasFocus());
+    QTest::keyClicks(dialogField, QStringLiteral("a"));
+    QTest::keyClicks(lock, QStringLiteral("1234"));
+    EXPECT_EQ(dialogField->text(), QString());
+    EXPECT_EQ(lock->text(), QStringLiteral("1234"));
+    navigator->setCover(nullptr);
+    settle();
+    // The dialog is back as it was, with the focus.
+    EXPECT_TRUE(dialogField->hasFocus());
+    QTest::keyClicks(dialogField, QStringLiteral("b"));
+    EXPECT_EQ(dialogField->text(), QStringLiteral("b"));
+    navigator->topOverlay()->dismiss();
+    advance(300);
+    runTask(std::move(task));
+}
+
+TEST_F(NavigatorTest, FormsOpenAsADialogFrom700PixelsAndAsASheetBelow)
+{
+    const struct {
+        int width;
+        bool dialog;
+    } cases[] = {{700, true}, {699, false}, {1200, true}, {360, false}};
+    for (const auto &c : cases) {
+        window->resize(c.width, 600);
+        navigator->resize(c.width, 600);
+        auto *form = new QWidget;
+        QCoro::Task<QVariant> task = showFormSheet(*navigator, [form] { return form; });
+        advance(400);
+        Overlay *overlay = navigator->topOverlay();
+        ASSERT_TRUE(overlay);
+        EXPECT_EQ(qobject_cast<DialogOverlay *>(overlay) != nullptr, c.dialog) << c.width;
+        if (c.dialog) {
+            EXPECT_LE(form->width(), 520);
+        } else {
+            // The sheet may take the full height.
+            EXPECT_EQ(form->width(), c.width);
+            EXPECT_EQ(form->height(), 600);
+        }
+        Navigator::close(form, c.width);
+        advance(400);
+        EXPECT_EQ(runTask(std::move(task)).toInt(), c.width);
+    }
+}

@@ -1,0 +1,22 @@
+#pragma once
+
+#include <QString>
+
+#include <functional>
+
+class Look;
+class ManualUiClock;
+class QWidget;
+
+// One picture of the gallery: a builder of the scene and the size it is
+// rendered at. step() runs after the scene is shown, to bring animations to
+// the moment the picture shows.
+struct Scene {
+    QString name;
+    int width;
+    int height;
+    std::function<QWidget *(QWidget *window)> build;
+    std::function<void(ManualUiClock &clock, QWidget *scene)> step;
+};
+
+QList<Scene> galleryScenes();

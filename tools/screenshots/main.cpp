@@ -1,0 +1,105 @@
+// Renders the shared controls in the light and the dark theme at fixed sizes
+// into PNG files: zelmo_screenshots <output folder> [name filter]
+
+#include "gallery.h"
+
+#include "core/accent.h"
+#include "core/look_source.h"
+#include "services/platform_prefs.h"
+#include "widgets/app_fonts.h"
+#include "widgets/look.h"
+#include "widgets/ui_clock.h"
+
+#include <QApplication>
+#include <QDir>
+#include <QImage>
+#include <QWidget>
+
+#include <cstdio>
+
+namespace {
+
+class FixedLook : public LookSource {
+public:
+    explicit FixedLook(ThemeMode mode) : m_mode(mode) {}
+    ThemeMode themeMode() const override { return m_mode; }
+    int accentIndex() const override { return 0; }
+    QColor accent() const override { return Accent::at(0); }
+    int motionLevel() const override { return 3; }
+    std::optional<bool> boldText() const override { return std::nullopt; }
+
+private:
+    ThemeMode m_mode;
+};
+
+// A platform with large text, to see that the controls make room for it.
+class LargeText : public PlatformPrefs {
+public:
+    bool darkMode() const override { return false; }
+    qreal textScale() const override { return 1.3; }
+    bool boldText() const override { return false; }
+    bool reducesMotion() const override { return false; }
+};
+
+void settle()
+{
+    for (int i = 0; i < 4; ++i)
+        QApplication::processEvents();
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    const QStringList args = QCoreApplication::arguments();
+    const QString folder = args.size() > 1 ? args[1] : QStringLiteral("screenshots");
+    const QString filter = args.size() > 2 ? args[2] : QString();
+    QDir().mkpath(folder);
+    const QStringList families = AppFonts::ensureLoaded();
+    if (families.size() < 2)
+        std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
+
+    int written = 0;
+    for (const Scene &scene : galleryScenes()) {
+        if (!filter.isEmpty() && !scene.name.contains(filter))
+            continue;
+        const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
+                                QStringLiteral("stat-grid"), QStringLiteral("inputs"), QStringLiteral("empty-state")};
+        const int variants = large.contains(scene.name) ? 3 : 2;
+        for (int variant = 0; variant < variants; ++variant) {
+            const auto mode = variant == 1 ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light;
+            FixedLook source(mode);
+            LargeText largeText;
+            ManualUiClock clock;
+            Look look(Look::Parts{&source, variant == 2 ? &largeText : nullptr, &clock});
+            QWidget window;
+            window.setAttribute(Qt::WA_DontShowOnScreen);
+            look.attach(&window);
+            window.resize(scene.width, scene.height);
+            QWidget *content = scene.build(&window);
+            window.show();
+            settle();
+            // Scenes with a step show a moment of their animation; the
+            // others their end state.
+            if (scene.step)
+                scene.step(clock, content);
+            else
+                clock.advance(2000);
+            settle();
+            const QString name = scene.name + (variant == 1   ? QStringLiteral("-dark.png")
+                                               : variant == 2 ? QStringLiteral("-light-text130.png")
+                                                              : QStringLiteral("-light.png"));
+            const QString path = QDir(folder).filePath(name);
+            if (!window.grab().toImage().save(path)) {
+                std::fprintf(stderr, "could not write %s\n", qPrintable(path));
+                return 1;
+            }
+            ++written;
+        }
+    }
+    std::printf("%d pictures in %s\n", written, qPrintable(folder));
+    return 0;
+}
