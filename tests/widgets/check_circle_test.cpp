@@ -1,4 +1,5 @@
 #include "support/look_fixture.h"
+#include "core/curves.h"
 #include "widgets/check_circle.h"
 
 #include <QAccessible>
@@ -75,4 +76,16 @@ TEST_F(CheckCircleTest, PaintsTheCheckedColourAndTheTint)
     const QImage image = check->grab().toImage();
     EXPECT_EQ(image.pixelColor(22, 13).rgb(), look.accent().rgb());
     EXPECT_EQ(image.pixelColor(2, 2).rgb(), look.ios().groupedBackground.rgb());
+}
+
+TEST_F(CheckCircleTest, ThePopFollowsTheSpringAtAFixedMoment)
+{
+    auto *check = new CheckCircle(window.get());
+    check->show();
+    show();
+    check->setValue(true);
+    advance(95);
+    const qreal t = 95.0 / CheckCircle::popMs;
+    EXPECT_NEAR(check->popScale(), 1 + 0.22 * (Curves::elasticOutAt(t) - t), 1e-9);
+    EXPECT_GT(check->popScale(), 1.0);
 }

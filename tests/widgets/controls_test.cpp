@@ -141,6 +141,7 @@ TEST_F(ControlsTest, FilledButtonsArePaintedFromTheTokens)
     button->setEnabled(false);
     EXPECT_EQ(button->grab().toImage().pixelColor(6, button->height() / 2).rgb(), look.ios().fill.rgb());
     source.setThemeMode(LookSource::ThemeMode::Dark);
+    advance(Look::fadeMs);
     EXPECT_EQ(button->grab().toImage().pixelColor(6, button->height() / 2).rgb(), IosTokens::darkSet().fill.rgb());
 }
 
@@ -205,6 +206,7 @@ TEST_F(ControlsTest, StockFieldsTakeTheLooksFontAndColours)
     auto *field = new QLineEdit(page);
     auto *label = new QLabel(QStringLiteral("x"), page);
     show();
+    advance(Look::fadeMs);
     EXPECT_EQ(field->font().family(), QStringLiteral("Inter"));
     EXPECT_EQ(label->palette().color(QPalette::WindowText), QColor(Qt::white));
     EXPECT_EQ(field->palette().color(QPalette::Base), IosTokens::darkSet().card);

@@ -1,4 +1,5 @@
 #include "support/look_fixture.h"
+#include "core/curves.h"
 #include "widgets/animated_count.h"
 #include "widgets/animated_ring.h"
 #include "widgets/animation.h"
@@ -8,6 +9,7 @@
 #include "widgets/rings_painter.h"
 #include "widgets/stat_grid.h"
 #include "widgets/tilt.h"
+#include "widgets/transform_effect.h"
 
 #include <QPainter>
 #include <QScrollArea>
@@ -336,4 +338,20 @@ TEST_F(EffectsTest, AChartPlaysOnceWhenEnoughOfItIsInView)
     holder->addWidget(again);
     again->show();
     EXPECT_EQ(again->animation()->value(), 1);
+}
+
+TEST_F(EffectsTest, ARevealedSectionRisesAndFadesOnTheEaseOutCubicCurve)
+{
+    auto *reveal = new Reveal(new QWidget, 0, 14, window.get());
+    reveal->show();
+    show();
+    advance(240);
+    EXPECT_NEAR(reveal->shown(), Curves::easeOutCubic().valueForProgress(0.5), 1e-9);
+    auto *effect = qobject_cast<TransformEffect *>(reveal->graphicsEffect());
+    ASSERT_TRUE(effect);
+    EXPECT_NEAR(effect->opacity(), reveal->shown(), 1e-9);
+    EXPECT_NEAR(effect->transform().dy(), (1 - reveal->shown()) * 14, 1e-9);
+    advance(240);
+    EXPECT_EQ(effect->opacity(), 1.0);
+    EXPECT_TRUE(effect->transform().isIdentity());
 }

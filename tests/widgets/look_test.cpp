@@ -18,6 +18,7 @@ TEST_F(LookTest, TheThemeSettingOverridesThePlatformsBrightness)
         source.setThemeMode(c.mode);
         platform.setDarkMode(c.platformDark);
         EXPECT_EQ(look.isDark(), c.dark);
+        advance(Look::fadeMs);
         EXPECT_EQ(IosContext::ios(window.get()), IosTokens::forDark(c.dark));
         EXPECT_EQ(window->palette().color(QPalette::Window), IosTokens::forDark(c.dark).groupedBackground);
     }
@@ -59,6 +60,7 @@ TEST_F(LookTest, ChangesReachTheControlsAndTheTextScale)
     // The dark primary is the accent's dark variant.
     source.setAccentIndex(1);
     source.setThemeMode(LookSource::ThemeMode::Dark);
+    advance(Look::fadeMs);
     EXPECT_EQ(text->effectiveColor().rgba(), 0xFF40C8E0u);
     // A change that changes nothing tells nobody.
     const qsizetype count = changed.size();
@@ -72,4 +74,24 @@ TEST_F(LookTest, AWidgetOutsideAnyWindowGetsTheDefaultLook)
     EXPECT_FALSE(Look::of(&loose).isDark());
     EXPECT_EQ(Look::of(&loose).motion().level(), 3);
     EXPECT_EQ(&Look::of(window.get()), &look);
+}
+
+TEST_F(LookTest, AChangeOfThemeFadesOver200MillisecondsAndJumpsWithoutMotion)
+{
+    show();
+    source.setThemeMode(LookSource::ThemeMode::Dark);
+    EXPECT_TRUE(look.isDark());
+    // At first the colours shown are still the light ones.
+    EXPECT_EQ(look.ios().groupedBackground, IosTokens::lightSet().groupedBackground);
+    advance(Look::fadeMs / 2);
+    const QColor halfway = look.ios().groupedBackground;
+    EXPECT_NE(halfway, IosTokens::lightSet().groupedBackground);
+    EXPECT_NE(halfway, IosTokens::darkSet().groupedBackground);
+    EXPECT_EQ(window->palette().color(QPalette::Window), halfway);
+    advance(Look::fadeMs / 2);
+    EXPECT_EQ(look.ios(), IosTokens::darkSet());
+    EXPECT_FALSE(clock.isTicking());
+    source.setMotionLevel(0);
+    source.setThemeMode(LookSource::ThemeMode::Light);
+    EXPECT_EQ(look.ios(), IosTokens::lightSet());
 }

@@ -143,11 +143,11 @@ TEST_F(UndoBarTest, ClosingTheWindowFinishesAndPagesDoNotEndTheBar)
 TEST_F(UndoBarTest, PlainBarsWaitButTheUndoBarReplacesAtOnce)
 {
     QList<MessageCloseReason> closed;
-    MessageSpec plain;
+    BarMessage plain;
     plain.text = QStringLiteral("Saved");
     plain.onClosed = [&closed](MessageCloseReason reason) { closed.append(reason); };
     host().show(plain);
-    MessageSpec second = plain;
+    BarMessage second = plain;
     second.text = QStringLiteral("Copied");
     host().show(second);
     EXPECT_EQ(host().queued(), 1);
@@ -162,7 +162,7 @@ TEST_F(UndoBarTest, PlainBarsWaitButTheUndoBarReplacesAtOnce)
     EXPECT_EQ(counts.finishes, 1);
     ASSERT_TRUE(host().current());
     EXPECT_EQ(host().current()->textView()->text(), QStringLiteral("Copied"));
-    advance(MessageSpec::standardMs);
+    advance(BarMessage::standardMs);
     EXPECT_FALSE(host().current());
 }
 

@@ -493,9 +493,9 @@ QWidget *pushedPage(QWidget *window)
 QWidget *messageBar(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
-    MessageSpec spec;
-    spec.text = QStringLiteral("Backup saved");
-    navigator->messages()->show(spec);
+    BarMessage saved;
+    saved.text = QStringLiteral("Backup saved");
+    navigator->messages()->show(saved);
     return navigator;
 }
 

@@ -108,6 +108,10 @@ public:
     QColor ink(Ink ink) const;
     const TextStyle &style(TextRole role) const { return text.style(role); }
 
+    // The colours of a theme part of the way from one theme to another (a
+    // change of theme fades); everything else is the target's.
+    static AppTheme between(const AppTheme &from, const AppTheme &to, qreal t);
+
     // The palette given to stock Qt widgets so that they match (AppStyle
     // paints their shapes from it). Link holds the accent.
     QPalette palette() const;

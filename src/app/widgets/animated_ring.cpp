@@ -87,12 +87,12 @@ RingsPainter AnimatedRing::painter() const
     RingsPainter rings;
     if (m_colors.isEmpty())
         return rings;
-    RingSpec spec;
-    spec.fraction = m_animation->value();
-    spec.color = m_colors.first();
+    RingSpec ring;
+    ring.fraction = m_animation->value();
+    ring.color = m_colors.first();
     if (m_colors.size() > 1)
-        spec.color2 = m_colors.last();
-    rings.rings = {spec};
+        ring.color2 = m_colors.last();
+    rings.rings = {ring};
     rings.stroke = m_stroke;
     rings.glow = Look::of(this).motion().level() == 3 ? 1 : 0;
     return rings;

@@ -35,7 +35,11 @@ Look::Look(Parts parts, QObject *parent)
     refresh();
 }
 
-Look::~Look() = default;
+Look::~Look()
+{
+    if (m_fading)
+        m_clock->releaseFrames(this);
+}
 
 void Look::refresh()
 {
@@ -54,6 +58,8 @@ void Look::refresh()
 
     const bool same = accent == m_accent && brightness == m_brightness && motion == m_motion &&
                       scale == m_textScale && bold == m_bold;
+    const bool colours = accent != m_accent || brightness != m_brightness;
+    const AppTheme before = theme();
     if (accent != m_accent) {
         m_accent = accent;
         m_light = buildTheme(accent, Brightness::Light);
@@ -65,10 +71,49 @@ void Look::refresh()
     m_bold = bold;
     if (same)
         return;
+    // A new theme fades in from the colours shown now (at once when motion
+    // is off).
+    if (colours && !m_roots.isEmpty() && !m_motion.isOff()) {
+        m_fadeFrom = before;
+        m_shown = before;
+        m_fadeStart = m_clock->nowMs();
+        if (!m_fading) {
+            m_fading = true;
+            connect(m_clock, &UiClock::frame, this, &Look::fadeFrame, Qt::UniqueConnection);
+            m_clock->wantFrames(this);
+        }
+    } else if (m_fading) {
+        m_fading = false;
+        m_clock->releaseFrames(this);
+    }
     m_roots.removeAll(nullptr);
     for (const QPointer<QWidget> &root : std::as_const(m_roots))
         apply(root);
     emit changed();
+}
+
+void Look::fadeFrame(qint64 now)
+{
+    if (!m_fading)
+        return;
+    const qreal t = std::clamp(qreal(now - m_fadeStart) / fadeMs, 0.0, 1.0);
+    if (t >= 1) {
+        m_fading = false;
+        m_clock->releaseFrames(this);
+    } else {
+        m_shown = AppTheme::between(m_fadeFrom, settled(), t);
+    }
+    m_roots.removeAll(nullptr);
+    for (const QPointer<QWidget> &root : std::as_const(m_roots))
+        repaint(root);
+}
+
+void Look::repaint(QWidget *root) const
+{
+    root->setPalette(theme().palette());
+    root->update();
+    for (QWidget *widget : root->findChildren<QWidget *>())
+        widget->update();
 }
 
 void Look::attach(QWidget *root)

@@ -38,7 +38,10 @@ public:
     explicit Look(Parts parts = Parts(), QObject *parent = nullptr);
     ~Look() override;
 
-    const AppTheme &theme() const { return m_brightness == Brightness::Dark ? m_dark : m_light; }
+    // The theme shown now: during a change of theme (200 ms) its colours run
+    // from the old theme's to the new one's.
+    const AppTheme &theme() const { return m_fading ? m_shown : settled(); }
+    static constexpr int fadeMs = 200;
     const AppTheme &theme(Brightness brightness) const
     {
         return brightness == Brightness::Dark ? m_dark : m_light;
@@ -80,8 +83,11 @@ signals:
     void changed();
 
 private:
+    const AppTheme &settled() const { return m_brightness == Brightness::Dark ? m_dark : m_light; }
     void refresh();
     void apply(QWidget *root) const;
+    void fadeFrame(qint64 now);
+    void repaint(QWidget *root) const;
 
     QPointer<LookSource> m_source;
     QPointer<PlatformPrefs> m_platform;
@@ -94,6 +100,10 @@ private:
 
     AppTheme m_light;
     AppTheme m_dark;
+    AppTheme m_shown;
+    AppTheme m_fadeFrom;
+    bool m_fading = false;
+    qint64 m_fadeStart = 0;
     QColor m_accent;
     Brightness m_brightness = Brightness::Light;
     Motion m_motion;

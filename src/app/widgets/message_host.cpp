@@ -22,20 +22,20 @@ MessageHost *MessageHost::of(const QWidget *widget)
     return navigator ? navigator->messages() : nullptr;
 }
 
-void MessageHost::show(MessageSpec spec)
+void MessageHost::show(BarMessage message)
 {
     if (m_bar) {
-        m_queue.append(std::move(spec));
+        m_queue.append(std::move(message));
         return;
     }
-    present(std::move(spec));
+    present(std::move(message));
 }
 
-void MessageHost::replace(MessageSpec spec)
+void MessageHost::replace(BarMessage message)
 {
     close(MessageCloseReason::Remove);
     // The queue keeps waiting behind the new bar.
-    present(std::move(spec));
+    present(std::move(message));
 }
 
 void MessageHost::close(MessageCloseReason reason)
@@ -47,10 +47,10 @@ void MessageHost::close(MessageCloseReason reason)
     m_bar = nullptr;
     bar->hide();
     bar->deleteLater();
-    MessageSpec spec = std::move(m_spec);
-    m_spec = MessageSpec();
-    if (spec.onClosed)
-        spec.onClosed(reason);
+    BarMessage message = std::move(m_message);
+    m_message = BarMessage();
+    if (message.onClosed)
+        message.onClosed(reason);
     emit currentChanged();
     if (reason != MessageCloseReason::Remove && reason != MessageCloseReason::Hide)
         showNext();
@@ -65,19 +65,19 @@ void MessageHost::showNext()
     present(m_queue.takeFirst());
 }
 
-void MessageHost::present(MessageSpec spec)
+void MessageHost::present(BarMessage message)
 {
-    QWidget *leading = spec.leading ? spec.leading() : nullptr;
-    auto *bar = new MessageBar(spec.text, spec.actionLabel, leading, m_navigator);
+    QWidget *leading = message.leading ? message.leading() : nullptr;
+    auto *bar = new MessageBar(message.text, message.actionLabel, leading, m_navigator);
     if (leading)
         leading->setParent(bar);
     m_bar = bar;
-    m_spec = std::move(spec);
+    m_message = std::move(message);
     connect(bar, &MessageBar::actionTriggered, this, [this, bar] {
         if (m_bar != bar)
             return;
-        if (m_spec.onAction)
-            m_spec.onAction();
+        if (m_message.onAction)
+            m_message.onAction();
         close(MessageCloseReason::Action);
     });
     connect(bar, &MessageBar::swiped, this, [this, bar] {
@@ -91,7 +91,7 @@ void MessageHost::present(MessageSpec spec)
         overlay->raise();
     if (QWidget *cover = m_navigator->cover())
         cover->raise();
-    m_timer = Look::of(m_navigator).clock().after(m_spec.durationMs, bar, [this, bar] {
+    m_timer = Look::of(m_navigator).clock().after(m_message.durationMs, bar, [this, bar] {
         if (m_bar == bar)
             close(MessageCloseReason::Timeout);
     });

@@ -22,7 +22,7 @@ enum class MessageCloseReason {
 };
 
 // One message bar: a text, an optional action, its time on screen.
-struct MessageSpec {
+struct BarMessage {
     static constexpr int standardMs = 4000;
 
     QString text;
@@ -46,8 +46,8 @@ public:
     // Finds the host of the window a widget is in.
     static MessageHost *of(const QWidget *widget);
 
-    void show(MessageSpec spec);
-    void replace(MessageSpec spec);
+    void show(BarMessage message);
+    void replace(BarMessage message);
     // Closes the bar showing for a reason (Hide: the app hides it).
     void close(MessageCloseReason reason);
     void removeCurrent() { close(MessageCloseReason::Remove); }
@@ -65,11 +65,11 @@ signals:
 
 private:
     void showNext();
-    void present(MessageSpec spec);
+    void present(BarMessage message);
 
     Navigator *m_navigator;
     QPointer<MessageBar> m_bar;
-    MessageSpec m_spec;
+    BarMessage m_message;
     std::unique_ptr<UiDeadline> m_timer;
-    QList<MessageSpec> m_queue;
+    QList<BarMessage> m_queue;
 };

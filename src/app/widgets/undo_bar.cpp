@@ -6,15 +6,15 @@
 
 void UndoBar::show(MessageHost &host, const QString &message, DeletionPtr deletion)
 {
-    MessageSpec spec;
-    spec.text = message;
-    spec.actionLabel = QStringLiteral("Undo");
-    spec.durationMs = durationMs;
-    spec.leading = [] { return new TimeRing(durationMs, nullptr); };
-    spec.onAction = [deletion] { detach(deletion->undo(), QStringLiteral("widgets/undo_bar:undo")); };
-    spec.onClosed = [deletion](MessageCloseReason reason) {
+    BarMessage offer;
+    offer.text = message;
+    offer.actionLabel = QStringLiteral("Undo");
+    offer.durationMs = durationMs;
+    offer.leading = [] { return new TimeRing(durationMs, nullptr); };
+    offer.onAction = [deletion] { detach(deletion->undo(), QStringLiteral("widgets/undo_bar:undo")); };
+    offer.onClosed = [deletion](MessageCloseReason reason) {
         if (reason != MessageCloseReason::Action)
             detach(deletion->finish(), QStringLiteral("widgets/undo_bar:finish"));
     };
-    host.replace(std::move(spec));
+    host.replace(std::move(offer));
 }
