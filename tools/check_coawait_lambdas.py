@@ -100,7 +100,7 @@ def main(roots):
                 continue
             text = path.read_text(encoding='utf-8')
             code = strip(text)
-            for m in re.finditer(r'\bco_await\b', code):
+            for m in re.finditer(r'(?<!operator )\bco_await\b', code):
                 end = expression_end(code, m.end())
                 span = code[m.end():end]
                 for offset in capturing_lambdas(span):

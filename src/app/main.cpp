@@ -1,12 +1,17 @@
 #include "main.h"
 
+#include "app_services.h"
 #include "core/app_paths.h"
 #include "core/detach.h"
 #include "core/diag.h"
-#include "data/data_store.h"
 #include "services/single_instance.h"
+#include "startup.h"
+#include "widgets/filled_button.h"
+#include "widgets/text_view.h"
 
+#include <QApplication>
 #include <QMainWindow>
+#include <QVBoxLayout>
 
 AppMain::AppMain(const HostInfo &host, const QStringList &arguments) : m_host(host), m_arguments(arguments) {}
 
@@ -15,40 +20,75 @@ AppMain::~AppMain()
     shutdown();
 }
 
-bool AppMain::start()
+bool AppMain::start(QMainWindow *window)
 {
+    m_window = window;
     m_instance = std::make_unique<SingleInstance>(AppPaths::dataDir());
     if (!m_instance->claim())
         return false;
-    Diag::init(m_host.versionText());
-    m_window = std::make_unique<QMainWindow>();
-    m_window->setWindowTitle(m_host.displayName);
-    m_window->resize(1280, 720);
-    m_window->show();
-    QObject::connect(m_instance.get(), &SingleInstance::activationRequested, m_window.get(), [this] {
+    QObject::connect(m_instance.get(), &SingleInstance::activationRequested, window, [window] {
         Diag::event(QStringLiteral("app"), QStringLiteral("shown for a second start"));
-        m_window->showNormal();
-        m_window->raise();
-        m_window->activateWindow();
+        window->showNormal();
+        window->raise();
+        window->activateWindow();
     });
 
-    m_data = std::make_unique<DataStore>();
-    detach([](DataStore *data) -> QCoro::Task<> {
+    m_startup = std::make_unique<Startup>(window, m_host, m_arguments);
+    auto run = [](AppMain *self, Startup *startup) -> QCoro::Task<> {
+        std::exception_ptr failure;
         try {
-            co_await data->init();
-        } catch (const std::exception &e) {
-            Diag::error(QStringLiteral("data/data_store:init"), e);
+            co_await startup->run();
+        } catch (...) {
+            failure = std::current_exception();
         }
-    }(m_data.get()), QStringLiteral("main:init"));
+        if (!failure)
+            co_return;
+        Diag::error(QStringLiteral("uncaught"), failure, Diag::currentStack(), QStringLiteral("starting the app"));
+        try {
+            std::rethrow_exception(failure);
+        } catch (const std::exception &e) {
+            self->showFailure(QString::fromUtf8(e.what()));
+        } catch (...) {
+            self->showFailure(QStringLiteral("an unknown error"));
+        }
+    };
+    detach(run(this, m_startup.get()), QStringLiteral("main:start"));
     return true;
+}
+
+void AppMain::showFailure(const QString &error)
+{
+    // Start-up cannot go on: say why, plainly, also when started hidden, and
+    // end with a failure code once the user has read it.
+    m_exitCode = 1;
+    auto *page = new QWidget;
+    auto *layout = new QVBoxLayout(page);
+    layout->setContentsMargins(32, 32, 32, 32);
+    layout->setSpacing(12);
+    layout->addStretch();
+    auto *title = new TextView(QStringLiteral("Zelmo could not start"), TextRole::HeadlineSmall);
+    layout->addWidget(title);
+    auto *details = new TextView(error, TextRole::BodyLarge);
+    layout->addWidget(details);
+    const QString log = AppPaths::dataDir() + QStringLiteral("/diagnostics.log");
+    auto *where = new TextView(QStringLiteral("Your data has not been changed. The diagnostics log is at ") + log,
+                               TextRole::BodyMedium, Ink::SecondaryLabel);
+    layout->addWidget(where);
+    auto *quit = new FilledButton(QStringLiteral("Quit"));
+    QObject::connect(quit, &QAbstractButton::clicked, qApp, &QCoreApplication::quit);
+    layout->addWidget(quit, 0, Qt::AlignLeft);
+    layout->addStretch();
+    m_window->setCentralWidget(page);
+    m_window->show();
+    m_window->raise();
 }
 
 void AppMain::shutdown()
 {
-    if (m_data && m_data->isOpen())
-        m_data->db().closeNow();
-    m_data.reset();
-    m_window.reset();
+    if (m_window)
+        delete m_window->takeCentralWidget();
+    m_startup.reset();
     Diag::close();
     m_instance.reset();
+    m_window = nullptr;
 }

@@ -6,31 +6,36 @@
 
 #include <memory>
 
-class DataStore;
 class QMainWindow;
 class SingleInstance;
+class Startup;
 
-// The app's entry: what the host starts inside its running application
-// object and releases when the event loop has ended.
+// The app's entry: what the host starts in its window, inside its running
+// application object, and releases when the event loop has ended.
 class AppMain {
 public:
     AppMain(const HostInfo &host, const QStringList &arguments);
     ~AppMain();
 
-    // Starts the diagnostics log, opens the data store and shows the window.
-    // Returns false when another instance already runs on the same data
-    // (it has been brought to the front); the host then simply exits.
-    bool start();
-    // Closes the database and the log; called after the event loop ended.
+    // Starts the app in the window (made hidden by the host). Returns false
+    // when another instance already runs on the same data; it has been
+    // brought to the front and the host simply exits.
+    bool start(QMainWindow *window);
+    // Releases the screens, then the services (the database closes with the
+    // data store); the host then releases the window.
     void shutdown();
 
-    DataStore *dataStore() const { return m_data.get(); }
-    QMainWindow *window() const { return m_window.get(); }
+    // 0, or 1 when start-up failed (the window then says why).
+    int exitCode() const { return m_exitCode; }
+    Startup *startup() const { return m_startup.get(); }
 
 private:
+    void showFailure(const QString &error);
+
     HostInfo m_host;
     QStringList m_arguments;
+    QMainWindow *m_window = nullptr;
     std::unique_ptr<SingleInstance> m_instance;
-    std::unique_ptr<DataStore> m_data;
-    std::unique_ptr<QMainWindow> m_window;
+    std::unique_ptr<Startup> m_startup;
+    int m_exitCode = 0;
 };

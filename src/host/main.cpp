@@ -5,6 +5,7 @@
 #include "main.h"
 
 #include <QApplication>
+#include <QMainWindow>
 
 int main(int argc, char **argv)
 {
@@ -13,6 +14,7 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationName(QStringLiteral(ZELMO_HOST_PRODUCT));
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMO_HOST_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral(ZELMO_HOST_DISPLAY_NAME));
+    QGuiApplication::setDesktopFileName(QStringLiteral(ZELMO_HOST_PRODUCT));
 
     const HostInfo host{QStringLiteral(ZELMO_HOST_COMPANY), QStringLiteral(ZELMO_HOST_PRODUCT),
                         QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION),
@@ -20,10 +22,20 @@ int main(int argc, char **argv)
     const QStringList arguments = collectArguments(argc, argv);
 
     SignalQuit signalQuit;
-    AppMain app(host, arguments);
-    if (!app.start())
-        return 0;
-    const int code = application.exec();
-    app.shutdown();
+    int code = 0;
+    {
+        // Hidden until the app decides: a start hidden in the tray never
+        // shows it at all. Qt scales logical pixels for the monitor itself.
+        QMainWindow window;
+        window.setWindowTitle(QStringLiteral(ZELMO_HOST_DISPLAY_NAME));
+        window.setGeometry(10, 10, 1280, 720);
+        AppMain app(host, arguments);
+        if (!app.start(&window))
+            return 0;
+        code = application.exec();
+        app.shutdown();
+        if (code == 0)
+            code = app.exitCode();
+    }
     return code;
 }

@@ -21,7 +21,7 @@ SignalQuit::SignalQuit(QObject *parent) : QObject(parent)
     connect(m_notifier, &QSocketNotifier::activated, this, [] {
         char byte;
         if (::read(g_fds[1], &byte, 1) > 0)
-            QCoreApplication::quit();
+            QCoreApplication::exit(0); // quit() would first ask the windows to close
     });
     struct sigaction action {};
     action.sa_handler = &SignalQuit::onSignal;

@@ -92,3 +92,36 @@ TEST(Program, ASecondStartBringsTheFirstToTheFrontAndExits)
     ASSERT_TRUE(first.waitForFinished(10000));
     EXPECT_EQ(first.exitCode(), 0);
 }
+
+TEST(Program, AStartThatCannotOpenItsDataSaysSoAndEndsWithAFailureCode)
+{
+    QTemporaryDir home;
+    const QString folder = home.filePath(QStringLiteral("com.pelko/quenby"));
+    QDir().mkpath(folder);
+    sqlite3 *db = nullptr;
+    sqlite3_open((folder + QStringLiteral("/quenby.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA user_version = 9;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+
+    QProcess program;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    program.setProcessEnvironment(env);
+    program.start(QStringLiteral(ZELMO_BINARY), {QStringLiteral("--hidden")});
+    ASSERT_TRUE(program.waitForStarted());
+    QFile log(folder + QStringLiteral("/diagnostics.log"));
+    bool reported = false;
+    for (int i = 0; i < 200 && !reported; ++i) {
+        QThread::msleep(50);
+        if (log.open(QIODevice::ReadOnly)) {
+            reported = log.readAll().contains("data version 9");
+            log.close();
+        }
+    }
+    EXPECT_TRUE(reported);
+    EXPECT_EQ(program.state(), QProcess::Running) << "it waits for the user to read the message";
+    program.terminate();
+    ASSERT_TRUE(program.waitForFinished(10000));
+    EXPECT_EQ(program.exitCode(), 1);
+}

@@ -30,20 +30,25 @@ DesktopService::~DesktopService()
         qApp->removeEventFilter(this);
 }
 
-bool DesktopService::startsHidden(bool hidden) const
+bool DesktopService::startsHidden(const SettingsService &settings, bool hidden, bool trayAvailable)
 {
-    return hidden && m_settings.minimizeToTray() && m_trayAvailable;
+    return hidden && settings.minimizeToTray() && trayAvailable;
+}
+
+void DesktopService::applyWindowOptions(QWidget *window, const SettingsService &settings)
+{
+    window->resize(1180, 760);
+    window->setMinimumSize(420, 560);
+    if (const QScreen *screen = window->screen())
+        window->move(screen->availableGeometry().center() - window->rect().center());
+    window->setWindowTitle(settings.appName());
 }
 
 QCoro::Task<> DesktopService::init(bool hidden)
 {
     if (!m_window)
         throw StateError(QStringLiteral("The desktop service has no window"));
-    m_window->resize(1180, 760);
-    m_window->setMinimumSize(420, 560);
-    if (const QScreen *screen = m_window->screen())
-        m_window->move(screen->availableGeometry().center() - m_window->rect().center());
-    m_window->setWindowTitle(m_settings.appName());
+    applyWindowOptions(m_window, m_settings);
     m_window->installEventFilter(this);
     if (startsHidden(hidden))
         m_window->hide();

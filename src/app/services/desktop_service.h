@@ -35,8 +35,12 @@ public:
     bool trayAvailable() const { return m_trayAvailable; }
     void setTrayAvailable(bool available) { m_trayAvailable = available; }
 
-    // Whether a start with this flag keeps the window hidden.
-    bool startsHidden(bool hidden) const;
+    // Whether a start with this flag keeps the window hidden: asked for, the
+    // setting "tray" on, and a tray to come back from.
+    bool startsHidden(bool hidden) const { return startsHidden(m_settings, hidden, m_trayAvailable); }
+    static bool startsHidden(const SettingsService &settings, bool hidden, bool trayAvailable);
+    // The window's size, place and title.
+    static void applyWindowOptions(QWidget *window, const SettingsService &settings);
 
     QCoro::Task<> init(bool hidden);
     QCoro::Task<> showWindow();

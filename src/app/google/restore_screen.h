@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// The first cloud catch-up after a sign-in. Cloud sync is not built yet and
+// nobody can sign in, so this page never shows; it says it is waiting.
+class RestoreScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit RestoreScreen(QWidget *parent = nullptr);
+};

@@ -1,0 +1,36 @@
+#include "google/sign_in_screen.h"
+
+#include "app_services.h"
+#include "core/detach.h"
+#include "services/settings_service.h"
+#include "widgets/floating_icon.h"
+#include "widgets/text_button.h"
+#include "widgets/text_view.h"
+
+#include <QVBoxLayout>
+
+SignInScreen::SignInScreen(AppServices &services, QWidget *parent) : QWidget(parent)
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(24, 24, 24, 24);
+    layout->setSpacing(0);
+    layout->addStretch();
+    layout->addWidget(new FloatingIcon(84), 0, Qt::AlignHCenter);
+    layout->addSpacing(14);
+    auto *title = new TextView(QStringLiteral("Welcome to ") + services.settings->appName(), TextRole::HeadlineMedium);
+    title->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(title);
+    layout->addSpacing(6);
+    auto *text = new TextView(QStringLiteral("Signing in with Google is not available yet."), TextRole::TitleMedium,
+                              Ink::SecondaryLabel);
+    text->setAlignment(Qt::AlignHCenter);
+    layout->addWidget(text);
+    layout->addSpacing(24);
+    m_skip = new TextButton(QStringLiteral("Continue without an account"));
+    layout->addWidget(m_skip, 0, Qt::AlignHCenter);
+    layout->addStretch();
+    SettingsService *settings = services.settings.get();
+    connect(m_skip, &QAbstractButton::clicked, this, [settings] {
+        detach(settings->set(QStringLiteral("acct.skip"), true), QStringLiteral("google/sign_in_screen"));
+    });
+}

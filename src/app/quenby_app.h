@@ -1,0 +1,63 @@
+#pragma once
+
+#include <QHash>
+#include <QPointer>
+#include <QString>
+#include <QWidget>
+
+class AppServices;
+class Navigator;
+
+// Which screen fills the window, evaluated top to bottom.
+struct FirstScreenState {
+    bool quickAddPending = false;
+    bool setupDone = false;
+    bool signedIn = false;
+    bool signInSkipped = false;
+    bool firstCloudPassDone = false;
+    bool welcomePending = false;
+    bool locked = false;
+
+    // "quick", "signin", "restore", "setup", "lock" or "home".
+    QString screen() const;
+};
+
+// The root view: chooses the screen that fills the window (quick add,
+// Google sign-in, restore, set-up, the lock screen or the home shell) again
+// whenever one of the services it watches notifies, moving between them with
+// a short cross-fade. The same choice keeps the same screen; a screen that
+// comes back is made afresh. The lock screen covers everything, pages,
+// dialogs and sheets included, until the app is unlocked.
+class QuenbyApp : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int fadeMs = 380;
+
+    explicit QuenbyApp(AppServices &services, QWidget *parent = nullptr);
+    ~QuenbyApp() override;
+
+    FirstScreenState state() const;
+    QString screenKey() const { return m_key; }
+    QWidget *screen() const { return m_screen; }
+    Navigator *navigator() const { return m_navigator; }
+
+    // Chooses again now (the services' notifications do it on the next turn
+    // of the event loop, once for a burst).
+    void choose();
+
+protected:
+    void resizeEvent(QResizeEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *make(const QString &key);
+    void fadeIn(QWidget *incoming, QWidget *outgoing);
+    void applyTitle();
+
+    AppServices &m_services;
+    Navigator *m_navigator;
+    QWidget *m_stage;
+    QString m_key;
+    QPointer<QWidget> m_screen;
+    bool m_pending = false;
+};

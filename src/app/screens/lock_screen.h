@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QWidget>
+
+class AppServices;
+class QLineEdit;
+class TextView;
+
+// The screen over the whole app while it is locked: the app PIN opens it.
+// The full PIN pad and the recovery question come with the lock screen's
+// own work; until then a PIN field stands in.
+class LockScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit LockScreen(AppServices &services, QWidget *parent = nullptr);
+
+    QLineEdit *pinField() const { return m_pin; }
+    TextView *status() const { return m_status; }
+
+private:
+    void submit();
+
+    AppServices &m_services;
+    QLineEdit *m_pin;
+    TextView *m_status;
+};

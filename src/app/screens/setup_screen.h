@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+class AppServices;
+class FilledButton;
+class QLineEdit;
+class TextButton;
+
+// The first screen of a new install: a welcome, the user's first name and
+// "Continue", or "Set up from my phone", after which the phone's data
+// brings set-up with it.
+class SetupScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit SetupScreen(AppServices &services, QWidget *parent = nullptr);
+
+    // The first word of a text: trimmed, split at runs of white space.
+    static QString firstWord(const QString &text);
+
+    QLineEdit *nameField() const { return m_name; }
+    FilledButton *continueButton() const { return m_continue; }
+    TextButton *phoneButton() const { return m_phone; }
+    bool ready() const;
+
+    // Saves the name, marks set-up done and opens the app; nothing unless
+    // ready().
+    QCoro::Task<> finish();
+
+private:
+    void refresh();
+
+    AppServices &m_services;
+    QLineEdit *m_name;
+    FilledButton *m_continue;
+    TextButton *m_phone;
+    bool m_busy = false;
+};

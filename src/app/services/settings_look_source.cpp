@@ -1,0 +1,41 @@
+#include "services/settings_look_source.h"
+
+#include "services/settings_service.h"
+
+SettingsLookSource::SettingsLookSource(SettingsService &settings, QObject *parent)
+    : LookSource(parent), m_settings(settings)
+{
+    connect(&settings, &SettingsService::changed, this, &LookSource::changed);
+}
+
+LookSource::ThemeMode SettingsLookSource::themeMode() const
+{
+    switch (m_settings.themeMode()) {
+    case SettingsService::ThemeMode::Light:
+        return ThemeMode::Light;
+    case SettingsService::ThemeMode::Dark:
+        return ThemeMode::Dark;
+    default:
+        return ThemeMode::System;
+    }
+}
+
+int SettingsLookSource::accentIndex() const
+{
+    return m_settings.accentIndex();
+}
+
+QColor SettingsLookSource::accent() const
+{
+    return m_settings.accent();
+}
+
+int SettingsLookSource::motionLevel() const
+{
+    return m_settings.motionLevel();
+}
+
+std::optional<bool> SettingsLookSource::boldText() const
+{
+    return m_settings.boldText();
+}

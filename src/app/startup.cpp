@@ -1,0 +1,197 @@
+#include "startup.h"
+
+#include "core/app_paths.h"
+#include "core/completion.h"
+#include "core/detach.h"
+#include "core/diag.h"
+#include "data/data_store.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
+#include "google/cloud_sync.h"
+#include "google/desktop_google_auth.h"
+#include "google/google_account.h"
+#include "google/sheets_sync.h"
+#include "quenby_app.h"
+#include "quick/quick_add_controller.h"
+#include "services/biometric_service.h"
+#include "services/computer_update.h"
+#include "services/desktop_service.h"
+#include "services/device_info.h"
+#include "services/journal_lock.h"
+#include "services/lock_controller.h"
+#include "services/reminder_service.h"
+#include "services/settings_service.h"
+#include "services/sound_service.h"
+#include "services/update_service.h"
+#include "sync/sync_service.h"
+#include "services/linux_platform_prefs.h"
+#include "services/settings_look_source.h"
+#include "widgets/app_fonts.h"
+#include "widgets/app_opening.h"
+#include "widgets/look.h"
+
+#include <QApplication>
+#include <QMainWindow>
+#include <QSystemTrayIcon>
+#include <QTimer>
+
+Startup::Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent)
+    : QObject(parent), m_window(window), m_host(std::move(host)), m_arguments(std::move(arguments))
+{
+}
+
+Startup::~Startup() = default;
+
+bool Startup::hiddenRequested() const
+{
+    return m_arguments.contains(QStringLiteral("--hidden"));
+}
+
+QCoro::Task<> Startup::optionalStep(QString label, Step action)
+{
+    std::exception_ptr failure;
+    try {
+        co_await action();
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (failure)
+        Diag::error(QStringLiteral("engine"), failure, Diag::currentStack(), QStringLiteral("starting ") + label);
+}
+
+Startup::Step Startup::stepFor(const QString &label, Step action) const
+{
+    return m_replaced.value(label, std::move(action));
+}
+
+QCoro::Task<> Startup::waitForUpdateCheck(QCoro::Task<> pending)
+{
+    // The step keeps running on its own when the wait runs out.
+    Completion<bool> over;
+    auto finish = [](QCoro::Task<> task, Completion<bool> done) -> QCoro::Task<> {
+        co_await std::move(task);
+        done.complete(true);
+    };
+    detach(finish(std::move(pending), over), QStringLiteral("main:update"));
+    QTimer::singleShot(m_updateWaitMs, this, [over]() mutable { over.complete(false); });
+    co_await over;
+}
+
+QCoro::Task<> Startup::run()
+{
+    QPointer<Startup> self(this);
+    AppServices &s = m_services;
+    const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+
+    // 1-4: the settings first, then the opening animation on screen at once.
+    s.settings = std::make_unique<SettingsService>();
+    co_await s.settings->init(dataDir);
+    AppFonts::ensureLoaded();
+    m_platform = std::make_unique<LinuxPlatformPrefs>();
+    m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
+    m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), nullptr});
+    m_look->attach(m_window);
+    s.attach(m_window);
+    auto opening = new AppOpening;
+    m_opening = opening;
+    co_await opening->prepare();
+    opening->setShow(s.settings->motionLevel() > 0);
+    if (auto *main = qobject_cast<QMainWindow *>(m_window.data()))
+        main->setCentralWidget(opening);
+    // A hidden start never shows the window, not even for a frame.
+    if (!DesktopService::startsHidden(*s.settings, hiddenRequested(), QSystemTrayIcon::isSystemTrayAvailable())) {
+        DesktopService::applyWindowOptions(m_window, *s.settings);
+        m_window->show();
+    }
+
+    // 5-8: the version text and the diagnostics log; the fonts.
+    Diag::init(m_host.versionText(), dataDir);
+    s.settings->setLowMemory(co_await isLowMemoryPhone());
+
+    // 9-10: the update checks, not waited for.
+    s.update = std::make_unique<UpdateService>();
+    UpdateService *update = s.update.get();
+    QCoro::Task<> updateCheck = optionalStep(QStringLiteral("update check"),
+                                             stepFor(QStringLiteral("update check"), [update] { return update->init(); }));
+    s.computerUpdate = std::make_unique<ComputerUpdate>(*s.settings);
+    s.computerUpdate->start();
+
+    // 11-14: the data and the stores over it.
+    s.data = std::make_unique<DataStore>();
+    co_await s.data->init(dataDir);
+    s.settings->setOnSynced(SettingsService::kvMirror(*s.data));
+    s.habits = std::make_unique<HabitStore>(*s.data, *s.settings);
+    s.money = std::make_unique<MoneyStore>(*s.data, *s.settings);
+    s.journal = std::make_unique<JournalStore>(*s.data);
+    s.journalLock = std::make_unique<JournalLock>(*s.settings);
+    co_await s.habits->load();
+    co_await s.money->load();
+    co_await s.journal->load();
+
+    // 15-17: Google.
+    s.googleAuth = std::make_unique<DesktopGoogleAuth>();
+    s.account = std::make_unique<GoogleAccount>(*s.googleAuth, *s.settings);
+    detach(s.account->init(), QStringLiteral("google/google_account:init"));
+    s.cloud = std::make_unique<CloudSync>(*s.account, *s.data, *s.settings);
+    s.cloud->start();
+    s.sheets = std::make_unique<SheetsSync>(*s.account, *s.data, *s.habits, *s.journal, *s.money, *s.settings);
+    detach(s.sheets->init(), QStringLiteral("google/sheets_sync:init"));
+
+    // 18-20: sound, the app lock, the window and tray.
+    s.sound = std::make_unique<SoundService>(*s.settings);
+    SoundService *sound = s.sound.get();
+    auto initSound = [sound] { return sound->init(); };
+    co_await optionalStep(QStringLiteral("sound"), stepFor(QStringLiteral("sound"), std::move(initSound)));
+    s.lock = std::make_unique<LockController>(*s.settings);
+    JournalLock *journalLock = s.journalLock.get();
+    LockController *lock = s.lock.get();
+    connect(lock, &LockController::changed, journalLock, [lock, journalLock] {
+        if (lock->locked())
+            journalLock->lockNow();
+    });
+    s.desktop = std::make_unique<DesktopService>(*s.settings, *s.lock);
+    s.desktop->attachWindow(m_window);
+    connect(s.desktop.get(), &DesktopService::quitRequested, qApp, [] { QCoreApplication::exit(0); });
+    DesktopService *desktop = s.desktop.get();
+    const bool hidden = hiddenRequested();
+    auto initDesktop = [desktop, hidden] { return desktop->init(hidden); };
+    co_await optionalStep(QStringLiteral("the desktop helpers"),
+                          stepFor(QStringLiteral("the desktop helpers"), std::move(initDesktop)));
+
+    // 21-23: reminders, quick add, device sync.
+    s.reminders = std::make_unique<ReminderService>(*s.data, *s.habits, *s.money, *s.settings, *s.desktop);
+    s.reminders->setJournalStore(s.journal.get());
+    s.reminders->setSoundService(s.sound.get());
+    s.quickAdd = std::make_unique<QuickAddController>();
+    s.sync = std::make_unique<SyncService>(*s.settings, *s.data, true);
+    QuickAddController *quickAdd = s.quickAdd.get();
+    auto initQuickAdd = [quickAdd] { return quickAdd->init(); };
+    co_await optionalStep(QStringLiteral("quick add"), stepFor(QStringLiteral("quick add"), std::move(initQuickAdd)));
+
+    // 24-26: at most 1500 ms for the update check, then the root view.
+    co_await waitForUpdateCheck(std::move(updateCheck));
+    if (!self)
+        co_return;
+    s.biometric = std::make_unique<BiometricService>();
+    opening->deliver(new QuenbyApp(s), s.quickAdd->kind().has_value());
+    Q_EMIT handedOver();
+
+    // 27-29: what the first screen does not need.
+    co_await opening->started();
+    if (!self)
+        co_return;
+    s.cloud->watchApp();
+    detach(startReminders(), QStringLiteral("main:reminders"));
+}
+
+QCoro::Task<> Startup::startReminders()
+{
+    AppServices &s = m_services;
+    ReminderService *reminders = s.reminders.get();
+    auto initReminders = [reminders] { return reminders->init(); };
+    co_await optionalStep(QStringLiteral("reminders"), stepFor(QStringLiteral("reminders"), std::move(initReminders)));
+    s.sync->setOnChanged([reminders] { return reminders->reschedule(); });
+    s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
+    s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QWidget>
+
+// Pairing this computer with a phone. Device sync is not built yet, so the
+// page only says so; leaving it changes nothing.
+class PairFromPhoneScreen : public QWidget {
+    Q_OBJECT
+public:
+    explicit PairFromPhoneScreen(QWidget *parent = nullptr);
+};

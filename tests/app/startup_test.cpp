@@ -1,0 +1,217 @@
+#include "app_services.h"
+#include "core/completion.h"
+#include "core/diag.h"
+#include "core/state_error.h"
+#include "data/data_store.h"
+#include "google/sign_in_screen.h"
+#include "quenby_app.h"
+#include "screens/home_shell.h"
+#include "screens/lock_screen.h"
+#include "screens/setup_screen.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "startup.h"
+#include "support/diag_file.h"
+#include "support/run_task.h"
+#include "widgets/app_opening.h"
+#include "widgets/filled_button.h"
+#include "widgets/navigator.h"
+#include "widgets/text_button.h"
+
+#include <QElapsedTimer>
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+namespace {
+
+HostInfo host()
+{
+    return HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby"), QStringLiteral("Zelmo"),
+                    QStringLiteral("1.9.6"), 49};
+}
+
+struct StartupTest : testing::Test {
+    QTemporaryDir dir;
+    QMainWindow window;
+    std::unique_ptr<Startup> startup;
+
+    void SetUp() override { window.setGeometry(10, 10, 1280, 720); }
+    void TearDown() override
+    {
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
+
+    Startup &make(QStringList arguments = {})
+    {
+        startup = std::make_unique<Startup>(&window, host(), arguments);
+        startup->setDataDir(dir.path());
+        return *startup;
+    }
+
+    QuenbyApp *root() const
+    {
+        AppOpening *opening = startup->opening();
+        return opening ? qobject_cast<QuenbyApp *>(opening->app()) : nullptr;
+    }
+
+    // Lets queued choices and the 380 ms fades run out.
+    void settle() { QTest::qWait(QuenbyApp::fadeMs + 150); }
+
+    QString log() const
+    {
+        QFile file(dir.filePath(QStringLiteral("diagnostics.log")));
+        return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
+    }
+};
+
+} // namespace
+
+TEST(FirstScreen, TheFirstRuleThatHoldsChoosesTheScreen)
+{
+    const struct {
+        FirstScreenState state;
+        const char *screen;
+    } cases[] = {
+        {{}, "signin"},
+        {{.signInSkipped = true}, "setup"},
+        {{.quickAddPending = true}, "signin"},
+        {{.quickAddPending = true, .setupDone = true, .locked = true}, "quick"},
+        {{.setupDone = true}, "home"},
+        {{.setupDone = true, .signInSkipped = false, .locked = true}, "lock"},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = false, .locked = true}, "restore"},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .welcomePending = true}, "restore"},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .locked = true}, "lock"},
+        {{.signedIn = true, .firstCloudPassDone = true}, "setup"},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(c.state.screen(), QLatin1String(c.screen));
+}
+
+TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
+{
+    runTask(make().run());
+    ASSERT_NE(root(), nullptr);
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(log().contains(QLatin1String("app: started Zelmo 1.9.6 (49) release")));
+    EXPECT_EQ(root()->screenKey(), QStringLiteral("signin"));
+
+    auto *signIn = qobject_cast<SignInScreen *>(root()->screen());
+    ASSERT_NE(signIn, nullptr);
+    signIn->skipButton()->click();
+    settle();
+    ASSERT_EQ(root()->screenKey(), QStringLiteral("setup"));
+
+    auto *setup = qobject_cast<SetupScreen *>(root()->screen());
+    ASSERT_NE(setup, nullptr);
+    EXPECT_FALSE(setup->continueButton()->isEnabled());
+    QTest::keyClicks(setup->nameField(), QStringLiteral("   "));
+    EXPECT_FALSE(setup->continueButton()->isEnabled());
+    setup->nameField()->setText(QStringLiteral("asha"));
+    EXPECT_TRUE(setup->continueButton()->isEnabled());
+    setup->continueButton()->click();
+    setup->continueButton()->click();
+    settle();
+    EXPECT_EQ(root()->screenKey(), QStringLiteral("home"));
+    SettingsService &settings = *startup->services().settings;
+    EXPECT_EQ(settings.name(), QStringLiteral("asha"));
+    EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
+    EXPECT_TRUE(settings.flag(QStringLiteral("tour.pending")));
+    EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
+    EXPECT_FALSE(startup->services().lock->locked());
+    // The kv mirror is in place: the synced name reached the table.
+    const Rows kv = runTask(startup->services().data->db().query(QStringLiteral("SELECT value FROM kv WHERE key='name'")));
+    ASSERT_EQ(kv.size(), 1);
+    EXPECT_EQ(kv.first().value(QStringLiteral("value")), QStringLiteral("asha"));
+}
+
+TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
+{
+    {
+        SettingsService settings;
+        runTask(settings.init(dir.path()));
+        runTask(settings.set(QStringLiteral("setupDone"), true));
+        runTask(settings.setPin(QStringLiteral("4711")));
+    }
+    runTask(make().run());
+    settle();
+    ASSERT_EQ(root()->screenKey(), QStringLiteral("lock"));
+    auto *lock = qobject_cast<LockScreen *>(root()->navigator()->cover());
+    ASSERT_NE(lock, nullptr);
+    lock->pinField()->setText(QStringLiteral("0000"));
+    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    EXPECT_TRUE(startup->services().lock->locked());
+    lock->pinField()->setText(QStringLiteral("4711"));
+    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    settle();
+    ASSERT_EQ(root()->screenKey(), QStringLiteral("home"));
+    EXPECT_EQ(root()->navigator()->cover(), nullptr);
+    QPointer<QWidget> firstHome = root()->screen();
+
+    // A page open above the home stays covered while locked.
+    auto *page = new QWidget;
+    root()->navigator()->push(page);
+    startup->services().lock->lock();
+    settle();
+    EXPECT_EQ(root()->screenKey(), QStringLiteral("lock"));
+    EXPECT_TRUE(root()->navigator()->isCovered(page));
+    startup->services().lock->unlock();
+    settle();
+    EXPECT_FALSE(root()->navigator()->isCovered(page));
+    EXPECT_TRUE(firstHome.isNull()) << "the home shell is made afresh after an unlock";
+    EXPECT_NE(qobject_cast<HomeShell *>(root()->screen()), nullptr);
+}
+
+TEST_F(StartupTest, AFailingGuardedStepIsReportedAndStartUpGoesOn)
+{
+    Startup &s = make();
+    s.replaceStep(QStringLiteral("sound"), []() -> QCoro::Task<> {
+        throw std::runtime_error("no audio device");
+        co_return;
+    });
+    runTask(s.run());
+    EXPECT_NE(root(), nullptr);
+    EXPECT_TRUE(log().contains(QLatin1String("ERROR engine: std::runtime_error: no audio device (while starting sound)")));
+}
+
+TEST_F(StartupTest, AnUpdateCheckThatNeverEndsOnlyDelaysTheRootView)
+{
+    Startup &s = make();
+    s.setUpdateWaitMs(300);
+    s.replaceStep(QStringLiteral("update check"), []() -> QCoro::Task<> {
+        Completion<bool> never;
+        co_await never;
+    });
+    QElapsedTimer clock;
+    clock.start();
+    runTask(s.run());
+    EXPECT_GE(clock.elapsed(), 290);
+    EXPECT_NE(root(), nullptr);
+}
+
+TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
+{
+    // The offscreen platform has no tray: the window must show anyway, or
+    // nothing would be left to bring it back.
+    runTask(make({QStringLiteral("--hidden")}).run());
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_TRUE(startup->hiddenRequested());
+    Startup other(&window, host(), {QStringLiteral("--Hidden"), QStringLiteral("--hidden=1")});
+    EXPECT_FALSE(other.hiddenRequested());
+}
+
+TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
+{
+    // A database of a later edition.
+    sqlite3 *db = nullptr;
+    sqlite3_open(dir.filePath(QStringLiteral("quenby.db")).toUtf8().constData(), &db);
+    sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
+    sqlite3_close(db);
+    EXPECT_THROW(runTask(make().run()), StateError);
+}
