@@ -1,0 +1,77 @@
+#include "app_services.h"
+#include "screens/setup_screen.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "support/run_task.h"
+#include "widgets/filled_button.h"
+
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct SetupTest : testing::Test {
+    QTemporaryDir dir;
+    AppServices services;
+
+    void SetUp() override
+    {
+        services.settings = std::make_unique<SettingsService>();
+        runTask(services.settings->init(dir.path()));
+        services.lock = std::make_unique<LockController>(*services.settings);
+    }
+};
+
+} // namespace
+
+TEST(SetupScreenText, TheFirstWordIsTrimmedAndSplitAtAnyBlanks)
+{
+    EXPECT_EQ(SetupScreen::firstWord(QStringLiteral("   Asha   Rani  Devi ")), QStringLiteral("Asha"));
+    EXPECT_EQ(SetupScreen::firstWord(QStringLiteral("Ravi\tKumar")), QStringLiteral("Ravi"));
+    EXPECT_EQ(SetupScreen::firstWord(QStringLiteral("   ")), QString());
+    EXPECT_EQ(SetupScreen::firstWord(QString()), QString());
+}
+
+TEST_F(SetupTest, AGoogleNamePrefillsTheFieldWhichThenDoesNotTakeTheFocus)
+{
+    runTask(services.settings->set(QStringLiteral("acct.name"), QStringLiteral("  Asha    Rani")));
+    SetupScreen screen(services);
+    screen.show();
+    QApplication::processEvents();
+    EXPECT_EQ(screen.nameField()->text(), QStringLiteral("Asha"));
+    EXPECT_FALSE(screen.nameField()->hasFocus());
+    EXPECT_TRUE(screen.continueButton()->isEnabled());
+}
+
+TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
+{
+    SetupScreen screen(services);
+    screen.show();
+    screen.activateWindow();
+    QApplication::processEvents();
+    EXPECT_TRUE(screen.nameField()->text().isEmpty());
+    EXPECT_TRUE(screen.nameField()->hasFocus());
+    QTest::keyClicks(screen.nameField(), QStringLiteral("  "));
+    QTest::keyClick(screen.nameField(), Qt::Key_Return);
+    QApplication::processEvents();
+    EXPECT_FALSE(services.settings->flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(screen.continueButton()->isEnabled());
+}
+
+TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
+{
+    SetupScreen screen(services);
+    screen.nameField()->setText(QStringLiteral(" ravi "));
+    QTest::keyClick(screen.nameField(), Qt::Key_Return);
+    EXPECT_FALSE(screen.continueButton()->isEnabled()) << "busy at once";
+    screen.continueButton()->click();
+    runTask(screen.finish());
+    QApplication::processEvents();
+    EXPECT_EQ(services.settings->name(), QStringLiteral("ravi"));
+    EXPECT_EQ(services.settings->nickname(), QStringLiteral("ravi"));
+    EXPECT_TRUE(services.settings->flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(services.lock->locked());
+}
