@@ -82,4 +82,16 @@ private:
     std::map<std::string, double> m_times;
 };
 
+// Runs the registered benchmarks and prints each (ours, baseline) ratio.
+inline int runAndCompare(int &argc, char **argv, const std::vector<std::pair<const char *, const char *>> &ratios)
+{
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    std::printf("\n");
+    for (const auto &[ours, baseline] : ratios)
+        reporter.printRatio(ours, baseline);
+    return 0;
+}
+
 } // namespace BenchSupport

@@ -228,11 +228,6 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("StoreSaveTasks", "RawSaveTasks");
-    reporter.printRatio("StoreReload", "RawReload");
-    return 0;
+    return BenchSupport::runAndCompare(argc, argv,
+                                       {{"StoreSaveTasks", "RawSaveTasks"}, {"StoreReload", "RawReload"}});
 }

@@ -210,12 +210,8 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The store writes its edit lines as it would in the app.
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("StoreSingleWrites", "RawSingleWrites");
-    reporter.printRatio("StoreSingleWritesWithoutLog", "RawSingleWrites");
-    reporter.printRatio("StoreOneTransaction", "RawOneTransaction");
-    return 0;
+    return BenchSupport::runAndCompare(argc, argv,
+                                       {{"StoreSingleWrites", "RawSingleWrites"},
+                                        {"StoreSingleWritesWithoutLog", "RawSingleWrites"},
+                                        {"StoreOneTransaction", "RawOneTransaction"}});
 }

@@ -229,13 +229,9 @@ int main(int argc, char **argv)
     sizes(benchmark::RegisterBenchmark("MoneyRowsRead", MoneyRowsRead), 50000);
     sizes(benchmark::RegisterBenchmark("JournalSearch", JournalSearch), 5000);
     sizes(benchmark::RegisterBenchmark("JournalContainsScan", JournalContainsScan), 5000);
-    benchmark::Initialize(&argc, argv);
-    BenchSupport::RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    std::printf("\n");
-    reporter.printRatio("HabitStatsFor", "HabitLogScan");
-    reporter.printRatio("MoneySummarize", "MoneyAmountSum");
-    reporter.printRatio("MoneyLoad", "MoneyRowsRead");
-    reporter.printRatio("JournalSearch", "JournalContainsScan");
-    return 0;
+    return BenchSupport::runAndCompare(argc, argv,
+                                       {{"HabitStatsFor", "HabitLogScan"},
+                                        {"MoneySummarize", "MoneyAmountSum"},
+                                        {"MoneyLoad", "MoneyRowsRead"},
+                                        {"JournalSearch", "JournalContainsScan"}});
 }

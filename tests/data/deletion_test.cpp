@@ -5,29 +5,10 @@
 
 #include <qcoro/qcorotimer.h>
 
+#include "support/counted_deletion.h"
+
 #include <gtest/gtest.h>
 
-namespace {
-
-struct Counts {
-    int undos = 0;
-    int finishes = 0;
-};
-
-DeletionPtr counted(Counts &counts)
-{
-    return Deletion::create(
-        [&counts]() -> QCoro::Task<> {
-            ++counts.undos;
-            co_return;
-        },
-        [&counts]() -> QCoro::Task<> {
-            ++counts.finishes;
-            co_return;
-        });
-}
-
-} // namespace
 
 TEST(Deletion, OnlyTheFirstSettlingCallTakesEffect)
 {
@@ -37,8 +18,8 @@ TEST(Deletion, OnlyTheFirstSettlingCallTakesEffect)
         int finishes;
     } cases[] = {{"uf", 1, 0}, {"fu", 0, 1}, {"uu", 1, 0}, {"ff", 0, 1}, {"f", 0, 1}};
     for (const auto &c : cases) {
-        Counts counts;
-        DeletionPtr deletion = counted(counts);
+        DeletionCounts counts;
+        DeletionPtr deletion = countedDeletion(counts);
         for (const char *call = c.calls; *call; ++call)
             runTask(*call == 'u' ? deletion->undo() : deletion->finish());
         EXPECT_TRUE(deletion->settled());

@@ -8,28 +8,8 @@
 #include "widgets/text_view.h"
 #include "widgets/time_ring.h"
 #include "widgets/undo_bar.h"
+#include "support/counted_deletion.h"
 
-namespace {
-
-struct Counts {
-    int undos = 0;
-    int finishes = 0;
-};
-
-DeletionPtr counted(Counts &counts)
-{
-    return Deletion::create(
-        [&counts]() -> QCoro::Task<> {
-            ++counts.undos;
-            co_return;
-        },
-        [&counts]() -> QCoro::Task<> {
-            ++counts.finishes;
-            co_return;
-        });
-}
-
-} // namespace
 
 class UndoBarTest : public LookFixture {
 protected:
@@ -46,8 +26,8 @@ protected:
 
 TEST_F(UndoBarTest, TappingUndoRestoresAndNeverFinishes)
 {
-    Counts counts;
-    showUndo(host(), QStringLiteral("Task deleted"), counted(counts));
+    DeletionCounts counts;
+    showUndo(host(), QStringLiteral("Task deleted"), countedDeletion(counts));
     ASSERT_TRUE(host().current());
     QTest::mouseClick(host().current()->actionButton(), Qt::LeftButton);
     settle();
@@ -60,8 +40,8 @@ TEST_F(UndoBarTest, TappingUndoRestoresAndNeverFinishes)
 
 TEST_F(UndoBarTest, RunningOutFinishesOnceAndTheRingCountsDown)
 {
-    Counts counts;
-    showUndo(host(), QStringLiteral("Note deleted"), counted(counts));
+    DeletionCounts counts;
+    showUndo(host(), QStringLiteral("Note deleted"), countedDeletion(counts));
     auto *ring = host().current()->findChild<TimeRing *>();
     ASSERT_TRUE(ring);
     EXPECT_EQ(ring->value(), 1.0);
@@ -81,10 +61,10 @@ TEST_F(UndoBarTest, RunningOutFinishesOnceAndTheRingCountsDown)
 
 TEST_F(UndoBarTest, ASecondDeletionFinishesTheFirstAndCanStillBeUndone)
 {
-    Counts first, second;
-    showUndo(host(), QStringLiteral("First deleted"), counted(first));
+    DeletionCounts first, second;
+    showUndo(host(), QStringLiteral("First deleted"), countedDeletion(first));
     advance(1000);
-    showUndo(host(), QStringLiteral("Second deleted"), counted(second));
+    showUndo(host(), QStringLiteral("Second deleted"), countedDeletion(second));
     settle();
     EXPECT_EQ(first.finishes, 1);
     EXPECT_EQ(first.undos, 0);
@@ -105,8 +85,8 @@ TEST_F(UndoBarTest, EveryOtherWayOfClosingFinishes)
     const MessageCloseReason reasons[] = {MessageCloseReason::Swipe, MessageCloseReason::Hide,
                                           MessageCloseReason::Timeout, MessageCloseReason::Remove};
     for (MessageCloseReason reason : reasons) {
-        Counts counts;
-        showUndo(host(), QStringLiteral("Deleted"), counted(counts));
+        DeletionCounts counts;
+        showUndo(host(), QStringLiteral("Deleted"), countedDeletion(counts));
         host().close(reason);
         settle();
         EXPECT_EQ(counts.finishes, 1);
@@ -116,8 +96,8 @@ TEST_F(UndoBarTest, EveryOtherWayOfClosingFinishes)
 
 TEST_F(UndoBarTest, SwipingTheBarAwayFinishesAtOnce)
 {
-    Counts counts;
-    showUndo(host(), QStringLiteral("Deleted"), counted(counts));
+    DeletionCounts counts;
+    showUndo(host(), QStringLiteral("Deleted"), countedDeletion(counts));
     MessageBar *bar = host().current();
     drag(bar, QPoint(20, 20), QPoint(20 + bar->width() / 2, 22));
     settle();
@@ -127,8 +107,8 @@ TEST_F(UndoBarTest, SwipingTheBarAwayFinishesAtOnce)
 
 TEST_F(UndoBarTest, ClosingTheWindowFinishesAndPagesDoNotEndTheBar)
 {
-    Counts counts;
-    showUndo(host(), QStringLiteral("Deleted"), counted(counts));
+    DeletionCounts counts;
+    showUndo(host(), QStringLiteral("Deleted"), countedDeletion(counts));
     navigator->push(new QWidget);
     advance(400);
     navigator->pop();
@@ -152,8 +132,8 @@ TEST_F(UndoBarTest, PlainBarsWaitButTheUndoBarReplacesAtOnce)
     host().show(second);
     EXPECT_EQ(host().queued(), 1);
     EXPECT_EQ(host().current()->textView()->text(), QStringLiteral("Saved"));
-    Counts counts;
-    showUndo(host(), QStringLiteral("Deleted"), counted(counts));
+    DeletionCounts counts;
+    showUndo(host(), QStringLiteral("Deleted"), countedDeletion(counts));
     ASSERT_EQ(closed.size(), 1);
     EXPECT_TRUE(closed[0] == MessageCloseReason::Remove);
     EXPECT_EQ(host().current()->textView()->text(), QStringLiteral("Deleted"));
@@ -168,9 +148,9 @@ TEST_F(UndoBarTest, PlainBarsWaitButTheUndoBarReplacesAtOnce)
 
 TEST_F(UndoBarTest, ALongMessageStaysOnOneLineWithAnEllipsis)
 {
-    Counts counts;
+    DeletionCounts counts;
     const QString message = QStringLiteral("A task with a very long title that cannot fit on the bar was deleted");
-    showUndo(host(), message, counted(counts));
+    showUndo(host(), message, countedDeletion(counts));
     TextView *text = host().current()->textView();
     const QStringList lines = text->linesFor(text->width());
     ASSERT_EQ(lines.size(), 1);
