@@ -90,7 +90,7 @@ QCoro::Task<> Startup::run()
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
-    m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), nullptr});
+    m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), m_uiClock});
     m_look->attach(m_window);
     s.attach(m_window);
     auto opening = new AppOpening;

@@ -19,6 +19,7 @@ class Look;
 class PlatformPrefs;
 class QWidget;
 class SettingsLookSource;
+class UiClock;
 
 // The start of the app: every service made once, in its fixed order, the
 // hooks that join them, the opening animation on screen before anything slow
@@ -50,6 +51,8 @@ public:
     // the "update check" step.
     void replaceStep(const QString &label, Step action) { m_replaced.insert(label, std::move(action)); }
     void setUpdateWaitMs(int ms) { m_updateWaitMs = ms; }
+    // The clock of the look's animations (the system's when none is given).
+    void setUiClock(UiClock *clock) { m_uiClock = clock; }
     // Folder for the settings and the data; the user's data folder when empty.
     void setDataDir(const QString &dir) { m_dataDir = dir; }
 
@@ -73,4 +76,5 @@ private:
     QHash<QString, Step> m_replaced;
     QString m_dataDir;
     int m_updateWaitMs = 1500;
+    UiClock *m_uiClock = nullptr;
 };

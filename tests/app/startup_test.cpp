@@ -17,6 +17,7 @@
 #include "widgets/filled_button.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
+#include "widgets/ui_clock.h"
 
 #include <QElapsedTimer>
 #include <QLineEdit>
@@ -38,6 +39,7 @@ HostInfo host()
 struct StartupTest : testing::Test {
     QTemporaryDir dir;
     QMainWindow window;
+    ManualUiClock clock;
     std::unique_ptr<Startup> startup;
 
     void SetUp() override { window.setGeometry(10, 10, 1280, 720); }
@@ -52,6 +54,7 @@ struct StartupTest : testing::Test {
     {
         startup = std::make_unique<Startup>(&window, host(), arguments);
         startup->setDataDir(dir.path());
+        startup->setUiClock(&clock);
         return *startup;
     }
 
@@ -61,8 +64,14 @@ struct StartupTest : testing::Test {
         return opening ? qobject_cast<QuenbyApp *>(opening->app()) : nullptr;
     }
 
-    // Lets queued choices and the 380 ms fades run out.
-    void settle() { QTest::qWait(QuenbyApp::fadeMs + 150); }
+    // Lets queued choices run and the 380 ms fades end.
+    void settle()
+    {
+        QCoreApplication::processEvents();
+        clock.advance(QuenbyApp::fadeMs + 20);
+        QCoreApplication::processEvents();
+        QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    }
 
     QString log() const
     {
