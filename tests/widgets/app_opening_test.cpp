@@ -277,7 +277,9 @@ TEST_F(AppOpeningTest, WithMotionOffNoOpeningIsDrawn)
         bool ran = false;
         AppOpening::whenOver(opening, [&] { ran = true; });
         EXPECT_TRUE(ran);
+        // An app that paints all of itself hides the opening's widget.
         auto *app = new QWidget;
+        app->setAutoFillBackground(true);
         opening->deliver(app, false);
         EXPECT_EQ(opening->app(), app) << "in place at once";
         EXPECT_TRUE(app->isVisible());

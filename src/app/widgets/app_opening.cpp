@@ -19,6 +19,33 @@ namespace {
 
 const QString tag = QStringLiteral("widgets/app_opening");
 
+// Completes once the window has brought its picture up to date: its update
+// request runs whether or not any widget of it needed painting, so it also
+// ends for a window whose content hides every widget below.
+class WindowFrameWatch : public QObject {
+public:
+    WindowFrameWatch(QWidget *window, Completion<bool> done) : QObject(window), m_done(std::move(done))
+    {
+        window->installEventFilter(this);
+        window->update();
+    }
+    ~WindowFrameWatch() override { m_done.complete(false); }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::UpdateRequest) {
+            // Resumes from the event loop, after this update has run.
+            m_done.complete(true);
+            deleteLater();
+        }
+        return false;
+    }
+
+private:
+    Completion<bool> m_done;
+};
+
 } // namespace
 
 AppOpening::AppOpening(QWidget *parent) : QWidget(parent), m_progress(new Animation(this))
@@ -122,15 +149,20 @@ void AppOpening::skip()
 
 QCoro::Task<> AppOpening::frame()
 {
-    // The opening's own layer covers this widget, which then gets no paint
-    // of its own: the frame is the layer's while it is there.
-    QWidget *painted = m_layer ? static_cast<QWidget *>(m_layer) : this;
     Completion<bool> done;
-    auto watch = [](QWidget *widget, Completion<bool> seen) -> QCoro::Task<> {
-        co_await nextFrame(widget);
-        seen.complete(true);
-    };
-    detach(watch(painted, done), tag);
+    if (m_layer) {
+        // The layer is on top of everything: it is painted in every frame.
+        auto watch = [](QWidget *layer, Completion<bool> seen) -> QCoro::Task<> {
+            co_await nextFrame(layer);
+            seen.complete(true);
+        };
+        detach(watch(m_layer, done), tag);
+    } else if (isVisible()) {
+        // The app may hide this widget and itself behind its screens.
+        new WindowFrameWatch(window(), done);
+    } else {
+        done.complete(false);
+    }
     const auto cap = Look::of(this).clock().after(frameCapMs, this, [done]() mutable { done.complete(false); });
     co_await done;
 }

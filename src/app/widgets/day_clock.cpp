@@ -13,6 +13,7 @@
 #include "widgets/ui_clock.h"
 
 #include <QConicalGradient>
+#include <QFontMetricsF>
 #include <QHash>
 #include <QLinearGradient>
 #include <QPainter>
@@ -149,6 +150,57 @@ void drawText(QPainter &p, const QString &content, const QFont &font, const QCol
 QSizeF textSize(const QString &content, const QFont &font, const QColor &colour)
 {
     return text(content, font, colour).size();
+}
+
+// Inter's figures are proportional, and this Qt cannot switch on its
+// tabular ones: each figure is set in a cell as wide as the widest, so the
+// time keeps its width as it changes.
+qreal figureCell(const QFont &font)
+{
+    const QFontMetricsF metrics(font);
+    qreal widest = 0;
+    for (char digit = '0'; digit <= '9'; ++digit)
+        widest = std::max(widest, metrics.horizontalAdvance(QLatin1Char(digit)));
+    return widest;
+}
+
+// The text as runs of figures and of everything else.
+QStringList runs(const QString &content)
+{
+    QStringList out;
+    for (const QChar ch : content) {
+        if (!out.isEmpty() && out.last().back().isDigit() == ch.isDigit())
+            out.last().append(ch);
+        else
+            out.append(QString(ch));
+    }
+    return out;
+}
+
+qreal tabularWidth(const QString &content, const QFont &font, const QColor &colour)
+{
+    const qreal cell = figureCell(font);
+    qreal width = 0;
+    for (const QString &run : runs(content))
+        width += run.front().isDigit() ? cell * run.size() : textSize(run, font, colour).width();
+    return width;
+}
+
+void drawTabular(QPainter &p, const QString &content, const QFont &font, const QColor &colour, QPointF topLeft)
+{
+    const qreal cell = figureCell(font);
+    for (const QString &run : runs(content)) {
+        if (!run.front().isDigit()) {
+            drawText(p, run, font, colour, topLeft);
+            topLeft.rx() += textSize(run, font, colour).width();
+            continue;
+        }
+        for (const QChar digit : run) {
+            const QString figure(digit);
+            drawText(p, figure, font, colour, topLeft + QPointF((cell - textSize(figure, font, colour).width()) / 2, 0));
+            topLeft.rx() += cell;
+        }
+    }
 }
 
 // A quarter symbol centred on the origin.
@@ -451,8 +503,8 @@ void DayClock::paint(QPainter &p, qreal side, qreal H, qreal end, const IosToken
 
             const QString label = timeLabel(H);
             const QFont labelFont = clockFont(10);
-            const QSizeF size = textSize(label, labelFont, Qt::white);
-            drawText(layer, label, labelFont, Qt::white, QPointF(-size.width() / 2, 18));
+            drawTabular(layer, label, labelFont, Qt::white,
+                        QPointF(-tabularWidth(label, labelFont, Qt::white) / 2, 18));
         };
         PainterLayer::draw(p, QRectF(-47, -47, 94, 94), keep, sky);
     }
