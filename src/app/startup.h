@@ -57,7 +57,8 @@ public:
     void setDataDir(const QString &dir) { m_dataDir = dir; }
 
 Q_SIGNALS:
-    // The root view is on screen.
+    // The root view has been handed to the opening, which shows it once its
+    // first phase has played.
     void handedOver();
 
 private:

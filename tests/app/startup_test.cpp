@@ -177,6 +177,36 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     EXPECT_NE(qobject_cast<HomeShell *>(root()->screen()), nullptr);
 }
 
+TEST_F(StartupTest, TheRootViewComesThroughTheOpeningOrAtOnceWithMotionOff)
+{
+    for (int motion : {3, 0}) {
+        {
+            SettingsService settings;
+            runTask(settings.init(dir.path()));
+            runTask(settings.set(QStringLiteral("motion"), motion));
+        }
+        QElapsedTimer clock;
+        clock.start();
+        runTask(make().run());
+        AppOpening *opening = startup->opening();
+        ASSERT_NE(opening, nullptr);
+        EXPECT_EQ(opening->shows(), motion > 0);
+        // The last steps wait for the end of the opening, which leaves only
+        // the root view.
+        EXPECT_TRUE(opening->isOver());
+        EXPECT_EQ(opening->layer(), nullptr);
+        ASSERT_NE(root(), nullptr);
+        EXPECT_TRUE(root()->isVisible());
+        if (motion > 0)
+            EXPECT_GE(clock.elapsed(), AppOpening::firstPhaseMs + AppOpening::finishMs);
+        else
+            EXPECT_LT(clock.elapsed(), AppOpening::firstPhaseMs) << "no opening ran";
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
+}
+
 TEST_F(StartupTest, AFailingGuardedStepIsReportedAndStartUpGoesOn)
 {
     Startup &s = make();

@@ -10,6 +10,7 @@
 #include "widgets/aurora_background.h"
 #include "widgets/auto_tag.h"
 #include "widgets/check_circle.h"
+#include "widgets/day_clock.h"
 #include "widgets/empty_state.h"
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
@@ -25,6 +26,7 @@
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
+#include "widgets/opening_painter.h"
 #include "widgets/outlined_button.h"
 #include "widgets/reveal.h"
 #include "widgets/section_header.h"
@@ -43,12 +45,14 @@
 #include "widgets/undo_bar.h"
 
 #include <QApplication>
+#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QCheckBox>
 #include <QLineEdit>
 #include <QProgressBar>
 #include <QSlider>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QVBoxLayout>
 
 namespace {
@@ -499,6 +503,75 @@ QWidget *messageBar(QWidget *window)
     return navigator;
 }
 
+// The opening over the app's page, held at one moment of its timeline.
+QWidget *openingAt(QWidget *window, qreal value)
+{
+    QWidget *below = groupedList(window);
+    auto *opening = new OpeningPainter(window);
+    opening->setGeometry(window->rect());
+    opening->setPicture(QImage(QStringLiteral(":/icon_base.png")));
+    opening->setAppBelow(true);
+    opening->setValue(value);
+    opening->raise();
+    return below;
+}
+
+// The day clock's picture at fixed moments, with what each shows.
+class ClockAt : public QWidget {
+public:
+    ClockAt(qreal hours, qreal end, const QString &caption) : m_hours(hours), m_end(end), m_caption(caption)
+    {
+        setFixedSize(170, 196);
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        DayClock::paint(painter, 170, m_hours, m_end, Look::of(this).ios());
+        painter.setFont(Look::of(this).font(TextRole::BodySmall));
+        painter.setPen(Look::of(this).ios().secondaryLabel);
+        painter.drawText(QRectF(0, 172, 170, 24), Qt::AlignCenter, m_caption);
+    }
+
+private:
+    qreal m_hours;
+    qreal m_end;
+    QString m_caption;
+};
+
+QWidget *dayClocks(QWidget *window)
+{
+    QWidget *p = page(window);
+    auto *grid = new QGridLayout(p);
+    grid->setContentsMargins(12, 12, 12, 12);
+    grid->setSpacing(8);
+    // Hours since the start (6:00) and the finish's progress.
+    const struct {
+        qreal hours;
+        qreal end;
+        const char *caption;
+    } moments[] = {
+        {0.3, 0, "start, springing in"}, {3.2, 0, "morning"},   {6.6, 0, "just after noon"},
+        {11.6, 0, "sunset"},             {16.5, 0, "night"},    {20.2, 0, "before dawn"},
+        {29.0, 0, "second day, morning"}, {40.0, 0.33, "finish, a third in"}, {40.0, 1, "finished: the icon"},
+    };
+    int i = 0;
+    for (const auto &m : moments) {
+        grid->addWidget(new ClockAt(m.hours, m.end, QString::fromLatin1(m.caption)), i / 3, i % 3);
+        ++i;
+    }
+    return p;
+}
+
+QWidget *dayClock(QWidget *window)
+{
+    QWidget *p = page(window);
+    auto *layout = pageLayout(p, 20);
+    layout->addWidget(new DayClock(220), 0, Qt::AlignCenter);
+    return p;
+}
+
 } // namespace
 
 QList<Scene> galleryScenes()
@@ -524,5 +597,13 @@ QList<Scene> galleryScenes()
         {QStringLiteral("tilt"), 380, 200, tilt, leanTopLeft},
         {QStringLiteral("reveal"), 380, 340, reveal, revealMidway},
         {QStringLiteral("floating-icon"), 260, 140, floatingIcon, floatQuarter},
+        {QStringLiteral("opening-10"), 420, 600, [](QWidget *w) { return openingAt(w, 0.1); }, {}},
+        {QStringLiteral("opening-30"), 420, 600, [](QWidget *w) { return openingAt(w, 0.3); }, {}},
+        {QStringLiteral("opening-55"), 420, 600, [](QWidget *w) { return openingAt(w, 0.55); }, {}},
+        {QStringLiteral("opening-75"), 420, 600, [](QWidget *w) { return openingAt(w, 0.75); }, {}},
+        {QStringLiteral("opening-88"), 420, 600, [](QWidget *w) { return openingAt(w, 0.88); }, {}},
+        {QStringLiteral("opening-96"), 420, 600, [](QWidget *w) { return openingAt(w, 0.96); }, {}},
+        {QStringLiteral("day-clocks"), 570, 640, dayClocks, {}},
+        {QStringLiteral("day-clock"), 260, 260, dayClock, [](ManualUiClock &clock, QWidget *) { clock.advance(2100); }},
     };
 }

@@ -41,6 +41,16 @@ public:
     bool reducesMotion() const override { return false; }
 };
 
+// The dark pictures show a dark desktop too: what follows the desktop's
+// brightness rather than the theme setting (the opening) turns dark with it.
+class DarkDesktop : public PlatformPrefs {
+public:
+    bool darkMode() const override { return true; }
+    qreal textScale() const override { return 1.0; }
+    bool boldText() const override { return false; }
+    bool reducesMotion() const override { return false; }
+};
+
 void settle()
 {
     for (int i = 0; i < 4; ++i)
@@ -73,8 +83,12 @@ int main(int argc, char **argv)
             const auto mode = variant == 1 ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light;
             FixedLook source(mode);
             LargeText largeText;
+            DarkDesktop darkDesktop;
             ManualUiClock clock;
-            Look look(Look::Parts{&source, variant == 2 ? &largeText : nullptr, &clock});
+            PlatformPrefs *platform = variant == 2 ? static_cast<PlatformPrefs *>(&largeText)
+                                     : variant == 1 ? static_cast<PlatformPrefs *>(&darkDesktop)
+                                                    : nullptr;
+            Look look(Look::Parts{&source, platform, &clock});
             QWidget window;
             window.setAttribute(Qt::WA_DontShowOnScreen);
             look.attach(&window);

@@ -41,6 +41,11 @@ Look::~Look()
         m_clock->releaseFrames(this);
 }
 
+bool Look::platformIsDark() const
+{
+    return m_platform && m_platform->darkMode();
+}
+
 void Look::refresh()
 {
     const QColor accent = m_source ? m_source->accent() : Accent::at(0);

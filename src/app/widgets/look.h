@@ -48,6 +48,8 @@ public:
     }
     Brightness brightness() const { return m_brightness; }
     bool isDark() const { return m_brightness == Brightness::Dark; }
+    // The desktop's own brightness, whatever the theme setting says.
+    bool platformIsDark() const;
     const IosTokens &ios() const { return theme().ios(); }
     QColor accent() const { return theme().accent(); }
     QColor ink(Ink ink) const { return theme().ink(ink); }
