@@ -59,9 +59,14 @@ TEST_F(LicensePageTest, APackageWhoseTextIsMissingIsLeftOutAndTheOthersOpenTheir
     advance(400);
     auto *texts = qobject_cast<LicenseTextPage *>(navigator->topPage());
     ASSERT_NE(texts, nullptr);
-    ASSERT_EQ(texts->textViews().size(), 2);
-    EXPECT_EQ(texts->textViews()[0]->text(), QStringLiteral("Font A licence\n\nParagraph two"));
-    EXPECT_EQ(texts->textViews()[1]->text(), QStringLiteral("Font A, second text"));
+    EXPECT_EQ(texts->texts(), (QStringList{QStringLiteral("Font A licence\n\nParagraph two"),
+                                           QStringLiteral("Font A, second text")}));
+    // Its own breaks: one line each, the blank line as space between.
+    QStringList shown;
+    for (TextView *line : texts->lineViews())
+        shown << line->text();
+    EXPECT_EQ(shown, (QStringList{QStringLiteral("Font A licence"), QStringLiteral("Paragraph two"),
+                                  QStringLiteral("Font A, second text")}));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/licenses:14")).size(), 1);
 }
 
@@ -71,4 +76,27 @@ TEST_F(LicensePageTest, ThePackagedLicencesOfThisBuildShowTheFont)
     registerFontLicenses(registry);
     LicensePage page(registry, QStringLiteral("Zelmo"), QStringLiteral("1.9.6 (49)"));
     EXPECT_EQ(page.packages(), QStringList{QStringLiteral("Inter (the font used all over the app)")});
+}
+
+TEST(LicenseTextBlocks, HandWrappedLinesFlowAndIntendedBreaksStay)
+{
+    const QString text = QStringLiteral("Title of the font\n"
+                                        "Copyright 2020 The Authors\n"
+                                        "\n"
+                                        "PREAMBLE\n"
+                                        "The goals of this licence are to let fonts be shared freely and to\n"
+                                        "let them be improved in partnership with others, which it does.\n"
+                                        "\n\n"
+                                        "1) A first rule that is long enough to be wrapped at the width of\n"
+                                        "the text.\n"
+                                        "2) A second rule.\n");
+    EXPECT_EQ(LicenseTextPage::blocksOf(text),
+              (QStringList{QStringLiteral("Title of the font"), QStringLiteral("Copyright 2020 The Authors"), QString(),
+                           QStringLiteral("PREAMBLE"),
+                           QStringLiteral("The goals of this licence are to let fonts be shared freely and to let "
+                                          "them be improved in partnership with others, which it does."),
+                           QString(),
+                           QStringLiteral("1) A first rule that is long enough to be wrapped at the width of the "
+                                          "text."),
+                           QStringLiteral("2) A second rule.")}));
 }

@@ -96,6 +96,7 @@ LicensePage::LicensePage(const LicenseRegistry &registry, const QString &appName
     content->addWidget(list);
     content->addStretch(1);
     scroll->setWidget(column);
+    column->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 }
 
