@@ -108,11 +108,7 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
 
     m_sidebar->setCurrent(0);
     m_tabBar->setSelectedSlot(0);
-    QPointer<HomeShell> self(this);
-    m_page = HomePages::make(0, [self](int index) {
-        if (self)
-            self->go(index);
-    });
+    m_page = HomePages::make(0, pageSwitch());
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
@@ -133,12 +129,18 @@ void HomeShell::go(int index)
     m_index = index;
     m_sidebar->setCurrent(index);
     m_tabBar->setSelectedSlot(index >= 0 && index < HomeTabBar::moreSlot ? index : HomeTabBar::moreSlot);
-    QPointer<HomeShell> self(this);
-    switchTo(HomePages::make(index, [self](int page) {
-        if (self)
-            self->go(page);
-    }));
+    switchTo(HomePages::make(index, pageSwitch()));
     emit pageChanged(index);
+}
+
+std::function<void(int)> HomeShell::pageSwitch()
+{
+    // The Today page may keep it beyond the shell's life.
+    QPointer<HomeShell> self(this);
+    return [self](int index) {
+        if (self)
+            self->go(index);
+    };
 }
 
 void HomeShell::switchTo(QWidget *incoming)

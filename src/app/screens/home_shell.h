@@ -5,6 +5,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <functional>
+
 #include <qcoro/qcorotask.h>
 
 class AppServices;
@@ -57,6 +59,7 @@ private:
     bool isOnScreen() const;
     bool isTopmost() const;
     void switchTo(QWidget *incoming);
+    std::function<void(int)> pageSwitch();
     void place();
 
     AppServices &m_services;
