@@ -4,6 +4,7 @@
 #include "core/completion.h"
 #include "core/detach.h"
 #include "core/diag.h"
+#include "core/licenses.h"
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
@@ -107,6 +108,7 @@ QCoro::Task<> Startup::run()
 
     // 5-8: the version text and the diagnostics log; the fonts.
     Diag::init(m_host.versionText(), dataDir);
+    registerFontLicenses();
     s.settings->setLowMemory(co_await isLowMemoryPhone());
 
     // 9-10: the update checks, not waited for.

@@ -20,3 +20,5 @@ struct Scene {
 };
 
 QList<Scene> galleryScenes();
+// The home shell and the licence page.
+QList<Scene> shellScenes();

@@ -1,20 +1,276 @@
 #include "screens/home_shell.h"
 
 #include "app_services.h"
+#include "core/curves.h"
+#include "core/detach.h"
+#include "quenby_app.h"
+#include "screens/home_app_bar.h"
+#include "screens/home_more_sheet.h"
+#include "screens/home_pages.h"
+#include "screens/home_sidebar.h"
+#include "screens/home_tab_bar.h"
+#include "screens/new_tasks_screen.h"
+#include "screens/search_screen.h"
+#include "services/lock_controller.h"
 #include "services/settings_service.h"
-#include "widgets/large_title.h"
-#include "widgets/text_view.h"
+#include "widgets/animation.h"
+#include "widgets/icon_button.h"
+#include "widgets/look.h"
+#include "widgets/navigator.h"
+#include "widgets/transform_effect.h"
 
-#include <QVBoxLayout>
+#include <QApplication>
+#include <QKeyEvent>
 
-HomeShell::HomeShell(AppServices &services, QWidget *parent) : QWidget(parent)
+namespace {
+
+// Holds the current page (and, during a switch, the one leaving) at its full
+// size.
+class PageArea : public QWidget {
+public:
+    using QWidget::QWidget;
+
+protected:
+    void resizeEvent(QResizeEvent *) override
+    {
+        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
+            child->setGeometry(rect());
+    }
+};
+
+// Fades a page in (opacity on an ease-out curve) or out (ease-in, then it
+// goes). A page that is still fading turns back from where it is.
+void fade(QWidget *page, bool in, int ms)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(24, 24, 24, 24);
-    auto *title = new LargeTitle(QStringLiteral("Today"));
-    title->setSubtitle(services.settings->greeting());
-    layout->addWidget(title);
-    layout->addWidget(new TextView(QStringLiteral("Your tasks, habits, money, journal, notes and files will be here."),
-                                   TextRole::BodyLarge, Ink::SecondaryLabel));
-    layout->addStretch();
+    static const char *const shown = "homeShellFade";
+    qDeleteAll(page->findChildren<Animation *>(QStringLiteral("pageFade"), Qt::FindDirectChildrenOnly));
+    const QVariant current = page->property(shown);
+    const qreal from = current.isValid() ? current.toReal() : (in ? 0.0 : 1.0);
+    const qreal to = in ? 1.0 : 0.0;
+    auto finish = [page, in] {
+        page->setProperty(shown, QVariant());
+        page->setGraphicsEffect(nullptr);
+        if (!in) {
+            page->hide();
+            page->deleteLater();
+        }
+    };
+    const int duration = int(ms * std::abs(to - from));
+    if (duration <= 0) {
+        finish();
+        return;
+    }
+    auto *effect = qobject_cast<TransformEffect *>(page->graphicsEffect());
+    if (!effect) {
+        effect = new TransformEffect(page);
+        page->setGraphicsEffect(effect);
+    }
+    const QEasingCurve curve = in ? Curves::easeOut() : Curves::easeIn();
+    QPointer<TransformEffect> target(effect);
+    auto apply = [page, target, curve](qreal value) {
+        page->setProperty(shown, value);
+        if (target)
+            target->setOpacity(curve.valueForProgress(value));
+    };
+    apply(from);
+    auto *animation = new Animation(page, Curves::linear());
+    animation->setObjectName(QStringLiteral("pageFade"));
+    QObject::connect(animation, &Animation::valueChanged, page, apply);
+    QObject::connect(animation, &Animation::finished, page, [animation, finish] {
+        animation->deleteLater();
+        finish();
+    });
+    animation->start(from, to, duration);
+}
+
+} // namespace
+
+HomeShell::HomeShell(AppServices &services, QWidget *parent)
+    : QWidget(parent),
+      m_services(services),
+      m_bar(new HomeAppBar(this)),
+      m_sidebar(new HomeSidebar(this)),
+      m_pageArea(new PageArea(this)),
+      m_tabBar(new HomeTabBar(this))
+{
+    SettingsService *settings = services.settings.get();
+    m_bar->setTitle(settings->appName());
+    connect(settings, &SettingsService::changed, this, [this, settings] { m_bar->setTitle(settings->appName()); });
+    connect(m_bar->searchButton(), &QAbstractButton::clicked, this, &HomeShell::openSearch);
+    connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
+    connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);
+    connect(m_tabBar, &HomeTabBar::slotTapped, this, [this](int slot) {
+        if (slot < HomeTabBar::moreSlot)
+            go(slot);
+        else
+            detach(openMore(), QStringLiteral("screens/home_shell:more"));
+    });
+
+    m_sidebar->setCurrent(0);
+    m_tabBar->setSelectedSlot(0);
+    m_page = HomePages::make(0, pageSwitch());
+    m_page->setParent(m_pageArea);
+    m_page->show();
+    place();
+    // Shortcuts are seen before the control with the focus, text fields
+    // included.
+    qApp->installEventFilter(this);
+}
+
+HomeShell::~HomeShell()
+{
+    qApp->removeEventFilter(this);
+}
+
+void HomeShell::go(int index)
+{
+    if (index == m_index)
+        return;
+    m_index = index;
+    m_sidebar->setCurrent(index);
+    m_tabBar->setSelectedSlot(index >= 0 && index < HomeTabBar::moreSlot ? index : HomeTabBar::moreSlot);
+    switchTo(HomePages::make(index, pageSwitch()));
+    emit pageChanged(index);
+}
+
+std::function<void(int)> HomeShell::pageSwitch()
+{
+    // The Today page may keep it beyond the shell's life.
+    QPointer<HomeShell> self(this);
+    return [self](int index) {
+        if (self)
+            self->go(index);
+    };
+}
+
+void HomeShell::switchTo(QWidget *incoming)
+{
+    const int ms = Look::of(this).motion().ms(switchMs);
+    QWidget *outgoing = m_page;
+    incoming->setParent(m_pageArea);
+    incoming->setGeometry(m_pageArea->rect());
+    m_page = incoming;
+    if (outgoing)
+        fade(outgoing, false, ms);
+    incoming->show();
+    incoming->raise();
+    fade(incoming, true, ms);
+}
+
+void HomeShell::openSearch()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new SearchScreen);
+}
+
+void HomeShell::lockNow()
+{
+    // Locks only when set-up is done and a PIN is set.
+    m_services.lock->lock();
+}
+
+void HomeShell::newTasks()
+{
+    go(1);
+    detach(showNewTasks(this), QStringLiteral("screens/home_shell:newTasks"));
+}
+
+QCoro::Task<> HomeShell::openMore()
+{
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        co_return;
+    QPointer<HomeShell> self(this);
+    SheetOverlay::Options options;
+    options.pageBackground = true;
+    const QVariant chosen = co_await navigator->showSheet(new HomeMoreSheet, options);
+    if (!self || !chosen.isValid())
+        co_return;
+    self->go(chosen.toInt());
+}
+
+void HomeShell::resizeEvent(QResizeEvent *)
+{
+    place();
+}
+
+void HomeShell::place()
+{
+    const bool wide = isWide();
+    const int barHeight = HomeAppBar::barHeight;
+    m_bar->setNarrow(!wide);
+    m_bar->setGeometry(0, 0, width(), barHeight);
+    const int bodyHeight = std::max(0, height() - barHeight);
+    m_sidebar->setVisible(wide);
+    m_tabBar->setVisible(!wide);
+    if (wide) {
+        const int side = HomeSidebar::sidebarWidth;
+        m_sidebar->setGeometry(0, barHeight, side, bodyHeight);
+        m_pageArea->setGeometry(side, barHeight, std::max(0, width() - side), bodyHeight);
+    } else {
+        const int tabs = HomeTabBar::barHeight;
+        m_pageArea->setGeometry(0, barHeight, width(), std::max(0, bodyHeight - tabs));
+        m_tabBar->setGeometry(0, height() - tabs, width(), tabs);
+    }
+}
+
+bool HomeShell::isOnScreen() const
+{
+    // Pages pushed above it leave it on screen; once the root view shows
+    // another screen it is on its way out, though it still fades.
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *root = qobject_cast<QuenbyApp *>(w))
+            return root->screen() == this;
+    }
+    return true;
+}
+
+bool HomeShell::isTopmost() const
+{
+    const Navigator *navigator = Navigator::of(this);
+    return !navigator || !navigator->isCovered(this);
+}
+
+bool HomeShell::eventFilter(QObject *watched, QEvent *event)
+{
+    // A key reaches the window first and then the control with the focus;
+    // it is taken at the control.
+    const QEvent::Type type = event->type();
+    if ((type == QEvent::KeyPress || type == QEvent::ShortcutOverride) && watched->isWidgetType())
+        return onKey(static_cast<QKeyEvent *>(event));
+    return QWidget::eventFilter(watched, event);
+}
+
+bool HomeShell::onKey(QKeyEvent *event)
+{
+    const std::optional<HomeShortcuts::Shortcut> shortcut = HomeShortcuts::match(*event);
+    if (!shortcut || !isOnScreen() || m_services.lock->locked())
+        return false;
+    // Above the shell (a page, dialog or sheet) only the lock acts.
+    if (shortcut->action != HomeShortcuts::Action::Lock && !isTopmost())
+        return false;
+    event->accept();
+    // Claiming the override keeps the key from any other shortcut and brings
+    // its key press here.
+    if (event->type() == QEvent::KeyPress)
+        run(*shortcut);
+    return true;
+}
+
+void HomeShell::run(const HomeShortcuts::Shortcut &shortcut)
+{
+    switch (shortcut.action) {
+    case HomeShortcuts::Action::NewTasks:
+        newTasks();
+        break;
+    case HomeShortcuts::Action::Search:
+        openSearch();
+        break;
+    case HomeShortcuts::Action::Lock:
+        lockNow();
+        break;
+    case HomeShortcuts::Action::Page:
+        go(shortcut.page);
+        break;
+    }
 }

@@ -1,0 +1,9 @@
+#pragma once
+
+#include "core/url_opener.h"
+
+// The system's default browser and mail program.
+class DesktopUrlOpener : public UrlOpener {
+public:
+    bool open(const QUrl &url) override;
+};

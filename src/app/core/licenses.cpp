@@ -1,0 +1,44 @@
+#include "core/licenses.h"
+
+#include "core/diag.h"
+#include "core/platform_error.h"
+
+#include <QFile>
+
+#include <memory>
+
+QList<Licenses::Asset> Licenses::packaged()
+{
+    return {
+        {QStringLiteral("Inter (the font used all over the app)"), QStringLiteral(":/licences/Inter-OFL.txt")},
+        {QStringLiteral("Poppins (the font used when printing the journal as a PDF)"),
+         QStringLiteral(":/licences/Poppins-OFL.txt")},
+        {QStringLiteral("Reminder sounds: Carme, Rhea, Iapetus, Tethys"),
+         QStringLiteral(":/licences/Tones-Android-Apache2.txt")},
+        {QStringLiteral("Reminder sounds: Bell ding, Up chime"), QStringLiteral(":/licences/Tones-CC-BY.txt")},
+    };
+}
+
+LicenseRegistry::Source Licenses::sourceOf(QList<Asset> assets)
+{
+    return [assets = std::move(assets)]() -> LicenseRegistry::Cursor {
+        auto at = std::make_shared<qsizetype>(0);
+        return [assets, at]() -> std::optional<LicenseEntry> {
+            while (*at < assets.size()) {
+                const Asset &asset = assets[(*at)++];
+                QFile file(asset.path);
+                if (file.open(QIODevice::ReadOnly | QIODevice::Text))
+                    return LicenseEntry{asset.package, QString::fromUtf8(file.readAll())};
+                Diag::quiet(QStringLiteral("core/licenses:14"),
+                            PlatformError(QStringLiteral("Cannot read the licence ") + asset.path,
+                                          QStringLiteral("asset"), file.errorString()));
+            }
+            return std::nullopt;
+        };
+    };
+}
+
+void registerFontLicenses(LicenseRegistry &registry)
+{
+    registry.addSource(QStringLiteral("packaged"), Licenses::sourceOf(Licenses::packaged()));
+}

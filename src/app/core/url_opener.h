@@ -1,0 +1,13 @@
+#pragma once
+
+#include <QUrl>
+
+// Hands an address (a web page, a "mailto:" mail) to the system's default
+// program, outside the app. Tests put a capturing fake in its place.
+class UrlOpener {
+public:
+    virtual ~UrlOpener() = default;
+
+    // False when the system could not open it; may also throw.
+    virtual bool open(const QUrl &url) = 0;
+};

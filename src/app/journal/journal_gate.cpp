@@ -1,0 +1,9 @@
+#include "journal/journal_gate.h"
+
+JournalGate::JournalGate(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Journal"), QStringLiteral("book"), QStringLiteral("Your journal will be here"),
+                      QStringLiteral("A private journal behind a PIN of its own, with moods, tags, photos, voice"
+                                     " notes and drawings."),
+                      parent)
+{
+}

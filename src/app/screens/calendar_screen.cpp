@@ -1,0 +1,10 @@
+#include "screens/calendar_screen.h"
+
+CalendarScreen::CalendarScreen(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Calendar"), QStringLiteral("calendar"),
+                      QStringLiteral("Your calendar will be here"),
+                      QStringLiteral("A month of your tasks at a glance: pick a day to see its tasks and add "
+                                     "more on it."),
+                      parent)
+{
+}

@@ -1,0 +1,29 @@
+#pragma once
+
+#include <QWidget>
+
+class AppIconTile;
+class ListRow;
+
+// The narrow layout's "More" sheet: rows for Journal, Notes and Settings. A
+// tap closes the sheet with the row's page index.
+class HomeMoreSheet : public QWidget {
+    Q_OBJECT
+public:
+    // The pages it offers, in order.
+    static const QList<int> &pages();
+
+    explicit HomeMoreSheet(QWidget *parent = nullptr);
+
+    ListRow *row(int i) const { return m_rows.value(i); }
+    int rowCount() const { return int(m_rows.size()); }
+
+protected:
+    bool event(QEvent *event) override;
+
+private:
+    void applyColours();
+
+    QList<ListRow *> m_rows;
+    QList<AppIconTile *> m_tiles;
+};

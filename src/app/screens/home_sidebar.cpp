@@ -1,0 +1,135 @@
+#include "screens/home_sidebar.h"
+
+#include "core/curves.h"
+#include "core/squircle.h"
+#include "screens/home_pages.h"
+#include "widgets/animation.h"
+#include "widgets/icons.h"
+#include "widgets/look.h"
+
+#include <QAbstractButton>
+#include <QPainter>
+#include <QScrollArea>
+#include <QVBoxLayout>
+
+namespace {
+
+// One page's row: icon and label, with a highlight that fades in and out.
+class SidebarRow : public QAbstractButton {
+public:
+    SidebarRow(const HomePage &page, QWidget *parent)
+        : QAbstractButton(parent), m_page(page), m_highlight(new Animation(this, Curves::linear()))
+    {
+        setAccessibleName(page.label);
+        setCheckable(true);
+        setCursor(Qt::PointingHandCursor);
+        setFocusPolicy(Qt::TabFocus);
+        setAttribute(Qt::WA_Hover);
+        setFixedHeight(HomeSidebar::rowHeight);
+        setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+        m_highlight->jumpTo(0);
+        connect(m_highlight, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    }
+
+    void setCurrent(bool current, bool animate)
+    {
+        if (current == isChecked())
+            return;
+        setChecked(current);
+        if (animate)
+            m_highlight->animateTo(current ? 1 : 0, HomeSidebar::highlightMs);
+        else
+            m_highlight->jumpTo(current ? 1 : 0);
+        update();
+    }
+
+    qreal highlight() const { return m_highlight->value(); }
+
+protected:
+    // The sidebar decides which row is current, not the click.
+    void nextCheckState() override {}
+
+    void paintEvent(QPaintEvent *) override
+    {
+        const Look &look = Look::of(this);
+        const IosTokens &ios = look.ios();
+        const bool current = isChecked();
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF box = QRectF(rect());
+        if (const qreal shown = highlight(); shown > 0) {
+            QColor fill = look.accent();
+            fill.setAlphaF((ios.dark ? 0.28 : 0.13) * shown);
+            painter.fillPath(Squircle::path(box, 10), fill);
+        } else if (underMouse()) {
+            painter.fillPath(Squircle::path(box, 10), look.theme().hoverOverlay());
+        }
+        const QColor ink = current ? look.accent() : ios.secondaryLabel;
+        const qreal icon = 21;
+        Icons::paint(painter, current ? m_page.filledIcon : m_page.icon,
+                     QRectF(12, (height() - icon) / 2, icon, icon), ink);
+        TextStyle style = look.style(TextRole::BodyLarge).withSize(16).withWeight(current ? 600 : 400);
+        painter.setFont(look.font(style));
+        painter.setPen(current ? look.accent() : look.ink(Ink::OnSurface));
+        const QRectF label(12 + icon + 12, 0, width() - (12 + icon + 12) - 8, height());
+        painter.drawText(label, Qt::AlignVCenter | Qt::AlignLeft | Qt::TextSingleLine,
+                         painter.fontMetrics().elidedText(m_page.label, Qt::ElideRight, int(label.width())));
+    }
+
+private:
+    HomePage m_page;
+    Animation *m_highlight;
+};
+
+} // namespace
+
+HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea(this))
+{
+    auto *outer = new QVBoxLayout(this);
+    // Clear of the hairline on the right edge.
+    outer->setContentsMargins(0, 0, 1, 0);
+    outer->addWidget(m_scroll);
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidgetResizable(true);
+    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_scroll->viewport()->setAutoFillBackground(false);
+    auto *list = new QWidget;
+    auto *rows = new QVBoxLayout(list);
+    rows->setContentsMargins(10, 10, 10, 10);
+    rows->setSpacing(2);
+    const QList<HomePage> &pages = HomePages::all();
+    for (int i = 0; i < pages.size(); ++i) {
+        auto *row = new SidebarRow(pages[i], list);
+        connect(row, &QAbstractButton::clicked, this, [this, i] { emit pageRequested(i); });
+        rows->addWidget(row);
+        m_rows.append(row);
+    }
+    rows->addStretch(1);
+    m_scroll->setWidget(list);
+    // The sidebar's own colour shows through (setWidget fills the list).
+    list->setAutoFillBackground(false);
+    setFixedWidth(sidebarWidth);
+}
+
+void HomeSidebar::setCurrent(int index)
+{
+    // The first current row shows at once; later changes fade.
+    const bool animate = m_current != -1;
+    m_current = index;
+    for (int i = 0; i < m_rows.size(); ++i)
+        static_cast<SidebarRow *>(m_rows[i])->setCurrent(i == index, animate);
+}
+
+QAbstractButton *HomeSidebar::row(int index) const
+{
+    return index >= 0 && index < m_rows.size() ? m_rows[index] : nullptr;
+}
+
+void HomeSidebar::paintEvent(QPaintEvent *)
+{
+    const IosTokens &ios = Look::of(this).ios();
+    QPainter painter(this);
+    painter.fillRect(rect(), ios.card);
+    const qreal line = Look::of(this).theme().metrics.dividerThickness;
+    painter.fillRect(QRectF(width() - line, 0, line, height()), ios.separator);
+}

@@ -1,0 +1,9 @@
+#include "screens/money_screen.h"
+
+MoneyScreen::MoneyScreen(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Money"), QStringLiteral("creditcard"), QStringLiteral("Your money will be here"),
+                      QStringLiteral("Expenses and income by category, with budgets, charts, recurring payments "
+                                     "and an export."),
+                      parent)
+{
+}

@@ -1,0 +1,51 @@
+#include "screens/new_tasks_screen.h"
+
+#include "widgets/empty_state.h"
+#include "widgets/form_sheet.h"
+#include "widgets/navigator.h"
+#include "widgets/sheet_app_bar.h"
+#include "widgets/text_button.h"
+
+#include <QPointer>
+#include <QVBoxLayout>
+
+NewTasksScreen::NewTasksScreen(std::optional<QDate> day, QWidget *parent)
+    : QWidget(parent), m_day(day), m_bar(new SheetAppBar(QStringLiteral("New tasks"), QStringLiteral("Add"), this))
+{
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    layout->addWidget(new EmptyState(QStringLiteral("plus"), QStringLiteral("New tasks will be typed here"),
+                                     QStringLiteral("One task a line, like a shopping list, each with its own day, "
+                                                    "time, reminder and priority."),
+                                     {}, this),
+                      1);
+    connect(m_bar, &SheetAppBar::cancelRequested, this, &NewTasksScreen::closeRequested);
+}
+
+QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, std::optional<QDate> day)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return QStringList();
+    if (navigator->width() >= sheetFrom) {
+        auto build = [day] {
+            auto *screen = new NewTasksScreen(day);
+            connect(screen, &NewTasksScreen::closeRequested, screen, [screen] { Navigator::close(screen); });
+            return screen;
+        };
+        FormSheet::Options options;
+        options.maxWidth = sheetMaxWidth;
+        const QVariant added = co_await showFormSheet(*navigator, std::move(build), options);
+        co_return added.toStringList();
+    }
+    auto *screen = new NewTasksScreen(day);
+    QPointer<Navigator> where(navigator);
+    connect(screen, &NewTasksScreen::closeRequested, navigator, [where] {
+        if (where)
+            where->pop();
+    });
+    const QVariant added = co_await navigator->pushForResult(screen);
+    co_return added.toStringList();
+}

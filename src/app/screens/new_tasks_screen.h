@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QDate>
+#include <QStringList>
+#include <QWidget>
+
+#include <optional>
+
+#include <qcoro/qcorotask.h>
+
+class SheetAppBar;
+
+// The page for adding new tasks, one per line, from a given day on. Until
+// it comes it says what it will do and adds nothing.
+class NewTasksScreen : public QWidget {
+    Q_OBJECT
+public:
+    // From this width on the page opens as a form in the middle of the window.
+    static constexpr int sheetFrom = 700;
+    static constexpr int sheetMaxWidth = 560;
+
+    explicit NewTasksScreen(std::optional<QDate> day = std::nullopt, QWidget *parent = nullptr);
+
+    std::optional<QDate> day() const { return m_day; }
+    SheetAppBar *appBar() const { return m_bar; }
+
+    // Opens the page from a control's window: a form sheet on a wide window,
+    // a full page otherwise. Completes with the ids of the tasks added, in
+    // line order; empty when it was left without adding.
+    static QCoro::Task<QStringList> show(QWidget *context, std::optional<QDate> day = std::nullopt);
+
+signals:
+    void closeRequested();
+
+private:
+    std::optional<QDate> m_day;
+    SheetAppBar *m_bar;
+};
+
+inline QCoro::Task<QStringList> showNewTasks(QWidget *context, std::optional<QDate> day = std::nullopt)
+{
+    return NewTasksScreen::show(context, day);
+}

@@ -1,0 +1,10 @@
+#include "screens/tasks_screen.h"
+
+TasksScreen::TasksScreen(QWidget *parent)
+    : PlaceholderPage(QStringLiteral("Tasks"), QStringLiteral("checkmark.circle"),
+                      QStringLiteral("Your tasks will be listed here"),
+                      QStringLiteral("Every task in one list, with filters, sort orders and a quick way to add "
+                                     "several at once."),
+                      parent)
+{
+}

@@ -1,0 +1,23 @@
+#include "services/rate_prompt.h"
+
+#include "services/settings_service.h"
+
+QCoro::Task<int> RatePrompt::daysSinceFirstStart(const SettingsService &settings, const Clock &clock)
+{
+    const QVariant firstSeen = settings.value(QStringLiteral("rate.firstSeen"));
+    // Only a whole number counts; anything else reads as unset.
+    switch (firstSeen.typeId()) {
+    case QMetaType::Int:
+    case QMetaType::LongLong:
+    case QMetaType::Double:
+        co_return daysBetween(firstSeen.toLongLong(), clock.nowMs());
+    default:
+        co_return 0;
+    }
+}
+
+int RatePrompt::daysBetween(qint64 fromMs, qint64 toMs)
+{
+    // Integer division in C++ cuts towards zero, as the rule asks.
+    return int((toMs - fromMs) / 86'400'000);
+}

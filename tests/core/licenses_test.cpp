@@ -1,0 +1,105 @@
+#include "core/licenses.h"
+#include "support/diag_file.h"
+
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct LicensesTest : testing::Test {
+    DiagFile log;
+    QTemporaryDir dir;
+
+    QString write(const QString &name, const QByteArray &text)
+    {
+        const QString path = dir.filePath(name);
+        QFile file(path);
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(text);
+        return path;
+    }
+
+    QStringList handled() const { return log.linesStartingWith(QStringLiteral("handled core/licenses:14")); }
+};
+
+QStringList packagesOf(const QList<LicenseEntry> &entries)
+{
+    QStringList out;
+    for (const LicenseEntry &entry : entries)
+        out << entry.package;
+    return out;
+}
+
+} // namespace
+
+TEST_F(LicensesTest, ThePackagedTableInItsOrder)
+{
+    const QList<Licenses::Asset> rows = Licenses::packaged();
+    ASSERT_EQ(rows.size(), 4);
+    EXPECT_EQ(rows[0].package, QStringLiteral("Inter (the font used all over the app)"));
+    EXPECT_EQ(rows[1].package, QStringLiteral("Poppins (the font used when printing the journal as a PDF)"));
+    EXPECT_EQ(rows[2].package, QStringLiteral("Reminder sounds: Carme, Rhea, Iapetus, Tethys"));
+    EXPECT_EQ(rows[3].package, QStringLiteral("Reminder sounds: Bell ding, Up chime"));
+}
+
+TEST_F(LicensesTest, OnlyTheFontThatIsPackagedIsListedAndTheMissingOnesAreLogged)
+{
+    LicenseRegistry registry;
+    registerFontLicenses(registry);
+    const QList<LicenseEntry> entries = registry.entries();
+    ASSERT_EQ(packagesOf(entries), QStringList{QStringLiteral("Inter (the font used all over the app)")});
+    EXPECT_TRUE(entries[0].text.contains(QLatin1String("SIL Open Font License, Version 1.1")));
+    const QStringList lines = handled();
+    ASSERT_FALSE(lines.isEmpty());
+    EXPECT_TRUE(lines[0].contains(QLatin1String("PlatformError"))) << qPrintable(lines[0]);
+    EXPECT_TRUE(lines[0].contains(QLatin1String("Poppins-OFL.txt"))) << qPrintable(lines[0]);
+}
+
+TEST_F(LicensesTest, AMissingAssetDropsOnlyItsOwnEntry)
+{
+    const QString first = write(QStringLiteral("a.txt"), "Licence A\n\nSecond paragraph\nsame paragraph\n");
+    const QString last = write(QStringLiteral("c.txt"), "Licence C");
+    LicenseRegistry registry;
+    registry.addSource(QStringLiteral("test"),
+                       Licenses::sourceOf({{QStringLiteral("A"), first},
+                                           {QStringLiteral("B"), dir.filePath(QStringLiteral("missing.txt"))},
+                                           {QStringLiteral("C"), last}}));
+    const QList<LicenseEntry> entries = registry.entries();
+    ASSERT_EQ(packagesOf(entries), (QStringList{QStringLiteral("A"), QStringLiteral("C")}));
+    EXPECT_EQ(entries[0].text, QStringLiteral("Licence A\n\nSecond paragraph\nsame paragraph\n")) << "breaks kept";
+    EXPECT_EQ(entries[1].text, QStringLiteral("Licence C"));
+    EXPECT_EQ(handled().size(), 1);
+}
+
+TEST_F(LicensesTest, TextsAreReadOnlyWhenAskedFor)
+{
+    const QString path = dir.filePath(QStringLiteral("late.txt"));
+    LicenseRegistry registry;
+    registry.addSource(QStringLiteral("test"),
+                       Licenses::sourceOf({{QStringLiteral("Late"), path},
+                                           {QStringLiteral("Gone"), dir.filePath(QStringLiteral("gone.txt"))}}));
+    // The file appears after the registration and is read all the same.
+    write(QStringLiteral("late.txt"), "Late licence");
+    int seen = 0;
+    registry.read([&seen](const LicenseEntry &entry) {
+        ++seen;
+        EXPECT_EQ(entry.text, QStringLiteral("Late licence"));
+        return false;
+    });
+    EXPECT_EQ(seen, 1);
+    EXPECT_TRUE(handled().isEmpty()) << "the reader stopped before the missing asset";
+}
+
+TEST_F(LicensesTest, RegisteringAgainKeepsOneSourceAndSourcesKeepTheirOrder)
+{
+    const QString path = write(QStringLiteral("x.txt"), "X");
+    LicenseRegistry registry;
+    registry.addSource(QStringLiteral("first"), Licenses::sourceOf({{QStringLiteral("X"), path}}));
+    registerFontLicenses(registry);
+    registerFontLicenses(registry);
+    EXPECT_EQ(registry.sourceCount(), 2);
+    EXPECT_EQ(packagesOf(registry.entries()),
+              (QStringList{QStringLiteral("X"), QStringLiteral("Inter (the font used all over the app)")}));
+}

@@ -1,0 +1,279 @@
+#include "core/detach.h"
+#include "journal/journal_gate.h"
+#include "screens/calendar_screen.h"
+#include "screens/dashboard_screen.h"
+#include "screens/files_screen.h"
+#include "screens/habits_screen.h"
+#include "screens/home_app_bar.h"
+#include "screens/home_more_sheet.h"
+#include "screens/home_sidebar.h"
+#include "screens/home_tab_bar.h"
+#include "screens/home_tab_item.h"
+#include "screens/money_screen.h"
+#include "screens/new_tasks_screen.h"
+#include "screens/notes_screen.h"
+#include "screens/search_screen.h"
+#include "screens/settings_screen.h"
+#include "screens/shell_rig.h"
+#include "screens/tasks_screen.h"
+#include "widgets/guide_targets.h"
+#include "widgets/icon_button.h"
+#include "widgets/list_row.h"
+#include "widgets/overlay.h"
+#include "widgets/sheet_overlay.h"
+#include "widgets/text_view.h"
+
+#include <QAbstractButton>
+#include <QPointer>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+template<typename Page>
+bool shows(const ShellRig &rig)
+{
+    return qobject_cast<Page *>(rig.shell->currentPage()) != nullptr;
+}
+
+} // namespace
+
+TEST(HomeShellLayout, TheSidebarFromEightHundredPixelsTheTabBarBelow)
+{
+    ShellRig rig(QSize(800, 600));
+    HomeShell &shell = *rig.shell;
+    EXPECT_TRUE(shell.isWide());
+    EXPECT_TRUE(shell.sidebar()->isVisible());
+    EXPECT_FALSE(shell.tabBar()->isVisible());
+    EXPECT_EQ(shell.appBar()->geometry(), QRect(0, 0, 800, 52));
+    EXPECT_EQ(shell.sidebar()->geometry(), QRect(0, 52, 220, 548));
+    EXPECT_EQ(shell.currentPage()->parentWidget()->geometry(), QRect(220, 52, 580, 548));
+    EXPECT_TRUE(shell.appBar()->iconRect().isEmpty()) << "no app icon in the wide bar";
+    EXPECT_EQ(shell.appBar()->titleView()->x(), 20);
+    EXPECT_EQ(shell.sidebar()->rowCount(), 9);
+    EXPECT_EQ(shell.sidebar()->row(0)->height(), 42);
+
+    QPointer<QWidget> today = shell.currentPage();
+    rig.resize(QSize(799, 600));
+    EXPECT_FALSE(shell.isWide());
+    EXPECT_FALSE(shell.sidebar()->isVisible());
+    EXPECT_TRUE(shell.tabBar()->isVisible());
+    EXPECT_EQ(shell.tabBar()->geometry(), QRect(0, 544, 799, 56));
+    EXPECT_EQ(shell.currentPage()->parentWidget()->geometry(), QRect(0, 52, 799, 492));
+    EXPECT_EQ(shell.appBar()->iconRect(), QRect(20, 12, 28, 28));
+    EXPECT_GT(shell.appBar()->titleView()->x(), 20 + 28);
+    EXPECT_EQ(shell.currentPage(), today.data()) << "a change of layout keeps the page";
+    EXPECT_EQ(shell.tabBar()->selectedSlot(), 0);
+    int covered = 0;
+    for (int slot = 0; slot < HomeTabBar::slotCount; ++slot) {
+        const int w = shell.tabBar()->item(slot)->width();
+        EXPECT_NEAR(w, 799 / 5.0, 1) << slot;
+        covered += w;
+    }
+    EXPECT_EQ(covered, 799) << "equal shares of the whole width";
+}
+
+TEST(HomeShellLayout, TheAppBarNamesTheAppAndFollowsTheSetting)
+{
+    ShellRig rig;
+    HomeAppBar *bar = rig.shell->appBar();
+    EXPECT_EQ(bar->titleView()->text(), QStringLiteral("Zelmo"));
+    runTask(rig.services.settings->set(QStringLiteral("appName"), QStringLiteral("Day Book")));
+    EXPECT_EQ(bar->titleView()->text(), QStringLiteral("Day Book"));
+    EXPECT_EQ(bar->searchButton()->toolTip(), QStringLiteral("Search"));
+    EXPECT_EQ(bar->lockButton()->toolTip(), QStringLiteral("Lock now"));
+}
+
+TEST(HomeShellPages, EachIndexShowsItsPageAndAnyOtherIndexSettings)
+{
+    ShellRig rig;
+    EXPECT_EQ(rig.shell->currentIndex(), 0);
+    EXPECT_TRUE(shows<DashboardScreen>(rig));
+    const struct {
+        int index;
+        bool (*check)(const ShellRig &);
+    } cases[] = {
+        {1, shows<TasksScreen>},    {2, shows<HabitsScreen>},   {3, shows<MoneyScreen>},
+        {4, shows<JournalGate>},    {5, shows<NotesScreen>},    {6, shows<FilesScreen>},
+        {7, shows<CalendarScreen>}, {8, shows<SettingsScreen>}, {9, shows<SettingsScreen>},
+        {-1, shows<SettingsScreen>}, {0, shows<DashboardScreen>},
+    };
+    for (const auto &c : cases) {
+        rig.shell->go(c.index);
+        EXPECT_EQ(rig.shell->currentIndex(), c.index);
+        EXPECT_TRUE(c.check(rig)) << c.index;
+    }
+}
+
+TEST(HomeShellPages, ASwitchMakesThePageAfreshAndTheSameIndexKeepsIt)
+{
+    ShellRig rig;
+    QPointer<QWidget> today = rig.shell->currentPage();
+    rig.shell->go(3);
+    QPointer<QWidget> money = rig.shell->currentPage();
+    EXPECT_NE(money.data(), today.data());
+    // The old page fades out over 200 ms and then goes.
+    rig.advance(100);
+    EXPECT_FALSE(today.isNull());
+    rig.advance(200);
+    EXPECT_TRUE(today.isNull());
+
+    rig.shell->go(3);
+    EXPECT_EQ(rig.shell->currentPage(), money.data()) << "the same page stays as it is";
+    rig.shell->go(1);
+    rig.shell->go(3);
+    rig.advance(400);
+    EXPECT_TRUE(money.isNull());
+    EXPECT_TRUE(shows<MoneyScreen>(rig)) << "a page left and come back to is new";
+}
+
+TEST(HomeShellPages, TheTodayPageSwitchesThroughTheShell)
+{
+    ShellRig rig(QSize(600, 700));
+    auto *today = qobject_cast<DashboardScreen *>(rig.shell->currentPage());
+    ASSERT_NE(today, nullptr);
+    today->openPage()(6);
+    EXPECT_TRUE(shows<FilesScreen>(rig));
+    EXPECT_EQ(rig.shell->tabBar()->selectedSlot(), HomeTabBar::moreSlot);
+    // Called after the Today page is gone: nothing breaks.
+    const DashboardScreen::OpenPage stale = today->openPage();
+    rig.advance(400);
+    stale(7);
+    EXPECT_TRUE(shows<CalendarScreen>(rig));
+}
+
+TEST(HomeShellPages, TheNewShellStartsOnTodayWhateverTheOldOneShowed)
+{
+    ShellRig rig;
+    rig.shell->go(5);
+    auto *again = new HomeShell(rig.services);
+    rig.navigator->setRootPage(again);
+    rig.shell = again;
+    rig.settle();
+    EXPECT_EQ(again->currentIndex(), 0);
+    EXPECT_TRUE(shows<DashboardScreen>(rig));
+}
+
+TEST(HomeShellSidebar, ARowClickSwitchesAndTheCurrentRowIsMarked)
+{
+    ShellRig rig;
+    HomeSidebar *sidebar = rig.shell->sidebar();
+    EXPECT_TRUE(sidebar->row(0)->isChecked());
+    QTest::mouseClick(sidebar->row(7), Qt::LeftButton);
+    EXPECT_EQ(rig.shell->currentIndex(), 7);
+    for (int i = 0; i < sidebar->rowCount(); ++i)
+        EXPECT_EQ(sidebar->row(i)->isChecked(), i == 7) << i;
+    EXPECT_EQ(sidebar->row(8)->accessibleName(), QStringLiteral("Settings"));
+}
+
+TEST(HomeShellTabBar, SlotsSwitchTheFirstFourPagesAndMoreOpensTheSheet)
+{
+    ShellRig rig(QSize(420, 760));
+    HomeTabBar *bar = rig.shell->tabBar();
+    QTest::mouseClick(bar->item(2), Qt::LeftButton);
+    EXPECT_TRUE(shows<HabitsScreen>(rig));
+    EXPECT_EQ(bar->selectedSlot(), 2);
+
+    QTest::mouseClick(bar->item(HomeTabBar::moreSlot), Qt::LeftButton);
+    rig.advance(400);
+    auto *sheet = qobject_cast<SheetOverlay *>(rig.navigator->topOverlay());
+    ASSERT_NE(sheet, nullptr);
+    auto *more = qobject_cast<HomeMoreSheet *>(sheet->content());
+    ASSERT_NE(more, nullptr);
+    ASSERT_EQ(more->rowCount(), 3);
+    EXPECT_EQ(more->row(0)->titleView()->text(), QStringLiteral("Journal"));
+    EXPECT_EQ(more->row(1)->titleView()->text(), QStringLiteral("Notes"));
+    EXPECT_EQ(more->row(2)->titleView()->text(), QStringLiteral("Settings"));
+    EXPECT_EQ(rig.shell->currentIndex(), 2) << "opening the sheet switches nothing";
+
+    QTest::mouseClick(more->row(1), Qt::LeftButton);
+    rig.advance(400);
+    EXPECT_TRUE(rig.navigator->overlays().isEmpty());
+    EXPECT_TRUE(shows<NotesScreen>(rig));
+    EXPECT_EQ(bar->selectedSlot(), HomeTabBar::moreSlot);
+    QWidget *target = Look::of(bar).guides().find(QStringLiteral("moreTab"));
+    ASSERT_NE(target, nullptr);
+    EXPECT_TRUE(target->isAncestorOf(bar->item(HomeTabBar::moreSlot)));
+}
+
+TEST(HomeShellTabBar, DismissingTheMoreSheetKeepsThePage)
+{
+    ShellRig rig(QSize(420, 760));
+    detach(rig.shell->openMore(), QStringLiteral("test:more"));
+    rig.advance(400);
+    ASSERT_NE(rig.navigator->topOverlay(), nullptr);
+    rig.navigator->topOverlay()->dismiss();
+    rig.advance(400);
+    EXPECT_EQ(rig.shell->currentIndex(), 0);
+}
+
+TEST(HomeShellTabBar, ThePillSlidesTheSelectedIconBouncesAndColoursFollow)
+{
+    ShellRig rig(QSize(500, 700));
+    HomeTabBar *bar = rig.shell->tabBar();
+    const QColor accent = Look::of(bar).accent();
+    EXPECT_EQ(bar->pillRect(), QRectF((100 - 54) / 2.0, 4, 54, 31));
+    EXPECT_EQ(bar->item(0)->inkColor(), accent);
+    EXPECT_EQ(bar->item(1)->inkColor(), QColor::fromRgba(HomeTabItem::gray));
+    EXPECT_FALSE(bar->item(0)->isBouncing()) << "the first selection does not bounce";
+
+    rig.shell->go(3);
+    EXPECT_TRUE(bar->item(3)->isBouncing());
+    rig.advance(170);
+    EXPECT_GT(bar->pillPosition(), 0.5);
+    EXPECT_LT(bar->pillPosition(), 3.0);
+    rig.advance(400);
+    EXPECT_DOUBLE_EQ(bar->pillPosition(), 3.0);
+    EXPECT_EQ(bar->pillRect(), QRectF(300 + (100 - 54) / 2.0, 4, 54, 31));
+    EXPECT_EQ(bar->item(3)->inkColor(), accent);
+    EXPECT_EQ(bar->item(0)->inkColor(), QColor::fromRgba(HomeTabItem::gray));
+    EXPECT_FALSE(bar->item(3)->isBouncing());
+    EXPECT_DOUBLE_EQ(bar->item(3)->iconScale(), 1.0);
+}
+
+TEST(HomeShellTabBar, TheBounceCurveDipsRisesAndSettles)
+{
+    const struct {
+        qreal t;
+        qreal scale;
+    } cases[] = {{0, 1.0}, {0.22, 0.82}, {0.60, 1.16}, {1.0, 1.0}};
+    for (const auto &c : cases)
+        EXPECT_NEAR(HomeTabItem::bounceScale(c.t), c.scale, 1e-9) << c.t;
+    // Down, then up past the rest, then back.
+    EXPECT_LT(HomeTabItem::bounceScale(0.11), 1.0);
+    EXPECT_GT(HomeTabItem::bounceScale(0.11), 0.82);
+    EXPECT_GT(HomeTabItem::bounceScale(0.8), 1.0);
+}
+
+TEST(HomeShellMotion, AtLevelZeroEverythingChangesAtOnce)
+{
+    ShellRig rig(QSize(500, 700), 0);
+    QPointer<QWidget> today = rig.shell->currentPage();
+    rig.shell->go(2);
+    HomeTabBar *bar = rig.shell->tabBar();
+    EXPECT_DOUBLE_EQ(bar->pillPosition(), 2.0);
+    EXPECT_EQ(bar->item(2)->inkColor(), Look::of(bar).accent());
+    EXPECT_FALSE(bar->item(2)->isBouncing());
+    EXPECT_EQ(rig.shell->currentPage()->graphicsEffect(), nullptr);
+    EXPECT_TRUE(today.isNull() || !today->isVisible());
+    rig.settle();
+    EXPECT_TRUE(today.isNull());
+}
+
+TEST(HomeShellButtons, SearchPushesTheSearchPageAndLockLocksOnlyWithAPin)
+{
+    ShellRig rig;
+    QTest::mouseClick(rig.shell->appBar()->searchButton(), Qt::LeftButton);
+    rig.advance(400);
+    EXPECT_NE(qobject_cast<SearchScreen *>(rig.navigator->topPage()), nullptr);
+    rig.navigator->pop();
+    rig.advance(400);
+
+    QTest::mouseClick(rig.shell->appBar()->lockButton(), Qt::LeftButton);
+    EXPECT_TRUE(rig.services.lock->locked());
+    rig.services.lock->unlock();
+    runTask(rig.services.settings->removeKey(QStringLiteral("pinHash")));
+    ASSERT_FALSE(rig.services.settings->hasPin());
+    QTest::mouseClick(rig.shell->appBar()->lockButton(), Qt::LeftButton);
+    EXPECT_FALSE(rig.services.lock->locked()) << "no PIN, no lock";
+}

@@ -1,0 +1,119 @@
+#pragma once
+
+#include "app_services.h"
+#include "screens/home_shell.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "support/fake_look_source.h"
+#include "support/fake_platform_prefs.h"
+#include "support/run_task.h"
+#include "widgets/look.h"
+#include "widgets/navigator.h"
+#include "widgets/ui_clock.h"
+
+#include <QApplication>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <memory>
+
+// A text field that keeps every key press it is given.
+class RecordingField : public QLineEdit {
+public:
+    using QLineEdit::QLineEdit;
+    QList<int> keys;
+
+protected:
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        keys << event->key();
+        QLineEdit::keyPressEvent(event);
+    }
+};
+
+// A window with its navigator and a home shell as its first page, over real
+// settings (set-up done, a PIN "4711") and the app lock, unlocked. Nothing
+// waits for real time: advance() steps the look's clock.
+struct ShellRig {
+    QTemporaryDir dir;
+    FakeLookSource source;
+    FakePlatformPrefs platform;
+    ManualUiClock clock;
+    Look look{Look::Parts{&source, &platform, &clock}};
+    AppServices services;
+    std::unique_ptr<QWidget> window = std::make_unique<QWidget>();
+    Navigator *navigator = nullptr;
+    HomeShell *shell = nullptr;
+
+    explicit ShellRig(QSize size = QSize(800, 600), int motion = 3)
+    {
+        source.setMotionLevel(motion);
+        services.settings = std::make_unique<SettingsService>();
+        runTask(services.settings->init(dir.path()));
+        runTask(services.settings->set(QStringLiteral("setupDone"), true));
+        runTask(services.settings->setPin(QStringLiteral("4711")));
+        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock->unlock();
+        look.attach(window.get());
+        services.attach(window.get());
+        navigator = new Navigator(window.get());
+        resize(size);
+        shell = new HomeShell(services);
+        navigator->setRootPage(shell);
+        window->show();
+        settle();
+    }
+
+    ~ShellRig()
+    {
+        // The screens go before the services they were made with.
+        window.reset();
+    }
+
+    void resize(QSize size)
+    {
+        window->resize(size);
+        navigator->resize(size);
+        settle();
+    }
+
+    void advance(qint64 ms)
+    {
+        clock.advance(ms);
+        settle();
+    }
+
+    // Drains posted events, deferred deletes included.
+    static void settle()
+    {
+        for (int i = 0; i < 5; ++i) {
+            QApplication::processEvents();
+            QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    // A text field on the current page, with the focus.
+    RecordingField *fieldOnPage()
+    {
+        auto *field = new RecordingField(shell->currentPage());
+        field->setGeometry(10, 10, 200, 30);
+        field->show();
+        field->setFocus();
+        return field;
+    }
+
+    // A key press as the platform sends it: the override first, then the
+    // press (nothing if some shortcut took the override).
+    static void press(QWidget *target, int key, Qt::KeyboardModifiers modifiers, bool repeat = false)
+    {
+        QKeyEvent override(QEvent::ShortcutOverride, key, modifiers, QString(), repeat);
+        override.ignore();
+        QApplication::sendEvent(target, &override);
+        QKeyEvent event(QEvent::KeyPress, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(target, &event);
+        QKeyEvent release(QEvent::KeyRelease, key, modifiers, QString(), repeat);
+        QApplication::sendEvent(target, &release);
+    }
+};

@@ -1,0 +1,121 @@
+// Pictures of the home shell (wide and narrow, its More sheet, a page
+// switch under way) and of the licence page.
+
+#include "gallery.h"
+
+#include "app_services.h"
+#include "core/licenses.h"
+#include "screens/home_shell.h"
+#include "screens/license_page.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "widgets/aurora_background.h"
+#include "widgets/list_row.h"
+#include "widgets/navigator.h"
+#include "widgets/ui_clock.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+namespace {
+
+// Settings on a folder of their own and the app lock, kept until the picture's
+// window goes (after the screens made with them).
+class ShellServices : public QObject {
+public:
+    ShellServices()
+    {
+        services.settings = std::make_unique<SettingsService>();
+        QCoro::Task<> init = services.settings->init(dir.path());
+        QCoro::waitFor(init);
+        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock->unlock();
+    }
+    ~ShellServices() override { services.lock.reset(); }
+
+    QTemporaryDir dir;
+    AppServices services;
+};
+
+Navigator *navigatorIn(QWidget *window)
+{
+    auto *navigator = new Navigator(window);
+    navigator->setGeometry(window->rect());
+    return navigator;
+}
+
+// A shell on a page; the services go last with the window.
+HomeShell *shellIn(QWidget *window, int page = 0)
+{
+    auto *held = new ShellServices;
+    held->services.attach(window);
+    Navigator *navigator = navigatorIn(window);
+    auto *shell = new HomeShell(held->services);
+    navigator->setRootPage(new AuroraBackground(shell));
+    shell->go(page);
+    held->setParent(window);
+    return shell;
+}
+
+QWidget *homeToday(QWidget *window)
+{
+    return shellIn(window);
+}
+
+QWidget *homeFiles(QWidget *window)
+{
+    return shellIn(window, 6);
+}
+
+void openMore(ManualUiClock &clock, QWidget *scene)
+{
+    auto *shell = static_cast<HomeShell *>(scene);
+    QCoro::Task<> more = shell->openMore();
+    clock.advance(500);
+}
+
+// Habits chosen a moment ago: the pill on its way, the icon in its dip.
+QWidget *homeSwitching(QWidget *window)
+{
+    return shellIn(window, 0);
+}
+
+void switchToHabits(ManualUiClock &clock, QWidget *scene)
+{
+    static_cast<HomeShell *>(scene)->go(2);
+    clock.advance(90);
+}
+
+QWidget *licences(QWidget *window)
+{
+    static LicenseRegistry registry;
+    registerFontLicenses(registry);
+    Navigator *navigator = navigatorIn(window);
+    navigator->setRootPage(new QWidget);
+    navigator->push(new LicensePage(registry, QStringLiteral("Zelmo"), QStringLiteral("1.9.6 (49)")));
+    return navigator;
+}
+
+void openFirstLicence(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(500);
+    auto *page = static_cast<Navigator *>(scene)->topPage()->findChild<ListRow *>();
+    if (page)
+        QTest::mouseClick(page, Qt::LeftButton);
+    clock.advance(500);
+}
+
+} // namespace
+
+QList<Scene> shellScenes()
+{
+    return {
+        {QStringLiteral("home-wide"), 1024, 680, homeToday, {}},
+        {QStringLiteral("home-wide-files"), 800, 600, homeFiles, {}},
+        {QStringLiteral("home-narrow"), 420, 760, homeToday, {}},
+        {QStringLiteral("home-narrow-more"), 420, 760, homeFiles, openMore},
+        {QStringLiteral("home-narrow-switching"), 420, 760, homeSwitching, switchToHabits},
+        {QStringLiteral("licences"), 420, 700, licences, {}},
+        {QStringLiteral("licence-text"), 420, 700, licences, openFirstLicence},
+    };
+}
