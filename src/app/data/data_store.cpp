@@ -212,7 +212,10 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
         copyOlderVersion(dbPath);
     }
 
-    std::unique_ptr<Database> db = factory();
+    // Held by the store while it opens, so that a store destroyed meanwhile
+    // (the app quitting during start-up) still closes the file.
+    m_opening = factory();
+    Database *db = m_opening.get();
     const qint64 now = nowTs();
     std::exception_ptr failure;
     QHash<QString, QStringList> columns;
@@ -252,13 +255,15 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     } catch (...) {
         failure = std::current_exception();
     }
-    if (failure) {
-        co_await db->close();
-        std::rethrow_exception(failure);
-    }
     if (!self)
         co_return;
-    m_db = std::move(db);
+    if (failure) {
+        co_await db->close();
+        if (self)
+            m_opening.reset();
+        std::rethrow_exception(failure);
+    }
+    m_db = std::move(m_opening);
     m_columns = columns;
     m_seq = maxSeq;
     co_await reload();

@@ -163,6 +163,7 @@ private:
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
+    std::unique_ptr<Database> m_opening;
     QString m_dir;
     QString m_vaultDir;
     DatabaseFactory m_factory;
