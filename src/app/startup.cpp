@@ -101,7 +101,8 @@ QCoro::Task<> Startup::run()
     if (auto *main = qobject_cast<QMainWindow *>(m_window.data()))
         main->setCentralWidget(opening);
     // A hidden start never shows the window, not even for a frame.
-    if (!DesktopService::startsHidden(*s.settings, hiddenRequested(), QSystemTrayIcon::isSystemTrayAvailable())) {
+    const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
+    if (!DesktopService::startsHidden(*s.settings, hiddenRequested(), tray)) {
         DesktopService::applyWindowOptions(m_window, *s.settings);
         m_window->show();
     }
@@ -154,6 +155,7 @@ QCoro::Task<> Startup::run()
     });
     s.desktop = std::make_unique<DesktopService>(*s.settings, *s.lock);
     s.desktop->attachWindow(m_window);
+    s.desktop->setTrayAvailable(tray);
     connect(s.desktop.get(), &DesktopService::quitRequested, qApp, [] { QCoreApplication::exit(0); });
     DesktopService *desktop = s.desktop.get();
     const bool hidden = hiddenRequested();

@@ -13,6 +13,7 @@
 
 #include <functional>
 #include <memory>
+#include <optional>
 
 
 class Look;
@@ -51,6 +52,8 @@ public:
     // the "update check" step.
     void replaceStep(const QString &label, Step action) { m_replaced.insert(label, std::move(action)); }
     void setUpdateWaitMs(int ms) { m_updateWaitMs = ms; }
+    // Whether the desktop shows tray icons (asked of Qt when not set).
+    void setTrayAvailable(bool available) { m_trayAvailable = available; }
     // The clock of the look's animations (the system's when none is given).
     void setUiClock(UiClock *clock) { m_uiClock = clock; }
     // Folder for the settings and the data; the user's data folder when empty.
@@ -78,4 +81,5 @@ private:
     QString m_dataDir;
     int m_updateWaitMs = 1500;
     UiClock *m_uiClock = nullptr;
+    std::optional<bool> m_trayAvailable;
 };

@@ -268,6 +268,28 @@ TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
     EXPECT_FALSE(other.hiddenRequested());
 }
 
+TEST_F(StartupTest, AHiddenStartWithATrayNeverShowsTheWindowNotEvenForAFrame)
+{
+    struct ShowSpy : QObject {
+        int shows = 0;
+        bool eventFilter(QObject *, QEvent *event) override
+        {
+            if (event->type() == QEvent::Show)
+                ++shows;
+            return false;
+        }
+    } spy;
+    window.installEventFilter(&spy);
+    Startup &s = make({QStringLiteral("--hidden")});
+    s.setTrayAvailable(true);
+    start(s);
+    settle();
+    EXPECT_NE(root(), nullptr);
+    EXPECT_FALSE(window.isVisible());
+    EXPECT_EQ(spy.shows, 0);
+    window.removeEventFilter(&spy);
+}
+
 TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
 {
     // A database of a later edition.
