@@ -88,6 +88,16 @@ const QStringList &stampedTables()
     return tables;
 }
 
+// A file written by a later edition, which this one leaves untouched.
+StateError newerEdition(int version)
+{
+    return StateError(QStringLiteral("%1 was written by a newer Zelmo (data version %2); this version reads data "
+                                     "up to version %3. Update Zelmo to open it.")
+                          .arg(kDatabaseName)
+                          .arg(version)
+                          .arg(DataStore::kSchemaVersion));
+}
+
 QString insertSql(const QString &table, const QStringList &columns)
 {
     QStringList quoted, marks;
@@ -206,9 +216,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
         }
         // A later edition's file is left exactly as it is: no copy, no open.
         if (version > kSchemaVersion)
-            throw StateError(QStringLiteral("%1 was written by a newer Zelmo (data version %2); this version "
-                                            "reads data up to version %3. Update Zelmo to open it.")
-                                 .arg(kDatabaseName).arg(version).arg(kSchemaVersion));
+            throw newerEdition(version);
         copyOlderVersion(dbPath);
     }
 
@@ -224,9 +232,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
         co_await db->open(dbPath, [](SqlConnection &c) {
             const int version = c.userVersion();
             if (version > kSchemaVersion)
-                throw StateError(QStringLiteral("%1 was written by a newer Zelmo (data version %2); this "
-                                                "version reads data up to version %3.")
-                                     .arg(kDatabaseName).arg(version).arg(kSchemaVersion));
+                throw newerEdition(version);
         });
         auto prepare = [now](SqlConnection &c) {
             const int version = c.userVersion();

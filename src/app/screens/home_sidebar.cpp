@@ -9,6 +9,8 @@
 
 #include <QAbstractButton>
 #include <QPainter>
+#include "widgets/page_scroll.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -83,16 +85,12 @@ private:
 
 } // namespace
 
-HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(new QScrollArea(this))
+HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScrollArea(this))
 {
     auto *outer = new QVBoxLayout(this);
     // Clear of the hairline on the right edge.
     outer->setContentsMargins(0, 0, 1, 0);
     outer->addWidget(m_scroll);
-    m_scroll->setFrameShape(QFrame::NoFrame);
-    m_scroll->setWidgetResizable(true);
-    m_scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    m_scroll->viewport()->setAutoFillBackground(false);
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(10, 10, 10, 10);

@@ -11,6 +11,8 @@
 #include "widgets/text_view.h"
 
 #include <QPainter>
+#include "widgets/page_scroll.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -63,11 +65,7 @@ LicensePage::LicensePage(const LicenseRegistry &registry, const QString &appName
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new PageAppBar(QStringLiteral("Licences"), this));
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = pageScrollArea(this);
     auto *column = new QWidget;
     auto *content = new QVBoxLayout(column);
     content->setContentsMargins(0, 8, 0, 24);

@@ -3,6 +3,8 @@
 #include "widgets/page_app_bar.h"
 #include "widgets/text_view.h"
 
+#include "widgets/page_scroll.h"
+
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -12,11 +14,7 @@ LicenseTextPage::LicenseTextPage(const QString &package, const QStringList &text
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
     layout->addWidget(new PageAppBar(package, this));
-    auto *scroll = new QScrollArea(this);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->setWidgetResizable(true);
-    scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
-    scroll->viewport()->setAutoFillBackground(false);
+    QScrollArea *scroll = pageScrollArea(this);
     auto *column = new QWidget;
     auto *lines = new QVBoxLayout(column);
     lines->setContentsMargins(20, 12, 20, 24);

@@ -16,6 +16,8 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
+#include "widgets/page_scroll.h"
+
 #include <QScrollArea>
 #include <QTimer>
 #include <QVBoxLayout>
@@ -71,11 +73,8 @@ SetupScreen::SetupScreen(AppServices &services, QWidget *parent) : QWidget(paren
     centre->addWidget(column, 1, Qt::AlignVCenter);
     centre->addStretch();
 
-    auto *scroll = new QScrollArea;
+    QScrollArea *scroll = pageScrollArea();
     scroll->setWidget(page);
-    scroll->setWidgetResizable(true);
-    scroll->setFrameShape(QFrame::NoFrame);
-    scroll->viewport()->setAutoFillBackground(false);
     page->setAutoFillBackground(false);
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -1,0 +1,8 @@
+#pragma once
+
+class QScrollArea;
+class QWidget;
+
+// The scroll area of a page: no frame, no horizontal bar, the content as
+// wide as the view, and the page's background showing through.
+QScrollArea *pageScrollArea(QWidget *parent = nullptr);
