@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/deletion.h"
+#include "core/deletion.h"
 
 // How often a deletion's undo and finish ran.
 struct DeletionCounts {

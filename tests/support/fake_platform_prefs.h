@@ -1,6 +1,6 @@
 #pragma once
 
-#include "services/platform_prefs.h"
+#include "core/platform_prefs.h"
 
 // The platform's display preferences as a test sets them.
 class FakePlatformPrefs : public PlatformPrefs {

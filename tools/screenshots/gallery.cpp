@@ -3,7 +3,7 @@
 #include "core/detach.h"
 #include "core/ios_tokens.h"
 #include "core/pct.h"
-#include "data/deletion.h"
+#include "core/deletion.h"
 #include "widgets/animated_count.h"
 #include "widgets/animated_ring.h"
 #include "widgets/app_icon_tile.h"

@@ -5,7 +5,7 @@
 
 #include "core/accent.h"
 #include "core/look_source.h"
-#include "services/platform_prefs.h"
+#include "core/platform_prefs.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/ui_clock.h"

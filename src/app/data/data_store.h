@@ -3,7 +3,7 @@
 #include "core/clock.h"
 #include "core/row.h"
 #include "data/database.h"
-#include "data/deletion.h"
+#include "core/deletion.h"
 #include "data/note.h"
 #include "data/task.h"
 #include "data/vault_file.h"

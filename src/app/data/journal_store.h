@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/deletion.h"
+#include "core/deletion.h"
 #include "data/journal_entry.h"
 #include "data/journal_insights.h"
 #include "data/vault_file.h"

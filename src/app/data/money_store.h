@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/deletion.h"
+#include "core/deletion.h"
 #include "data/expense.h"
 #include "data/expense_category.h"
 #include "data/period.h"

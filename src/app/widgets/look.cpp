@@ -1,7 +1,7 @@
 #include "widgets/look.h"
 
 #include "core/accent.h"
-#include "services/platform_prefs.h"
+#include "core/platform_prefs.h"
 #include "widgets/app_style.h"
 #include "widgets/guide_targets.h"
 #include "widgets/hint_bus.h"

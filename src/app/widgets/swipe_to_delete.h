@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/deletion.h"
+#include "core/deletion.h"
 
 #include <QWidget>
 

@@ -1,4 +1,4 @@
-#include "data/deletion.h"
+#include "core/deletion.h"
 #include "support/temp_store.h"
 
 #include <QSignalSpy>

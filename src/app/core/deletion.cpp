@@ -1,4 +1,4 @@
-#include "data/deletion.h"
+#include "core/deletion.h"
 
 std::shared_ptr<Deletion> Deletion::create(Action undoAction, Action finishAction)
 {
