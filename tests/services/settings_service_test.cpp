@@ -79,7 +79,7 @@ TEST_F(SettingsTest, EveryReaderHasItsDefault)
         SCOPED_TRACE(r.what);
         EXPECT_EQ(r.read(*settings), r.expected);
     }
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::System);
     EXPECT_EQ(settings->reminderTone(), ReminderTone::Carme);
     EXPECT_FALSE(settings->boldText().has_value());
     EXPECT_FALSE(settings->gsLast().has_value());
@@ -115,7 +115,7 @@ TEST_F(SettingsTest, WritesAreReadBackWithTheirKindsAfterAReopen)
     EXPECT_EQ(settings->taskOrder(), std::optional<QString>(QStringLiteral("priority")));
     EXPECT_EQ(settings->deviceInt(QStringLiteral("cloud.upSq")), std::optional<qint64>(4102444800000));
     EXPECT_EQ(settings->reminderTone(), ReminderTone::BellDing);
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Dark);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::Dark);
     EXPECT_EQ(settings->gsLast(), std::optional<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
     EXPECT_EQ(settings->gsTabs(), (QSet<QString>{QStringLiteral("Money"), QStringLiteral("Tasks")}));
 
@@ -173,10 +173,10 @@ TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)
     }
     for (const int mode : {3, -1, 1000}) {
         set(QStringLiteral("themeMode"), mode);
-        EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System) << mode;
+        EXPECT_EQ(settings->themeMode(), ThemeMode::System) << mode;
     }
     set(QStringLiteral("themeMode"), 1);
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Light);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::Light);
 }
 
 TEST_F(SettingsTest, ApplyRemoteStoresSyncedKeysInTheirKinds)
