@@ -125,3 +125,18 @@ TEST_F(MirrorTest, AHookIsCalledWithKeyAndTextInOrder)
     EXPECT_EQ(*calls, (QStringList{QStringLiteral("sounds=true"), QStringLiteral("snooze=30"),
                                    QStringLiteral("remindTone=rhea")}));
 }
+
+TEST_F(MirrorTest, AMirrorOutlivingItsStoreWritesNothing)
+{
+    const KvMirror mirror(*data.store);
+    runTask(mirror(QStringLiteral("name"), QStringLiteral("Asha")));
+    EXPECT_EQ(kvRows(), QStringList{QStringLiteral("name=Asha")});
+
+    runTask(data.store->close());
+    data.store.reset();
+    runTask(mirror(QStringLiteral("name"), QStringLiteral("Ravi")));
+    set(QStringLiteral("sounds"), true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(settings->soundsOn());
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv")).isEmpty());
+}
