@@ -12,6 +12,7 @@
 #include "screens/lock_screen.h"
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/animation.h"
 #include "widgets/aurora_background.h"
@@ -107,10 +108,10 @@ FirstScreenState QuenbyApp::state() const
     const SettingsService &settings = *m_services.settings;
     FirstScreenState state;
     state.quickAddPending = m_services.quickAdd->kind().has_value();
-    state.setupDone = settings.flag(QStringLiteral("setupDone"));
+    state.setupDone = settings.flag(SettingKeys::setupDone);
     state.signedIn = m_services.account->user().has_value();
-    state.signInSkipped = settings.flag(QStringLiteral("acct.skip"));
-    state.firstCloudPassDone = settings.flag(QStringLiteral("cloud.first"));
+    state.signInSkipped = settings.flag(SettingKeys::acctSkip);
+    state.firstCloudPassDone = settings.flag(SettingKeys::cloudFirst);
     state.welcomePending = m_services.cloud->welcomePending();
     state.locked = m_services.lock->locked();
     return state;

@@ -8,6 +8,7 @@
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
+#include "data/kv_mirror.h"
 #include "data/money_store.h"
 #include "google/cloud_sync.h"
 #include "google/desktop_google_auth.h"
@@ -123,7 +124,7 @@ QCoro::Task<> Startup::run()
     // 11-14: the data and the stores over it.
     s.data = std::make_unique<DataStore>();
     co_await s.data->init(dataDir);
-    s.settings->setOnSynced(SettingsService::kvMirror(*s.data));
+    s.settings->setOnSynced(KvMirror(*s.data));
     s.habits = std::make_unique<HabitStore>(*s.data, *s.settings);
     s.money = std::make_unique<MoneyStore>(*s.data, *s.settings);
     s.journal = std::make_unique<JournalStore>(*s.data);

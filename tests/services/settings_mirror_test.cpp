@@ -1,3 +1,4 @@
+#include "data/kv_mirror.h"
 #include "settings_fixture.h"
 #include "support/temp_store.h"
 
@@ -6,7 +7,7 @@ namespace {
 struct MirrorTest : SettingsTest {
     TempStore data;
 
-    MirrorTest() { settings->setOnSynced(SettingsService::kvMirror(*data.store)); }
+    MirrorTest() { settings->setOnSynced(KvMirror(*data.store)); }
 
     // The kv rows in the order they were written. The query queues behind
     // every write issued before it, so the mirror's writes have landed.
@@ -84,7 +85,7 @@ TEST_F(MirrorTest, ReceivedSettingsAndWritesBeforeTheHookAreNotMirrored)
 {
     settings->setOnSynced({});
     set(QStringLiteral("sounds"), true);
-    settings->setOnSynced(SettingsService::kvMirror(*data.store));
+    settings->setOnSynced(KvMirror(*data.store));
     remote(QStringLiteral("accent"), QStringLiteral("3"));
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
     EXPECT_TRUE(settings->verifyPin(QStringLiteral("0000")) == false);
@@ -123,4 +124,19 @@ TEST_F(MirrorTest, AHookIsCalledWithKeyAndTextInOrder)
     set(QStringLiteral("remindTone"), QStringLiteral("rhea"));
     EXPECT_EQ(*calls, (QStringList{QStringLiteral("sounds=true"), QStringLiteral("snooze=30"),
                                    QStringLiteral("remindTone=rhea")}));
+}
+
+TEST_F(MirrorTest, AMirrorOutlivingItsStoreWritesNothing)
+{
+    const KvMirror mirror(*data.store);
+    runTask(mirror(QStringLiteral("name"), QStringLiteral("Asha")));
+    EXPECT_EQ(kvRows(), QStringList{QStringLiteral("name=Asha")});
+
+    runTask(data.store->close());
+    data.store.reset();
+    runTask(mirror(QStringLiteral("name"), QStringLiteral("Ravi")));
+    set(QStringLiteral("sounds"), true);
+    QCoreApplication::processEvents();
+    EXPECT_TRUE(settings->soundsOn());
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv")).isEmpty());
 }

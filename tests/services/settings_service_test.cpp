@@ -1,8 +1,10 @@
 #include "core/format_error.h"
 #include "core/state_error.h"
+#include "services/setting_keys.h"
 #include "settings_fixture.h"
 
 #include <functional>
+#include <utility>
 
 namespace {
 
@@ -78,8 +80,12 @@ TEST_F(SettingsTest, EveryReaderHasItsDefault)
     for (const Read &r : reads) {
         SCOPED_TRACE(r.what);
         EXPECT_EQ(r.read(*settings), r.expected);
+        // The readers named after a key read the key table's default.
+        if (SettingKeys::find(QString::fromLatin1(r.what)) && r.expected.typeId() != QMetaType::QColor) {
+            EXPECT_EQ(settings->setting(QString::fromLatin1(r.what)), r.expected);
+        }
     }
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::System);
     EXPECT_EQ(settings->reminderTone(), ReminderTone::Carme);
     EXPECT_FALSE(settings->boldText().has_value());
     EXPECT_FALSE(settings->gsLast().has_value());
@@ -115,7 +121,7 @@ TEST_F(SettingsTest, WritesAreReadBackWithTheirKindsAfterAReopen)
     EXPECT_EQ(settings->taskOrder(), std::optional<QString>(QStringLiteral("priority")));
     EXPECT_EQ(settings->deviceInt(QStringLiteral("cloud.upSq")), std::optional<qint64>(4102444800000));
     EXPECT_EQ(settings->reminderTone(), ReminderTone::BellDing);
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Dark);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::Dark);
     EXPECT_EQ(settings->gsLast(), std::optional<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
     EXPECT_EQ(settings->gsTabs(), (QSet<QString>{QStringLiteral("Money"), QStringLiteral("Tasks")}));
 
@@ -173,10 +179,10 @@ TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)
     }
     for (const int mode : {3, -1, 1000}) {
         set(QStringLiteral("themeMode"), mode);
-        EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::System) << mode;
+        EXPECT_EQ(settings->themeMode(), ThemeMode::System) << mode;
     }
     set(QStringLiteral("themeMode"), 1);
-    EXPECT_EQ(settings->themeMode(), SettingsService::ThemeMode::Light);
+    EXPECT_EQ(settings->themeMode(), ThemeMode::Light);
 }
 
 TEST_F(SettingsTest, ApplyRemoteStoresSyncedKeysInTheirKinds)
@@ -462,4 +468,94 @@ TEST(SettingsService, NothingWorksBeforeInit)
     EXPECT_THROW(runTask(settings.set(QStringLiteral("name"), QStringLiteral("x"))), StateError);
     EXPECT_THROW(runTask(settings.applyRemote(QStringLiteral("name"), QStringLiteral("x"))), StateError);
     EXPECT_THROW(settings.checkPin(QStringLiteral("1234")), StateError);
+}
+
+namespace {
+
+// The signals of one write, in order: "key" for keyChanged(key), "*" for
+// changed().
+struct SignalLog {
+    QStringList seen;
+
+    explicit SignalLog(SettingsService &settings)
+    {
+        QObject::connect(&settings, &SettingsService::keyChanged, &settings,
+                         [this](const QString &key) { seen.append(key); });
+        QObject::connect(&settings, &SettingsService::changed, &settings, [this] { seen.append(QStringLiteral("*")); });
+    }
+
+    QStringList take() { return std::exchange(seen, {}); }
+};
+
+} // namespace
+
+TEST_F(SettingsTest, EachWrittenKeyIsNamedBeforeOneChange)
+{
+    SignalLog heard(*settings);
+    set(QStringLiteral("rings"), false);
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("rings"), QStringLiteral("*")}));
+    runTask(settings->setPin(QStringLiteral("2468")));
+    EXPECT_EQ(heard.take(),
+              (QStringList{QStringLiteral("pinSalt"), QStringLiteral("pinHash"), QStringLiteral("failed"), QStringLiteral("*")}));
+    remote(QStringLiteral("pinHash"), QStringLiteral("h"));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("pinHash"), QStringLiteral("failed"), QStringLiteral("*")}));
+    runTask(settings->setBoldText(true));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("text.bold"), QStringLiteral("*")}));
+    runTask(settings->removeKey(QStringLiteral("rings")));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("rings"), QStringLiteral("*")}));
+
+    // Writers that do not notify name no key either.
+    remote(QStringLiteral("startup"), QStringLiteral("true"));
+    settings->verifyPin(QStringLiteral("0000"));
+    runTask(settings->setHabitSnooze(QStringLiteral("h"), clock.now().addSecs(60)));
+    EXPECT_TRUE(heard.take().isEmpty());
+}
+
+TEST_F(SettingsTest, WholeReplacementsNameTheKeysThatDiffer)
+{
+    set(QStringLiteral("name"), QStringLiteral("Asha"));
+    set(QStringLiteral("weekStart"), 7);
+    set(QStringLiteral("acct.id"), QStringLiteral("me"));
+    SignalLog heard(*settings);
+
+    runTask(settings->importAll({{QStringLiteral("name"), QStringLiteral("Asha")},
+                                 {QStringLiteral("snooze"), 30},
+                                 {QStringLiteral("acct.id"), QStringLiteral("other")}}));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("snooze"), QStringLiteral("weekStart"), QStringLiteral("*")}));
+
+    PreferencesStore raw;
+    raw.open(dir.path());
+    raw.set(QStringLiteral("sounds"), true);
+    runTask(settings->reload());
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("sounds"), QStringLiteral("*")}));
+    runTask(settings->reload());
+    EXPECT_EQ(heard.take(), QStringList{QStringLiteral("*")});
+
+    runTask(settings->clearAll());
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("acct.id"), QStringLiteral("name"), QStringLiteral("snooze"),
+                                           QStringLiteral("sounds"), QStringLiteral("*")}));
+}
+
+TEST_F(SettingsTest, NamedWritersSetTheirKeys)
+{
+    using Writer = QCoro::Task<> (SettingsService::*)();
+    struct Case { Writer write; const char *key; };
+    const Case cases[] = {
+        {&SettingsService::skipSignIn, "acct.skip"},
+        {&SettingsService::markTourPending, "tour.pending"},
+        {&SettingsService::markWhatsNewNav2, "whatsNew.nav2"},
+        {&SettingsService::completeSetup, "setupDone"},
+    };
+    SignalLog heard(*settings);
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.key);
+        const QString key = QString::fromLatin1(c.key);
+        EXPECT_FALSE(settings->flag(key));
+        runTask((settings.get()->*c.write)());
+        EXPECT_EQ(settings->value(key), QVariant(true));
+        EXPECT_EQ(heard.take(), (QStringList{key, QStringLiteral("*")}));
+    }
+    // None of them travels to other devices but set-up's own flag.
+    EXPECT_EQ(settings->exportAll().keys(), (QStringList{QStringLiteral("setupDone"), QStringLiteral("tour.pending"),
+                                                         QStringLiteral("whatsNew.nav2")}));
 }

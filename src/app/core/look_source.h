@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/theme_mode.h"
+
 #include <QColor>
 #include <QObject>
 
@@ -10,7 +12,8 @@
 class LookSource : public QObject {
     Q_OBJECT
 public:
-    enum class ThemeMode { System = 0, Light = 1, Dark = 2 };
+    // The one theme mode of core, also under this name.
+    using ThemeMode = ::ThemeMode;
 
     using QObject::QObject;
 

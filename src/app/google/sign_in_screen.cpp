@@ -31,6 +31,6 @@ SignInScreen::SignInScreen(AppServices &services, QWidget *parent) : QWidget(par
     layout->addStretch();
     SettingsService *settings = services.settings.get();
     connect(m_skip, &QAbstractButton::clicked, this, [settings] {
-        detach(settings->set(QStringLiteral("acct.skip"), true), QStringLiteral("google/sign_in_screen"));
+        detach(settings->skipSignIn(), QStringLiteral("google/sign_in_screen"));
     });
 }

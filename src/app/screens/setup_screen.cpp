@@ -119,8 +119,8 @@ QCoro::Task<> SetupScreen::finish()
     SettingsService &settings = *m_services.settings;
     LockController &lock = *m_services.lock;
     co_await settings.saveProfile(name, name);
-    co_await settings.set(QStringLiteral("tour.pending"), true);
-    co_await settings.set(QStringLiteral("whatsNew.nav2"), true);
+    co_await settings.markTourPending();
+    co_await settings.markWhatsNewNav2();
     // The lock starts closed while set-up is not done; without this the
     // lock screen would come next.
     lock.unlock();

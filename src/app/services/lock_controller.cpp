@@ -1,17 +1,12 @@
 #include "services/lock_controller.h"
 
+#include "services/setting_keys.h"
 #include "services/settings_service.h"
-
-namespace {
-
-const QString kSetupDone = QStringLiteral("setupDone");
-
-} // namespace
 
 LockController::LockController(SettingsService &settings, Clock &clock, QObject *parent)
     : QObject(parent), m_settings(settings), m_clock(clock)
 {
-    m_setupDone = settings.flag(kSetupDone);
+    m_setupDone = settings.flag(SettingKeys::setupDone);
     m_locked = settings.hasPin() || !m_setupDone;
     m_lastActivity = clock.nowMs();
     m_timer.setInterval(10000);
@@ -22,7 +17,7 @@ LockController::LockController(SettingsService &settings, Clock &clock, QObject 
 
 void LockController::lock()
 {
-    if (m_locked || !m_settings.flag(kSetupDone) || !m_settings.hasPin())
+    if (m_locked || !m_settings.flag(SettingKeys::setupDone) || !m_settings.hasPin())
         return;
     m_locked = true;
     Q_EMIT changed();
@@ -54,7 +49,7 @@ void LockController::onSettingsChanged()
 {
     // Set-up can end without its own finish (paired from a phone, restored
     // from a copy); without a PIN nothing could open the lock, so it opens.
-    const bool setupDone = m_settings.flag(kSetupDone);
+    const bool setupDone = m_settings.flag(SettingKeys::setupDone);
     const bool justDone = setupDone && !m_setupDone;
     m_setupDone = setupDone;
     if (justDone && m_locked && !m_settings.hasPin())

@@ -1,10 +1,11 @@
 #include "services/rate_prompt.h"
 
+#include "services/setting_keys.h"
 #include "services/settings_service.h"
 
 QCoro::Task<int> RatePrompt::daysSinceFirstStart(const SettingsService &settings, const Clock &clock)
 {
-    const QVariant firstSeen = settings.value(QStringLiteral("rate.firstSeen"));
+    const QVariant firstSeen = settings.value(SettingKeys::rateFirstSeen);
     // Only a whole number counts; anything else reads as unset.
     switch (firstSeen.typeId()) {
     case QMetaType::Int:

@@ -8,16 +8,9 @@ SettingsLookSource::SettingsLookSource(SettingsService &settings, QObject *paren
     connect(&settings, &SettingsService::changed, this, &LookSource::changed);
 }
 
-LookSource::ThemeMode SettingsLookSource::themeMode() const
+ThemeMode SettingsLookSource::themeMode() const
 {
-    switch (m_settings.themeMode()) {
-    case SettingsService::ThemeMode::Light:
-        return ThemeMode::Light;
-    case SettingsService::ThemeMode::Dark:
-        return ThemeMode::Dark;
-    default:
-        return ThemeMode::System;
-    }
+    return m_settings.themeMode();
 }
 
 int SettingsLookSource::accentIndex() const

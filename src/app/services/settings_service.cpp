@@ -1,67 +1,21 @@
 #include "services/settings_service.h"
 
+#include "core/accent.h"
 #include "core/app_paths.h"
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/format_error.h"
-#include "data/data_store.h"
 #include "services/secret_hash.h"
+#include "services/setting_keys.h"
 
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QPointer>
 #include <QRegularExpression>
 
 #include <algorithm>
 #include <cmath>
 
 namespace {
-
-const QString kDetectPayload = QStringLiteral("detect.p.");
-
-const QStringList &wholeNumberKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("weekStart"), QStringLiteral("journalPinLen"), QStringLiteral("journalGrace"),
-        QStringLiteral("themeMode"), QStringLiteral("accent"),        QStringLiteral("motion"),
-        QStringLiteral("snooze"),    QStringLiteral("autoLock"),
-    };
-    return keys;
-}
-
-const QStringList &trueFalseKeys()
-{
-    static const QStringList keys = {
-        QStringLiteral("setupDone"), QStringLiteral("journalSetup"), QStringLiteral("rings"),
-        QStringLiteral("haptics"),   QStringLiteral("sounds"),       QStringLiteral("followups"),
-        QStringLiteral("lockOnTray"), QStringLiteral("hideNotif"),
-    };
-    return keys;
-}
-
-// The keys that are neither synced nor matched by a prefix.
-constexpr const char *kOtherFixedKeys[] = {
-    // local
-    "failed", "startup", "tray", "bioApp", "bioJournal", "recap", "habitSnz", "detect.ids", "pinOffered",
-    "tour.pending", "whatsNew.nav2", "rate.firstSeen",
-    // device-only
-    "exactAsked", "notifAsked", "text.bold", "tasks.order", "acct.email", "acct.name", "acct.id",
-    "acct.skip", "cloud.first", "cloud.upSq", "cloud.format", "cloud.last", "cloud.applied", "cloud.got",
-    "cloud.large", "cloud.blobs", "cloud.seen", "cloud.log", "cloud.dev", "gs.on", "gs.auto", "gs.sheet",
-    "gs.rows", "gs.last", "gs.tabs", "gs.hash", "upd.web.at", "upd.web.later", "upd.web.build", "rem.last",
-    "sync.dev", "sync.peers", "sync.declined", "sync.enabled", "sync.notify",
-};
-
-const QSet<QString> &otherFixedKeys()
-{
-    static const QSet<QString> keys = [] {
-        QSet<QString> set;
-        for (const char *key : kOtherFixedKeys)
-            set.insert(QString::fromLatin1(key));
-        return set;
-    }();
-    return keys;
-}
 
 bool isDigits(const QString &pin)
 {
@@ -75,13 +29,12 @@ void checkPinText(const QString &pin)
         throw FormatError(QStringLiteral("A PIN is made of digits only"));
 }
 
-QCoro::Task<> putKv(QPointer<DataStore> store, QString key, QString value)
+QStringList keysOf(const QList<PreferencesStore::Change> &changes)
 {
-    if (!store)
-        co_return;
-    const QString table = QStringLiteral("kv");
-    Row row{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
-    co_await store->put(table, std::move(row));
+    QStringList keys;
+    for (const auto &change : changes)
+        keys.append(change.first);
+    return keys;
 }
 
 } // namespace
@@ -94,52 +47,27 @@ SettingsService::~SettingsService() = default;
 
 const QStringList &SettingsService::syncedKeys()
 {
-    static const QStringList keys = {
-        QStringLiteral("name"),           QStringLiteral("nickname"),      QStringLiteral("appName"),
-        QStringLiteral("callMeBy"),       QStringLiteral("greeting"),      QStringLiteral("currency"),
-        QStringLiteral("weekStart"),      QStringLiteral("setupDone"),     QStringLiteral("pinHash"),
-        QStringLiteral("pinSalt"),        QStringLiteral("secQ"),          QStringLiteral("secHint"),
-        QStringLiteral("secSalt"),        QStringLiteral("secHash"),       QStringLiteral("journalSetup"),
-        QStringLiteral("journalMode"),    QStringLiteral("journalPinLen"), QStringLiteral("journalPinHash"),
-        QStringLiteral("journalPinSalt"), QStringLiteral("journalGrace"),  QStringLiteral("journalRemind"),
-        QStringLiteral("themeMode"),      QStringLiteral("accent"),        QStringLiteral("motion"),
-        QStringLiteral("rings"),          QStringLiteral("haptics"),       QStringLiteral("sounds"),
-        QStringLiteral("followups"),      QStringLiteral("snooze"),        QStringLiteral("remindTone"),
-        QStringLiteral("autoLock"),       QStringLiteral("lockOnTray"),    QStringLiteral("hideNotif"),
-    };
-    return keys;
+    return SettingKeys::synced();
 }
 
 const QStringList &SettingsService::identityKeys()
 {
-    static const QStringList keys = syncedKeys().mid(0, 21);
-    return keys;
+    return SettingKeys::identity();
 }
 
 bool SettingsService::isSynced(const QString &key)
 {
-    return syncedKeys().contains(key);
+    return SettingKeys::isSynced(key);
 }
 
 bool SettingsService::isDeviceOnly(const QString &key)
 {
-    static const QStringList prefixes = {
-        QStringLiteral("gs."),    QStringLiteral("acct."),  QStringLiteral("cloud."),
-        QStringLiteral("upd."),   QStringLiteral("scan."),  QStringLiteral("tasks."),
-        QStringLiteral("text."),  QStringLiteral("rem."),   QStringLiteral("sync."),
-    };
-    if (key == QLatin1String("exactAsked") || key == QLatin1String("notifAsked"))
-        return true;
-    return std::any_of(prefixes.cbegin(), prefixes.cend(), [&key](const QString &p) { return key.startsWith(p); });
+    return SettingKeys::isDeviceOnly(key);
 }
 
 bool SettingsService::isKnownKey(const QString &key)
 {
-    if (key.startsWith(kDetectPayload))
-        return key.size() > kDetectPayload.size();
-    if (key.startsWith(QLatin1String("sync.since.")))
-        return key.size() > 11;
-    return isSynced(key) || otherFixedKeys().contains(key);
+    return SettingKeys::isKnown(key);
 }
 
 // --- life cycle and raw access ------------------------------------------------------
@@ -148,12 +76,6 @@ QCoro::Task<> SettingsService::init(QString folder)
 {
     m_store.open(folder.isEmpty() ? AppPaths::dataDir() : folder);
     co_return;
-}
-
-SettingsService::SyncedHook SettingsService::kvMirror(DataStore &store)
-{
-    QPointer<DataStore> target(&store);
-    return [target](QString key, QString value) { return putKv(target, std::move(key), std::move(value)); };
 }
 
 void SettingsService::mirror(const QString &key, const QVariant &value)
@@ -171,11 +93,33 @@ void SettingsService::mirror(const QString &key, const QVariant &value)
 void SettingsService::write(const QList<PreferencesStore::Change> &changes, bool mirrorSynced)
 {
     m_store.apply(changes);
-    if (!mirrorSynced)
-        return;
-    for (const auto &[key, value] : changes)
-        if (value.isValid())
-            mirror(key, PreferencesStore::normalized(value));
+    if (mirrorSynced) {
+        for (const auto &[key, value] : changes)
+            if (value.isValid())
+                mirror(key, PreferencesStore::normalized(value));
+    }
+    notify(keysOf(changes));
+}
+
+void SettingsService::notify(const QStringList &keys)
+{
+    for (const QString &key : keys)
+        Q_EMIT keyChanged(key);
+    Q_EMIT changed();
+}
+
+void SettingsService::notifyChangesSince(const QMap<QString, QVariant> &before)
+{
+    const QMap<QString, QVariant> after = m_store.values();
+    QStringList keys;
+    for (auto it = before.begin(); it != before.end(); ++it)
+        if (!after.contains(it.key()) || after.value(it.key()) != it.value())
+            keys.append(it.key());
+    for (auto it = after.begin(); it != after.end(); ++it)
+        if (!before.contains(it.key()))
+            keys.append(it.key());
+    keys.sort();
+    notify(keys);
 }
 
 QCoro::Task<> SettingsService::set(QString key, QVariant value)
@@ -184,34 +128,42 @@ QCoro::Task<> SettingsService::set(QString key, QVariant value)
     if (!kept.isValid() || kept.typeId() == QMetaType::QStringList)
         throw FormatError(QStringLiteral("The setting \"%1\" takes true/false, a whole number or a text").arg(key));
     write({{key, kept}});
-    Q_EMIT changed();
     co_return;
 }
 
 QCoro::Task<> SettingsService::removeKey(QString key)
 {
     m_store.remove(key);
-    Q_EMIT changed();
+    notify({key});
     co_return;
 }
 
 QCoro::Task<> SettingsService::reload()
 {
+    const QMap<QString, QVariant> before = m_store.values();
     m_store.reload();
-    Q_EMIT changed();
+    notifyChangesSince(before);
     co_return;
 }
 
 QCoro::Task<> SettingsService::clearAll()
 {
+    const QMap<QString, QVariant> before = m_store.values();
     m_store.clear();
-    Q_EMIT changed();
+    notifyChangesSince(before);
     co_return;
 }
 
 QVariant SettingsService::value(const QString &key) const
 {
     return m_store.value(key);
+}
+
+QVariant SettingsService::setting(const QString &key) const
+{
+    const QVariant stored = m_store.value(key);
+    const SettingKey *entry = SettingKeys::find(key);
+    return entry ? entry->read(stored) : QVariant();
 }
 
 QString SettingsService::kvText(const QVariant &value)
@@ -231,7 +183,7 @@ QStringList SettingsService::keys() const
 
 bool SettingsService::flag(const QString &key) const
 {
-    return boolean(key, false);
+    return boolean(key);
 }
 
 std::optional<qint64> SettingsService::deviceInt(const QString &key) const
@@ -247,9 +199,19 @@ std::optional<QString> SettingsService::deviceString(const QString &key) const
     return optionalText(key);
 }
 
-QString SettingsService::text(const QString &key, const QString &fallback) const
+QString SettingsService::text(const QString &key) const
 {
-    return optionalText(key).value_or(fallback);
+    return setting(key).toString();
+}
+
+qint64 SettingsService::number(const QString &key) const
+{
+    return setting(key).toLongLong();
+}
+
+bool SettingsService::boolean(const QString &key) const
+{
+    return setting(key).toBool();
 }
 
 std::optional<QString> SettingsService::optionalText(const QString &key) const
@@ -260,44 +222,18 @@ std::optional<QString> SettingsService::optionalText(const QString &key) const
     return v.toString();
 }
 
-qint64 SettingsService::integer(const QString &key, qint64 fallback) const
-{
-    return deviceInt(key).value_or(fallback);
-}
-
-int SettingsService::bounded(const QString &key, int fallback, int low, int high) const
-{
-    return int(std::clamp(integer(key, fallback), qint64(low), qint64(high)));
-}
-
-bool SettingsService::boolean(const QString &key, bool fallback) const
-{
-    const QVariant v = m_store.value(key);
-    return v.typeId() == QMetaType::Bool ? v.toBool() : fallback;
-}
-
 // --- other devices and backups -----------------------------------------------------------
 
 QCoro::Task<> SettingsService::applyRemote(QString key, QString text)
 {
-    if (!isSynced(key))
+    const SettingKey *entry = SettingKeys::find(key);
+    if (!entry || !entry->isSynced())
         co_return;
-    QVariant value;
-    if (wholeNumberKeys().contains(key)) {
-        bool ok = false;
-        const qint64 number = text.toLongLong(&ok, 10);
-        value = ok ? number : qint64(0);
-    } else if (trueFalseKeys().contains(key)) {
-        value = text == QLatin1String("true");
-    } else {
-        value = text;
-    }
-    QList<PreferencesStore::Change> changes{{key, value}};
+    QList<PreferencesStore::Change> changes{{key, entry->fromText(text)}};
     // A PIN set on another device starts its own count of failed attempts.
-    if (key == QLatin1String("pinHash"))
-        changes.append({QStringLiteral("failed"), qint64(0)});
+    if (key == SettingKeys::pinHash)
+        changes.append({SettingKeys::failed, qint64(0)});
     write(changes, false);
-    Q_EMIT changed();
 }
 
 QVariantMap SettingsService::exportAll() const
@@ -312,8 +248,8 @@ QVariantMap SettingsService::exportAll() const
 
 QCoro::Task<> SettingsService::importAll(QVariantMap map)
 {
-    QMap<QString, QVariant> next;
     const QMap<QString, QVariant> current = m_store.values();
+    QMap<QString, QVariant> next;
     for (auto it = current.begin(); it != current.end(); ++it)
         if (isDeviceOnly(it.key()))
             next.insert(it.key(), it.value());
@@ -328,118 +264,102 @@ QCoro::Task<> SettingsService::importAll(QVariantMap map)
         next.insert(it.key(), kept);
     }
     m_store.replaceAll(next);
-    Q_EMIT changed();
+    notifyChangesSince(current);
     co_return;
 }
 
 // --- typed reads ---------------------------------------------------------------------------
 
-QString SettingsService::name() const { return text(QStringLiteral("name")); }
-QString SettingsService::nickname() const { return text(QStringLiteral("nickname")); }
-QString SettingsService::appName() const { return text(QStringLiteral("appName"), QStringLiteral("Zelmo")); }
-QString SettingsService::callMeBy() const { return text(QStringLiteral("callMeBy"), QStringLiteral("nickname")); }
-QString SettingsService::currency() const { return text(QStringLiteral("currency"), QStringLiteral("₹")); }
-QString SettingsService::securityQuestion() const { return text(QStringLiteral("secQ")); }
-QString SettingsService::securityHint() const { return text(QStringLiteral("secHint")); }
-QString SettingsService::journalMode() const { return text(QStringLiteral("journalMode"), QStringLiteral("app")); }
-QString SettingsService::recapDone() const { return text(QStringLiteral("recap")); }
-QString SettingsService::acctEmail() const { return text(QStringLiteral("acct.email")); }
-QString SettingsService::acctName() const { return text(QStringLiteral("acct.name")); }
-QString SettingsService::acctId() const { return text(QStringLiteral("acct.id")); }
-QString SettingsService::gsSheetId() const { return text(QStringLiteral("gs.sheet")); }
-QString SettingsService::gsHash() const { return text(QStringLiteral("gs.hash")); }
-std::optional<QString> SettingsService::taskOrder() const { return optionalText(QStringLiteral("tasks.order")); }
-
-QString SettingsService::greetingTemplate() const
-{
-    return text(QStringLiteral("greeting"), QStringLiteral("Good {time}, {call}"));
-}
+QString SettingsService::name() const { return text(SettingKeys::name); }
+QString SettingsService::nickname() const { return text(SettingKeys::nickname); }
+QString SettingsService::appName() const { return text(SettingKeys::appName); }
+QString SettingsService::callMeBy() const { return text(SettingKeys::callMeBy); }
+QString SettingsService::greetingTemplate() const { return text(SettingKeys::greeting); }
+QString SettingsService::currency() const { return text(SettingKeys::currency); }
+QString SettingsService::securityQuestion() const { return text(SettingKeys::secQ); }
+QString SettingsService::securityHint() const { return text(SettingKeys::secHint); }
+QString SettingsService::journalMode() const { return text(SettingKeys::journalMode); }
+QString SettingsService::recapDone() const { return text(SettingKeys::recap); }
+QString SettingsService::acctEmail() const { return text(SettingKeys::acctEmail); }
+QString SettingsService::acctName() const { return text(SettingKeys::acctName); }
+QString SettingsService::acctId() const { return text(SettingKeys::acctId); }
+QString SettingsService::gsSheetId() const { return text(SettingKeys::gsSheet); }
+QString SettingsService::gsHash() const { return text(SettingKeys::gsHash); }
+std::optional<QString> SettingsService::taskOrder() const { return optionalText(SettingKeys::tasksOrder); }
 
 QString SettingsService::journalReminder() const
 {
     static const QRegularExpression shape(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
-    const QString time = text(QStringLiteral("journalRemind"));
+    const QString time = text(SettingKeys::journalRemind);
     return shape.match(time).hasMatch() ? time : QString();
 }
 
-int SettingsService::weekStart() const { return bounded(QStringLiteral("weekStart"), 1, 1, 7); }
-int SettingsService::journalGraceMinutes() const { return bounded(QStringLiteral("journalGrace"), 0, 0, 120); }
-int SettingsService::snoozeMinutes() const { return bounded(QStringLiteral("snooze"), 10, 1, 1440); }
-int SettingsService::autoLockMinutes() const { return bounded(QStringLiteral("autoLock"), 5, 0, 1440); }
-int SettingsService::accentIndex() const { return bounded(QStringLiteral("accent"), 0, 0, 7); }
-int SettingsService::failedAttempts() const { return bounded(QStringLiteral("failed"), 0, 0, 1 << 30); }
-qint64 SettingsService::gsRows() const { return integer(QStringLiteral("gs.rows"), 0); }
-qint64 SettingsService::updWebAt() const { return integer(QStringLiteral("upd.web.at"), 0); }
-qint64 SettingsService::updWebLater() const { return integer(QStringLiteral("upd.web.later"), 0); }
-qint64 SettingsService::updWebBuild() const { return integer(QStringLiteral("upd.web.build"), 0); }
+int SettingsService::weekStart() const { return int(number(SettingKeys::weekStart)); }
+int SettingsService::journalGraceMinutes() const { return int(number(SettingKeys::journalGrace)); }
+int SettingsService::snoozeMinutes() const { return int(number(SettingKeys::snooze)); }
+int SettingsService::autoLockMinutes() const { return int(number(SettingKeys::autoLock)); }
+int SettingsService::accentIndex() const { return int(number(SettingKeys::accent)); }
+int SettingsService::failedAttempts() const { return int(number(SettingKeys::failed)); }
+qint64 SettingsService::gsRows() const { return number(SettingKeys::gsRows); }
+qint64 SettingsService::updWebAt() const { return number(SettingKeys::updWebAt); }
+qint64 SettingsService::updWebLater() const { return number(SettingKeys::updWebLater); }
+qint64 SettingsService::updWebBuild() const { return number(SettingKeys::updWebBuild); }
 
 int SettingsService::journalPinLen() const
 {
-    // The journal's PIN pad has 4 or 6 digits; anything else would show a
-    // pad on which the stored PIN can never be typed.
-    return integer(QStringLiteral("journalPinLen"), 4) >= 6 ? 6 : 4;
+    // Anything but 4 or 6 would show a pad on which the stored PIN can
+    // never be typed.
+    return number(SettingKeys::journalPinLen) >= 6 ? 6 : 4;
 }
 
 int SettingsService::motionLevel() const
 {
-    return bounded(QStringLiteral("motion"), m_lowMemory ? 1 : 3, 0, 3);
+    if (m_lowMemory && !deviceInt(SettingKeys::motion))
+        return 1;
+    return int(number(SettingKeys::motion));
 }
 
-bool SettingsService::hasPin() const { return !text(QStringLiteral("pinHash")).isEmpty(); }
-bool SettingsService::journalSetupDone() const { return boolean(QStringLiteral("journalSetup"), false); }
-bool SettingsService::ringsOn() const { return boolean(QStringLiteral("rings"), true); }
-bool SettingsService::hapticsOn() const { return boolean(QStringLiteral("haptics"), true); }
-bool SettingsService::soundsOn() const { return boolean(QStringLiteral("sounds"), false); }
-bool SettingsService::followUpsOn() const { return boolean(QStringLiteral("followups"), true); }
-bool SettingsService::hideNotifContent() const { return boolean(QStringLiteral("hideNotif"), false); }
-bool SettingsService::lockOnTray() const { return boolean(QStringLiteral("lockOnTray"), true); }
-bool SettingsService::startWithWindows() const { return boolean(QStringLiteral("startup"), false); }
-bool SettingsService::minimizeToTray() const { return boolean(QStringLiteral("tray"), true); }
-bool SettingsService::bioApp() const { return boolean(QStringLiteral("bioApp"), false); }
-bool SettingsService::bioJournal() const { return boolean(QStringLiteral("bioJournal"), false); }
-bool SettingsService::gsOn() const { return boolean(QStringLiteral("gs.on"), false); }
-bool SettingsService::gsAuto() const { return boolean(QStringLiteral("gs.auto"), true); }
+bool SettingsService::hasPin() const { return !text(SettingKeys::pinHash).isEmpty(); }
+bool SettingsService::journalSetupDone() const { return boolean(SettingKeys::journalSetup); }
+bool SettingsService::ringsOn() const { return boolean(SettingKeys::rings); }
+bool SettingsService::hapticsOn() const { return boolean(SettingKeys::haptics); }
+bool SettingsService::soundsOn() const { return boolean(SettingKeys::sounds); }
+bool SettingsService::followUpsOn() const { return boolean(SettingKeys::followups); }
+bool SettingsService::hideNotifContent() const { return boolean(SettingKeys::hideNotif); }
+bool SettingsService::lockOnTray() const { return boolean(SettingKeys::lockOnTray); }
+bool SettingsService::startWithWindows() const { return boolean(SettingKeys::startup); }
+bool SettingsService::minimizeToTray() const { return boolean(SettingKeys::tray); }
+bool SettingsService::bioApp() const { return boolean(SettingKeys::bioApp); }
+bool SettingsService::bioJournal() const { return boolean(SettingKeys::bioJournal); }
+bool SettingsService::gsOn() const { return boolean(SettingKeys::gsOn); }
+bool SettingsService::gsAuto() const { return boolean(SettingKeys::gsAuto); }
 
 std::optional<bool> SettingsService::boldText() const
 {
-    const QVariant v = m_store.value(QStringLiteral("text.bold"));
-    if (v.typeId() != QMetaType::Bool)
+    const QVariant v = setting(SettingKeys::textBold);
+    if (!v.isValid())
         return std::nullopt;
     return v.toBool();
 }
 
-SettingsService::ThemeMode SettingsService::themeMode() const
+ThemeMode SettingsService::themeMode() const
 {
-    switch (integer(QStringLiteral("themeMode"), 0)) {
-    case 1: return ThemeMode::Light;
-    case 2: return ThemeMode::Dark;
-    default: return ThemeMode::System;
-    }
-}
-
-const QList<QColor> &SettingsService::accentPalette()
-{
-    static const QList<QColor> palette = {
-        QColor::fromRgba(0xFF007AFF), QColor::fromRgba(0xFF30B0C7), QColor::fromRgba(0xFFFF2D55),
-        QColor::fromRgba(0xFFFF9500), QColor::fromRgba(0xFFAF52DE), QColor::fromRgba(0xFF34C759),
-        QColor::fromRgba(0xFF5856D6), QColor::fromRgba(0xFFA2845E),
-    };
-    return palette;
+    return ThemeMode(number(SettingKeys::themeMode));
 }
 
 QColor SettingsService::accent() const
 {
-    return accentPalette()[accentIndex()];
+    return Accent::at(accentIndex());
 }
 
 ReminderTone SettingsService::reminderTone() const
 {
-    return ReminderTone::named(text(QStringLiteral("remindTone")));
+    return ReminderTone::named(text(SettingKeys::remindTone));
 }
 
 std::optional<QDateTime> SettingsService::gsLast() const
 {
-    const std::optional<qint64> ms = deviceInt(QStringLiteral("gs.last"));
+    const std::optional<qint64> ms = deviceInt(SettingKeys::gsLast);
     if (!ms)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(*ms);
@@ -447,7 +367,7 @@ std::optional<QDateTime> SettingsService::gsLast() const
 
 QSet<QString> SettingsService::gsTabs() const
 {
-    const QStringList tabs = text(QStringLiteral("gs.tabs")).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList tabs = text(SettingKeys::gsTabs).split(QLatin1Char(','), Qt::SkipEmptyParts);
     return QSet<QString>(tabs.cbegin(), tabs.cend());
 }
 
@@ -455,24 +375,38 @@ QSet<QString> SettingsService::gsTabs() const
 
 QCoro::Task<> SettingsService::saveProfile(QString name, QString nickname)
 {
-    write({{QStringLiteral("name"), name}, {QStringLiteral("nickname"), nickname}});
-    Q_EMIT changed();
+    write({{SettingKeys::name, name}, {SettingKeys::nickname, nickname}});
     co_return;
 }
 
 QCoro::Task<> SettingsService::completeSetup()
 {
-    return set(QStringLiteral("setupDone"), true);
+    return set(SettingKeys::setupDone, true);
 }
 
 QCoro::Task<> SettingsService::setBoldText(bool value)
 {
     if (value == m_platformBold)
-        m_store.remove(QStringLiteral("text.bold"));
+        m_store.remove(SettingKeys::textBold);
     else
-        m_store.set(QStringLiteral("text.bold"), value);
-    Q_EMIT changed();
+        m_store.set(SettingKeys::textBold, value);
+    notify({SettingKeys::textBold});
     co_return;
+}
+
+QCoro::Task<> SettingsService::skipSignIn()
+{
+    return set(SettingKeys::acctSkip, true);
+}
+
+QCoro::Task<> SettingsService::markTourPending()
+{
+    return set(SettingKeys::tourPending, true);
+}
+
+QCoro::Task<> SettingsService::markWhatsNewNav2()
+{
+    return set(SettingKeys::whatsNewNav2, true);
 }
 
 QString SettingsService::callName() const
@@ -497,7 +431,7 @@ QString SettingsService::greeting() const
 
 QMap<QString, qint64> SettingsService::habitSnoozes() const
 {
-    const QString stored = text(QStringLiteral("habitSnz"), QStringLiteral("{}"));
+    const QString stored = text(SettingKeys::habitSnz);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
     QMap<QString, qint64> out;
@@ -538,21 +472,21 @@ QCoro::Task<> SettingsService::setHabitSnooze(QString habitId, std::optional<QDa
     for (auto it = snoozes.begin(); it != snoozes.end(); ++it)
         object.insert(it.key(), it.value());
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    m_store.set(QStringLiteral("habitSnz"), json);
+    m_store.set(SettingKeys::habitSnz, json);
     co_return;
 }
 
 std::optional<QString> SettingsService::detectPending(const QString &id) const
 {
-    return optionalText(kDetectPayload + id);
+    return optionalText(SettingKeys::detectPayload(id));
 }
 
 QCoro::Task<> SettingsService::setDetectPending(QString id)
 {
-    const QVariant stored = m_store.value(QStringLiteral("detect.ids"));
+    const QVariant stored = m_store.value(SettingKeys::detectIds);
     QStringList ids = stored.typeId() == QMetaType::QStringList ? stored.toStringList() : QStringList();
     ids.removeAll(id);
-    m_store.apply({{kDetectPayload + id, QVariant()}, {QStringLiteral("detect.ids"), ids}});
+    m_store.apply({{SettingKeys::detectPayload(id), QVariant()}, {SettingKeys::detectIds, ids}});
     co_return;
 }
 
@@ -570,23 +504,22 @@ QCoro::Task<> SettingsService::setPin(QString pin)
 {
     checkPinText(pin);
     const QString salt = SecretHash::newSalt();
-    write({{QStringLiteral("pinSalt"), salt},
-           {QStringLiteral("pinHash"), SecretHash::hash(pin, salt)},
-           {QStringLiteral("failed"), qint64(0)}});
-    Q_EMIT changed();
+    write({{SettingKeys::pinSalt, salt},
+           {SettingKeys::pinHash, SecretHash::hash(pin, salt)},
+           {SettingKeys::failed, qint64(0)}});
     co_return;
 }
 
 bool SettingsService::checkPin(const QString &pin) const
 {
-    return matches(pin, QStringLiteral("pinHash"), QStringLiteral("pinSalt"));
+    return matches(pin, SettingKeys::pinHash, SettingKeys::pinSalt);
 }
 
 bool SettingsService::verifyPin(const QString &pin)
 {
     const bool match = checkPin(pin);
     try {
-        m_store.set(QStringLiteral("failed"), qint64(match ? 0 : failedAttempts() + 1));
+        m_store.set(SettingKeys::failed, qint64(match ? 0 : failedAttempts() + 1));
     } catch (const std::exception &e) {
         Diag::quiet(QStringLiteral("services/settings_service:failed"), e);
     }
@@ -599,17 +532,16 @@ QCoro::Task<> SettingsService::setSecurity(SecurityQuestion security)
     if (security.question.trimmed().isEmpty() || answer.isEmpty())
         throw FormatError(QStringLiteral("The security question needs a question and an answer"));
     const QString salt = SecretHash::newSalt();
-    write({{QStringLiteral("secQ"), security.question},
-           {QStringLiteral("secHint"), security.hint},
-           {QStringLiteral("secSalt"), salt},
-           {QStringLiteral("secHash"), SecretHash::hash(answer, salt)}});
-    Q_EMIT changed();
+    write({{SettingKeys::secQ, security.question},
+           {SettingKeys::secHint, security.hint},
+           {SettingKeys::secSalt, salt},
+           {SettingKeys::secHash, SecretHash::hash(answer, salt)}});
     co_return;
 }
 
 bool SettingsService::verifyAnswer(const QString &answer) const
 {
-    return matches(SecretHash::normalizedAnswer(answer), QStringLiteral("secHash"), QStringLiteral("secSalt"));
+    return matches(SecretHash::normalizedAnswer(answer), SettingKeys::secHash, SettingKeys::secSalt);
 }
 
 namespace {
@@ -622,9 +554,9 @@ QList<PreferencesStore::Change> journalPinChanges(const QString &pin, int length
     if (pin.size() != length)
         throw FormatError(QStringLiteral("The journal PIN must have %1 digits").arg(length));
     const QString salt = SecretHash::newSalt();
-    return {{QStringLiteral("journalPinSalt"), salt},
-            {QStringLiteral("journalPinHash"), SecretHash::hash(pin, salt)},
-            {QStringLiteral("journalPinLen"), qint64(length)}};
+    return {{SettingKeys::journalPinSalt, salt},
+            {SettingKeys::journalPinHash, SecretHash::hash(pin, salt)},
+            {SettingKeys::journalPinLen, qint64(length)}};
 }
 
 } // namespace
@@ -633,21 +565,19 @@ QCoro::Task<> SettingsService::completeJournalSetup(QString mode, int length, st
 {
     if (mode != QLatin1String("app") && mode != QLatin1String("own"))
         throw FormatError(QStringLiteral("\"%1\" is not a way to lock the journal").arg(mode));
-    QList<PreferencesStore::Change> changes{{QStringLiteral("journalMode"), mode}};
+    QList<PreferencesStore::Change> changes{{SettingKeys::journalMode, mode}};
     if (mode == QLatin1String("own") && pin)
         changes += journalPinChanges(*pin, length);
     else
-        changes.append({QStringLiteral("journalPinLen"), qint64(4)});
-    changes.append({QStringLiteral("journalSetup"), true});
+        changes.append({SettingKeys::journalPinLen, qint64(4)});
+    changes.append({SettingKeys::journalSetup, true});
     write(changes);
-    Q_EMIT changed();
     co_return;
 }
 
 QCoro::Task<> SettingsService::setJournalPin(QString pin, int length)
 {
     write(journalPinChanges(pin, length));
-    Q_EMIT changed();
     co_return;
 }
 
@@ -655,5 +585,5 @@ bool SettingsService::checkJournalPin(const QString &pin) const
 {
     if (journalMode() == QLatin1String("app"))
         return checkPin(pin);
-    return matches(pin, QStringLiteral("journalPinHash"), QStringLiteral("journalPinSalt"));
+    return matches(pin, SettingKeys::journalPinHash, SettingKeys::journalPinSalt);
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "core/theme_mode.h"
 #include "services/preferences_store.h"
 #include "services/reminder_tone.h"
 
@@ -17,8 +18,6 @@
 #include <functional>
 #include <optional>
 
-class DataStore;
-
 // The three texts of the recovery question, by name: the answer must never
 // land where the question goes.
 struct SecurityQuestion {
@@ -28,37 +27,35 @@ struct SecurityQuestion {
 };
 
 // Every setting of the user and the small per-device state, over the
-// preferences store. It knows of each key whether it is synced (mirrored
-// into the "kv" table so paired devices and the cloud copy carry it),
-// device-only (never in a backup, never replaced by a restore) or local, and
-// what it reads as when unset. Numbers that may have come from another
-// device or a backup are clamped to their setting's range when read. It
-// also keeps the hashed app PIN, journal PIN and recovery answer.
+// preferences store. The key table (SettingKeys) says of each key whether it
+// is synced (handed to the synced hook, which mirrors it where paired devices
+// and the cloud copy read it), device-only (never in a backup, never replaced
+// by a restore) or local, and what it reads as when unset. Numbers that may
+// have come from another device or a backup are brought into their setting's
+// range when read. It also keeps the hashed app PIN, journal PIN and
+// recovery answer.
 //
-// Writers complete once the file is saved and emit changed() (those that say
-// otherwise excepted); readers answer from memory. Everything but the
-// static key lists throws StateError before init().
+// Writers complete once the file is saved and emit keyChanged() for each key
+// they wrote, then changed() once (those that say otherwise excepted);
+// readers answer from memory. Everything but the static key lists throws
+// StateError before init().
 class SettingsService : public QObject {
     Q_OBJECT
 public:
     // Called with (key, value as text) for every local write of a synced
-    // key; not awaited.
+    // key; not awaited. Start-up hands in the data layer's KvMirror.
     using SyncedHook = std::function<QCoro::Task<>(QString key, QString value)>;
-
-    enum class ThemeMode { System, Light, Dark };
 
     explicit SettingsService(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~SettingsService() override;
 
-    // The 33 synced keys: the 21 identity keys, then the 12 looks and
-    // behaviour keys.
+    // The key table's groups (see SettingKeys): the 33 synced keys, the 21
+    // identity keys first.
     static const QStringList &syncedKeys();
-    // What a newly paired or restored device inherits: the first 21.
     static const QStringList &identityKeys();
     static bool isSynced(const QString &key);
     static bool isDeviceOnly(const QString &key);
-    // A key this program writes or reads (the fixed keys and the pending
-    // payment payloads); a restore takes no other.
+    // A key this program writes or reads; a restore takes no other.
     static bool isKnownKey(const QString &key);
 
     // Opens the preferences store in the folder (the data folder when none
@@ -74,9 +71,6 @@ public:
 
     // Writes made before the hook is set are not mirrored.
     void setOnSynced(SyncedHook hook) { m_onSynced = std::move(hook); }
-    // The hook start-up installs: each synced setting becomes the row
-    // {"key", "value"} of the store's "kv" table.
-    static SyncedHook kvMirror(DataStore &store);
 
     // The platform's bold-text accessibility flag, which "text.bold"
     // overrides; false where the platform has none.
@@ -85,21 +79,28 @@ public:
     // --- raw access --------------------------------------------------------
 
     // Stores a true/false, whole number or text (FormatError for any other
-    // kind), mirrors a synced key, notifies.
+    // kind), mirrors a synced key, notifies. Any key and any of the three
+    // kinds is stored as given; a value of another kind than the key's
+    // reads as the key's default.
     QCoro::Task<> set(QString key, QVariant value);
     QCoro::Task<> removeKey(QString key);
-    // Reads the file again and notifies.
+    // Reads the file again and notifies (keyChanged() for each key whose
+    // value differs).
     QCoro::Task<> reload();
     // Removes every key and notifies.
     QCoro::Task<> clearAll();
 
     // The stored value of any kind, invalid when unset.
     QVariant value(const QString &key) const;
+    // The setting as its typed reader reads it: the stored value when it is
+    // of the key's kind (a number brought into its range), else the key's
+    // default; invalid for a key the table does not know.
+    QVariant setting(const QString &key) const;
     // A stored value as a "kv" row carries it: "true" or "false", the
     // decimal digits of a number, a text as it is.
     static QString kvText(const QVariant &value);
     QStringList keys() const;
-    // False when unset.
+    // A true/false key; its default (false when it has none) when unset.
     bool flag(const QString &key) const;
     std::optional<qint64> deviceInt(const QString &key) const;
     std::optional<QString> deviceString(const QString &key) const;
@@ -114,6 +115,7 @@ public:
     // Replaces the settings with a backup's map. This device's device-only
     // settings stay as they are; the map's device-only and unknown keys, and
     // values that are neither true/false, whole number nor text, are dropped.
+    // keyChanged() comes for each key whose value differs.
     QCoro::Task<> importAll(QVariantMap map);
 
     // --- typed reads -------------------------------------------------------
@@ -176,8 +178,8 @@ public:
 
     // A number outside 0..2 follows the system.
     ThemeMode themeMode() const;
+    // The accent's colour in Accent::palette().
     QColor accent() const;
-    static const QList<QColor> &accentPalette();
     ReminderTone reminderTone() const;
     std::optional<QDateTime> gsLast() const;
     QSet<QString> gsTabs() const;
@@ -189,6 +191,13 @@ public:
     // Stores the value, or removes the override when it equals the
     // platform's flag.
     QCoro::Task<> setBoldText(bool value);
+    // The user went on without a Google account: sign-in is not offered
+    // again on this computer.
+    QCoro::Task<> skipSignIn();
+    // Set-up's marks for a new user: the tour is to be shown, and the flag
+    // of the navigation's what's-new ("whatsNew.nav2") is set.
+    QCoro::Task<> markTourPending();
+    QCoro::Task<> markWhatsNewNav2();
 
     // The name when "callMeBy" is "name", else the nickname; the name when
     // the chosen one is empty.
@@ -231,18 +240,24 @@ public:
     bool checkJournalPin(const QString &pin) const;
 
 Q_SIGNALS:
+    // After every notifying write, once, after keyChanged() for each key.
     void changed();
+    void keyChanged(const QString &key);
 
 private:
-    QString text(const QString &key, const QString &fallback = {}) const;
+    // Through the key table.
+    QString text(const QString &key) const;
+    qint64 number(const QString &key) const;
+    bool boolean(const QString &key) const;
+    // The stored text, with no default.
     std::optional<QString> optionalText(const QString &key) const;
-    qint64 integer(const QString &key, qint64 fallback) const;
-    int bounded(const QString &key, int fallback, int low, int high) const;
-    bool boolean(const QString &key, bool fallback) const;
 
     // Saves the changes as one write, then hands the synced ones to the
-    // hook in the order given.
+    // hook in the order given, then notifies.
     void write(const QList<PreferencesStore::Change> &changes, bool mirror = true);
+    void notify(const QStringList &keys);
+    // Notifies the keys whose values differ from before.
+    void notifyChangesSince(const QMap<QString, QVariant> &before);
     void mirror(const QString &key, const QVariant &value);
     bool matches(const QString &secret, const QString &hashKey, const QString &saltKey) const;
 

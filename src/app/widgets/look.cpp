@@ -49,12 +49,12 @@ bool Look::platformIsDark() const
 void Look::refresh()
 {
     const QColor accent = m_source ? m_source->accent() : Accent::at(0);
-    const LookSource::ThemeMode mode = m_source ? m_source->themeMode() : LookSource::ThemeMode::System;
+    const ThemeMode mode = m_source ? m_source->themeMode() : ThemeMode::System;
     const bool platformDark = m_platform && m_platform->darkMode();
-    const Brightness brightness = mode == LookSource::ThemeMode::Dark    ? Brightness::Dark
-                                  : mode == LookSource::ThemeMode::Light ? Brightness::Light
-                                  : platformDark                         ? Brightness::Dark
-                                                                         : Brightness::Light;
+    const Brightness brightness = mode == ThemeMode::Dark    ? Brightness::Dark
+                                  : mode == ThemeMode::Light ? Brightness::Light
+                                  : platformDark             ? Brightness::Dark
+                                                             : Brightness::Light;
     const Motion motion = Motion::effective(m_source ? m_source->motionLevel() : Motion::maxLevel,
                                             m_platform && m_platform->reducesMotion());
     const qreal scale = m_platform ? m_platform->textScale() : 1.0;
