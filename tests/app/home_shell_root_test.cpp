@@ -67,7 +67,7 @@ TEST_F(RootShellTest, TheShellTakesKeysOnlyWhileItIsTheRootViewsScreen)
     ASSERT_FALSE(shell.isNull());
     auto *field = new QLineEdit(shell->currentPage());
     press(field, Qt::Key_2);
-    EXPECT_EQ(shell->currentIndex(), 1);
+    EXPECT_EQ(shell->current(), HomePage::tasks);
 
     // The root view moves on (set-up is to be done again): while the shell
     // fades out, its shortcuts are gone.
@@ -77,7 +77,7 @@ TEST_F(RootShellTest, TheShellTakesKeysOnlyWhileItIsTheRootViewsScreen)
     ASSERT_FALSE(shell.isNull()) << "still fading";
     ASSERT_FALSE(startup->services().lock->locked());
     press(shell->currentPage(), Qt::Key_3);
-    EXPECT_EQ(shell->currentIndex(), 1);
+    EXPECT_EQ(shell->current(), HomePage::tasks);
 }
 
 TEST_F(RootShellTest, StartUpRegistersThePackagedLicences)
