@@ -82,7 +82,6 @@ struct ShellRig {
         services.lock = std::make_unique<LockController>(*services.settings);
         services.lock->unlock();
         look.attach(window.get());
-        services.attach(window.get());
         navigator = new Navigator(window.get());
         resize(size);
         shell = new HomeShell(services);

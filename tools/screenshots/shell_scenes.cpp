@@ -67,7 +67,6 @@ Navigator *navigatorIn(QWidget *window)
 HomeShell *shellIn(QWidget *window, HomePage page = HomePage::today)
 {
     auto *held = new ShellServices;
-    held->services.attach(window);
     Navigator *navigator = navigatorIn(window);
     auto *shell = new HomeShell(held->services);
     navigator->setRootPage(new AuroraBackground(shell));
