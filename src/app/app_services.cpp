@@ -20,15 +20,6 @@
 #include "services/update_service.h"
 #include "sync/sync_service.h"
 
-#include <QVariant>
-#include <QWidget>
-
-namespace {
-
-const char *const kProperty = "zelmoServices";
-
-} // namespace
-
 AppServices::AppServices() = default;
 
 AppServices::~AppServices()
@@ -53,15 +44,4 @@ AppServices::~AppServices()
     computerUpdate.reset();
     update.reset();
     settings.reset();
-}
-
-AppServices *AppServices::of(const QWidget *widget)
-{
-    const QWidget *window = widget ? widget->window() : nullptr;
-    return window ? static_cast<AppServices *>(window->property(kProperty).value<void *>()) : nullptr;
-}
-
-void AppServices::attach(QWidget *window)
-{
-    window->setProperty(kProperty, QVariant::fromValue(static_cast<void *>(this)));
 }

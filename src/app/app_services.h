@@ -21,22 +21,17 @@ class SheetsSync;
 class SoundService;
 class SyncService;
 class UpdateService;
-class QWidget;
 
 // Every long-lived service, each made once by start-up in a fixed order and
-// kept until the program ends. Screens find them through of(). They go in
-// the reverse order of their making.
+// kept until the program ends. Only start-up, the root view and the home
+// shell see the whole set; they hand every screen and page the services it
+// reads. They go in the reverse order of their making.
 class AppServices {
 public:
     AppServices();
     ~AppServices();
     AppServices(const AppServices &) = delete;
     AppServices &operator=(const AppServices &) = delete;
-
-    // The services of the window a widget is in, or nullptr outside one.
-    static AppServices *of(const QWidget *widget);
-    // Makes these the services of the window.
-    void attach(QWidget *window);
 
     // In the order start-up makes them.
     std::unique_ptr<SettingsService> settings;

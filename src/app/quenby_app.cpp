@@ -24,19 +24,19 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-QString FirstScreenState::screen() const
+FirstScreen FirstScreenState::screen() const
 {
     if (quickAddPending && setupDone)
-        return QStringLiteral("quick");
+        return FirstScreen::quick;
     if (!signedIn && !setupDone && !signInSkipped)
-        return QStringLiteral("signin");
+        return FirstScreen::signIn;
     if (signedIn && (!firstCloudPassDone || welcomePending))
-        return QStringLiteral("restore");
+        return FirstScreen::restore;
     if (!setupDone)
-        return QStringLiteral("setup");
+        return FirstScreen::setup;
     if (locked)
-        return QStringLiteral("lock");
-    return QStringLiteral("home");
+        return FirstScreen::lock;
+    return FirstScreen::home;
 }
 
 namespace {
@@ -117,18 +117,23 @@ FirstScreenState QuenbyApp::state() const
     return state;
 }
 
-QWidget *QuenbyApp::make(const QString &key)
+QWidget *QuenbyApp::make(FirstScreen key)
 {
-    if (key == QLatin1String("quick"))
-        return new QuickAddScreen;
-    if (key == QLatin1String("signin"))
-        return new SignInScreen(m_services);
-    if (key == QLatin1String("restore"))
-        return new RestoreScreen;
-    if (key == QLatin1String("setup"))
-        return new SetupScreen(m_services);
-    if (key == QLatin1String("lock"))
-        return new LockScreen(m_services);
+    AppServices &s = m_services;
+    switch (key) {
+    case FirstScreen::quick:
+        return new QuickAddScreen(*s.quickAdd, *s.data);
+    case FirstScreen::signIn:
+        return new SignInScreen(*s.account, *s.settings);
+    case FirstScreen::restore:
+        return new RestoreScreen(*s.cloud);
+    case FirstScreen::setup:
+        return new SetupScreen(*s.settings, *s.lock);
+    case FirstScreen::lock:
+        return new LockScreen(*s.settings, *s.lock);
+    case FirstScreen::home:
+        break;
+    }
     return new HomeShell(m_services);
 }
 
@@ -140,16 +145,16 @@ void QuenbyApp::applyTitle()
 void QuenbyApp::choose()
 {
     applyTitle();
-    const QString key = state().screen();
+    const FirstScreen key = state().screen();
     if (key == m_key)
         return;
-    const QString oldKey = m_key;
+    const std::optional<FirstScreen> oldKey = m_key;
     QPointer<QWidget> old = m_screen;
     m_key = key;
     QWidget *incoming = make(key);
     m_screen = incoming;
 
-    if (oldKey == QLatin1String("lock") && old) {
+    if (oldKey == FirstScreen::lock && old) {
         // The cover fades away over the screen that comes back.
         QPointer<Navigator> navigator = m_navigator;
         fade(old, false, [navigator, old] {
@@ -163,7 +168,7 @@ void QuenbyApp::choose()
         });
     }
 
-    if (key == QLatin1String("lock")) {
+    if (key == FirstScreen::lock) {
         // Over everything, pages, dialogs and sheets included.
         m_navigator->setCover(incoming);
     } else {

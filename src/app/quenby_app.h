@@ -1,9 +1,13 @@
 #pragma once
 
+#include "first_screen.h"
+
 #include <QHash>
 #include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include <optional>
 
 class AppServices;
 class Navigator;
@@ -18,8 +22,7 @@ struct FirstScreenState {
     bool welcomePending = false;
     bool locked = false;
 
-    // "quick", "signin", "restore", "setup", "lock" or "home".
-    QString screen() const;
+    FirstScreen screen() const;
 };
 
 // The root view: chooses the screen that fills the window (quick add,
@@ -37,7 +40,7 @@ public:
     ~QuenbyApp() override;
 
     FirstScreenState state() const;
-    QString screenKey() const { return m_key; }
+    FirstScreen screenKey() const { return *m_key; }
     QWidget *screen() const { return m_screen; }
     Navigator *navigator() const { return m_navigator; }
 
@@ -50,14 +53,15 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    QWidget *make(const QString &key);
+    QWidget *make(FirstScreen key);
     void fadeIn(QWidget *incoming, QWidget *outgoing);
     void applyTitle();
 
     AppServices &m_services;
     Navigator *m_navigator;
     QWidget *m_stage;
-    QString m_key;
+    // None until the first choice.
+    std::optional<FirstScreen> m_key;
     QPointer<QWidget> m_screen;
     bool m_pending = false;
 };

@@ -94,7 +94,6 @@ QCoro::Task<> Startup::run()
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
     m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), m_uiClock});
     m_look->attach(m_window);
-    s.attach(m_window);
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();

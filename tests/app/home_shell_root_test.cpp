@@ -62,22 +62,22 @@ struct RootShellTest : testing::Test {
 
 TEST_F(RootShellTest, TheShellTakesKeysOnlyWhileItIsTheRootViewsScreen)
 {
-    ASSERT_EQ(root()->screenKey(), QStringLiteral("home"));
+    ASSERT_EQ(root()->screenKey(), FirstScreen::home);
     QPointer<HomeShell> shell = qobject_cast<HomeShell *>(root()->screen());
     ASSERT_FALSE(shell.isNull());
     auto *field = new QLineEdit(shell->currentPage());
     press(field, Qt::Key_2);
-    EXPECT_EQ(shell->currentIndex(), 1);
+    EXPECT_EQ(shell->current(), HomePage::tasks);
 
     // The root view moves on (set-up is to be done again): while the shell
     // fades out, its shortcuts are gone.
     runTask(startup->services().settings->set(QStringLiteral("setupDone"), false));
     QApplication::processEvents();
-    ASSERT_NE(root()->screenKey(), QStringLiteral("home"));
+    ASSERT_NE(root()->screenKey(), FirstScreen::home);
     ASSERT_FALSE(shell.isNull()) << "still fading";
     ASSERT_FALSE(startup->services().lock->locked());
     press(shell->currentPage(), Qt::Key_3);
-    EXPECT_EQ(shell->currentIndex(), 1);
+    EXPECT_EQ(shell->current(), HomePage::tasks);
 }
 
 TEST_F(RootShellTest, StartUpRegistersThePackagedLicences)

@@ -110,21 +110,22 @@ TEST(FirstScreen, TheFirstRuleThatHoldsChoosesTheScreen)
 {
     const struct {
         FirstScreenState state;
-        const char *screen;
+        FirstScreen screen;
     } cases[] = {
-        {{}, "signin"},
-        {{.signInSkipped = true}, "setup"},
-        {{.quickAddPending = true}, "signin"},
-        {{.quickAddPending = true, .setupDone = true, .locked = true}, "quick"},
-        {{.setupDone = true}, "home"},
-        {{.setupDone = true, .signInSkipped = false, .locked = true}, "lock"},
-        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = false, .locked = true}, "restore"},
-        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .welcomePending = true}, "restore"},
-        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .locked = true}, "lock"},
-        {{.signedIn = true, .firstCloudPassDone = true}, "setup"},
+        {{}, FirstScreen::signIn},
+        {{.signInSkipped = true}, FirstScreen::setup},
+        {{.quickAddPending = true}, FirstScreen::signIn},
+        {{.quickAddPending = true, .setupDone = true, .locked = true}, FirstScreen::quick},
+        {{.setupDone = true}, FirstScreen::home},
+        {{.setupDone = true, .signInSkipped = false, .locked = true}, FirstScreen::lock},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = false, .locked = true}, FirstScreen::restore},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .welcomePending = true},
+         FirstScreen::restore},
+        {{.setupDone = true, .signedIn = true, .firstCloudPassDone = true, .locked = true}, FirstScreen::lock},
+        {{.signedIn = true, .firstCloudPassDone = true}, FirstScreen::setup},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(c.state.screen(), QLatin1String(c.screen));
+        EXPECT_EQ(c.state.screen(), c.screen);
 }
 
 TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
@@ -133,13 +134,13 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     ASSERT_NE(root(), nullptr);
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(log().contains(QLatin1String("app: started Zelmo 1.9.6 (49) release")));
-    EXPECT_EQ(root()->screenKey(), QStringLiteral("signin"));
+    EXPECT_EQ(root()->screenKey(), FirstScreen::signIn);
 
     auto *signIn = qobject_cast<SignInScreen *>(root()->screen());
     ASSERT_NE(signIn, nullptr);
     signIn->skipButton()->click();
     settle();
-    ASSERT_EQ(root()->screenKey(), QStringLiteral("setup"));
+    ASSERT_EQ(root()->screenKey(), FirstScreen::setup);
 
     auto *setup = qobject_cast<SetupScreen *>(root()->screen());
     ASSERT_NE(setup, nullptr);
@@ -151,7 +152,7 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     setup->continueButton()->click();
     setup->continueButton()->click();
     settle();
-    EXPECT_EQ(root()->screenKey(), QStringLiteral("home"));
+    EXPECT_EQ(root()->screenKey(), FirstScreen::home);
     SettingsService &settings = *startup->services().settings;
     EXPECT_EQ(settings.name(), QStringLiteral("asha"));
     EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
@@ -174,7 +175,7 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     }
     start(make());
     settle();
-    ASSERT_EQ(root()->screenKey(), QStringLiteral("lock"));
+    ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
     auto *lock = qobject_cast<LockScreen *>(root()->navigator()->cover());
     ASSERT_NE(lock, nullptr);
     lock->pinField()->setText(QStringLiteral("0000"));
@@ -183,7 +184,7 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     lock->pinField()->setText(QStringLiteral("4711"));
     QTest::keyClick(lock->pinField(), Qt::Key_Return);
     settle();
-    ASSERT_EQ(root()->screenKey(), QStringLiteral("home"));
+    ASSERT_EQ(root()->screenKey(), FirstScreen::home);
     EXPECT_EQ(root()->navigator()->cover(), nullptr);
     QPointer<QWidget> firstHome = root()->screen();
 
@@ -192,7 +193,7 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     root()->navigator()->push(page);
     startup->services().lock->lock();
     settle();
-    EXPECT_EQ(root()->screenKey(), QStringLiteral("lock"));
+    EXPECT_EQ(root()->screenKey(), FirstScreen::lock);
     EXPECT_TRUE(root()->navigator()->isCovered(page));
     startup->services().lock->unlock();
     settle();

@@ -32,7 +32,7 @@ const char *nameOf(Where where)
 // or page above it.
 RecordingField *prepare(ShellRig &rig, Where where)
 {
-    rig.shell->go(3);
+    rig.shell->go(HomePage::money);
     rig.advance(400);
     switch (where) {
     case Where::Shell:
@@ -70,31 +70,31 @@ TEST(HomeShellKeys, WhereAShortcutActsAndWhereTheKeyGoesOnToTheField)
         int key;
         Qt::KeyboardModifiers modifiers;
         bool repeat;
-        int page;      // the shell's page afterwards (it starts on 3)
+        HomePage page; // the shell's page afterwards (it starts on Money)
         bool locked;   // the app afterwards
         bool consumed; // the field never saw the key
     } cases[] = {
         // In a text field on the shell's page.
-        {Where::Shell, Qt::Key_1, ctrl, false, 0, false, true},
-        {Where::Shell, Qt::Key_8, ctrl, false, 7, false, true},
-        {Where::Shell, Qt::Key_Comma, ctrl, false, 8, false, true},
-        {Where::Shell, Qt::Key_L, ctrl, false, 3, true, true},
-        {Where::Shell, Qt::Key_1, ctrl, true, 3, false, false},
-        {Where::Shell, Qt::Key_1, ctrl | Qt::KeypadModifier, false, 3, false, false},
-        {Where::Shell, Qt::Key_1, ctrl | Qt::AltModifier, false, 3, false, false},
-        {Where::Shell, Qt::Key_9, ctrl, false, 3, false, false},
-        {Where::Shell, Qt::Key_1, Qt::NoModifier, false, 3, false, false},
+        {Where::Shell, Qt::Key_1, ctrl, false, HomePage::today, false, true},
+        {Where::Shell, Qt::Key_8, ctrl, false, HomePage::calendar, false, true},
+        {Where::Shell, Qt::Key_Comma, ctrl, false, HomePage::settings, false, true},
+        {Where::Shell, Qt::Key_L, ctrl, false, HomePage::money, true, true},
+        {Where::Shell, Qt::Key_1, ctrl, true, HomePage::money, false, false},
+        {Where::Shell, Qt::Key_1, ctrl | Qt::KeypadModifier, false, HomePage::money, false, false},
+        {Where::Shell, Qt::Key_1, ctrl | Qt::AltModifier, false, HomePage::money, false, false},
+        {Where::Shell, Qt::Key_9, ctrl, false, HomePage::money, false, false},
+        {Where::Shell, Qt::Key_1, Qt::NoModifier, false, HomePage::money, false, false},
         // A dialog is open: only the lock acts.
-        {Where::Dialog, Qt::Key_1, ctrl, false, 3, false, false},
-        {Where::Dialog, Qt::Key_Comma, ctrl, false, 3, false, false},
-        {Where::Dialog, Qt::Key_L, ctrl, false, 3, true, true},
-        {Where::Dialog, Qt::Key_L, ctrl, true, 3, false, false},
+        {Where::Dialog, Qt::Key_1, ctrl, false, HomePage::money, false, false},
+        {Where::Dialog, Qt::Key_Comma, ctrl, false, HomePage::money, false, false},
+        {Where::Dialog, Qt::Key_L, ctrl, false, HomePage::money, true, true},
+        {Where::Dialog, Qt::Key_L, ctrl, true, HomePage::money, false, false},
         // A page is open above the shell: the same.
-        {Where::Page, Qt::Key_2, ctrl, false, 3, false, false},
-        {Where::Page, Qt::Key_L, ctrl, false, 3, true, true},
+        {Where::Page, Qt::Key_2, ctrl, false, HomePage::money, false, false},
+        {Where::Page, Qt::Key_L, ctrl, false, HomePage::money, true, true},
         // Locked: nothing acts, the lock included.
-        {Where::Locked, Qt::Key_1, ctrl, false, 3, true, false},
-        {Where::Locked, Qt::Key_L, ctrl, false, 3, true, false},
+        {Where::Locked, Qt::Key_1, ctrl, false, HomePage::money, true, false},
+        {Where::Locked, Qt::Key_L, ctrl, false, HomePage::money, true, false},
     };
     for (const auto &c : cases) {
         ShellRig rig;
@@ -103,7 +103,7 @@ TEST(HomeShellKeys, WhereAShortcutActsAndWhereTheKeyGoesOnToTheField)
         ShellRig::press(field, c.key, c.modifiers, c.repeat);
         const std::string label = std::string(nameOf(c.where)) + " key " + std::to_string(c.key) + " modifiers " +
                                   std::to_string(c.modifiers.toInt()) + (c.repeat ? " repeat" : "");
-        EXPECT_EQ(rig.shell->currentIndex(), c.page) << label;
+        EXPECT_EQ(rig.shell->current(), c.page) << label;
         EXPECT_EQ(rig.services.lock->locked(), c.locked) << label;
         ASSERT_FALSE(alive.isNull()) << label;
         EXPECT_EQ(field->keys.isEmpty(), c.consumed) << label;
@@ -120,7 +120,7 @@ TEST(HomeShellKeys, TheRealKeyPathWorksInsideAFocusedTextField)
     EXPECT_EQ(field->text(), QStringLiteral("ab"));
     field->keys.removeAll(Qt::Key_Control);
     EXPECT_EQ(field->keys, (QList<int>{Qt::Key_A, Qt::Key_B})) << "the field never saw the 4";
-    EXPECT_EQ(rig.shell->currentIndex(), 3);
+    EXPECT_EQ(rig.shell->current(), HomePage::money);
 }
 
 TEST(HomeShellKeys, CtrlNOpensTheNewTasksOnceAndOnTheTasksPageKeepsIt)
@@ -128,7 +128,7 @@ TEST(HomeShellKeys, CtrlNOpensTheNewTasksOnceAndOnTheTasksPageKeepsIt)
     ShellRig rig;
     RecordingField *field = rig.fieldOnPage();
     ShellRig::press(field, Qt::Key_N, Qt::ControlModifier);
-    EXPECT_EQ(rig.shell->currentIndex(), 1);
+    EXPECT_EQ(rig.shell->current(), HomePage::tasks);
     rig.advance(400);
     ASSERT_EQ(rig.navigator->overlays().size(), 1);
     EXPECT_NE(rig.navigator->topOverlay()->findChild<NewTasksScreen *>(), nullptr);
@@ -156,7 +156,7 @@ TEST(HomeShellKeys, CtrlFPushesSearchOnceAndCtrlShiftNDoesNothing)
     ShellRig::press(field, Qt::Key_N, Qt::ControlModifier | Qt::ShiftModifier);
     rig.advance(400);
     EXPECT_TRUE(rig.navigator->overlays().isEmpty());
-    EXPECT_EQ(rig.shell->currentIndex(), 0);
+    EXPECT_EQ(rig.shell->current(), HomePage::today);
 
     ShellRig::press(field, Qt::Key_F, Qt::ControlModifier);
     rig.advance(400);
@@ -171,7 +171,7 @@ TEST(HomeShellKeys, ANarrowWindowReachesFilesAndCalendarByKeysWithMoreSelected)
     ShellRig rig(QSize(500, 700));
     RecordingField *field = rig.fieldOnPage();
     ShellRig::press(field, Qt::Key_7, Qt::ControlModifier);
-    EXPECT_EQ(rig.shell->currentIndex(), 6);
+    EXPECT_EQ(rig.shell->current(), HomePage::files);
     EXPECT_EQ(rig.shell->tabBar()->selectedSlot(), HomeTabBar::moreSlot);
 }
 

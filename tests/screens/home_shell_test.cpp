@@ -6,18 +6,21 @@
 #include "screens/habits_screen.h"
 #include "screens/home_app_bar.h"
 #include "screens/home_more_sheet.h"
+#include "screens/home_pages.h"
 #include "screens/home_sidebar.h"
 #include "screens/home_tab_bar.h"
 #include "screens/home_tab_item.h"
 #include "screens/money_screen.h"
 #include "screens/new_tasks_screen.h"
 #include "screens/notes_screen.h"
+#include "screens/page_factory.h"
 #include "screens/search_screen.h"
 #include "screens/settings_screen.h"
 #include "screens/shell_rig.h"
 #include "screens/tasks_screen.h"
 #include "widgets/guide_targets.h"
 #include "widgets/icon_button.h"
+#include "widgets/large_title.h"
 #include "widgets/list_row.h"
 #include "widgets/overlay.h"
 #include "widgets/sheet_overlay.h"
@@ -51,7 +54,7 @@ TEST(HomeShellLayout, TheSidebarFromEightHundredPixelsTheTabBarBelow)
     EXPECT_TRUE(shell.appBar()->iconRect().isEmpty()) << "no app icon in the wide bar";
     EXPECT_EQ(shell.appBar()->titleView()->x(), 20);
     EXPECT_EQ(shell.sidebar()->rowCount(), 9);
-    EXPECT_EQ(shell.sidebar()->row(0)->height(), 42);
+    EXPECT_EQ(shell.sidebar()->row(HomePage::today)->height(), 42);
 
     QPointer<QWidget> today = shell.currentPage();
     rig.resize(QSize(799, 600));
@@ -84,32 +87,83 @@ TEST(HomeShellLayout, TheAppBarNamesTheAppAndFollowsTheSetting)
     EXPECT_EQ(bar->lockButton()->toolTip(), QStringLiteral("Lock now"));
 }
 
-TEST(HomeShellPages, EachIndexShowsItsPageAndAnyOtherIndexSettings)
+TEST(HomeShellPages, EachPageShowsItsScreen)
 {
     ShellRig rig;
-    EXPECT_EQ(rig.shell->currentIndex(), 0);
+    EXPECT_EQ(rig.shell->current(), HomePage::today);
     EXPECT_TRUE(shows<DashboardScreen>(rig));
     const struct {
-        int index;
+        HomePage page;
         bool (*check)(const ShellRig &);
     } cases[] = {
-        {1, shows<TasksScreen>},    {2, shows<HabitsScreen>},   {3, shows<MoneyScreen>},
-        {4, shows<JournalGate>},    {5, shows<NotesScreen>},    {6, shows<FilesScreen>},
-        {7, shows<CalendarScreen>}, {8, shows<SettingsScreen>}, {9, shows<SettingsScreen>},
-        {-1, shows<SettingsScreen>}, {0, shows<DashboardScreen>},
+        {HomePage::tasks, shows<TasksScreen>},       {HomePage::habits, shows<HabitsScreen>},
+        {HomePage::money, shows<MoneyScreen>},       {HomePage::journal, shows<JournalGate>},
+        {HomePage::notes, shows<NotesScreen>},       {HomePage::files, shows<FilesScreen>},
+        {HomePage::calendar, shows<CalendarScreen>}, {HomePage::settings, shows<SettingsScreen>},
+        {HomePage::today, shows<DashboardScreen>},
     };
     for (const auto &c : cases) {
-        rig.shell->go(c.index);
-        EXPECT_EQ(rig.shell->currentIndex(), c.index);
-        EXPECT_TRUE(c.check(rig)) << c.index;
+        rig.shell->go(c.page);
+        EXPECT_EQ(rig.shell->current(), c.page);
+        EXPECT_TRUE(c.check(rig)) << int(c.page);
     }
+}
+
+TEST(HomeShellPages, ANumberFromOutsideIsItsPageAndAnyOtherNumberSettings)
+{
+    const struct {
+        int index;
+        HomePage page;
+    } cases[] = {
+        {0, HomePage::today},    {1, HomePage::tasks},      {4, HomePage::journal},
+        {7, HomePage::calendar}, {8, HomePage::settings},   {9, HomePage::settings},
+        {-1, HomePage::settings}, {1000, HomePage::settings},
+    };
+    for (const auto &c : cases)
+        EXPECT_EQ(homePageAt(c.index), c.page) << c.index;
+    ShellRig rig;
+    rig.shell->go(homePageAt(9));
+    EXPECT_TRUE(shows<SettingsScreen>(rig));
+}
+
+TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
+{
+    ShellRig rig;
+    QList<HomePage> opened;
+    PageContext context = rig.context();
+    context.openPage = [&opened](HomePage page) { opened << page; };
+    const PageFactory pages(context);
+    for (HomePage page : HomePages::all()) {
+        std::unique_ptr<QWidget> made(pages.make(page));
+        auto *placeholder = qobject_cast<PlaceholderPage *>(made.get());
+        ASSERT_NE(placeholder, nullptr) << int(page);
+        EXPECT_EQ(placeholder->title()->titleView()->text(), HomePages::info(page).label);
+    }
+    std::unique_ptr<QWidget> made(pages.make(HomePage::today));
+    auto *today = qobject_cast<DashboardScreen *>(made.get());
+    ASSERT_NE(today, nullptr);
+    today->openPage()(HomePage::money);
+    EXPECT_EQ(opened, QList<HomePage>{HomePage::money});
+    EXPECT_EQ(rig.shell->current(), HomePage::today) << "the context's own page switch, not the shell's";
+
+    // Without a page switch or a place to push, nothing breaks and a pushed
+    // page goes.
+    PageContext bare = rig.context();
+    bare.openPage = {};
+    bare.pushPage = {};
+    const PageFactory alone(bare);
+    std::unique_ptr<QWidget> first(alone.make(HomePage::today));
+    qobject_cast<DashboardScreen *>(first.get())->openPage()(HomePage::files);
+    QPointer<QWidget> pushed = alone.search();
+    alone.context().push(pushed);
+    EXPECT_TRUE(pushed.isNull());
 }
 
 TEST(HomeShellPages, ASwitchMakesThePageAfreshAndTheSameIndexKeepsIt)
 {
     ShellRig rig;
     QPointer<QWidget> today = rig.shell->currentPage();
-    rig.shell->go(3);
+    rig.shell->go(HomePage::money);
     QPointer<QWidget> money = rig.shell->currentPage();
     EXPECT_NE(money.data(), today.data());
     // The old page fades out over 200 ms and then goes.
@@ -118,10 +172,10 @@ TEST(HomeShellPages, ASwitchMakesThePageAfreshAndTheSameIndexKeepsIt)
     rig.advance(200);
     EXPECT_TRUE(today.isNull());
 
-    rig.shell->go(3);
+    rig.shell->go(HomePage::money);
     EXPECT_EQ(rig.shell->currentPage(), money.data()) << "the same page stays as it is";
-    rig.shell->go(1);
-    rig.shell->go(3);
+    rig.shell->go(HomePage::tasks);
+    rig.shell->go(HomePage::money);
     rig.advance(400);
     EXPECT_TRUE(money.isNull());
     EXPECT_TRUE(shows<MoneyScreen>(rig)) << "a page left and come back to is new";
@@ -132,25 +186,25 @@ TEST(HomeShellPages, TheTodayPageSwitchesThroughTheShell)
     ShellRig rig(QSize(600, 700));
     auto *today = qobject_cast<DashboardScreen *>(rig.shell->currentPage());
     ASSERT_NE(today, nullptr);
-    today->openPage()(6);
+    today->openPage()(HomePage::files);
     EXPECT_TRUE(shows<FilesScreen>(rig));
     EXPECT_EQ(rig.shell->tabBar()->selectedSlot(), HomeTabBar::moreSlot);
     // Called after the Today page is gone: nothing breaks.
     const DashboardScreen::OpenPage stale = today->openPage();
     rig.advance(400);
-    stale(7);
+    stale(HomePage::calendar);
     EXPECT_TRUE(shows<CalendarScreen>(rig));
 }
 
 TEST(HomeShellPages, TheNewShellStartsOnTodayWhateverTheOldOneShowed)
 {
     ShellRig rig;
-    rig.shell->go(5);
+    rig.shell->go(HomePage::notes);
     auto *again = new HomeShell(rig.services);
     rig.navigator->setRootPage(again);
     rig.shell = again;
     rig.settle();
-    EXPECT_EQ(again->currentIndex(), 0);
+    EXPECT_EQ(again->current(), HomePage::today);
     EXPECT_TRUE(shows<DashboardScreen>(rig));
 }
 
@@ -158,12 +212,14 @@ TEST(HomeShellSidebar, ARowClickSwitchesAndTheCurrentRowIsMarked)
 {
     ShellRig rig;
     HomeSidebar *sidebar = rig.shell->sidebar();
-    EXPECT_TRUE(sidebar->row(0)->isChecked());
-    QTest::mouseClick(sidebar->row(7), Qt::LeftButton);
-    EXPECT_EQ(rig.shell->currentIndex(), 7);
-    for (int i = 0; i < sidebar->rowCount(); ++i)
-        EXPECT_EQ(sidebar->row(i)->isChecked(), i == 7) << i;
-    EXPECT_EQ(sidebar->row(8)->accessibleName(), QStringLiteral("Settings"));
+    EXPECT_TRUE(sidebar->row(HomePage::today)->isChecked());
+    QTest::mouseClick(sidebar->row(HomePage::calendar), Qt::LeftButton);
+    EXPECT_EQ(rig.shell->current(), HomePage::calendar);
+    EXPECT_EQ(sidebar->current(), HomePage::calendar);
+    ASSERT_EQ(sidebar->rowCount(), HomePages::count);
+    for (HomePage page : HomePages::all())
+        EXPECT_EQ(sidebar->row(page)->isChecked(), page == HomePage::calendar) << int(page);
+    EXPECT_EQ(sidebar->row(HomePage::settings)->accessibleName(), QStringLiteral("Settings"));
 }
 
 TEST(HomeShellTabBar, SlotsSwitchTheFirstFourPagesAndMoreOpensTheSheet)
@@ -184,7 +240,7 @@ TEST(HomeShellTabBar, SlotsSwitchTheFirstFourPagesAndMoreOpensTheSheet)
     EXPECT_EQ(more->row(0)->titleView()->text(), QStringLiteral("Journal"));
     EXPECT_EQ(more->row(1)->titleView()->text(), QStringLiteral("Notes"));
     EXPECT_EQ(more->row(2)->titleView()->text(), QStringLiteral("Settings"));
-    EXPECT_EQ(rig.shell->currentIndex(), 2) << "opening the sheet switches nothing";
+    EXPECT_EQ(rig.shell->current(), HomePage::habits) << "opening the sheet switches nothing";
 
     QTest::mouseClick(more->row(1), Qt::LeftButton);
     rig.advance(400);
@@ -204,7 +260,7 @@ TEST(HomeShellTabBar, DismissingTheMoreSheetKeepsThePage)
     ASSERT_NE(rig.navigator->topOverlay(), nullptr);
     rig.navigator->topOverlay()->dismiss();
     rig.advance(400);
-    EXPECT_EQ(rig.shell->currentIndex(), 0);
+    EXPECT_EQ(rig.shell->current(), HomePage::today);
 }
 
 TEST(HomeShellTabBar, ThePillSlidesTheSelectedIconBouncesAndColoursFollow)
@@ -217,7 +273,7 @@ TEST(HomeShellTabBar, ThePillSlidesTheSelectedIconBouncesAndColoursFollow)
     EXPECT_EQ(bar->item(1)->inkColor(), QColor::fromRgba(HomeTabItem::gray));
     EXPECT_FALSE(bar->item(0)->isBouncing()) << "the first selection does not bounce";
 
-    rig.shell->go(3);
+    rig.shell->go(HomePage::money);
     EXPECT_TRUE(bar->item(3)->isBouncing());
     rig.advance(170);
     EXPECT_GT(bar->pillPosition(), 0.5);
@@ -249,7 +305,7 @@ TEST(HomeShellMotion, AtLevelZeroEverythingChangesAtOnce)
 {
     ShellRig rig(QSize(500, 700), 0);
     QPointer<QWidget> today = rig.shell->currentPage();
-    rig.shell->go(2);
+    rig.shell->go(HomePage::habits);
     HomeTabBar *bar = rig.shell->tabBar();
     EXPECT_DOUBLE_EQ(bar->pillPosition(), 2.0);
     EXPECT_EQ(bar->item(2)->inkColor(), Look::of(bar).accent());

@@ -18,10 +18,10 @@ TEST(HomeShortcuts, TheTableMatchesCtrlAndOneKeyAtKeyDownOnly)
         {QEvent::KeyPress, Qt::Key_N, ctrl, false, Shortcut{Action::NewTasks}},
         {QEvent::KeyPress, Qt::Key_F, ctrl, false, Shortcut{Action::Search}},
         {QEvent::KeyPress, Qt::Key_L, ctrl, false, Shortcut{Action::Lock}},
-        {QEvent::KeyPress, Qt::Key_Comma, ctrl, false, Shortcut{Action::Page, 8}},
-        {QEvent::KeyPress, Qt::Key_1, ctrl, false, Shortcut{Action::Page, 0}},
-        {QEvent::KeyPress, Qt::Key_5, ctrl, false, Shortcut{Action::Page, 4}},
-        {QEvent::KeyPress, Qt::Key_8, ctrl, false, Shortcut{Action::Page, 7}},
+        {QEvent::KeyPress, Qt::Key_Comma, ctrl, false, Shortcut{Action::Page, HomePage::settings}},
+        {QEvent::KeyPress, Qt::Key_1, ctrl, false, Shortcut{Action::Page, HomePage::today}},
+        {QEvent::KeyPress, Qt::Key_5, ctrl, false, Shortcut{Action::Page, HomePage::journal}},
+        {QEvent::KeyPress, Qt::Key_8, ctrl, false, Shortcut{Action::Page, HomePage::calendar}},
         // The override that precedes a press is claimed like the press.
         {QEvent::ShortcutOverride, Qt::Key_L, ctrl, false, Shortcut{Action::Lock}},
         // Keys outside the table.

@@ -1,7 +1,14 @@
 #pragma once
 
 #include "app_services.h"
+#include "data/data_store.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
+#include "screens/home_pages.h"
 #include "screens/home_shell.h"
+#include "screens/page_context.h"
+#include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "support/fake_look_source.h"
@@ -18,6 +25,12 @@
 #include <QTest>
 
 #include <memory>
+#include <ostream>
+
+inline void PrintTo(HomePage page, std::ostream *os)
+{
+    *os << HomePages::info(page).label.toStdString();
+}
 
 // A text field that keeps every key press it is given.
 class RecordingField : public QLineEdit {
@@ -33,9 +46,12 @@ protected:
     }
 };
 
-// A window with its navigator and a home shell as its first page, over real
-// settings (set-up done, a PIN "4711") and the app lock, unlocked. Nothing
-// waits for real time: advance() steps the look's clock.
+// A window with its navigator and a home shell as its first page, over the
+// real services its pages read: settings (set-up done, a PIN "4711"), a data
+// store on a folder of its own with the habit, money and journal stores over
+// it, the journal lock and the app lock, unlocked. The shell makes its pages
+// through the page factory. Nothing waits for real time: advance() steps the
+// look's clock.
 struct ShellRig {
     QTemporaryDir dir;
     FakeLookSource source;
@@ -54,10 +70,18 @@ struct ShellRig {
         runTask(services.settings->init(dir.path()));
         runTask(services.settings->set(QStringLiteral("setupDone"), true));
         runTask(services.settings->setPin(QStringLiteral("4711")));
+        services.data = std::make_unique<DataStore>();
+        runTask(services.data->init(dir.path()));
+        services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
+        services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
+        services.journal = std::make_unique<JournalStore>(*services.data);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        runTask(services.habits->load());
+        runTask(services.money->load());
+        runTask(services.journal->load());
         services.lock = std::make_unique<LockController>(*services.settings);
         services.lock->unlock();
         look.attach(window.get());
-        services.attach(window.get());
         navigator = new Navigator(window.get());
         resize(size);
         shell = new HomeShell(services);
@@ -70,6 +94,23 @@ struct ShellRig {
     {
         // The screens go before the services they were made with.
         window.reset();
+    }
+
+    // A page context over the same services, for pages made apart from the
+    // shell: its page switch goes to the shell, its pages to the navigator.
+    PageContext context()
+    {
+        return PageContext{
+            .data = *services.data,
+            .habits = *services.habits,
+            .money = *services.money,
+            .journal = *services.journal,
+            .journalLock = *services.journalLock,
+            .settings = *services.settings,
+            .lock = *services.lock,
+            .openPage = [this](HomePage page) { shell->go(page); },
+            .pushPage = [this](QWidget *page) { navigator->push(page); },
+        };
     }
 
     void resize(QSize size)

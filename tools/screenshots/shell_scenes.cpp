@@ -5,8 +5,13 @@
 
 #include "app_services.h"
 #include "core/licenses.h"
+#include "data/data_store.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
 #include "screens/home_shell.h"
 #include "screens/license_page.h"
+#include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "widgets/aurora_background.h"
@@ -19,8 +24,9 @@
 
 namespace {
 
-// Settings on a folder of their own and the app lock, kept until the picture's
-// window goes (after the screens made with them).
+// The services the shell's pages read: settings and data on a folder of
+// their own, the stores over the data, the journal lock and the app lock,
+// kept until the picture's window goes (after the screens made with them).
 class ShellServices : public QObject {
 public:
     ShellServices()
@@ -28,6 +34,19 @@ public:
         services.settings = std::make_unique<SettingsService>();
         QCoro::Task<> init = services.settings->init(dir.path());
         QCoro::waitFor(init);
+        services.data = std::make_unique<DataStore>();
+        QCoro::Task<> open = services.data->init(dir.path());
+        QCoro::waitFor(open);
+        services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
+        services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
+        services.journal = std::make_unique<JournalStore>(*services.data);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        QCoro::Task<> habits = services.habits->load();
+        QCoro::waitFor(habits);
+        QCoro::Task<> money = services.money->load();
+        QCoro::waitFor(money);
+        QCoro::Task<> journal = services.journal->load();
+        QCoro::waitFor(journal);
         services.lock = std::make_unique<LockController>(*services.settings);
         services.lock->unlock();
     }
@@ -45,10 +64,9 @@ Navigator *navigatorIn(QWidget *window)
 }
 
 // A shell on a page; the services go last with the window.
-HomeShell *shellIn(QWidget *window, int page = 0)
+HomeShell *shellIn(QWidget *window, HomePage page = HomePage::today)
 {
     auto *held = new ShellServices;
-    held->services.attach(window);
     Navigator *navigator = navigatorIn(window);
     auto *shell = new HomeShell(held->services);
     navigator->setRootPage(new AuroraBackground(shell));
@@ -64,7 +82,7 @@ QWidget *homeToday(QWidget *window)
 
 QWidget *homeFiles(QWidget *window)
 {
-    return shellIn(window, 6);
+    return shellIn(window, HomePage::files);
 }
 
 void openMore(ManualUiClock &clock, QWidget *scene)
@@ -77,12 +95,12 @@ void openMore(ManualUiClock &clock, QWidget *scene)
 // Habits chosen a moment ago: the pill on its way, the icon in its dip.
 QWidget *homeSwitching(QWidget *window)
 {
-    return shellIn(window, 0);
+    return shellIn(window);
 }
 
 void switchToHabits(ManualUiClock &clock, QWidget *scene)
 {
-    static_cast<HomeShell *>(scene)->go(2);
+    static_cast<HomeShell *>(scene)->go(HomePage::habits);
     clock.advance(90);
 }
 

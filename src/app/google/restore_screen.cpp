@@ -4,7 +4,7 @@
 
 #include <QVBoxLayout>
 
-RestoreScreen::RestoreScreen(QWidget *parent) : QWidget(parent)
+RestoreScreen::RestoreScreen(CloudSync &cloud, QWidget *parent) : QWidget(parent), m_cloud(cloud)
 {
     auto *layout = new QVBoxLayout(this);
     auto *text = new TextView(QStringLiteral("Getting your data from your Google Drive…"), TextRole::TitleMedium);

@@ -2,10 +2,15 @@
 
 #include <QWidget>
 
+class CloudSync;
+
 // The first cloud catch-up after a sign-in. Cloud sync is not built yet and
 // nobody can sign in, so this page never shows; it says it is waiting.
 class RestoreScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit RestoreScreen(QWidget *parent = nullptr);
+    explicit RestoreScreen(CloudSync &cloud, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] CloudSync &m_cloud;
 };

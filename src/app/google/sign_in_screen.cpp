@@ -1,6 +1,5 @@
 #include "google/sign_in_screen.h"
 
-#include "app_services.h"
 #include "core/detach.h"
 #include "services/settings_service.h"
 #include "widgets/floating_icon.h"
@@ -9,7 +8,8 @@
 
 #include <QVBoxLayout>
 
-SignInScreen::SignInScreen(AppServices &services, QWidget *parent) : QWidget(parent)
+SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QWidget *parent)
+    : QWidget(parent), m_account(account), m_settings(settings)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(24, 24, 24, 24);
@@ -17,7 +17,7 @@ SignInScreen::SignInScreen(AppServices &services, QWidget *parent) : QWidget(par
     layout->addStretch();
     layout->addWidget(new FloatingIcon(84), 0, Qt::AlignHCenter);
     layout->addSpacing(14);
-    auto *title = new TextView(QStringLiteral("Welcome to ") + services.settings->appName(), TextRole::HeadlineMedium);
+    auto *title = new TextView(QStringLiteral("Welcome to ") + settings.appName(), TextRole::HeadlineMedium);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addSpacing(6);
@@ -29,8 +29,7 @@ SignInScreen::SignInScreen(AppServices &services, QWidget *parent) : QWidget(par
     m_skip = new TextButton(QStringLiteral("Continue without an account"));
     layout->addWidget(m_skip, 0, Qt::AlignHCenter);
     layout->addStretch();
-    SettingsService *settings = services.settings.get();
-    connect(m_skip, &QAbstractButton::clicked, this, [settings] {
-        detach(settings->skipSignIn(), QStringLiteral("google/sign_in_screen"));
+    connect(m_skip, &QAbstractButton::clicked, this, [this] {
+        detach(m_settings.skipSignIn(), QStringLiteral("google/sign_in_screen"));
     });
 }

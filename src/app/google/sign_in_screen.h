@@ -2,7 +2,8 @@
 
 #include <QWidget>
 
-class AppServices;
+class GoogleAccount;
+class SettingsService;
 class TextButton;
 
 // The first-run page that offers Google sign-in. Sign-in itself is not built
@@ -10,10 +11,12 @@ class TextButton;
 class SignInScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SignInScreen(AppServices &services, QWidget *parent = nullptr);
+    SignInScreen(GoogleAccount &account, SettingsService &settings, QWidget *parent = nullptr);
 
     TextButton *skipButton() const { return m_skip; }
 
 private:
+    [[maybe_unused]] GoogleAccount &m_account;
+    SettingsService &m_settings;
     TextButton *m_skip;
 };

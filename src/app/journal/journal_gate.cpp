@@ -1,9 +1,12 @@
 #include "journal/journal_gate.h"
 
-JournalGate::JournalGate(QWidget *parent)
+JournalGate::JournalGate(JournalStore &journal, JournalLock &journalLock, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Journal"), QStringLiteral("book"), QStringLiteral("Your journal will be here"),
                       QStringLiteral("A private journal behind a PIN of its own, with moods, tags, photos, voice"
                                      " notes and drawings."),
-                      parent)
+                      parent),
+      m_journal(journal),
+      m_journalLock(journalLock),
+      m_settings(settings)
 {
 }

@@ -2,10 +2,15 @@
 
 #include "screens/placeholder_page.h"
 
-// The file vault page (page 6 of the home shell). It reads the services it
-// needs itself; until the vault screen comes it says what it will hold.
+class DataStore;
+
+// The file vault page of the home shell. Until the vault screen comes it
+// says what it will hold.
 class FilesScreen : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit FilesScreen(QWidget *parent = nullptr);
+    explicit FilesScreen(DataStore &data, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] DataStore &m_data;
 };

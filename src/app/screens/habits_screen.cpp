@@ -1,8 +1,10 @@
 #include "screens/habits_screen.h"
 
-HabitsScreen::HabitsScreen(QWidget *parent)
+HabitsScreen::HabitsScreen(HabitStore &habits, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Habits"), QStringLiteral("flame"), QStringLiteral("Your habits will be here"),
                       QStringLiteral("Habits to check off or count each day, with their streaks and statistics."),
-                      parent)
+                      parent),
+      m_habits(habits),
+      m_settings(settings)
 {
 }

@@ -2,10 +2,17 @@
 
 #include "screens/placeholder_page.h"
 
-// The habits page (page 2 of the home shell). It reads the services it needs
-// itself; until the habit screens come it says what it will hold.
+class HabitStore;
+class SettingsService;
+
+// The habits page of the home shell. Until the habit screens come it says
+// what it will hold.
 class HabitsScreen : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit HabitsScreen(QWidget *parent = nullptr);
+    HabitsScreen(HabitStore &habits, SettingsService &settings, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] HabitStore &m_habits;
+    [[maybe_unused]] SettingsService &m_settings;
 };

@@ -12,12 +12,12 @@
 
 namespace {
 
-QColor tileColour(int page, const IosTokens &ios)
+QColor tileColour(HomePage page, const IosTokens &ios)
 {
     switch (page) {
-    case 4:
+    case HomePage::journal:
         return ios.purple;
-    case 5:
+    case HomePage::notes:
         return ios.yellow;
     default:
         return QColor::fromRgba(0xFF8E8E93);
@@ -26,10 +26,10 @@ QColor tileColour(int page, const IosTokens &ios)
 
 } // namespace
 
-const QList<int> &HomeMoreSheet::pages()
+const QList<HomePage> &HomeMoreSheet::pages()
 {
     // Files and Calendar have no row: Ctrl+7, Ctrl+8 and the Today page reach them.
-    static const QList<int> list{4, 5, HomePages::settings};
+    static const QList<HomePage> list{HomePage::journal, HomePage::notes, HomePage::settings};
     return list;
 }
 
@@ -40,14 +40,14 @@ HomeMoreSheet::HomeMoreSheet(QWidget *parent) : QWidget(parent)
     auto *list = new GroupedList(this);
     list->setDividerIndent(62);
     list->setRadius(16);
-    for (int page : pages()) {
-        const HomePage &entry = HomePages::all()[page];
+    for (HomePage page : pages()) {
+        const HomePageInfo &entry = HomePages::info(page);
         auto *row = new ListRow(entry.label);
         auto *tile = new AppIconTile(entry.filledIcon, QColor(), AppIconTile::defaultSize);
         row->setLeading(tile);
         row->setTrailing(new IconView(QStringLiteral("chevron.right"), 16, Ink::TertiaryLabel));
         row->setTappable(true);
-        connect(row, &ListRow::tapped, this, [this, page] { Navigator::close(this, page); });
+        connect(row, &ListRow::tapped, this, [this, page] { Navigator::close(this, QVariant::fromValue(page)); });
         list->addRow(row);
         m_rows.append(row);
         m_tiles.append(tile);

@@ -1,17 +1,20 @@
 #pragma once
 
+#include "screens/home_page.h"
+
+#include <QList>
 #include <QWidget>
 
 class AppIconTile;
 class ListRow;
 
 // The narrow layout's "More" sheet: rows for Journal, Notes and Settings. A
-// tap closes the sheet with the row's page index.
+// tap closes the sheet with the row's HomePage.
 class HomeMoreSheet : public QWidget {
     Q_OBJECT
 public:
     // The pages it offers, in order.
-    static const QList<int> &pages();
+    static const QList<HomePage> &pages();
 
     explicit HomeMoreSheet(QWidget *parent = nullptr);
 

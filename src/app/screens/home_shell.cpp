@@ -6,7 +6,6 @@
 #include "quenby_app.h"
 #include "screens/home_app_bar.h"
 #include "screens/home_more_sheet.h"
-#include "screens/home_pages.h"
 #include "screens/home_sidebar.h"
 #include "screens/home_tab_bar.h"
 #include "screens/new_tasks_screen.h"
@@ -87,7 +86,7 @@ void fade(QWidget *page, bool in, int ms)
 
 HomeShell::HomeShell(AppServices &services, QWidget *parent)
     : QWidget(parent),
-      m_services(services),
+      m_pages(contextOf(services)),
       m_bar(new HomeAppBar(this)),
       m_sidebar(new HomeSidebar(this)),
       m_pageArea(new PageArea(this)),
@@ -99,16 +98,13 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     connect(m_bar->searchButton(), &QAbstractButton::clicked, this, &HomeShell::openSearch);
     connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
     connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);
-    connect(m_tabBar, &HomeTabBar::slotTapped, this, [this](int slot) {
-        if (slot < HomeTabBar::moreSlot)
-            go(slot);
-        else
-            detach(openMore(), QStringLiteral("screens/home_shell:more"));
-    });
+    connect(m_tabBar, &HomeTabBar::pageTapped, this, &HomeShell::go);
+    connect(m_tabBar, &HomeTabBar::moreTapped, this,
+            [this] { detach(openMore(), QStringLiteral("screens/home_shell:more")); });
 
-    m_sidebar->setCurrent(0);
-    m_tabBar->setSelectedSlot(0);
-    m_page = HomePages::make(0, pageSwitch());
+    m_sidebar->setCurrent(m_current);
+    m_tabBar->setCurrent(m_current);
+    m_page = m_pages.make(m_current);
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
@@ -122,24 +118,50 @@ HomeShell::~HomeShell()
     qApp->removeEventFilter(this);
 }
 
-void HomeShell::go(int index)
+void HomeShell::go(HomePage page)
 {
-    if (index == m_index)
+    if (page == m_current)
         return;
-    m_index = index;
-    m_sidebar->setCurrent(index);
-    m_tabBar->setSelectedSlot(index >= 0 && index < HomeTabBar::moreSlot ? index : HomeTabBar::moreSlot);
-    switchTo(HomePages::make(index, pageSwitch()));
-    emit pageChanged(index);
+    m_current = page;
+    m_sidebar->setCurrent(page);
+    m_tabBar->setCurrent(page);
+    switchTo(m_pages.make(page));
+    emit pageChanged(page);
 }
 
-std::function<void(int)> HomeShell::pageSwitch()
+PageContext HomeShell::contextOf(AppServices &services)
 {
-    // The Today page may keep it beyond the shell's life.
+    return PageContext{
+        .data = *services.data,
+        .habits = *services.habits,
+        .money = *services.money,
+        .journal = *services.journal,
+        .journalLock = *services.journalLock,
+        .settings = *services.settings,
+        .lock = *services.lock,
+        .openPage = pageSwitch(),
+        .pushPage = pagePush(),
+    };
+}
+
+std::function<void(HomePage)> HomeShell::pageSwitch()
+{
+    // A page may keep it beyond the shell's life.
     QPointer<HomeShell> self(this);
-    return [self](int index) {
+    return [self](HomePage page) {
         if (self)
-            self->go(index);
+            self->go(page);
+    };
+}
+
+std::function<void(QWidget *)> HomeShell::pagePush()
+{
+    QPointer<HomeShell> self(this);
+    return [self](QWidget *page) {
+        if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+            navigator->push(page);
+        else
+            delete page;
     };
 }
 
@@ -159,20 +181,20 @@ void HomeShell::switchTo(QWidget *incoming)
 
 void HomeShell::openSearch()
 {
-    if (Navigator *navigator = Navigator::of(this))
-        navigator->push(new SearchScreen);
+    if (Navigator::of(this))
+        m_pages.context().push(m_pages.search());
 }
 
 void HomeShell::lockNow()
 {
     // Locks only when set-up is done and a PIN is set.
-    m_services.lock->lock();
+    m_pages.context().lock.lock();
 }
 
 void HomeShell::newTasks()
 {
-    go(1);
-    detach(showNewTasks(this), QStringLiteral("screens/home_shell:newTasks"));
+    go(HomePage::tasks);
+    detach(showNewTasks(this, m_pages.context()), QStringLiteral("screens/home_shell:newTasks"));
 }
 
 QCoro::Task<> HomeShell::openMore()
@@ -186,7 +208,7 @@ QCoro::Task<> HomeShell::openMore()
     const QVariant chosen = co_await navigator->showSheet(new HomeMoreSheet, options);
     if (!self || !chosen.isValid())
         co_return;
-    self->go(chosen.toInt());
+    self->go(chosen.value<HomePage>());
 }
 
 void HomeShell::resizeEvent(QResizeEvent *)
@@ -244,7 +266,7 @@ bool HomeShell::eventFilter(QObject *watched, QEvent *event)
 bool HomeShell::onKey(QKeyEvent *event)
 {
     const std::optional<HomeShortcuts::Shortcut> shortcut = HomeShortcuts::match(*event);
-    if (!shortcut || !isOnScreen() || m_services.lock->locked())
+    if (!shortcut || !isOnScreen() || m_pages.context().lock.locked())
         return false;
     // Above the shell (a page, dialog or sheet) only the lock acts.
     if (shortcut->action != HomeShortcuts::Action::Lock && !isTopmost())

@@ -1,6 +1,8 @@
 #pragma once
 
+#include "screens/home_page.h"
 #include "screens/home_shortcuts.h"
+#include "screens/page_factory.h"
 
 #include <QPointer>
 #include <QWidget>
@@ -18,7 +20,8 @@ class HomeTabBar;
 // bar, one of the nine pages and the way between them (the sidebar on a
 // window at least 800 px wide, else the tab bar with its More sheet), and
 // the app's keyboard shortcuts. Every new shell starts on Today; a page
-// switch makes the new page afresh.
+// switch makes the new page afresh, through the page factory, out of a page
+// context of the services.
 class HomeShell : public QWidget {
     Q_OBJECT
 public:
@@ -28,11 +31,11 @@ public:
     explicit HomeShell(AppServices &services, QWidget *parent = nullptr);
     ~HomeShell() override;
 
-    // Makes the page of this index current (any index other than 0 to 7
-    // shows Settings). The same index keeps the page as it is.
-    void go(int index);
-    int currentIndex() const { return m_index; }
+    // Makes a page current. The same page keeps its widget as it is.
+    void go(HomePage page);
+    HomePage current() const { return m_current; }
     QWidget *currentPage() const { return m_page; }
+    const PageFactory &pages() const { return m_pages; }
     bool isWide() const { return width() >= wideFrom; }
 
     // The app bar's and the shortcuts' actions.
@@ -47,7 +50,7 @@ public:
     HomeTabBar *tabBar() const { return m_tabBar; }
 
 signals:
-    void pageChanged(int index);
+    void pageChanged(HomePage page);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
@@ -59,14 +62,16 @@ private:
     bool isOnScreen() const;
     bool isTopmost() const;
     void switchTo(QWidget *incoming);
-    std::function<void(int)> pageSwitch();
+    PageContext contextOf(AppServices &services);
+    std::function<void(HomePage)> pageSwitch();
+    std::function<void(QWidget *)> pagePush();
     void place();
 
-    AppServices &m_services;
+    PageFactory m_pages;
     HomeAppBar *m_bar;
     HomeSidebar *m_sidebar;
     QWidget *m_pageArea;
     HomeTabBar *m_tabBar;
     QPointer<QWidget> m_page;
-    int m_index = 0;
+    HomePage m_current = HomePage::today;
 };

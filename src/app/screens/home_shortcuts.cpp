@@ -25,11 +25,11 @@ std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(QEvent::Type type, i
     case Qt::Key_L:
         return Shortcut{Action::Lock};
     case Qt::Key_Comma:
-        return Shortcut{Action::Page, 8};
+        return Shortcut{Action::Page, HomePage::settings};
     default:
         break;
     }
     if (key >= Qt::Key_1 && key <= Qt::Key_8)
-        return Shortcut{Action::Page, key - Qt::Key_1};
+        return Shortcut{Action::Page, homePageAt(key - Qt::Key_1)};
     return std::nullopt;
 }

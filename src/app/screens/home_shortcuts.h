@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/home_page.h"
+
 #include <QEvent>
 
 #include <optional>
@@ -19,7 +21,7 @@ public:
     struct Shortcut {
         Action action;
         // The page that Page opens.
-        int page = -1;
+        HomePage page = HomePage::today;
 
         bool operator==(const Shortcut &other) const = default;
     };

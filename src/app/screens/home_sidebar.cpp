@@ -19,7 +19,7 @@ namespace {
 // One page's row: icon and label, with a highlight that fades in and out.
 class SidebarRow : public QAbstractButton {
 public:
-    SidebarRow(const HomePage &page, QWidget *parent)
+    SidebarRow(const HomePageInfo &page, QWidget *parent)
         : QAbstractButton(parent), m_page(page), m_highlight(new Animation(this, Curves::linear()))
     {
         setAccessibleName(page.label);
@@ -79,7 +79,7 @@ protected:
     }
 
 private:
-    HomePage m_page;
+    HomePageInfo m_page;
     Animation *m_highlight;
 };
 
@@ -95,10 +95,9 @@ HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScroll
     auto *rows = new QVBoxLayout(list);
     rows->setContentsMargins(10, 10, 10, 10);
     rows->setSpacing(2);
-    const QList<HomePage> &pages = HomePages::all();
-    for (int i = 0; i < pages.size(); ++i) {
-        auto *row = new SidebarRow(pages[i], list);
-        connect(row, &QAbstractButton::clicked, this, [this, i] { emit pageRequested(i); });
+    for (HomePage page : HomePages::all()) {
+        auto *row = new SidebarRow(HomePages::info(page), list);
+        connect(row, &QAbstractButton::clicked, this, [this, page] { emit pageRequested(page); });
         rows->addWidget(row);
         m_rows.append(row);
     }
@@ -109,18 +108,19 @@ HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScroll
     setFixedWidth(sidebarWidth);
 }
 
-void HomeSidebar::setCurrent(int index)
+void HomeSidebar::setCurrent(HomePage page)
 {
     // The first current row shows at once; later changes fade.
-    const bool animate = m_current != -1;
-    m_current = index;
+    const bool animate = m_current.has_value();
+    m_current = page;
+    const QList<HomePage> &pages = HomePages::all();
     for (int i = 0; i < m_rows.size(); ++i)
-        static_cast<SidebarRow *>(m_rows[i])->setCurrent(i == index, animate);
+        static_cast<SidebarRow *>(m_rows[i])->setCurrent(pages[i] == page, animate);
 }
 
-QAbstractButton *HomeSidebar::row(int index) const
+QAbstractButton *HomeSidebar::row(HomePage page) const
 {
-    return index >= 0 && index < m_rows.size() ? m_rows[index] : nullptr;
+    return m_rows.value(HomePages::all().indexOf(page));
 }
 
 void HomeSidebar::paintEvent(QPaintEvent *)

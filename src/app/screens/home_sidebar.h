@@ -1,6 +1,10 @@
 #pragma once
 
+#include "screens/home_page.h"
+
 #include <QWidget>
+
+#include <optional>
 
 class QAbstractButton;
 class QScrollArea;
@@ -17,22 +21,23 @@ public:
 
     explicit HomeSidebar(QWidget *parent = nullptr);
 
-    // Any index; only a row of that index is current.
-    void setCurrent(int index);
-    int current() const { return m_current; }
+    void setCurrent(HomePage page);
+    // None until a page has been made current.
+    std::optional<HomePage> current() const { return m_current; }
 
     // The row of a page (checked while current).
-    QAbstractButton *row(int index) const;
+    QAbstractButton *row(HomePage page) const;
     int rowCount() const { return int(m_rows.size()); }
 
 signals:
-    void pageRequested(int index);
+    void pageRequested(HomePage page);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QScrollArea *m_scroll;
+    // In the order of HomePages::all().
     QList<QAbstractButton *> m_rows;
-    int m_current = -1;
+    std::optional<HomePage> m_current;
 };

@@ -9,15 +9,30 @@
 
 #include <QPainter>
 
+const QList<HomePage> &HomeTabBar::pages()
+{
+    static const QList<HomePage> list{HomePage::today, HomePage::tasks, HomePage::habits, HomePage::money};
+    return list;
+}
+
+int HomeTabBar::slotOf(HomePage page)
+{
+    const int slot = int(pages().indexOf(page));
+    return slot < 0 ? moreSlot : slot;
+}
+
 HomeTabBar::HomeTabBar(QWidget *parent) : QWidget(parent), m_pill(new Animation(this, Curves::easeOutCubic()))
 {
-    const QList<HomePage> &pages = HomePages::all();
     for (int slot = 0; slot < slotCount; ++slot) {
-        const HomePage entry = slot < moreSlot ? pages[slot]
-                                               : HomePage{QStringLiteral("More"), QStringLiteral("ellipsis"),
-                                                          QStringLiteral("ellipsis")};
+        const bool more = slot == moreSlot;
+        const HomePageInfo entry = more ? HomePageInfo{QStringLiteral("More"), QStringLiteral("ellipsis"),
+                                                       QStringLiteral("ellipsis")}
+                                        : HomePages::info(pages()[slot]);
         auto *item = new HomeTabItem(entry);
-        connect(item, &QAbstractButton::clicked, this, [this, slot] { emit slotTapped(slot); });
+        if (more)
+            connect(item, &QAbstractButton::clicked, this, &HomeTabBar::moreTapped);
+        else
+            connect(item, &QAbstractButton::clicked, this, [this, page = pages()[slot]] { emit pageTapped(page); });
         // A guided tour may point at the More tab.
         QWidget *holder = slot == moreSlot ? static_cast<QWidget *>(new GuideTarget(QStringLiteral("moreTab"), item))
                                            : item;
@@ -28,6 +43,11 @@ HomeTabBar::HomeTabBar(QWidget *parent) : QWidget(parent), m_pill(new Animation(
     m_pill->jumpTo(0);
     connect(m_pill, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+}
+
+void HomeTabBar::setCurrent(HomePage page)
+{
+    setSelectedSlot(slotOf(page));
 }
 
 void HomeTabBar::setSelectedSlot(int slot)

@@ -1,5 +1,8 @@
 #pragma once
 
+#include "screens/home_page.h"
+
+#include <QList>
 #include <QWidget>
 
 class Animation;
@@ -20,8 +23,14 @@ public:
 
     explicit HomeTabBar(QWidget *parent = nullptr);
 
+    // The pages with a slot of their own, in slot order.
+    static const QList<HomePage> &pages();
+    // The slot of a page: its own, else More.
+    static int slotOf(HomePage page);
+
+    // Selects the slot of the current page.
+    void setCurrent(HomePage page);
     // 0 to 3 for the first four pages, 4 for More.
-    void setSelectedSlot(int slot);
     int selectedSlot() const { return m_selected; }
 
     HomeTabItem *item(int slot) const { return m_items.value(slot); }
@@ -33,13 +42,16 @@ public:
     QSize sizeHint() const override { return QSize(400, barHeight); }
 
 signals:
-    void slotTapped(int slot);
+    void pageTapped(HomePage page);
+    void moreTapped();
 
 protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    void setSelectedSlot(int slot);
+
     QList<HomeTabItem *> m_items;
     QList<QWidget *> m_slots;
     Animation *m_pill;

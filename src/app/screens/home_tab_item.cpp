@@ -19,7 +19,7 @@ QColor mix(const QColor &from, const QColor &to, qreal t)
 
 } // namespace
 
-HomeTabItem::HomeTabItem(const HomePage &entry, QWidget *parent)
+HomeTabItem::HomeTabItem(const HomePageInfo &entry, QWidget *parent)
     : QAbstractButton(parent),
       m_entry(entry),
       m_colour(new Animation(this, Curves::linear())),

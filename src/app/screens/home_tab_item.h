@@ -17,7 +17,7 @@ public:
     static constexpr int bounceMs = 420;
     static constexpr QRgb gray = 0xFF8E8E93;
 
-    explicit HomeTabItem(const HomePage &entry, QWidget *parent = nullptr);
+    explicit HomeTabItem(const HomePageInfo &entry, QWidget *parent = nullptr);
 
     // Without animate the colour changes at once and nothing bounces (the
     // bar's first selection).
@@ -42,7 +42,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
-    HomePage m_entry;
+    HomePageInfo m_entry;
     Animation *m_colour;
     Animation *m_bounce;
 };

@@ -1,6 +1,5 @@
 #include "screens/lock_screen.h"
 
-#include "app_services.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "widgets/icon_view.h"
@@ -13,7 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-LockScreen::LockScreen(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
+LockScreen::LockScreen(SettingsService &settings, LockController &lock, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_lock(lock)
 {
     setAutoFillBackground(true);
     setBackgroundRole(QPalette::Window);
@@ -44,9 +44,9 @@ void LockScreen::submit()
 {
     const QString pin = m_pin->text();
     m_pin->clear();
-    if (m_services.settings->verifyPin(pin)) {
+    if (m_settings.verifyPin(pin)) {
         m_status->setText(QString());
-        m_services.lock->unlock();
+        m_lock.unlock();
         return;
     }
     m_status->setText(QStringLiteral("Wrong PIN"));

@@ -2,8 +2,9 @@
 
 #include <QWidget>
 
-class AppServices;
+class LockController;
 class QLineEdit;
+class SettingsService;
 class TextView;
 
 // The screen over the whole app while it is locked: the app PIN opens it.
@@ -12,7 +13,7 @@ class TextView;
 class LockScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit LockScreen(AppServices &services, QWidget *parent = nullptr);
+    LockScreen(SettingsService &settings, LockController &lock, QWidget *parent = nullptr);
 
     QLineEdit *pinField() const { return m_pin; }
     TextView *status() const { return m_status; }
@@ -20,7 +21,8 @@ public:
 private:
     void submit();
 
-    AppServices &m_services;
+    SettingsService &m_settings;
+    LockController &m_lock;
     QLineEdit *m_pin;
     TextView *m_status;
 };

@@ -1,9 +1,11 @@
 #include "screens/money_screen.h"
 
-MoneyScreen::MoneyScreen(QWidget *parent)
+MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Money"), QStringLiteral("creditcard"), QStringLiteral("Your money will be here"),
                       QStringLiteral("Expenses and income by category, with budgets, charts, recurring payments "
                                      "and an export."),
-                      parent)
+                      parent),
+      m_money(money),
+      m_settings(settings)
 {
 }

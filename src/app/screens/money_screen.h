@@ -2,10 +2,17 @@
 
 #include "screens/placeholder_page.h"
 
-// The money page (page 3 of the home shell). It reads the services it needs
-// itself; until the money screens come it says what it will hold.
+class MoneyStore;
+class SettingsService;
+
+// The money page of the home shell. Until the money screens come it says
+// what it will hold.
 class MoneyScreen : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit MoneyScreen(QWidget *parent = nullptr);
+    MoneyScreen(MoneyStore &money, SettingsService &settings, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] MoneyStore &m_money;
+    [[maybe_unused]] SettingsService &m_settings;
 };

@@ -9,8 +9,12 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
-NewTasksScreen::NewTasksScreen(std::optional<QDate> day, QWidget *parent)
-    : QWidget(parent), m_day(day), m_bar(new SheetAppBar(QStringLiteral("New tasks"), QStringLiteral("Add"), this))
+NewTasksScreen::NewTasksScreen(DataStore &data, SettingsService &settings, std::optional<QDate> day, QWidget *parent)
+    : QWidget(parent),
+      m_data(data),
+      m_settings(settings),
+      m_day(day),
+      m_bar(new SheetAppBar(QStringLiteral("New tasks"), QStringLiteral("Add"), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -24,14 +28,14 @@ NewTasksScreen::NewTasksScreen(std::optional<QDate> day, QWidget *parent)
     connect(m_bar, &SheetAppBar::cancelRequested, this, &NewTasksScreen::closeRequested);
 }
 
-QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, std::optional<QDate> day)
+QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, PageContext pages, std::optional<QDate> day)
 {
     Navigator *navigator = context ? Navigator::of(context) : nullptr;
     if (!navigator)
         co_return QStringList();
     if (navigator->width() >= sheetFrom) {
-        auto build = [day] {
-            auto *screen = new NewTasksScreen(day);
+        auto build = [pages, day] {
+            auto *screen = new NewTasksScreen(pages.data, pages.settings, day);
             connect(screen, &NewTasksScreen::closeRequested, screen, [screen] { Navigator::close(screen); });
             return screen;
         };
@@ -40,7 +44,7 @@ QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, std::optional<QD
         const QVariant added = co_await showFormSheet(*navigator, std::move(build), options);
         co_return added.toStringList();
     }
-    auto *screen = new NewTasksScreen(day);
+    auto *screen = new NewTasksScreen(pages.data, pages.settings, day);
     QPointer<Navigator> where(navigator);
     connect(screen, &NewTasksScreen::closeRequested, navigator, [where] {
         if (where)

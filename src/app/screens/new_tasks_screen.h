@@ -1,5 +1,7 @@
 #pragma once
 
+#include "screens/page_context.h"
+
 #include <QDate>
 #include <QStringList>
 #include <QWidget>
@@ -8,6 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class DataStore;
+class SettingsService;
 class SheetAppBar;
 
 // The page for adding new tasks, one per line, from a given day on. Until
@@ -19,7 +23,8 @@ public:
     static constexpr int sheetFrom = 700;
     static constexpr int sheetMaxWidth = 560;
 
-    explicit NewTasksScreen(std::optional<QDate> day = std::nullopt, QWidget *parent = nullptr);
+    NewTasksScreen(DataStore &data, SettingsService &settings, std::optional<QDate> day = std::nullopt,
+                   QWidget *parent = nullptr);
 
     std::optional<QDate> day() const { return m_day; }
     SheetAppBar *appBar() const { return m_bar; }
@@ -27,17 +32,21 @@ public:
     // Opens the page from a control's window: a form sheet on a wide window,
     // a full page otherwise. Completes with the ids of the tasks added, in
     // line order; empty when it was left without adding.
-    static QCoro::Task<QStringList> show(QWidget *context, std::optional<QDate> day = std::nullopt);
+    static QCoro::Task<QStringList> show(QWidget *context, PageContext pages,
+                                         std::optional<QDate> day = std::nullopt);
 
 signals:
     void closeRequested();
 
 private:
+    [[maybe_unused]] DataStore &m_data;
+    [[maybe_unused]] SettingsService &m_settings;
     std::optional<QDate> m_day;
     SheetAppBar *m_bar;
 };
 
-inline QCoro::Task<QStringList> showNewTasks(QWidget *context, std::optional<QDate> day = std::nullopt)
+inline QCoro::Task<QStringList> showNewTasks(QWidget *context, PageContext pages,
+                                            std::optional<QDate> day = std::nullopt)
 {
-    return NewTasksScreen::show(context, day);
+    return NewTasksScreen::show(context, std::move(pages), day);
 }

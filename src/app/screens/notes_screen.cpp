@@ -1,8 +1,9 @@
 #include "screens/notes_screen.h"
 
-NotesScreen::NotesScreen(QWidget *parent)
+NotesScreen::NotesScreen(DataStore &data, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Notes"), QStringLiteral("doc.text"), QStringLiteral("Your notes will be here"),
                       QStringLiteral("Notes in colour, pinned ones first, each with its tags."),
-                      parent)
+                      parent),
+      m_data(data)
 {
 }

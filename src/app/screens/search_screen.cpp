@@ -5,7 +5,12 @@
 
 #include <QVBoxLayout>
 
-SearchScreen::SearchScreen(QWidget *parent) : QWidget(parent), m_bar(new PageAppBar(QStringLiteral("Search"), this))
+SearchScreen::SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &money, QWidget *parent)
+    : QWidget(parent),
+      m_data(data),
+      m_habits(habits),
+      m_money(money),
+      m_bar(new PageAppBar(QStringLiteral("Search"), this))
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

@@ -2,6 +2,9 @@
 
 #include <QWidget>
 
+class DataStore;
+class HabitStore;
+class MoneyStore;
 class PageAppBar;
 
 // The search page, pushed over the home shell. Until search comes it says
@@ -9,10 +12,13 @@ class PageAppBar;
 class SearchScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SearchScreen(QWidget *parent = nullptr);
+    SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &money, QWidget *parent = nullptr);
 
     PageAppBar *appBar() const { return m_bar; }
 
 private:
+    [[maybe_unused]] DataStore &m_data;
+    [[maybe_unused]] HabitStore &m_habits;
+    [[maybe_unused]] MoneyStore &m_money;
     PageAppBar *m_bar;
 };

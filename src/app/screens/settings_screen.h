@@ -2,10 +2,19 @@
 
 #include "screens/placeholder_page.h"
 
-// The settings page (page 8 of the home shell, also Ctrl+comma). Until the
-// settings screen comes it says what it will hold.
+class DataStore;
+class LockController;
+class SettingsService;
+
+// The settings page of the home shell (also Ctrl+comma). Until the settings
+// screen comes it says what it will hold.
 class SettingsScreen : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit SettingsScreen(QWidget *parent = nullptr);
+    SettingsScreen(SettingsService &settings, LockController &lock, DataStore &data, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] SettingsService &m_settings;
+    [[maybe_unused]] LockController &m_lock;
+    [[maybe_unused]] DataStore &m_data;
 };

@@ -1,6 +1,5 @@
 #include "screens/setup_screen.h"
 
-#include "app_services.h"
 #include "core/detach.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -22,10 +21,9 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
-SetupScreen::SetupScreen(AppServices &services, QWidget *parent) : QWidget(parent), m_services(services)
+SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidget *parent)
+    : QWidget(parent), m_settings(settings), m_lock(lock)
 {
-    SettingsService &settings = *services.settings;
-
     auto *column = new QWidget;
     column->setMaximumWidth(420);
     auto *layout = new QVBoxLayout(column);
@@ -116,8 +114,8 @@ QCoro::Task<> SetupScreen::finish()
     m_busy = true;
     refresh();
     const QString name = m_name->text().trimmed();
-    SettingsService &settings = *m_services.settings;
-    LockController &lock = *m_services.lock;
+    SettingsService &settings = m_settings;
+    LockController &lock = m_lock;
     co_await settings.saveProfile(name, name);
     co_await settings.markTourPending();
     co_await settings.markWhatsNewNav2();

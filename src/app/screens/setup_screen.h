@@ -4,9 +4,10 @@
 
 #include <qcoro/qcorotask.h>
 
-class AppServices;
 class FilledButton;
+class LockController;
 class QLineEdit;
+class SettingsService;
 class TextButton;
 
 // The first screen of a new install: a welcome, the user's first name and
@@ -15,7 +16,7 @@ class TextButton;
 class SetupScreen : public QWidget {
     Q_OBJECT
 public:
-    explicit SetupScreen(AppServices &services, QWidget *parent = nullptr);
+    SetupScreen(SettingsService &settings, LockController &lock, QWidget *parent = nullptr);
 
     // The first word of a text: trimmed, split at runs of white space.
     static QString firstWord(const QString &text);
@@ -32,7 +33,8 @@ public:
 private:
     void refresh();
 
-    AppServices &m_services;
+    SettingsService &m_settings;
+    LockController &m_lock;
     QLineEdit *m_name;
     FilledButton *m_continue;
     TextButton *m_phone;

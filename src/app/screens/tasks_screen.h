@@ -2,10 +2,17 @@
 
 #include "screens/placeholder_page.h"
 
-// The tasks page (page 1 of the home shell). Its list, filters and sorting
-// come with the task screens; until then it says what it will hold.
+class DataStore;
+class SettingsService;
+
+// The tasks page of the home shell. Its list, filters and sorting come with
+// the task screens; until then it says what it will hold.
 class TasksScreen : public PlaceholderPage {
     Q_OBJECT
 public:
-    explicit TasksScreen(QWidget *parent = nullptr);
+    TasksScreen(DataStore &data, SettingsService &settings, QWidget *parent = nullptr);
+
+private:
+    [[maybe_unused]] DataStore &m_data;
+    [[maybe_unused]] SettingsService &m_settings;
 };

@@ -1,0 +1,11 @@
+#pragma once
+
+// The screens the root view chooses between to fill the window.
+enum class FirstScreen {
+    quick,
+    signIn,
+    restore,
+    setup,
+    lock,
+    home,
+};

@@ -1,0 +1,17 @@
+#include "screens/page_context.h"
+
+#include <QWidget>
+
+void PageContext::open(HomePage page) const
+{
+    if (openPage)
+        openPage(page);
+}
+
+void PageContext::push(QWidget *page) const
+{
+    if (pushPage)
+        pushPage(page);
+    else
+        delete page;
+}

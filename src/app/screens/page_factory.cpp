@@ -1,0 +1,50 @@
+#include "screens/page_factory.h"
+
+#include "journal/journal_gate.h"
+#include "screens/calendar_screen.h"
+#include "screens/dashboard_screen.h"
+#include "screens/files_screen.h"
+#include "screens/habits_screen.h"
+#include "screens/money_screen.h"
+#include "screens/notes_screen.h"
+#include "screens/search_screen.h"
+#include "screens/settings_screen.h"
+#include "screens/tasks_screen.h"
+
+PageFactory::PageFactory(PageContext context) : m_context(std::move(context)) {}
+
+QWidget *PageFactory::make(HomePage page) const
+{
+    const PageContext &c = m_context;
+    switch (page) {
+    case HomePage::today: {
+        auto open = [open = c.openPage](HomePage target) {
+            if (open)
+                open(target);
+        };
+        return new DashboardScreen(c.data, c.habits, c.money, c.journal, c.settings, std::move(open));
+    }
+    case HomePage::tasks:
+        return new TasksScreen(c.data, c.settings);
+    case HomePage::habits:
+        return new HabitsScreen(c.habits, c.settings);
+    case HomePage::money:
+        return new MoneyScreen(c.money, c.settings);
+    case HomePage::journal:
+        return new JournalGate(c.journal, c.journalLock, c.settings);
+    case HomePage::notes:
+        return new NotesScreen(c.data);
+    case HomePage::files:
+        return new FilesScreen(c.data);
+    case HomePage::calendar:
+        return new CalendarScreen(c.data, c.habits);
+    case HomePage::settings:
+        break;
+    }
+    return new SettingsScreen(c.settings, c.lock, c.data);
+}
+
+SearchScreen *PageFactory::search() const
+{
+    return new SearchScreen(m_context.data, m_context.habits, m_context.money);
+}
