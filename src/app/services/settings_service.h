@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "data/calendar_settings.h"
 #include "services/preferences_store.h"
 #include "services/reminder_tone.h"
 
@@ -38,7 +39,7 @@ struct SecurityQuestion {
 // Writers complete once the file is saved and emit changed() (those that say
 // otherwise excepted); readers answer from memory. Everything but the
 // static key lists throws StateError before init().
-class SettingsService : public QObject {
+class SettingsService : public QObject, public CalendarSettings {
     Q_OBJECT
 public:
     // Called with (key, value as text) for every local write of a synced
@@ -123,7 +124,7 @@ public:
     QString appName() const;
     QString callMeBy() const;
     QString greetingTemplate() const;
-    QString currency() const;
+    QString currency() const override;
     QString securityQuestion() const;
     QString securityHint() const;
     QString journalMode() const;
@@ -139,7 +140,7 @@ public:
     std::optional<QString> taskOrder() const;
 
     // 1 = Monday ... 7 = Sunday.
-    int weekStart() const;
+    int weekStart() const override;
     // 4 or 6.
     int journalPinLen() const;
     // 0 to 120.
