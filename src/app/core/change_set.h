@@ -7,9 +7,9 @@
 // refresh only the rows it shows. "everything" stands for a reload or a
 // restore, after which any record may differ.
 struct ChangeSet {
-    QSet<QString> added;
-    QSet<QString> updated;
-    QSet<QString> removed;
+    QSet<QString> added{};
+    QSet<QString> updated{};
+    QSet<QString> removed{};
     bool everything = false;
 
     static ChangeSet all();

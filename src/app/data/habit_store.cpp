@@ -136,9 +136,7 @@ QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
         if (it != m_logs.end())
             it->remove(key);
     }
-    ChangeSet changes;
-    changes.updated.insert(id);
-    announce(changes);
+    announce(ChangeSet{.updated = {id}});
 }
 
 QCoro::Task<> HabitStore::toggle(HabitPtr habit, QDate day)

@@ -240,24 +240,20 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
 
 ChangeSet MoneyStore::putBudget(const QString &key, double amount)
 {
-    ChangeSet changes;
     for (auto &[category, value] : m_budgets)
         if (category == key) {
             value = amount;
-            changes.updated.insert(key);
-            return changes;
+            return {.updated = {key}};
         }
     m_budgets.append({key, amount});
-    changes.added.insert(key);
-    return changes;
+    return {.added = {key}};
 }
 
 ChangeSet MoneyStore::removeBudget(const QString &key)
 {
-    ChangeSet changes;
-    if (m_budgets.removeIf([&key](const auto &budget) { return budget.first == key; }) > 0)
-        changes.removed.insert(key);
-    return changes;
+    if (m_budgets.removeIf([&key](const auto &budget) { return budget.first == key; }) == 0)
+        return {};
+    return {.removed = {key}};
 }
 
 QCoro::Task<> MoneyStore::setBudget(QString key, std::optional<double> amount)

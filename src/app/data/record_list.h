@@ -53,10 +53,8 @@ public:
     // Replaces the record of the same id, or adds it.
     ChangeSet put(Ptr record)
     {
-        const QString id = record->id;
-        const qsizetype i = indexOf(id);
-        ChangeSet changes;
-        (i < 0 ? changes.added : changes.updated).insert(id);
+        const qsizetype i = indexOf(record->id);
+        const ChangeSet changes = i < 0 ? ChangeSet{.added = {record->id}} : ChangeSet{.updated = {record->id}};
         if (!m_key) {
             if (i < 0)
                 m_items.append(std::move(record));
@@ -107,9 +105,7 @@ public:
         if (i < 0)
             return {};
         removeAt(i);
-        ChangeSet changes;
-        changes.removed.insert(id);
-        return changes;
+        return {.removed = {id}};
     }
 
     // Replaces the whole list, as a load does.
