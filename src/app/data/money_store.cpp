@@ -19,9 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <tuple>
-#include <vector>
 
 namespace {
 
