@@ -20,15 +20,15 @@ constexpr int kTasks = 10000;
 constexpr int kNotes = 2000;
 constexpr int kFiles = 2000;
 
-QList<TaskPtr> makeTasks()
+QList<Task> makeTasks()
 {
-    QList<TaskPtr> tasks;
+    QList<Task> tasks;
     for (int i = 0; i < kTasks; ++i) {
-        auto task = std::make_shared<Task>(QStringLiteral("task-%1").arg(i), QStringLiteral("Buy groceries %1").arg(i));
-        task->description = QStringLiteral("Milk, bread and something for the weekend");
-        task->due = QDateTime::fromMSecsSinceEpoch(1767225600000 + qint64(i) * 60000);
-        task->tags = {QStringLiteral("home"), QStringLiteral("errands")};
-        task->checklist = {ChecklistItem(QStringLiteral("Milk"), true), ChecklistItem(QStringLiteral("Bread"))};
+        Task task(QStringLiteral("task-%1").arg(i), QStringLiteral("Buy groceries %1").arg(i));
+        task.description = QStringLiteral("Milk, bread and something for the weekend");
+        task.due = QDateTime::fromMSecsSinceEpoch(1767225600000 + qint64(i) * 60000);
+        task.tags = {QStringLiteral("home"), QStringLiteral("errands")};
+        task.checklist = {ChecklistItem(QStringLiteral("Milk"), true), ChecklistItem(QStringLiteral("Bread"))};
         tasks << task;
     }
     return tasks;
@@ -44,7 +44,7 @@ struct Raw {
     }
     ~Raw() { sqlite3_close(db); }
 
-    void insertTasks(const QList<TaskPtr> &tasks, qint64 firstSeq)
+    void insertTasks(const QList<Task> &tasks, qint64 firstSeq)
     {
         sqlite3_stmt *stmt = nullptr;
         sqlite3_prepare_v2(db,
@@ -54,25 +54,25 @@ struct Raw {
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         qint64 seq = firstSeq;
         const qint64 ts = QDateTime::currentMSecsSinceEpoch();
-        for (const TaskPtr &task : tasks) {
+        for (const Task &task : tasks) {
             auto text = [&](int i, const QString &value) {
                 sqlite3_bind_text16(stmt, i, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
             };
             QJsonArray items;
-            for (const ChecklistItem &item : task->checklist)
+            for (const ChecklistItem &item : task.checklist)
                 items.append(QJsonObject{{QStringLiteral("t"), item.text}, {QStringLiteral("d"), item.done}});
-            text(1, task->id);
-            text(2, task->title);
-            text(3, task->description);
-            sqlite3_bind_int64(stmt, 4, task->due->toMSecsSinceEpoch());
-            sqlite3_bind_int64(stmt, 5, task->priority);
-            sqlite3_bind_int64(stmt, 6, task->done);
-            text(7, task->repeat);
-            sqlite3_bind_int64(stmt, 8, task->remind);
-            sqlite3_bind_int64(stmt, 9, task->notified);
-            text(10, task->tags.join(QLatin1Char(',')));
+            text(1, task.id);
+            text(2, task.title);
+            text(3, task.description);
+            sqlite3_bind_int64(stmt, 4, task.due->toMSecsSinceEpoch());
+            sqlite3_bind_int64(stmt, 5, task.priority);
+            sqlite3_bind_int64(stmt, 6, task.done);
+            text(7, task.repeat);
+            sqlite3_bind_int64(stmt, 8, task.remind);
+            sqlite3_bind_int64(stmt, 9, task.notified);
+            text(10, task.tags.join(QLatin1Char(',')));
             text(11, QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
-            sqlite3_bind_int64(stmt, 12, task->created.toMSecsSinceEpoch());
+            sqlite3_bind_int64(stmt, 12, task.created.toMSecsSinceEpoch());
             sqlite3_bind_int64(stmt, 13, ts);
             sqlite3_bind_int64(stmt, 14, ++seq);
             sqlite3_step(stmt);
@@ -137,7 +137,7 @@ struct Raw {
 
 void RawSaveTasks(benchmark::State &state)
 {
-    const QList<TaskPtr> tasks = makeTasks();
+    const QList<Task> tasks = makeTasks();
     for (auto _ : state) {
         state.PauseTiming();
         const QString folder = freshFolder("raw-save");
@@ -154,7 +154,7 @@ void RawSaveTasks(benchmark::State &state)
 
 void StoreSaveTasks(benchmark::State &state)
 {
-    const QList<TaskPtr> tasks = makeTasks();
+    const QList<Task> tasks = makeTasks();
     for (auto _ : state) {
         state.PauseTiming();
         DataStore store;

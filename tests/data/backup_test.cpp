@@ -43,11 +43,11 @@ QMap<QString, Rows> liveRows(TempStore &t)
 
 void fill(TempStore &t, QTemporaryDir &picked)
 {
-    auto task = std::make_shared<Task>(QStringLiteral("t1"), QStringLiteral("Renew passport"));
-    task->tags = {QStringLiteral("papers")};
-    task->checklist = {ChecklistItem(QStringLiteral("Photo"), true)};
+    Task task(QStringLiteral("t1"), QStringLiteral("Renew passport"));
+    task.tags = {QStringLiteral("papers")};
+    task.checklist = {ChecklistItem(QStringLiteral("Photo"), true)};
     runTask(t.store->saveTask(task));
-    runTask(t.store->saveNote(std::make_shared<Note>(QStringLiteral("n1"))));
+    runTask(t.store->saveNote(Note(QStringLiteral("n1"))));
     writeFile(picked.filePath(QStringLiteral("lease.pdf")), "lease bytes");
     runTask(t.store->addFiles({picked.filePath(QStringLiteral("lease.pdf"))}, QStringLiteral("Home")));
     runTask(t.store->put(QStringLiteral("expenses"), Row{{QStringLiteral("id"), QStringLiteral("e1")},
@@ -135,7 +135,7 @@ TEST(Backup, RestoringOnTheSameDeviceKeepsOnlyTheBackupsRecords)
     const QString archive = picked.filePath(QStringLiteral("backup.zip"));
     runTask(t.store->exportBackup(archive, settings()));
     const auto before = liveRows(t);
-    runTask(t.store->saveTask(std::make_shared<Task>(QStringLiteral("later"), QStringLiteral("Made after the backup"))));
+    runTask(t.store->saveTask(Task(QStringLiteral("later"), QStringLiteral("Made after the backup"))));
     runTask(t.store->importBackup(archive));
     EXPECT_EQ(liveRows(t), before);
     EXPECT_EQ(t.query(QStringLiteral("SELECT del FROM tasks WHERE id='later'")).value(0).value(QStringLiteral("del")), qint64(1));

@@ -7,10 +7,10 @@
 
 namespace {
 
-HabitPtr habit(const QString &id, const QDateTime &created)
+Habit habit(const QString &id, const QDateTime &created)
 {
-    auto h = std::make_shared<Habit>(id, QStringLiteral("Habit ") + id);
-    h->created = created;
+    Habit h(id, QStringLiteral("Habit ") + id);
+    h.created = created;
     return h;
 }
 
@@ -22,16 +22,26 @@ QStringList idsOf(const QList<HabitPtr> &list)
     return ids;
 }
 
-using HabitStoreTest = StoresTest;
+struct HabitStoreTest : StoresTest {
+    // Saves the habit and hands back the store's record of it.
+    HabitPtr add(const Habit &h)
+    {
+        runTask(habits.save(h));
+        for (const HabitPtr &listed : habits.habits())
+            if (listed->id == h.id)
+                return listed;
+        return nullptr;
+    }
+};
 
 } // namespace
 
 TEST_F(HabitStoreTest, ValuesAreKeptPerDayAndZeroOrLessClearsTheDay)
 {
-    HabitPtr water = habit(QStringLiteral("w"), t.clock.now().addDays(-30));
-    water->type = QStringLiteral("count");
-    water->target = 8;
-    runTask(habits.save(water));
+    Habit count = habit(QStringLiteral("w"), t.clock.now().addDays(-30));
+    count.type = QStringLiteral("count");
+    count.target = 8;
+    const HabitPtr water = add(count);
     const QDate today = t.clock.now().date();
     QSignalSpy changed(&habits, &HabitStore::changed);
 
@@ -54,8 +64,7 @@ TEST_F(HabitStoreTest, ValuesAreKeptPerDayAndZeroOrLessClearsTheDay)
     for (const Row &row : rows)
         EXPECT_EQ(row.value(QStringLiteral("del")), qint64(1)) << row.value(QStringLiteral("day")).toString().toStdString();
 
-    HabitPtr check = habit(QStringLiteral("c"), t.clock.now());
-    runTask(habits.save(check));
+    const HabitPtr check = add(habit(QStringLiteral("c"), t.clock.now()));
     runTask(habits.toggle(check, today));
     EXPECT_EQ(habits.valueOn(*check, today), 1);
     HabitStore fresh(*t.store, settings);
@@ -68,15 +77,15 @@ TEST_F(HabitStoreTest, DueTodayProgressAndTheWeek)
 {
     // Saturday 14 March 2026.
     const QDate today = t.clock.now().date();
-    HabitPtr daily = habit(QStringLiteral("daily"), t.clock.now().addDays(-40));
-    HabitPtr workdays = habit(QStringLiteral("workdays"), t.clock.now().addDays(-40));
-    workdays->freq = QStringLiteral("weekdays");
-    workdays->weekdays = 31;
-    HabitPtr archived = habit(QStringLiteral("archived"), t.clock.now().addDays(-40));
-    archived->archived = true;
-    HabitPtr fresh = habit(QStringLiteral("fresh"), t.clock.now());
-    for (const HabitPtr &h : {daily, workdays, archived, fresh})
-        runTask(habits.save(h));
+    const HabitPtr daily = add(habit(QStringLiteral("daily"), t.clock.now().addDays(-40)));
+    Habit weekdays = habit(QStringLiteral("workdays"), t.clock.now().addDays(-40));
+    weekdays.freq = QStringLiteral("weekdays");
+    weekdays.weekdays = 31;
+    const HabitPtr workdays = add(weekdays);
+    Habit old = habit(QStringLiteral("archived"), t.clock.now().addDays(-40));
+    old.archived = true;
+    const HabitPtr archived = add(old);
+    add(habit(QStringLiteral("fresh"), t.clock.now()));
 
     EXPECT_EQ(idsOf(habits.active()), (QStringList{QStringLiteral("daily"), QStringLiteral("workdays"), QStringLiteral("fresh")}));
     EXPECT_EQ(idsOf(habits.dueToday()), (QStringList{QStringLiteral("daily"), QStringLiteral("fresh")}));
@@ -105,10 +114,8 @@ TEST_F(HabitStoreTest, StartDaysAndRates)
 {
     const QDate today = t.clock.now().date();
     EXPECT_EQ(habits.overallRate(7), 0.0);
-    HabitPtr a = habit(QStringLiteral("a"), t.clock.now());
-    HabitPtr b = habit(QStringLiteral("b"), t.clock.now().addDays(-100));
-    runTask(habits.save(a));
-    runTask(habits.save(b));
+    const HabitPtr a = add(habit(QStringLiteral("a"), t.clock.now()));
+    const HabitPtr b = add(habit(QStringLiteral("b"), t.clock.now().addDays(-100)));
     EXPECT_EQ(habits.startDay(*a), today);
     runTask(habits.setValue(a, today.addDays(-31), 1));
     EXPECT_EQ(habits.startDay(*a), today.addDays(-31));
@@ -141,10 +148,8 @@ TEST_F(HabitStoreTest, LoadSortsByCreationAndSkipsRowsItCannotRead)
 TEST_F(HabitStoreTest, UndoingADeletionBringsBackTheHabitAndEveryLogDay)
 {
     const QDate today = t.clock.now().date();
-    HabitPtr read = habit(QStringLiteral("read"), t.clock.now().addDays(-10));
-    HabitPtr other = habit(QStringLiteral("other"), t.clock.now().addDays(-10));
-    runTask(habits.save(read));
-    runTask(habits.save(other));
+    const HabitPtr read = add(habit(QStringLiteral("read"), t.clock.now().addDays(-10)));
+    const HabitPtr other = add(habit(QStringLiteral("other"), t.clock.now().addDays(-10)));
     for (int ago : {0, 2, 5})
         runTask(habits.setValue(read, today.addDays(-ago), ago + 1));
     runTask(habits.setValue(other, today, 1));

@@ -16,11 +16,11 @@ QDateTime at(int y, int m, int d, int h = 12, int min = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min));
 }
 
-JournalEntryPtr entry(const QString &id, const QDateTime &date, const QString &title = {})
+JournalEntry entry(const QString &id, const QDateTime &date, const QString &title = {})
 {
-    auto e = std::make_shared<JournalEntry>(id);
-    e->date = date;
-    e->title = title;
+    JournalEntry e(id);
+    e.date = date;
+    e.title = title;
     return e;
 }
 
@@ -45,10 +45,18 @@ struct JournalStoreTest : ::testing::Test {
         return path;
     }
 
-    void add(std::initializer_list<JournalEntryPtr> entries)
+    void add(std::initializer_list<JournalEntry> entries)
     {
-        for (const JournalEntryPtr &e : entries)
+        for (const JournalEntry &e : entries)
             runTask(journal.save(e));
+    }
+
+    JournalEntryPtr listed(const QString &id) const
+    {
+        for (const JournalEntryPtr &e : journal.entries())
+            if (e->id == id)
+                return e;
+        return nullptr;
     }
 };
 
@@ -63,8 +71,7 @@ TEST_F(JournalStoreTest, EntriesStayNewestFirstThroughSavesAndLoads)
     EXPECT_EQ(changed.count(), 3);
 
     // Moving an entry's date moves it in the list; it stays once.
-    JournalEntryPtr moved = entry(QStringLiteral("c"), at(2026, 3, 13), QStringLiteral("Later"));
-    runTask(journal.save(moved));
+    runTask(journal.save(entry(QStringLiteral("c"), at(2026, 3, 13), QStringLiteral("Later"))));
     EXPECT_EQ(idsOf(journal.entries()), (QStringList{QStringLiteral("c"), QStringLiteral("a"), QStringLiteral("b")}));
 
     JournalStore fresh(*t.store);
@@ -97,12 +104,12 @@ TEST_F(JournalStoreTest, DeletingAnEntrySetsItsFilesAsideUntilUndo)
     const QString voicePath = journal.fileOf(voice);
     ASSERT_TRUE(QFile::exists(photoPath) && QFile::exists(voicePath));
 
-    JournalEntryPtr e = entry(QStringLiteral("j1"), at(2026, 3, 12), QStringLiteral("Beach"));
+    JournalEntry e = entry(QStringLiteral("j1"), at(2026, 3, 12), QStringLiteral("Beach"));
     // An attachment whose record was removed on another device is passed over.
-    e->media = {photo, voice, JournalMedia(QStringLiteral("gone"), QStringLiteral("photo"))};
+    e.media = {photo, voice, JournalMedia(QStringLiteral("gone"), QStringLiteral("photo"))};
     add({e, entry(QStringLiteral("j2"), at(2026, 3, 11))});
 
-    DeletionPtr deletion = runTask(journal.deleteEntry(e));
+    DeletionPtr deletion = runTask(journal.deleteEntry(listed(QStringLiteral("j1"))));
     EXPECT_EQ(idsOf(journal.entries()), QStringList{QStringLiteral("j2")});
     EXPECT_TRUE(t.store->files().isEmpty());
     EXPECT_FALSE(QFile::exists(photoPath) || QFile::exists(voicePath));
@@ -124,10 +131,10 @@ TEST_F(JournalStoreTest, LettingTheUndoGoFreesTheFilesSetAside)
 {
     const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "x"), QStringLiteral("photo")));
     const JournalMedia voice = runTask(journal.addMedia(source(QStringLiteral("v.m4a"), "y"), QStringLiteral("audio")));
-    JournalEntryPtr e = entry(QStringLiteral("j1"), at(2026, 3, 12));
-    e->media = {photo, voice};
+    JournalEntry e = entry(QStringLiteral("j1"), at(2026, 3, 12));
+    e.media = {photo, voice};
     add({e});
-    DeletionPtr deletion = runTask(journal.deleteEntry(e));
+    DeletionPtr deletion = runTask(journal.deleteEntry(listed(QStringLiteral("j1"))));
     runTask(deletion->finish());
     EXPECT_TRUE(QDir(t.path(QStringLiteral("undo"))).entryList(QDir::Files).isEmpty());
     runTask(deletion->undo());
@@ -139,10 +146,10 @@ TEST_F(JournalStoreTest, AnEntryComesBackEvenWhenOneOfItsFilesCannot)
     const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "x"), QStringLiteral("photo")));
     const JournalMedia voice = runTask(journal.addMedia(source(QStringLiteral("v.m4a"), "y"), QStringLiteral("audio")));
     const QString voicePath = journal.fileOf(voice);
-    JournalEntryPtr e = entry(QStringLiteral("j1"), at(2026, 3, 12));
-    e->media = {photo, voice};
+    JournalEntry e = entry(QStringLiteral("j1"), at(2026, 3, 12));
+    e.media = {photo, voice};
     add({e});
-    DeletionPtr deletion = runTask(journal.deleteEntry(e));
+    DeletionPtr deletion = runTask(journal.deleteEntry(listed(QStringLiteral("j1"))));
     // The copy set aside for the photo vanishes before the undo.
     for (const QString &name : QDir(t.path(QStringLiteral("undo"))).entryList(QDir::Files))
         if (name.endsWith(QLatin1String("a.jpg")))
@@ -170,18 +177,18 @@ TEST_F(JournalStoreTest, RemovingMediaDeletesTheFileForGood)
 
 TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
 {
-    JournalEntryPtr beach = entry(QStringLiteral("beach"), at(2026, 3, 12), QStringLiteral("Sunday"));
-    beach->place = QStringLiteral("north beach");
-    beach->tags = {QStringLiteral("trip"), QStringLiteral("family")};
-    beach->media = {JournalMedia(QStringLiteral("v1"), QStringLiteral("photo"))};
-    JournalEntryPtr onlyLng = entry(QStringLiteral("lng"), at(2026, 3, 11), QStringLiteral("Walk"));
-    onlyLng->lng = 11.5;
-    JournalEntryPtr coords = entry(QStringLiteral("lat"), at(2026, 3, 10), QStringLiteral("Hill"));
-    coords->lat = 47.2;
-    coords->bookmarked = true;
-    coords->body = QStringLiteral("Climbed with the TRIP group");
-    JournalEntryPtr sketch = entry(QStringLiteral("sketch"), at(2026, 3, 9), QStringLiteral("Doodle"));
-    sketch->media = {JournalMedia(QStringLiteral("v2"), QStringLiteral("drawing"))};
+    JournalEntry beach = entry(QStringLiteral("beach"), at(2026, 3, 12), QStringLiteral("Sunday"));
+    beach.place = QStringLiteral("north beach");
+    beach.tags = {QStringLiteral("trip"), QStringLiteral("family")};
+    beach.media = {JournalMedia(QStringLiteral("v1"), QStringLiteral("photo"))};
+    JournalEntry onlyLng = entry(QStringLiteral("lng"), at(2026, 3, 11), QStringLiteral("Walk"));
+    onlyLng.lng = 11.5;
+    JournalEntry coords = entry(QStringLiteral("lat"), at(2026, 3, 10), QStringLiteral("Hill"));
+    coords.lat = 47.2;
+    coords.bookmarked = true;
+    coords.body = QStringLiteral("Climbed with the TRIP group");
+    JournalEntry sketch = entry(QStringLiteral("sketch"), at(2026, 3, 9), QStringLiteral("Doodle"));
+    sketch.media = {JournalMedia(QStringLiteral("v2"), QStringLiteral("drawing"))};
     add({beach, onlyLng, coords, sketch});
 
     const struct {
@@ -206,12 +213,15 @@ TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
         EXPECT_EQ(idsOf(journal.search(QLatin1String(c.query), QLatin1String(c.filter))), c.ids)
             << '"' << c.query << "\" in " << c.filter;
 
-    // An entry changed in place (the editor's way, before it saves) is
-    // searched as it is now.
-    beach->place = QStringLiteral("South Cove");
+    // An edited copy, once saved, is searched as it is now, and the texts
+    // it replaced are found no more.
+    beach.place = QStringLiteral("South Cove");
+    runTask(journal.save(beach));
     EXPECT_EQ(idsOf(journal.search(QStringLiteral("cove"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
     EXPECT_TRUE(journal.search(QStringLiteral("north"), QStringLiteral("all")).isEmpty());
-    beach->tags << QStringLiteral("Picnic");
+    beach.tags << QStringLiteral("Picnic");
+    EXPECT_TRUE(journal.search(QStringLiteral("picnic"), QStringLiteral("all")).isEmpty()); // not saved yet
+    runTask(journal.save(beach));
     EXPECT_EQ(idsOf(journal.search(QStringLiteral("picnic"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
 }
 
@@ -237,15 +247,15 @@ TEST_F(JournalStoreTest, InsightsCountDaysWordsMoodsAndAttachments)
     EXPECT_FALSE(journal.insights().wroteToday);
 
     const QDateTime now = t.clock.now(); // 14 March 2026
-    JournalEntryPtr today = entry(QStringLiteral("t"), now, QStringLiteral("Hello"));
-    today->body = QStringLiteral("two  words");
-    today->mood = 4;
-    today->media = {JournalMedia(QStringLiteral("1"), QStringLiteral("photo")),
+    JournalEntry today = entry(QStringLiteral("t"), now, QStringLiteral("Hello"));
+    today.body = QStringLiteral("two  words");
+    today.mood = 4;
+    today.media = {JournalMedia(QStringLiteral("1"), QStringLiteral("photo")),
                     JournalMedia(QStringLiteral("2"), QStringLiteral("drawing")),
                     JournalMedia(QStringLiteral("3"), QStringLiteral("audio")),
                     JournalMedia(QStringLiteral("4"), QStringLiteral("video"))};
-    JournalEntryPtr twice = entry(QStringLiteral("t2"), now.addSecs(-3600));
-    twice->mood = 7; // from another device: no place among the moods
+    JournalEntry twice = entry(QStringLiteral("t2"), now.addSecs(-3600));
+    twice.mood = 7; // from another device: no place among the moods
     add({today, twice, entry(QStringLiteral("y"), now.addDays(-1)), entry(QStringLiteral("yy"), now.addDays(-2)),
          entry(QStringLiteral("old1"), now.addDays(-10)), entry(QStringLiteral("old2"), now.addDays(-11)),
          entry(QStringLiteral("old3"), now.addDays(-12)), entry(QStringLiteral("old4"), now.addDays(-13))});
@@ -274,7 +284,7 @@ TEST_F(JournalStoreTest, InsightsCountDaysWordsMoodsAndAttachments)
     for (const auto &c : streaks) {
         QList<JournalEntryPtr> entries;
         for (int ago : c.daysAgo)
-            entries << entry(QStringLiteral("e"), QDateTime(date.addDays(-ago), QTime(23, 59)));
+            entries << std::make_shared<const JournalEntry>(entry(QStringLiteral("e"), QDateTime(date.addDays(-ago), QTime(23, 59))));
         EXPECT_EQ(JournalInsights::of(entries, date).currentStreak, c.current) << c.what;
     }
 }

@@ -17,21 +17,21 @@ namespace {
 
 using MoneyStoreTest = StoresTest;
 
-ExpensePtr expense(const QString &id, double amount, const QString &category, const QDateTime &date,
-                   const QString &kind = QStringLiteral("expense"))
+Expense expense(const QString &id, double amount, const QString &category, const QDateTime &date,
+                const QString &kind = QStringLiteral("expense"))
 {
-    auto e = std::make_shared<Expense>(id, amount, category);
-    e->date = date;
-    e->kind = kind;
+    Expense e(id, amount, category);
+    e.date = date;
+    e.kind = kind;
     return e;
 }
 
-RecurringPtr recurring(const QString &id, const QString &freq, const QDateTime &next, bool active = true)
+Recurring recurring(const QString &id, const QString &freq, const QDateTime &next, bool active = true)
 {
-    auto item = std::make_shared<Recurring>(id, 499, QStringLiteral("bills"), next);
-    item->freq = freq;
-    item->active = active;
-    item->note = QStringLiteral("Phone");
+    Recurring item(id, 499, QStringLiteral("bills"), next);
+    item.freq = freq;
+    item.active = active;
+    item.note = QStringLiteral("Phone");
     return item;
 }
 
@@ -89,8 +89,7 @@ TEST_F(MoneyStoreTest, RecurringPaymentsBookEveryOccurrenceThatHasComeDue)
         MoneyStore store(*t2.store, settings2);
         runTask(store.load());
         t2.clock.set(c.next.addDays(-1));
-        RecurringPtr item = recurring(QStringLiteral("r1"), QLatin1String(c.freq), c.next, c.active);
-        runTask(store.saveRecurring(item));
+        runTask(store.saveRecurring(recurring(QStringLiteral("r1"), QLatin1String(c.freq), c.next, c.active)));
         t2.clock.set(c.now);
         runTask(store.processRecurring());
 
@@ -105,7 +104,8 @@ TEST_F(MoneyStoreTest, RecurringPaymentsBookEveryOccurrenceThatHasComeDue)
             EXPECT_EQ(e->category, QStringLiteral("bills")) << c.what;
             EXPECT_FALSE(e->autoMark || e->fileId) << c.what;
         }
-        EXPECT_EQ(item->next, c.after) << c.what;
+        ASSERT_EQ(store.recurring().size(), 1) << c.what;
+        EXPECT_EQ(store.recurring().first()->next, c.after) << c.what;
         // What is stored is what the next start reads.
         MoneyStore again(*t2.store, settings2);
         runTask(again.load());
@@ -117,21 +117,21 @@ TEST_F(MoneyStoreTest, RecurringPaymentsBookEveryOccurrenceThatHasComeDue)
 
 TEST_F(MoneyStoreTest, APausedItemResumedCatchesUpUnderTheSameIds)
 {
-    RecurringPtr item = recurring(QStringLiteral("r1"), QStringLiteral("monthly"), at(2025, 12, 14, 10, 0), false);
+    Recurring item = recurring(QStringLiteral("r1"), QStringLiteral("monthly"), at(2025, 12, 14, 10, 0), false);
     runTask(money.saveRecurring(item));
     EXPECT_TRUE(money.expenses().isEmpty());
-    item->active = true;
+    item.active = true;
     runTask(money.saveRecurring(item));
     EXPECT_EQ(idsOf(money.expenses()),
               (QStringList{bookedId(QStringLiteral("r1"), at(2026, 2, 14, 10, 0)),
                            bookedId(QStringLiteral("r1"), at(2026, 1, 14, 10, 0)),
                            bookedId(QStringLiteral("r1"), at(2025, 12, 14, 10, 0))}));
-    EXPECT_EQ(item->next, at(2026, 3, 14, 10, 0));
+    EXPECT_EQ(money.recurring().first()->next, at(2026, 3, 14, 10, 0));
 
     // Booking an occurrence again (a failed save of the item, or another
     // device) replaces the entry.
-    item->next = at(2026, 1, 14, 10, 0);
-    runTask(money.processRecurring());
+    item.next = at(2026, 1, 14, 10, 0);
+    runTask(money.saveRecurring(item));
     EXPECT_EQ(money.expenses().size(), 3);
     EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM expenses")).size(), 3);
 }
@@ -140,21 +140,19 @@ TEST_F(MoneyStoreTest, AnItemFarBehindCatchesUpFiveHundredAtATime)
 {
     // Daily at 08:00 from 800 days ago up to today: 801 occurrences.
     const QDateTime first(t.clock.now().date().addDays(-800), QTime(8, 0));
-    RecurringPtr item = recurring(QStringLiteral("r1"), QStringLiteral("daily"), first);
-    runTask(money.saveRecurring(item));
+    runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("daily"), first)));
     EXPECT_EQ(money.expenses().size(), 500);
-    EXPECT_EQ(item->next, QDateTime(first.date().addDays(500), QTime(8, 0)));
+    EXPECT_EQ(money.recurring().first()->next, QDateTime(first.date().addDays(500), QTime(8, 0)));
     runTask(money.processRecurring());
     EXPECT_EQ(money.expenses().size(), 801);
-    EXPECT_EQ(item->next, QDateTime(t.clock.now().date().addDays(1), QTime(8, 0)));
+    EXPECT_EQ(money.recurring().first()->next, QDateTime(t.clock.now().date().addDays(1), QTime(8, 0)));
     EXPECT_EQ(money.expenses().first()->date, QDateTime(t.clock.now().date(), QTime(8, 0)));
 }
 
 TEST_F(MoneyStoreTest, OverlappingRunsNeitherSkipNorRepeatAnOccurrence)
 {
     DiagFile log;
-    RecurringPtr item = recurring(QStringLiteral("r1"), QStringLiteral("weekly"), at(2026, 3, 20, 9, 0));
-    runTask(money.saveRecurring(item));
+    runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("weekly"), at(2026, 3, 20, 9, 0))));
     t.clock.set(at(2026, 4, 10, 12, 0));
     int afterSecond = -1;
     auto twoRuns = [&]() -> QCoro::Task<> {
@@ -171,7 +169,7 @@ TEST_F(MoneyStoreTest, OverlappingRunsNeitherSkipNorRepeatAnOccurrence)
                                bookedId(QStringLiteral("r1"), at(2026, 3, 20, 9, 0))};
     EXPECT_EQ(idsOf(money.expenses()), expected);
     EXPECT_EQ(afterSecond, 4); // the second call ends only after the run it asked for
-    EXPECT_EQ(item->next, at(2026, 4, 17, 9, 0));
+    EXPECT_EQ(money.recurring().first()->next, at(2026, 4, 17, 9, 0));
     EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM expenses")).size(), 4);
     // Each occurrence was written once, and the item once.
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit: saved expenses")).size(), 4);
@@ -180,8 +178,8 @@ TEST_F(MoneyStoreTest, OverlappingRunsNeitherSkipNorRepeatAnOccurrence)
 
 TEST_F(MoneyStoreTest, AnItemDeletedWhileItIsBookedStaysDeleted)
 {
-    RecurringPtr item = recurring(QStringLiteral("r1"), QStringLiteral("daily"), t.clock.now().addDays(1));
-    runTask(money.saveRecurring(item));
+    runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("daily"), t.clock.now().addDays(1))));
+    const RecurringPtr item = money.recurring().first();
     t.clock.set(t.clock.now().addDays(10));
     DeletionPtr deletion;
     auto runAndDelete = [&]() -> QCoro::Task<> {
@@ -224,8 +222,8 @@ TEST_F(MoneyStoreTest, AmountsThatAreNotNumbersAreRefusedBeforeAnyWrite)
     QSignalSpy changed(&money, &MoneyStore::changed);
     EXPECT_THROW(runTask(money.save(expense(QStringLiteral("e"), nan, QStringLiteral("food"), at(2026, 3, 1)))),
                  FormatError);
-    RecurringPtr item = recurring(QStringLiteral("r"), QStringLiteral("monthly"), at(2026, 4, 1));
-    item->amount = inf;
+    Recurring item = recurring(QStringLiteral("r"), QStringLiteral("monthly"), at(2026, 4, 1));
+    item.amount = inf;
     EXPECT_THROW(runTask(money.saveRecurring(item)), FormatError);
     runTask(money.setBudget(QStringLiteral("food"), 2000));
     EXPECT_THROW(runTask(money.setBudget(QStringLiteral("food"), nan)), FormatError);
@@ -254,7 +252,7 @@ TEST_F(MoneyStoreTest, DeletingAnExpenseCanBeUndone)
 {
     runTask(money.save(expense(QStringLiteral("a"), 120, QStringLiteral("food"), at(2026, 3, 10))));
     runTask(money.save(expense(QStringLiteral("b"), 80, QStringLiteral("fun"), at(2026, 3, 12))));
-    ExpensePtr a = money.expenses().last();
+    const ExpensePtr a = money.expenses().last();
     DeletionPtr deletion = runTask(money.deleteExpense(a));
     EXPECT_EQ(idsOf(money.expenses()), QStringList{QStringLiteral("b")});
     runTask(deletion->undo());
@@ -269,8 +267,8 @@ TEST_F(MoneyStoreTest, DeletingACategoryMovesItsEntriesAndUndoMovesBackTheUntouc
     runTask(money.save(expense(QStringLiteral("s1"), 9000, QStringLiteral("salary"), at(2026, 3, 1), QStringLiteral("income"))));
     runTask(money.save(expense(QStringLiteral("f1"), 20, QStringLiteral("food"), at(2026, 3, 2))));
     runTask(money.setBudget(QStringLiteral("transport"), 1000));
-    RecurringPtr bus = recurring(QStringLiteral("bus"), QStringLiteral("monthly"), at(2026, 4, 1));
-    bus->category = QStringLiteral("transport");
+    Recurring bus = recurring(QStringLiteral("bus"), QStringLiteral("monthly"), at(2026, 4, 1));
+    bus.category = QStringLiteral("transport");
     runTask(money.saveRecurring(bus));
 
     DeletionPtr deletion = runTask(money.deleteCat(money.cat(QStringLiteral("transport"))));
@@ -283,9 +281,9 @@ TEST_F(MoneyStoreTest, DeletingACategoryMovesItsEntriesAndUndoMovesBackTheUntouc
     EXPECT_EQ(money.recurring().first()->category, QStringLiteral("transport"));
 
     // An entry edited after the move keeps what it was given.
-    ExpensePtr t2 = *std::find_if(money.expenses().begin(), money.expenses().end(),
-                                  [](const ExpensePtr &e) { return e->id == QLatin1String("t2"); });
-    t2->note = QStringLiteral("Taxi home");
+    Expense t2 = **std::find_if(money.expenses().begin(), money.expenses().end(),
+                                [](const ExpensePtr &e) { return e->id == QLatin1String("t2"); });
+    t2.note = QStringLiteral("Taxi home");
     runTask(money.save(t2));
 
     runTask(deletion->undo());
@@ -384,21 +382,22 @@ TEST_F(MoneyStoreTest, CsvQuotesTextsAndWritesShortestAmounts)
 
     QList<ExpensePtr> entries;
     auto add = [&](double amount, const QString &method, const QString &note, const QString &category = QStringLiteral("food")) {
-        ExpensePtr e = expense(QStringLiteral("e%1").arg(entries.size()), amount, category, at(2026, 3, 14, 23, 30));
-        e->method = method;
-        e->note = note;
-        entries << e;
+        Expense e = expense(QStringLiteral("e%1").arg(entries.size()), amount, category, at(2026, 3, 14, 23, 30));
+        e.method = method;
+        e.note = note;
         return e;
     };
-    add(12, QStringLiteral("Cash"), QStringLiteral("Said \"hi\""));
-    ExpensePtr income = add(1234.5, QStringLiteral("Card, Visa"), QString(), QStringLiteral("salary"));
-    income->kind = QStringLiteral("income");
-    income->customName = QStringLiteral("The \"big\" one");
-    add(0.1, QStringLiteral("Pay\"tm"), QStringLiteral("a,b"));
-    add(-3.25, QStringLiteral("UPI\nline"), QStringLiteral("two\nlines"));
-    add(1e21, QStringLiteral("Bank"), QString(), QStringLiteral("gone-on-phone"));
-    add(0.000001, QStringLiteral("Cash"), QString());
-    add(0.1 + 0.2, QStringLiteral("Cash"), QString());
+    auto list = [&entries](const Expense &e) { entries << std::make_shared<const Expense>(e); };
+    list(add(12, QStringLiteral("Cash"), QStringLiteral("Said \"hi\"")));
+    Expense income = add(1234.5, QStringLiteral("Card, Visa"), QString(), QStringLiteral("salary"));
+    income.kind = QStringLiteral("income");
+    income.customName = QStringLiteral("The \"big\" one");
+    list(income);
+    list(add(0.1, QStringLiteral("Pay\"tm"), QStringLiteral("a,b")));
+    list(add(-3.25, QStringLiteral("UPI\nline"), QStringLiteral("two\nlines")));
+    list(add(1e21, QStringLiteral("Bank"), QString(), QStringLiteral("gone-on-phone")));
+    list(add(0.000001, QStringLiteral("Cash"), QString()));
+    list(add(0.1 + 0.2, QStringLiteral("Cash"), QString()));
 
     EXPECT_EQ(money.toCsv(entries),
               QStringLiteral("Date,Type,Category,Amount,Method,Note\n"

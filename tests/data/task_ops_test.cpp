@@ -14,9 +14,17 @@ QDateTime at(int y, int m, int d, int h, int min, int s = 0)
     return QDateTime(QDate(y, m, d), QTime(h, min, s));
 }
 
-TaskPtr newTask(const QString &id, const QString &title = QStringLiteral("Water the plants"))
+Task newTask(const QString &id, const QString &title = QStringLiteral("Water the plants"))
 {
-    return std::make_shared<Task>(id, title);
+    return Task(id, title);
+}
+
+TaskPtr stored(TempStore &t, const QString &id)
+{
+    for (const TaskPtr &task : t.store->tasks())
+        if (task->id == id)
+            return task;
+    return nullptr;
 }
 
 } // namespace
@@ -51,15 +59,15 @@ TEST(TaskOps, RepeatsMoveToTheNextDueTimeByTheCalendar)
 TEST(TaskOps, TickingARepeatingTaskMovesItAndKeepsItOpen)
 {
     TempStore t;
-    TaskPtr task = newTask(QStringLiteral("a"));
-    task->repeat = QStringLiteral("daily");
-    task->due = t.clock.now().addDays(-1).addSecs(-3600);
-    task->notified = true;
-    task->checklist = {ChecklistItem(QStringLiteral("Balcony"), true), ChecklistItem(QStringLiteral("Kitchen"), true)};
+    Task task = newTask(QStringLiteral("a"));
+    task.repeat = QStringLiteral("daily");
+    task.due = t.clock.now().addDays(-1).addSecs(-3600);
+    task.notified = true;
+    task.checklist = {ChecklistItem(QStringLiteral("Balcony"), true), ChecklistItem(QStringLiteral("Kitchen"), true)};
     runTask(t.store->saveTask(task));
-    const QDateTime due = *task->due;
+    const QDateTime due = *task.due;
 
-    runTask(t.store->toggleDone(task));
+    runTask(t.store->toggleDone(t.store->tasks().first()));
     t.reopen();
     ASSERT_EQ(t.store->tasks().size(), 1);
     const Task &stored = *t.store->tasks().first();
@@ -72,21 +80,21 @@ TEST(TaskOps, TickingARepeatingTaskMovesItAndKeepsItOpen)
 TEST(TaskOps, OtherTasksSimplyFlip)
 {
     TempStore t;
-    TaskPtr plain = newTask(QStringLiteral("plain"));
-    TaskPtr undated = newTask(QStringLiteral("undated"));
-    undated->repeat = QStringLiteral("weekly");
-    TaskPtr closed = newTask(QStringLiteral("closed"));
-    closed->repeat = QStringLiteral("daily");
-    closed->due = t.clock.now().addDays(-3);
-    closed->done = true;
-    for (const TaskPtr &task : {plain, undated, closed}) {
+    Task plain = newTask(QStringLiteral("plain"));
+    Task undated = newTask(QStringLiteral("undated"));
+    undated.repeat = QStringLiteral("weekly");
+    Task closed = newTask(QStringLiteral("closed"));
+    closed.repeat = QStringLiteral("daily");
+    closed.due = t.clock.now().addDays(-3);
+    closed.done = true;
+    for (const Task &task : {plain, undated, closed}) {
         runTask(t.store->saveTask(task));
-        runTask(t.store->toggleDone(task));
+        runTask(t.store->toggleDone(stored(t, task.id)));
     }
-    EXPECT_TRUE(plain->done);
-    EXPECT_TRUE(undated->done);
-    EXPECT_FALSE(closed->done);
-    EXPECT_EQ(*closed->due, t.clock.now().addDays(-3));
+    EXPECT_TRUE(stored(t, QStringLiteral("plain"))->done);
+    EXPECT_TRUE(stored(t, QStringLiteral("undated"))->done);
+    EXPECT_FALSE(stored(t, QStringLiteral("closed"))->done);
+    EXPECT_EQ(*stored(t, QStringLiteral("closed"))->due, t.clock.now().addDays(-3));
 }
 
 TEST(TaskOps, SavingAppendsOnceAndThenReplacesInPlace)
@@ -95,10 +103,10 @@ TEST(TaskOps, SavingAppendsOnceAndThenReplacesInPlace)
     QSignalSpy changed(t.store.get(), &DataStore::changed);
     runTask(t.store->saveTask(newTask(QStringLiteral("a"))));
     runTask(t.store->saveTask(newTask(QStringLiteral("b"))));
-    TaskPtr again = newTask(QStringLiteral("a"), QStringLiteral("Renamed"));
-    runTask(t.store->saveTask(again));
+    runTask(t.store->saveTask(newTask(QStringLiteral("a"), QStringLiteral("Renamed"))));
     ASSERT_EQ(t.store->tasks().size(), 2);
-    EXPECT_EQ(t.store->tasks()[0], again);
+    EXPECT_EQ(t.store->tasks()[0]->id, QStringLiteral("a"));
+    EXPECT_EQ(t.store->tasks()[0]->title, QStringLiteral("Renamed"));
     EXPECT_EQ(changed.count(), 3);
 }
 
@@ -120,27 +128,28 @@ TEST(TaskOps, ABatchIsOneTransactionOneEditLineAndOneChangeEvent)
 TEST(TaskOps, SnoozeGivesADueTimeAndClearsTheReminderMark)
 {
     TempStore t;
-    TaskPtr task = newTask(QStringLiteral("a"));
-    task->notified = true;
-    runTask(t.store->snooze(task, std::chrono::minutes(15)));
-    EXPECT_EQ(*task->due, t.clock.now().addSecs(15 * 60));
-    EXPECT_FALSE(task->notified);
-    EXPECT_FALSE(task->remind);
+    Task task = newTask(QStringLiteral("a"));
+    task.notified = true;
+    runTask(t.store->snooze(std::make_shared<const Task>(task), std::chrono::minutes(15)));
+    const TaskPtr snoozed = stored(t, QStringLiteral("a"));
+    ASSERT_TRUE(snoozed);
+    EXPECT_EQ(*snoozed->due, t.clock.now().addSecs(15 * 60));
+    EXPECT_FALSE(snoozed->notified);
+    EXPECT_FALSE(snoozed->remind);
 }
 
 TEST(TaskOps, DeletesComeBackWithUndo)
 {
     TempStore t;
-    TaskPtr task = newTask(QStringLiteral("a"));
-    auto note = std::make_shared<Note>(QStringLiteral("n"));
-    note->body = QStringLiteral("Gate code 4411");
-    runTask(t.store->saveTask(task));
+    Note note(QStringLiteral("n"));
+    note.body = QStringLiteral("Gate code 4411");
+    runTask(t.store->saveTask(newTask(QStringLiteral("a"))));
     t.clock.advance(60000);
     runTask(t.store->saveNote(note));
-    EXPECT_EQ(note->updated, t.clock.now());
+    EXPECT_EQ(t.store->notes().first()->updated, t.clock.now());
 
-    DeletionPtr taskUndo = runTask(t.store->deleteTask(task));
-    DeletionPtr noteUndo = runTask(t.store->deleteNote(note));
+    DeletionPtr taskUndo = runTask(t.store->deleteTask(t.store->tasks().first()));
+    DeletionPtr noteUndo = runTask(t.store->deleteNote(t.store->notes().first()));
     EXPECT_TRUE(t.store->tasks().isEmpty());
     EXPECT_TRUE(t.store->notes().isEmpty());
     runTask(taskUndo->undo());

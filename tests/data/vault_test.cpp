@@ -102,11 +102,12 @@ TEST_F(VaultTest, LongNamesAreCutToTheFileSystemsLimitKeepingTheExtension)
 
 TEST_F(VaultTest, EditedNamesFoldersAndTagsAreStored)
 {
-    VaultFilePtr file = addOne();
-    file->name = QStringLiteral("Rent receipt.pdf");
-    file->folder = QStringLiteral("Home");
-    file->tags = {QStringLiteral("rent"), QStringLiteral("2026")};
+    VaultFile file = *addOne();
+    file.name = QStringLiteral("Rent receipt.pdf");
+    file.folder = QStringLiteral("Home");
+    file.tags = {QStringLiteral("rent"), QStringLiteral("2026")};
     runTask(t.store->saveFileMeta(file));
+    EXPECT_EQ(t.store->files().first()->name, QStringLiteral("Rent receipt.pdf"));
     t.reopen();
     const VaultFile &stored = *t.store->files().first();
     EXPECT_EQ(stored.name, QStringLiteral("Rent receipt.pdf"));
@@ -177,7 +178,7 @@ TEST_F(VaultTest, RemovingLocalBytesKeepsTheRecord)
 TEST_F(VaultTest, WipeAllLeavesAFreshStoreAndTheLog)
 {
     VaultFilePtr file = addOne();
-    runTask(t.store->saveTask(std::make_shared<Task>(QStringLiteral("a"), QStringLiteral("x"))));
+    runTask(t.store->saveTask(Task(QStringLiteral("a"), QStringLiteral("x"))));
     DeletionPtr early = runTask(t.store->deleteFile(file, true));
     writeFile(t.path(QStringLiteral("quenby.db.bak-v3")), "old");
     writeFile(t.path(QStringLiteral("other.dat")), "kept");

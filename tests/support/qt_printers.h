@@ -9,7 +9,10 @@
 #include <QString>
 #include <QVariant>
 
+#include "core/change_set.h"
 #include "core/row.h"
+
+#include <QStringList>
 
 #include <ostream>
 
@@ -60,4 +63,15 @@ void PrintTo(const QList<T> &list, std::ostream *os)
         PrintTo(list[i], os);
     }
     *os << ']';
+}
+
+inline void PrintTo(const ChangeSet &changes, std::ostream *os)
+{
+    auto ids = [](const QSet<QString> &set) {
+        QStringList sorted(set.cbegin(), set.cend());
+        sorted.sort();
+        return sorted.join(QLatin1Char(',')).toStdString();
+    };
+    *os << "{added: " << ids(changes.added) << "; updated: " << ids(changes.updated) << "; removed: "
+        << ids(changes.removed) << (changes.everything ? "; everything}" : "}");
 }

@@ -118,13 +118,6 @@ void stamp(Row &row, qint64 ts, qint64 sq)
     row.insert(QStringLiteral("src"), QString());
 }
 
-template<typename List, typename Ptr>
-void removeById(List &list, const Ptr &item)
-{
-    const QString id = item->id;
-    list.removeIf([&id](const Ptr &other) { return other->id == id; });
-}
-
 } // namespace
 
 DataStore::DataStore(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
@@ -528,12 +521,10 @@ QCoro::Task<> DataStore::reloadOnce()
     if (!self)
         co_return;
     const QString tag = QStringLiteral("data/data_store:reload");
-    m_tasks = readRecords<Task>(taskRows, tag);
-    m_notes = readRecords<Note>(noteRows, tag);
-    QList<VaultFilePtr> files = readRecords<VaultFile>(fileRows, tag);
-    for (const VaultFilePtr &file : files)
-        file->path = vaultPathOf(file->path);
-    m_files = files;
+    auto local = [this](VaultFile &file) { file.path = vaultPathOf(file.path); };
+    m_tasks.reset(readRecords<Task>(taskRows, tag));
+    m_notes.reset(readRecords<Note>(noteRows, tag));
+    m_files.reset(readRecords<VaultFile>(fileRows, tag, local));
 
     const QList<ReloadHook> hooks = m_reloadHooks;
     for (const ReloadHook &hook : hooks) {
@@ -541,6 +532,9 @@ QCoro::Task<> DataStore::reloadOnce()
         if (!self)
             co_return;
     }
+    Q_EMIT tasksChanged(ChangeSet::all());
+    Q_EMIT notesChanged(ChangeSet::all());
+    Q_EMIT filesChanged(ChangeSet::all());
     Q_EMIT changed();
 }
 
@@ -551,45 +545,35 @@ void DataStore::refresh()
 
 // --- tasks and notes -------------------------------------------------------------
 
-void DataStore::replaceOrAppend(const TaskPtr &task)
+void DataStore::announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes)
 {
-    for (TaskPtr &item : m_tasks)
-        if (item->id == task->id) {
-            item = task;
-            return;
-        }
-    m_tasks.append(task);
-}
-
-void DataStore::replaceOrAppend(const NotePtr &note)
-{
-    for (NotePtr &item : m_notes)
-        if (item->id == note->id) {
-            item = note;
-            return;
-        }
-    m_notes.append(note);
-}
-
-QCoro::Task<> DataStore::saveTask(TaskPtr task)
-{
-    QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("tasks"), task->toMap());
-    if (!self)
-        co_return;
-    replaceOrAppend(task);
+    if (!changes.isEmpty())
+        Q_EMIT(this->*listChanged)(changes);
     Q_EMIT changed();
 }
 
-QCoro::Task<> DataStore::saveTasks(QList<TaskPtr> tasks)
+QCoro::Task<> DataStore::saveTask(Task task)
+{
+    const TaskPtr record = std::make_shared<const Task>(std::move(task));
+    QPointer<DataStore> self(this);
+    co_await put(QStringLiteral("tasks"), record->toMap());
+    if (!self)
+        co_return;
+    announce(&DataStore::tasksChanged, m_tasks.put(record));
+}
+
+QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
 {
     Database &database = db();
     const QString table = QStringLiteral("tasks");
     const qint64 ts = nowTs();
+    QList<TaskPtr> records;
     QList<Row> rows;
+    records.reserve(tasks.size());
     rows.reserve(tasks.size());
-    for (const TaskPtr &task : tasks) {
-        Row row = task->toMap();
+    for (Task &task : tasks) {
+        records << std::make_shared<const Task>(std::move(task));
+        Row row = records.last()->toMap();
         stamp(row, ts, nextSeq());
         rows << row;
     }
@@ -606,10 +590,12 @@ QCoro::Task<> DataStore::saveTasks(QList<TaskPtr> tasks)
         co_await database.transaction(std::move(job));
     if (!self)
         co_return;
-    noteEdit(QStringLiteral("saved %1").arg(tasks.size()), table);
-    m_tasks.append(tasks);
+    noteEdit(QStringLiteral("saved %1").arg(records.size()), table);
     Q_EMIT localChanges();
-    Q_EMIT changed();
+    ChangeSet changes;
+    for (const TaskPtr &record : records)
+        changes.unite(m_tasks.put(record));
+    announce(&DataStore::tasksChanged, changes);
 }
 
 QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now)
@@ -628,22 +614,24 @@ QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const 
 
 QCoro::Task<> DataStore::toggleDone(TaskPtr task)
 {
-    if (!task->done && task->repeat != QLatin1String("none") && task->due) {
-        task->due = nextDue(*task->due, task->repeat, m_clock.now());
-        task->notified = false;
-        for (ChecklistItem &item : task->checklist)
+    Task next = *task;
+    if (!next.done && next.repeat != QLatin1String("none") && next.due) {
+        next.due = nextDue(*next.due, next.repeat, m_clock.now());
+        next.notified = false;
+        for (ChecklistItem &item : next.checklist)
             item.done = false;
     } else {
-        task->done = !task->done;
+        next.done = !next.done;
     }
-    co_await saveTask(std::move(task));
+    co_await saveTask(std::move(next));
 }
 
 QCoro::Task<> DataStore::snooze(TaskPtr task, std::chrono::milliseconds duration)
 {
-    task->due = m_clock.now().addMSecs(duration.count());
-    task->notified = false;
-    co_await saveTask(std::move(task));
+    Task next = *task;
+    next.due = m_clock.now().addMSecs(duration.count());
+    next.notified = false;
+    co_await saveTask(std::move(next));
 }
 
 QCoro::Task<DeletionPtr> DataStore::deleteTask(TaskPtr task)
@@ -651,22 +639,20 @@ QCoro::Task<DeletionPtr> DataStore::deleteTask(TaskPtr task)
     QPointer<DataStore> self(this);
     const Row match{{QStringLiteral("id"), task->id}};
     const qint64 n = co_await tombstone(QStringLiteral("tasks"), match);
-    if (self) {
-        removeById(m_tasks, task);
-        Q_EMIT changed();
-    }
+    if (self)
+        announce(&DataStore::tasksChanged, m_tasks.remove(task->id));
     co_return undoable(QStringLiteral("tasks"), n);
 }
 
-QCoro::Task<> DataStore::saveNote(NotePtr note)
+QCoro::Task<> DataStore::saveNote(Note note)
 {
-    note->updated = m_clock.now();
+    note.updated = m_clock.now();
+    const NotePtr record = std::make_shared<const Note>(std::move(note));
     QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("notes"), note->toMap());
+    co_await put(QStringLiteral("notes"), record->toMap());
     if (!self)
         co_return;
-    replaceOrAppend(note);
-    Q_EMIT changed();
+    announce(&DataStore::notesChanged, m_notes.put(record));
 }
 
 QCoro::Task<DeletionPtr> DataStore::deleteNote(NotePtr note)
@@ -674,10 +660,8 @@ QCoro::Task<DeletionPtr> DataStore::deleteNote(NotePtr note)
     QPointer<DataStore> self(this);
     const Row match{{QStringLiteral("id"), note->id}};
     const qint64 n = co_await tombstone(QStringLiteral("notes"), match);
-    if (self) {
-        removeById(m_notes, note);
-        Q_EMIT changed();
-    }
+    if (self)
+        announce(&DataStore::notesChanged, m_notes.remove(note->id));
     co_return undoable(QStringLiteral("notes"), n);
 }
 
@@ -694,6 +678,7 @@ VaultFilePtr DataStore::recordFor(const QString &id, const QString &name, const 
 QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
 {
     QPointer<DataStore> self(this);
+    ChangeSet changes;
     for (const QString &source : paths) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString name = QFileInfo(source).fileName();
@@ -706,9 +691,9 @@ QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
         co_await put(QStringLiteral("files"), file->toMap());
         if (!self)
             co_return;
-        m_files.append(file);
+        changes.unite(m_files.put(file));
     }
-    Q_EMIT changed();
+    announce(&DataStore::filesChanged, changes);
 }
 
 QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name)
@@ -725,16 +710,17 @@ QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name
         co_return file;
     co_await put(QStringLiteral("files"), file->toMap());
     if (self)
-        m_files.append(file);
+        Q_EMIT filesChanged(m_files.put(file));
     co_return file;
 }
 
-QCoro::Task<> DataStore::saveFileMeta(VaultFilePtr file)
+QCoro::Task<> DataStore::saveFileMeta(VaultFile file)
 {
+    const VaultFilePtr record = std::make_shared<const VaultFile>(std::move(file));
     QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("files"), file->toMap());
+    co_await put(QStringLiteral("files"), record->toMap());
     if (self)
-        Q_EMIT changed();
+        announce(&DataStore::filesChanged, m_files.put(record));
 }
 
 QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUndo)
@@ -764,8 +750,7 @@ QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUn
         Diag::quiet(QStringLiteral("data/data_store:424"), problem); // the bytes may be on another device
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    removeById(m_files, file);
-    Q_EMIT changed();
+    announce(&DataStore::filesChanged, m_files.remove(file->id));
 
     const int generation = m_generation;
     co_return Deletion::create(
@@ -819,7 +804,7 @@ bool DataStore::hasLocalFile(const VaultFile &file) const
 QList<VaultFilePtr> DataStore::visibleFiles() const
 {
     QList<VaultFilePtr> out;
-    for (const VaultFilePtr &file : m_files)
+    for (const VaultFilePtr &file : m_files.items())
         if (file->folder != QLatin1String(".journal"))
             out << file;
     return out;
@@ -880,7 +865,7 @@ QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings)
     };
     const QList<std::pair<QString, Rows>> tables = co_await db().run(std::move(readTables));
     QList<std::pair<QString, QString>> files;
-    for (const VaultFilePtr &file : m_files)
+    for (const VaultFilePtr &file : m_files.items())
         if (hasLocalFile(*file))
             files.append({QStringLiteral("vault/") + QFileInfo(file->path).fileName(), file->path});
     const QByteArray json = BackupFile::dataJson(settings, tables);

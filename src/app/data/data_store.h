@@ -1,10 +1,12 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "core/clock.h"
 #include "core/row.h"
 #include "data/database.h"
 #include "core/deletion.h"
 #include "data/note.h"
+#include "data/record_list.h"
 #include "data/task.h"
 #include "data/vault_file.h"
 
@@ -83,20 +85,23 @@ public:
     void refresh();
     void addReloadHook(ReloadHook hook) { m_reloadHooks.append(std::move(hook)); }
 
-    const QList<TaskPtr> &tasks() const { return m_tasks; }
-    const QList<NotePtr> &notes() const { return m_notes; }
-    const QList<VaultFilePtr> &files() const { return m_files; }
+    const QList<TaskPtr> &tasks() const { return m_tasks.items(); }
+    const QList<NotePtr> &notes() const { return m_notes.items(); }
+    const QList<VaultFilePtr> &files() const { return m_files.items(); }
 
-    // Tasks and notes.
-    QCoro::Task<> saveTask(TaskPtr task);
+    // Tasks and notes. Each operation writes first and publishes its records
+    // only once the write has succeeded; a failed write leaves the lists as
+    // they were and throws.
+    QCoro::Task<> saveTask(Task task);
     // New tasks, written in one transaction.
-    QCoro::Task<> saveTasks(QList<TaskPtr> tasks);
+    QCoro::Task<> saveTasks(QList<Task> tasks);
     // Completes or reopens a task; an open repeating task with a due time
     // moves to its next due time instead and stays open.
     QCoro::Task<> toggleDone(TaskPtr task);
     QCoro::Task<> snooze(TaskPtr task, std::chrono::milliseconds duration);
     QCoro::Task<DeletionPtr> deleteTask(TaskPtr task);
-    QCoro::Task<> saveNote(NotePtr note);
+    // Stamps the note's "updated" with now.
+    QCoro::Task<> saveNote(Note note);
     QCoro::Task<DeletionPtr> deleteNote(NotePtr note);
     // The first due time after a completion: at least one repeat step, then
     // more until it is no longer before now.
@@ -108,7 +113,7 @@ public:
     // The vault.
     QCoro::Task<> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
-    QCoro::Task<> saveFileMeta(VaultFilePtr file);
+    QCoro::Task<> saveFileMeta(VaultFile file);
     QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);
     bool hasLocalFile(const VaultFile &file) const;
     QList<VaultFilePtr> visibleFiles() const;
@@ -144,6 +149,11 @@ public:
 Q_SIGNALS:
     // After every change of the lists.
     void changed();
+    // What a change did to one list, just before changed(); everything
+    // after a reload.
+    void tasksChanged(const ChangeSet &changes);
+    void notesChanged(const ChangeSet &changes);
+    void filesChanged(const ChangeSet &changes);
     // When a reload has ended (also when it failed).
     void reloadEnded();
     // After every write made here (not after merges).
@@ -151,8 +161,8 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> reloadOnce();
-    void replaceOrAppend(const TaskPtr &task);
-    void replaceOrAppend(const NotePtr &note);
+    // Emits the list's signal (unless nothing changed), then changed().
+    void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
     VaultFilePtr recordFor(const QString &id, const QString &name, const QString &path,
                            const QString &folder, qint64 size) const;
     QCoro::Task<> restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation);
@@ -170,9 +180,9 @@ private:
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
     qint64 m_seq = 0;
-    QList<TaskPtr> m_tasks;
-    QList<NotePtr> m_notes;
-    QList<VaultFilePtr> m_files;
+    RecordList<Task> m_tasks;
+    RecordList<Note> m_notes;
+    RecordList<VaultFile> m_files;
     bool m_reloading = false;
     bool m_reloadAgain = false;
     // Bumped by wipeAll: undo handles made before it do nothing.

@@ -38,4 +38,5 @@ public:
     bool autoMark = false;              // "auto": set by other devices, kept as it is here
 };
 
-using ExpensePtr = std::shared_ptr<Expense>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using ExpensePtr = std::shared_ptr<const Expense>;

@@ -26,4 +26,5 @@ public:
     QString kind;  // "expense" or "income"
 };
 
-using ExpenseCategoryPtr = std::shared_ptr<ExpenseCategory>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using ExpenseCategoryPtr = std::shared_ptr<const ExpenseCategory>;

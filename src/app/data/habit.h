@@ -49,4 +49,5 @@ public:
     QDateTime created;
 };
 
-using HabitPtr = std::shared_ptr<Habit>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using HabitPtr = std::shared_ptr<const Habit>;

@@ -3,9 +3,12 @@
 #include "core/day_keys.h"
 #include "core/diag.h"
 #include "core/format_error.h"
+#include "data/calendar_settings.h"
 #include "data/data_store.h"
 #include "data/read_records.h"
-#include "services/settings_service.h"
+#include "data/reload_hook.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <tuple>
@@ -36,17 +39,17 @@ QCoro::Task<> undoDelete(QPointer<DataStore> data, qint64 habitsSeq, qint64 logs
 
 } // namespace
 
-HabitStore::HabitStore(DataStore &data, SettingsService &settings, QObject *parent)
+HabitStore::HabitStore(DataStore &data, CalendarSettings &settings, QObject *parent)
     : QObject(parent), m_data(data), m_settings(settings)
 {
-    QPointer<HabitStore> self(this);
-    m_data.addReloadHook([self] { return loadIfAlive(self); });
+    m_data.addReloadHook(reloadHookOf(*this));
 }
 
-QCoro::Task<> HabitStore::loadIfAlive(QPointer<HabitStore> self)
+void HabitStore::announce(const ChangeSet &changes)
 {
-    if (self)
-        co_await self->load();
+    if (!changes.isEmpty())
+        Q_EMIT habitsChanged(changes);
+    Q_EMIT changed();
 }
 
 QDate HabitStore::today() const
@@ -78,24 +81,18 @@ QCoro::Task<> HabitStore::load()
             Diag::quiet(QStringLiteral("data/habit_store:logs"), e);
         }
     }
-    m_habits = habits;
     m_logs = logs;
-    Q_EMIT changed();
+    announce(m_habits.reset(habits));
 }
 
-QCoro::Task<> HabitStore::save(HabitPtr habit)
+QCoro::Task<> HabitStore::save(Habit habit)
 {
+    const HabitPtr record = std::make_shared<const Habit>(std::move(habit));
     QPointer<HabitStore> self(this);
-    co_await m_data.put(kHabits, habit->toMap());
+    co_await m_data.put(kHabits, record->toMap());
     if (!self)
         co_return;
-    const auto it = std::find_if(m_habits.begin(), m_habits.end(),
-                                 [&habit](const HabitPtr &other) { return other->id == habit->id; });
-    if (it != m_habits.end())
-        *it = habit;
-    else
-        m_habits.append(habit);
-    Q_EMIT changed();
+    announce(m_habits.put(record));
 }
 
 QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
@@ -110,9 +107,8 @@ QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
     const qint64 logsSeq = co_await m_data.tombstone(kLogs, logMatch);
     if (self) {
-        m_habits.removeIf([&id](const HabitPtr &other) { return other->id == id; });
         m_logs.remove(id);
-        Q_EMIT changed();
+        announce(m_habits.remove(id));
     }
     auto undo = [data, habitsSeq, logsSeq] { return undoDelete(data, habitsSeq, logsSeq); };
     co_return Deletion::create(std::move(undo));
@@ -121,21 +117,26 @@ QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
 QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
 {
     QPointer<HabitStore> self(this);
+    const QString id = habit->id;
     const QString key = dayKey(day);
     if (value > 0) {
-        m_logs[habit->id].insert(key, value);
-        const Row row{{QStringLiteral("habit_id"), habit->id}, {QStringLiteral("day"), key},
+        const Row row{{QStringLiteral("habit_id"), id}, {QStringLiteral("day"), key},
                       {QStringLiteral("value"), qint64(value)}};
         co_await m_data.put(kLogs, row);
     } else {
-        const auto it = m_logs.find(habit->id);
-        if (it != m_logs.end())
-            it->remove(key);
-        const Row match{{QStringLiteral("habit_id"), habit->id}, {QStringLiteral("day"), key}};
+        const Row match{{QStringLiteral("habit_id"), id}, {QStringLiteral("day"), key}};
         co_await m_data.tombstone(kLogs, match);
     }
-    if (self)
-        Q_EMIT changed();
+    if (!self)
+        co_return;
+    if (value > 0) {
+        m_logs[id].insert(key, value);
+    } else {
+        const auto it = m_logs.find(id);
+        if (it != m_logs.end())
+            it->remove(key);
+    }
+    announce(ChangeSet{.updated = {id}});
 }
 
 QCoro::Task<> HabitStore::toggle(HabitPtr habit, QDate day)
@@ -169,7 +170,7 @@ QDate HabitStore::startDay(const Habit &habit) const
 QList<HabitPtr> HabitStore::active() const
 {
     QList<HabitPtr> out;
-    for (const HabitPtr &habit : m_habits)
+    for (const HabitPtr &habit : m_habits.items())
         if (!habit->archived)
             out << habit;
     return out;
@@ -179,7 +180,7 @@ QList<HabitPtr> HabitStore::dueToday() const
 {
     const QDate day = today();
     QList<HabitPtr> out;
-    for (const HabitPtr &habit : m_habits)
+    for (const HabitPtr &habit : m_habits.items())
         if (!habit->archived && habit->scheduledOn(day))
             out << habit;
     return out;
@@ -196,7 +197,7 @@ double HabitStore::dayProgress(const QDate &day) const
 {
     int counted = 0;
     int done = 0;
-    for (const HabitPtr &habit : m_habits) {
+    for (const HabitPtr &habit : m_habits.items()) {
         if (habit->archived || !habit->scheduledOn(day) || startDay(*habit) > day)
             continue;
         ++counted;

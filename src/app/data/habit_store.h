@@ -1,35 +1,37 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "core/deletion.h"
 #include "data/habit.h"
 #include "data/habit_stats.h"
+#include "data/record_list.h"
 
 #include <QDate>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
+class CalendarSettings;
 class DataStore;
-class SettingsService;
 
 // The habits and their day-by-day log values in memory, written through the
 // data store, and the questions screens, the dashboard and reminders ask of
 // them: what is due today, what is done on a day, streaks and rates.
 // "Today" is the local date of the data store's clock; weeks begin on the
-// settings' week start.
+// settings' week start. Every write goes to the database first; the habits
+// and logs change only once it has succeeded.
 class HabitStore : public QObject {
     Q_OBJECT
 public:
     // Registers load() as a reload hook of the data store.
-    HabitStore(DataStore &data, SettingsService &settings, QObject *parent = nullptr);
+    HabitStore(DataStore &data, CalendarSettings &settings, QObject *parent = nullptr);
 
     // Re-reads the habits (oldest first) and their log values. A row that
     // cannot be read is skipped and logged.
     QCoro::Task<> load();
     // Puts the habit in place of the one with its id, or appends it.
-    QCoro::Task<> save(HabitPtr habit);
+    QCoro::Task<> save(Habit habit);
     // Deletes the habit and its log; undo brings back both as they were.
     QCoro::Task<DeletionPtr> deleteHabit(HabitPtr habit);
     // A value of 0 or less clears the day.
@@ -38,7 +40,7 @@ public:
     QCoro::Task<> toggle(HabitPtr habit, QDate day);
 
     // Every habit, archived ones too, oldest first (saved new ones at the end).
-    const QList<HabitPtr> &habits() const { return m_habits; }
+    const QList<HabitPtr> &habits() const { return m_habits.items(); }
     // Habit id to its log values.
     const QHash<QString, HabitLog> &logs() const { return m_logs; }
 
@@ -64,14 +66,17 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The habits changed, by id (a change of a habit's log updates the
+    // habit), just before changed(); everything after a load.
+    void habitsChanged(const ChangeSet &changes);
 
 private:
-    static QCoro::Task<> loadIfAlive(QPointer<HabitStore> self);
     QDate today() const;
     const HabitLog &logOf(const Habit &habit) const;
+    void announce(const ChangeSet &changes);
 
     DataStore &m_data;
-    SettingsService &m_settings;
-    QList<HabitPtr> m_habits;
+    CalendarSettings &m_settings;
+    RecordList<Habit> m_habits;
     QHash<QString, HabitLog> m_logs;
 };

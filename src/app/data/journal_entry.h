@@ -39,4 +39,5 @@ public:
     QDateTime created;
 };
 
-using JournalEntryPtr = std::shared_ptr<JournalEntry>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using JournalEntryPtr = std::shared_ptr<const JournalEntry>;

@@ -2,18 +2,22 @@
 
 #include "data/data_store.h"
 #include "data/read_records.h"
+#include "data/reload_hook.h"
+
+#include <QPointer>
 
 #include <algorithm>
 #include <exception>
-#include <vector>
 
 namespace {
 
 const QString kTable = QStringLiteral("journal_entries");
 
-bool newerFirst(const JournalEntryPtr &a, const JournalEntryPtr &b)
+// Reading a local date-time as epoch milliseconds asks the C library for
+// the zone's offset each time: the list reads each entry's once.
+qint64 dateMs(const JournalEntry &entry)
 {
-    return a->date.toMSecsSinceEpoch() > b->date.toMSecsSinceEpoch();
+    return entry.date.toMSecsSinceEpoch();
 }
 
 bool passes(const JournalEntry &entry, const QString &filter)
@@ -65,16 +69,16 @@ QCoro::Task<> finishDelete(QList<DeletionPtr> files)
 
 } // namespace
 
-JournalStore::JournalStore(DataStore &data, QObject *parent) : QObject(parent), m_data(data)
+JournalStore::JournalStore(DataStore &data, QObject *parent) : QObject(parent), m_data(data), m_entries(dateMs)
 {
-    QPointer<JournalStore> self(this);
-    m_data.addReloadHook([self] { return loadIfAlive(self); });
+    m_data.addReloadHook(reloadHookOf(*this));
 }
 
-QCoro::Task<> JournalStore::loadIfAlive(QPointer<JournalStore> self)
+void JournalStore::announce(const ChangeSet &changes)
 {
-    if (self)
-        co_await self->load();
+    if (!changes.isEmpty())
+        Q_EMIT entriesChanged(changes);
+    Q_EMIT changed();
 }
 
 QDate JournalStore::today() const
@@ -89,36 +93,25 @@ QCoro::Task<> JournalStore::load()
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const QList<JournalEntryPtr> entries = readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"));
-    // Reading a local date-time as epoch milliseconds asks the C library for
-    // the zone's offset each time: read each once, not at every comparison.
-    std::vector<std::pair<qint64, JournalEntryPtr>> timed;
-    timed.reserve(size_t(entries.size()));
-    for (const JournalEntryPtr &entry : entries)
-        timed.push_back({entry->date.toMSecsSinceEpoch(), entry});
-    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    m_entries.clear();
-    m_entries.reserve(entries.size());
-    for (const auto &[ms, entry] : timed)
-        m_entries << entry;
     m_searchTexts.clear();
-    Q_EMIT changed();
+    announce(m_entries.reset(readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"))));
 }
 
-void JournalStore::place(const JournalEntryPtr &entry)
+void JournalStore::forgetText(const QString &id)
 {
-    forget(entry->id);
-    m_entries.insert(std::upper_bound(m_entries.begin(), m_entries.end(), entry, newerFirst), entry);
+    if (const JournalEntryPtr old = m_entries.find(id))
+        m_searchTexts.remove(old.get());
 }
 
-QCoro::Task<> JournalStore::save(JournalEntryPtr entry)
+QCoro::Task<> JournalStore::save(JournalEntry entry)
 {
+    const JournalEntryPtr record = std::make_shared<const JournalEntry>(std::move(entry));
     QPointer<JournalStore> self(this);
-    co_await m_data.put(kTable, entry->toMap());
+    co_await m_data.put(kTable, record->toMap());
     if (!self)
         co_return;
-    place(entry);
-    Q_EMIT changed();
+    forgetText(record->id);
+    announce(m_entries.put(record));
 }
 
 QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
@@ -129,7 +122,8 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
     const qint64 n = co_await m_data.tombstone(kTable, match);
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    forget(entry->id);
+    forgetText(entry->id);
+    announce(m_entries.remove(entry->id));
 
     // One attachment after another; a file that cannot be set aside is the
     // data store's to log, and the entry's deletion goes on.
@@ -142,8 +136,6 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
         if (!self)
             break;
     }
-    if (self)
-        Q_EMIT changed();
 
     auto undo = [files, data, n] { return undoDelete(files, data, n); };
     auto finish = [files] { return finishDelete(files); };
@@ -180,7 +172,7 @@ QString JournalStore::fileOf(const JournalMedia &media) const
 QList<JournalEntryPtr> JournalStore::on(const QDate &day) const
 {
     QList<JournalEntryPtr> out;
-    for (const JournalEntryPtr &entry : m_entries)
+    for (const JournalEntryPtr &entry : m_entries.items())
         if (entry->date.date() == day)
             out << entry;
     return out;
@@ -190,7 +182,7 @@ QList<JournalEntryPtr> JournalStore::memories() const
 {
     const QDate now = today();
     QList<JournalEntryPtr> out;
-    for (const JournalEntryPtr &entry : m_entries) {
+    for (const JournalEntryPtr &entry : m_entries.items()) {
         const QDate date = entry->date.date();
         if (date.month() == now.month() && date.day() == now.day() && date.year() < now.year())
             out << entry;
@@ -201,43 +193,28 @@ QList<JournalEntryPtr> JournalStore::memories() const
 bool JournalStore::writtenToday() const
 {
     const QDate now = today();
-    return std::any_of(m_entries.cbegin(), m_entries.cend(),
+    return std::any_of(m_entries.items().cbegin(), m_entries.items().cend(),
                        [&now](const JournalEntryPtr &entry) { return entry->date.date() == now; });
-}
-
-void JournalStore::forget(const QString &id)
-{
-    for (qsizetype i = 0; i < m_entries.size(); ++i)
-        if (m_entries[i]->id == id) {
-            m_searchTexts.remove(m_entries[i].get());
-            m_entries.removeAt(i);
-            return;
-        }
 }
 
 const QString &JournalStore::searchText(const JournalEntry &entry) const
 {
-    // Kept from one search to the next while the texts stay the same;
-    // screens may change an entry in place before saving it.
-    SearchText &cached = m_searchTexts[&entry];
-    if (cached.lowered.isNull() || cached.title != entry.title || cached.body != entry.body
-        || cached.place != entry.place || cached.tags != entry.tags) {
-        cached.title = entry.title;
-        cached.body = entry.body;
-        cached.place = entry.place;
-        cached.tags = entry.tags;
-        cached.lowered = loweredText(entry);
-        if (cached.lowered.isNull())
-            cached.lowered = QLatin1String("");
+    // Entries never change once listed, so a text made once stays right
+    // until the list lets the entry go.
+    QString &cached = m_searchTexts[&entry];
+    if (cached.isNull()) {
+        cached = loweredText(entry);
+        if (cached.isNull())
+            cached = QLatin1String("");
     }
-    return cached.lowered;
+    return cached;
 }
 
 QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString &filter) const
 {
     const QString needle = query.trimmed().toLower();
     QList<JournalEntryPtr> out;
-    for (const JournalEntryPtr &entry : m_entries)
+    for (const JournalEntryPtr &entry : m_entries.items())
         if (passes(*entry, filter) && (needle.isEmpty() || searchText(*entry).contains(needle)))
             out << entry;
     return out;
@@ -245,5 +222,5 @@ QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString 
 
 JournalInsights JournalStore::insights() const
 {
-    return JournalInsights::of(m_entries, today());
+    return JournalInsights::of(m_entries.items(), today());
 }

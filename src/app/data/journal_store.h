@@ -1,14 +1,15 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "core/deletion.h"
 #include "data/journal_entry.h"
 #include "data/journal_insights.h"
+#include "data/record_list.h"
 #include "data/vault_file.h"
 
 #include <QDate>
 #include <QHash>
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
@@ -17,7 +18,8 @@ class DataStore;
 // The journal's entries in memory, newest first, written through the data
 // store. Attachments are vault files of the folder ".journal"; deleting an
 // entry sets its files aside so that undo brings them back. Whether the
-// journal may be opened is decided by its lock, not here.
+// journal may be opened is decided by its lock, not here. Every write goes to
+// the database first; the entries change only once it has succeeded.
 class JournalStore : public QObject {
     Q_OBJECT
 public:
@@ -27,7 +29,7 @@ public:
     // Re-reads the live entries; a row that cannot be read is skipped and
     // logged.
     QCoro::Task<> load();
-    QCoro::Task<> save(JournalEntryPtr entry);
+    QCoro::Task<> save(JournalEntry entry);
     // Deletes the entry and sets its attachments' files aside. Undo brings
     // back the files and then the entry; finish frees the files set aside.
     QCoro::Task<DeletionPtr> deleteEntry(JournalEntryPtr entry);
@@ -45,7 +47,7 @@ public:
     // missing or its bytes are only on another device.
     QString fileOf(const JournalMedia &media) const;
 
-    const QList<JournalEntryPtr> &entries() const { return m_entries; }
+    const QList<JournalEntryPtr> &entries() const { return m_entries.items(); }
     // The entries dated on that local calendar day.
     QList<JournalEntryPtr> on(const QDate &day) const;
     // The entries of today's month and day in earlier years.
@@ -59,24 +61,21 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // The entries changed, by id, just before changed(); everything after a
+    // load.
+    void entriesChanged(const ChangeSet &changes);
 
 private:
-    static QCoro::Task<> loadIfAlive(QPointer<JournalStore> self);
     QDate today() const;
-    void place(const JournalEntryPtr &entry);
-    void forget(const QString &id);
+    void announce(const ChangeSet &changes);
+    // Drops the search text of the entry the list holds under the id.
+    void forgetText(const QString &id);
     const QString &searchText(const JournalEntry &entry) const;
 
-    // The lower-cased text a search looks in, with the texts it was made of.
-    struct SearchText {
-        QString title;
-        QString body;
-        QString place;
-        QStringList tags;
-        QString lowered;
-    };
-
     DataStore &m_data;
-    QList<JournalEntryPtr> m_entries;
-    mutable QHash<const JournalEntry *, SearchText> m_searchTexts;
+    // Newest first, by the epoch milliseconds of each entry's date.
+    RecordList<JournalEntry> m_entries;
+    // The lower-cased text a search looks in, made at the first search of
+    // an entry and kept while the list holds that entry.
+    mutable QHash<const JournalEntry *, QString> m_searchTexts;
 };

@@ -6,10 +6,12 @@
 #include "core/money_text.h"
 #include "core/state_error.h"
 #include "data/data_store.h"
+#include "data/calendar_settings.h"
 #include "data/read_records.h"
-#include "services/settings_service.h"
+#include "data/reload_hook.h"
 
 #include <QHash>
+#include <QPointer>
 #include <QSet>
 
 #include <qcoro/qcorosignal.h>
@@ -17,9 +19,7 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <functional>
 #include <tuple>
-#include <vector>
 
 namespace {
 
@@ -31,21 +31,12 @@ const QString kRecurring = QStringLiteral("recurring");
 // An item catches up by at most this many occurrences a run.
 constexpr int kMaxPerRun = 500;
 
-template<typename Ptr>
-void replaceOrAppend(QList<Ptr> &list, const Ptr &item)
+// Reading a local date-time as epoch milliseconds asks the C library for the
+// zone's offset each time, about a microsecond, so the entries' list reads it
+// once per entry and keeps it beside the entry for sorting and totals.
+qint64 dateMs(const Expense &expense)
 {
-    for (Ptr &other : list)
-        if (other->id == item->id) {
-            other = item;
-            return;
-        }
-    list.append(item);
-}
-
-template<typename Ptr>
-void removeById(QList<Ptr> &list, const QString &id)
-{
-    list.removeIf([&id](const Ptr &other) { return other->id == id; });
+    return expense.date.toMSecsSinceEpoch();
 }
 
 QDateTime midnight(const QDate &date)
@@ -72,6 +63,19 @@ QString amountText(double amount)
     if (!text.contains(QLatin1Char('.')))
         text += QStringLiteral(".0");
     return text;
+}
+
+// The entry a recurring payment books for one occurrence; booking it again
+// replaces it.
+Expense bookingOf(const Recurring &item, const QDateTime &due)
+{
+    Expense entry(QStringLiteral("rec-%1-%2").arg(item.id).arg(due.toMSecsSinceEpoch()), item.amount, item.category);
+    entry.kind = item.kind;
+    entry.method = item.method;
+    entry.note = item.note;
+    entry.date = due;
+    entry.recurringId = item.id;
+    return entry;
 }
 
 DeletionPtr undoableIn(QPointer<DataStore> data, const QString &table, qint64 n)
@@ -101,22 +105,21 @@ QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, 
 
 } // namespace
 
-MoneyStore::MoneyStore(DataStore &data, SettingsService &settings, QObject *parent)
-    : QObject(parent), m_data(data), m_settings(settings)
+MoneyStore::MoneyStore(DataStore &data, CalendarSettings &settings, QObject *parent)
+    : QObject(parent), m_data(data), m_settings(settings), m_expenses(dateMs)
 {
-    QPointer<MoneyStore> self(this);
-    m_data.addReloadHook([self] { return loadIfAlive(self); });
-}
-
-QCoro::Task<> MoneyStore::loadIfAlive(QPointer<MoneyStore> self)
-{
-    if (self)
-        co_await self->load();
+    m_data.addReloadHook(reloadHookOf(*this));
 }
 
 QDate MoneyStore::today() const
 {
     return m_data.clock().now().date();
+}
+
+void MoneyStore::tell(void (MoneyStore::*listChanged)(const ChangeSet &), const ChangeSet &changes)
+{
+    if (!changes.isEmpty())
+        Q_EMIT(this->*listChanged)(changes);
 }
 
 // --- loading and writing ------------------------------------------------------
@@ -134,81 +137,45 @@ QCoro::Task<> MoneyStore::load()
     if (!self)
         co_return;
     const QString tag = QStringLiteral("data/money_store:load");
-    m_categories = readRecords<ExpenseCategory>(catRows, tag);
-    QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag);
     // Each row brings its own copy of texts that thousands of entries share;
     // one copy each keeps a pass over all entries within the cache.
     QSet<QString> shared;
-    for (const ExpensePtr &expense : expenses) {
-        expense->kind = *shared.insert(expense->kind);
-        expense->category = *shared.insert(expense->category);
-        expense->method = *shared.insert(expense->method);
-    }
-    setExpenses(expenses);
-    m_budgets.clear();
+    auto shareTexts = [&shared](Expense &expense) {
+        expense.kind = *shared.insert(expense.kind);
+        expense.category = *shared.insert(expense.category);
+        expense.method = *shared.insert(expense.method);
+    };
+    const QList<ExpenseCategoryPtr> categories = readRecords<ExpenseCategory>(catRows, tag);
+    const QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag, shareTexts);
+    Budgets budgets;
     for (const Row &row : budgetRows) {
         try {
             const double amount = row.real(QStringLiteral("amount"));
             Expense::checkAmount(amount);
-            m_budgets.append({row.text(QStringLiteral("category")), amount});
+            budgets.append({row.text(QStringLiteral("category")), amount});
         } catch (const std::exception &e) {
             Diag::quiet(tag, e);
         }
     }
-    m_recurring = readRecords<Recurring>(recurringRows, tag);
+    const QList<RecurringPtr> recurring = readRecords<Recurring>(recurringRows, tag);
+    tell(&MoneyStore::categoriesChanged, m_categories.reset(categories));
+    tell(&MoneyStore::expensesChanged, m_expenses.reset(expenses));
+    m_budgets = budgets;
+    tell(&MoneyStore::budgetsChanged, ChangeSet::all());
+    tell(&MoneyStore::recurringChanged, m_recurring.reset(recurring));
     Q_EMIT changed();
     co_await processRecurring();
 }
 
-// Reading a local date-time as epoch milliseconds asks the C library for the
-// zone's offset each time, about a microsecond, so the times are read once
-// when an entry joins the list and kept beside it for sorting and totals.
-void MoneyStore::setExpenses(const QList<ExpensePtr> &expenses)
+QCoro::Task<> MoneyStore::save(Expense expense)
 {
-    std::vector<std::pair<qint64, ExpensePtr>> timed;
-    timed.reserve(size_t(expenses.size()));
-    for (const ExpensePtr &expense : expenses)
-        timed.push_back({expense->date.toMSecsSinceEpoch(), expense});
-    std::stable_sort(timed.begin(), timed.end(), [](const auto &a, const auto &b) { return a.first > b.first; });
-    m_expenses.clear();
-    m_expenseTimes.clear();
-    m_expenses.reserve(expenses.size());
-    m_expenseTimes.reserve(expenses.size());
-    for (const auto &[ms, expense] : timed) {
-        m_expenses << expense;
-        m_expenseTimes << ms;
-    }
-}
-
-void MoneyStore::removeExpense(const QString &id)
-{
-    for (qsizetype i = 0; i < m_expenses.size(); ++i)
-        if (m_expenses[i]->id == id) {
-            m_expenses.removeAt(i);
-            m_expenseTimes.removeAt(i);
-            return;
-        }
-}
-
-void MoneyStore::place(const ExpensePtr &expense)
-{
-    removeExpense(expense->id);
-    const qint64 ms = expense->date.toMSecsSinceEpoch();
-    // After the entries of the same time or newer: the list is newest first.
-    const auto at = std::upper_bound(m_expenseTimes.cbegin(), m_expenseTimes.cend(), ms, std::greater<qint64>());
-    const qsizetype i = at - m_expenseTimes.cbegin();
-    m_expenses.insert(i, expense);
-    m_expenseTimes.insert(i, ms);
-}
-
-QCoro::Task<> MoneyStore::save(ExpensePtr expense)
-{
-    Expense::checkAmount(expense->amount);
+    Expense::checkAmount(expense.amount);
+    const ExpensePtr record = std::make_shared<const Expense>(std::move(expense));
     QPointer<MoneyStore> self(this);
-    co_await m_data.put(kExpenses, expense->toMap());
+    co_await m_data.put(kExpenses, record->toMap());
     if (!self)
         co_return;
-    place(expense);
+    tell(&MoneyStore::expensesChanged, m_expenses.put(record));
     Q_EMIT changed();
 }
 
@@ -219,19 +186,20 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteExpense(ExpensePtr expense)
     const Row match{{QStringLiteral("id"), expense->id}};
     const qint64 n = co_await m_data.tombstone(kExpenses, match);
     if (self) {
-        removeExpense(expense->id);
+        tell(&MoneyStore::expensesChanged, m_expenses.remove(expense->id));
         Q_EMIT changed();
     }
     co_return undoableIn(data, kExpenses, n);
 }
 
-QCoro::Task<> MoneyStore::saveCat(ExpenseCategoryPtr category)
+QCoro::Task<> MoneyStore::saveCat(ExpenseCategory category)
 {
+    const ExpenseCategoryPtr record = std::make_shared<const ExpenseCategory>(std::move(category));
     QPointer<MoneyStore> self(this);
-    co_await m_data.put(kCategories, category->toMap());
+    co_await m_data.put(kCategories, record->toMap());
     if (!self)
         co_return;
-    replaceOrAppend(m_categories, category);
+    tell(&MoneyStore::categoriesChanged, m_categories.put(record));
     Q_EMIT changed();
 }
 
@@ -252,15 +220,38 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
     if (self)
         budgetSeq = co_await m_data.tombstone(kBudgets, ofCategory);
     if (self) {
-        m_budgets.removeIf([&id](const auto &budget) { return budget.first == id; });
-        removeById(m_categories, id);
-        for (const ExpensePtr &expense : m_expenses)
-            if (expense->category == id)
-                expense->category = receiver;
+        auto move = [&id, &receiver](const Expense &expense) -> ExpensePtr {
+            if (expense.category != id)
+                return nullptr;
+            Expense next = expense;
+            next.category = receiver;
+            return std::make_shared<const Expense>(std::move(next));
+        };
+        tell(&MoneyStore::expensesChanged, m_expenses.update(move));
+        tell(&MoneyStore::categoriesChanged, m_categories.remove(id));
+        tell(&MoneyStore::budgetsChanged, removeBudget(id));
         Q_EMIT changed();
     }
     auto undo = [data, id, moved, catSeq, budgetSeq] { return undoDeleteCat(data, id, moved, catSeq, budgetSeq); };
     co_return Deletion::create(std::move(undo));
+}
+
+ChangeSet MoneyStore::putBudget(const QString &key, double amount)
+{
+    for (auto &[category, value] : m_budgets)
+        if (category == key) {
+            value = amount;
+            return {.updated = {key}};
+        }
+    m_budgets.append({key, amount});
+    return {.added = {key}};
+}
+
+ChangeSet MoneyStore::removeBudget(const QString &key)
+{
+    if (m_budgets.removeIf([&key](const auto &budget) { return budget.first == key; }) == 0)
+        return {};
+    return {.removed = {key}};
 }
 
 QCoro::Task<> MoneyStore::setBudget(QString key, std::optional<double> amount)
@@ -268,35 +259,29 @@ QCoro::Task<> MoneyStore::setBudget(QString key, std::optional<double> amount)
     if (amount)
         Expense::checkAmount(*amount);
     QPointer<MoneyStore> self(this);
-    if (!amount || *amount <= 0) {
+    const bool remove = !amount || *amount <= 0;
+    if (remove) {
         const Row match{{QStringLiteral("category"), key}};
         co_await m_data.tombstone(kBudgets, match);
-        if (!self)
-            co_return;
-        m_budgets.removeIf([&key](const auto &budget) { return budget.first == key; });
     } else {
         const Row row{{QStringLiteral("category"), key}, {QStringLiteral("amount"), *amount}};
         co_await m_data.put(kBudgets, row);
-        if (!self)
-            co_return;
-        const auto it = std::find_if(m_budgets.begin(), m_budgets.end(),
-                                     [&key](const auto &budget) { return budget.first == key; });
-        if (it != m_budgets.end())
-            it->second = *amount;
-        else
-            m_budgets.append({key, *amount});
     }
+    if (!self)
+        co_return;
+    tell(&MoneyStore::budgetsChanged, remove ? removeBudget(key) : putBudget(key, *amount));
     Q_EMIT changed();
 }
 
-QCoro::Task<> MoneyStore::saveRecurring(RecurringPtr item)
+QCoro::Task<> MoneyStore::saveRecurring(Recurring item)
 {
-    Expense::checkAmount(item->amount);
+    Expense::checkAmount(item.amount);
+    const RecurringPtr record = std::make_shared<const Recurring>(std::move(item));
     QPointer<MoneyStore> self(this);
-    co_await m_data.put(kRecurring, item->toMap());
+    co_await m_data.put(kRecurring, record->toMap());
     if (!self)
         co_return;
-    replaceOrAppend(m_recurring, item);
+    tell(&MoneyStore::recurringChanged, m_recurring.put(record));
     Q_EMIT changed();
     co_await processRecurring();
 }
@@ -308,7 +293,7 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteRecurring(RecurringPtr item)
     const Row match{{QStringLiteral("id"), item->id}};
     const qint64 n = co_await m_data.tombstone(kRecurring, match);
     if (self) {
-        removeById(m_recurring, item->id);
+        tell(&MoneyStore::recurringChanged, m_recurring.remove(item->id));
         Q_EMIT changed();
     }
     co_return undoableIn(data, kRecurring, n);
@@ -346,40 +331,38 @@ QCoro::Task<> MoneyStore::processOnce()
 {
     QPointer<MoneyStore> self(this);
     const qint64 now = m_data.nowTs();
-    const QList<RecurringPtr> items = m_recurring;
-    // An item deleted, or replaced by a load, while this run awaited its
-    // writes is left alone: putting its row would bring it back.
-    auto listed = [this](const RecurringPtr &item) { return m_recurring.contains(item); };
+    const QList<RecurringPtr> items = m_recurring.items();
+    // An item deleted, or replaced by a save or a load, while this run
+    // awaited its writes is left alone: putting its row would bring it back.
+    auto listed = [this](const RecurringPtr &item) { return m_recurring.find(item->id) == item; };
     for (const RecurringPtr &item : items) {
+        Recurring moved = *item;
         int booked = 0;
-        while (item->active && item->next.toMSecsSinceEpoch() <= now && booked < kMaxPerRun && listed(item)) {
-            const QDateTime due = item->next;
-            auto entry = std::make_shared<Expense>(
-                QStringLiteral("rec-%1-%2").arg(item->id).arg(due.toMSecsSinceEpoch()), item->amount, item->category);
-            entry->kind = item->kind;
-            entry->method = item->method;
-            entry->note = item->note;
-            entry->date = due;
-            entry->recurringId = item->id;
-            co_await save(entry);
+        while (moved.active && moved.next.toMSecsSinceEpoch() <= now && booked < kMaxPerRun && listed(item)) {
+            const QDateTime due = moved.next;
+            Expense entry = bookingOf(moved, due);
+            co_await save(std::move(entry));
             if (!self)
                 co_return;
-            const QDateTime next = item->advance(due);
+            const QDateTime next = moved.advance(due);
             if (!next.isValid() || next <= due) {
                 Diag::quiet(QStringLiteral("data/money_store:advance"),
                             StateError(QStringLiteral("A recurring payment does not move on from %1")
                                            .arg(due.toString(Qt::ISODate))));
                 break;
             }
-            item->next = next;
+            moved.next = next;
             ++booked;
         }
-        if (booked > 0 && listed(item)) {
-            co_await m_data.put(kRecurring, item->toMap());
-            if (!self)
-                co_return;
-            Q_EMIT changed();
-        }
+        if (booked == 0 || !listed(item))
+            continue;
+        const RecurringPtr record = std::make_shared<const Recurring>(std::move(moved));
+        co_await m_data.put(kRecurring, record->toMap());
+        if (!self)
+            co_return;
+        if (listed(item))
+            tell(&MoneyStore::recurringChanged, m_recurring.put(record));
+        Q_EMIT changed();
     }
 }
 
@@ -396,7 +379,7 @@ std::optional<double> MoneyStore::budget(const QString &key) const
 QList<ExpenseCategoryPtr> MoneyStore::catsOf(const QString &kind) const
 {
     QList<ExpenseCategoryPtr> out;
-    for (const ExpenseCategoryPtr &category : m_categories)
+    for (const ExpenseCategoryPtr &category : m_categories.items())
         if (category->kind == kind)
             out << category;
     return out;
@@ -404,10 +387,7 @@ QList<ExpenseCategoryPtr> MoneyStore::catsOf(const QString &kind) const
 
 ExpenseCategoryPtr MoneyStore::cat(const QString &id) const
 {
-    for (const ExpenseCategoryPtr &category : m_categories)
-        if (category->id == id)
-            return category;
-    return nullptr;
+    return m_categories.find(id);
 }
 
 QString MoneyStore::labelOf(const Expense &expense) const
@@ -451,7 +431,7 @@ Range MoneyStore::rangeFor(Period period, int offset, std::optional<Range> custo
     case Period::all: {
         const qint64 todayStart = midnight(day).toMSecsSinceEpoch();
         qint64 earliest = todayStart;
-        for (const qint64 ms : m_expenseTimes)
+        for (const qint64 ms : m_expenses.keys())
             earliest = std::min(earliest, ms);
         return {dayOnly(QDateTime::fromMSecsSinceEpoch(earliest)), midnight(day.addDays(1))};
     }
@@ -474,11 +454,13 @@ Summary MoneyStore::summarize(const Range &range) const
     QHash<QString, double> byCategory;
     QDate lastDay;
     double *dayTotal = nullptr;
-    for (qsizetype i = 0; i < m_expenses.size(); ++i) {
-        const qint64 at = m_expenseTimes[i];
+    const QList<ExpensePtr> &expenses = m_expenses.items();
+    const QList<qint64> &times = m_expenses.keys();
+    for (qsizetype i = 0; i < expenses.size(); ++i) {
+        const qint64 at = times[i];
         if (at < start || at >= end)
             continue;
-        const Expense &expense = *m_expenses[i];
+        const Expense &expense = *expenses[i];
         ++out.count;
         if (expense.isIncome()) {
             out.income += expense.amount;
@@ -493,7 +475,7 @@ Summary MoneyStore::summarize(const Range &range) const
         }
         *dayTotal += expense.amount;
         if (!out.largest || expense.amount > out.largest->amount)
-            out.largest = m_expenses[i];
+            out.largest = expenses[i];
     }
     for (auto it = byCategory.cbegin(); it != byCategory.cend(); ++it)
         out.byCategory.insert(it.key(), it.value());

@@ -1,30 +1,33 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "core/deletion.h"
 #include "data/expense.h"
 #include "data/expense_category.h"
 #include "data/period.h"
 #include "data/range.h"
+#include "data/record_list.h"
 #include "data/recurring.h"
 #include "data/summary.h"
 
 #include <QDate>
 #include <QObject>
-#include <QPointer>
 
 #include <qcoro/qcorotask.h>
 
 #include <optional>
 #include <utility>
 
+class CalendarSettings;
 class DataStore;
-class SettingsService;
 
 // The money records in memory (categories, entries newest first, budgets and
 // recurring payments), written through the data store. It books recurring
 // payments that have come due, works out the ranges of the money periods,
 // totals a range and writes entries as CSV text. "Today" is the local date
 // of the data store's clock; weeks begin on the settings' week start.
+// Every write goes to the database first; the lists change only once it has
+// succeeded.
 class MoneyStore : public QObject {
     Q_OBJECT
 public:
@@ -32,7 +35,7 @@ public:
     using Budgets = QList<std::pair<QString, double>>;
 
     // Registers load() as a reload hook of the data store.
-    MoneyStore(DataStore &data, SettingsService &settings, QObject *parent = nullptr);
+    MoneyStore(DataStore &data, CalendarSettings &settings, QObject *parent = nullptr);
 
     // Re-reads everything (a row that cannot be read is skipped and logged),
     // notifies, then books the recurring payments that have come due.
@@ -40,9 +43,9 @@ public:
 
     // Amounts that are not finite numbers are refused with a FormatError
     // before anything is written.
-    QCoro::Task<> save(ExpensePtr expense);
+    QCoro::Task<> save(Expense expense);
     QCoro::Task<DeletionPtr> deleteExpense(ExpensePtr expense);
-    QCoro::Task<> saveCat(ExpenseCategoryPtr category);
+    QCoro::Task<> saveCat(ExpenseCategory category);
     // Moves the category's entries to "other" ("other_income" for an income
     // category) and deletes the category and its budget. Undo brings both
     // back and moves back the entries not changed since.
@@ -50,7 +53,7 @@ public:
     // No amount, or one not above 0, removes the budget.
     QCoro::Task<> setBudget(QString key, std::optional<double> amount);
     // Saves the item, then books what has come due.
-    QCoro::Task<> saveRecurring(RecurringPtr item);
+    QCoro::Task<> saveRecurring(Recurring item);
     QCoro::Task<DeletionPtr> deleteRecurring(RecurringPtr item);
 
     // Books every occurrence of an active recurring payment that is not
@@ -61,11 +64,11 @@ public:
     // that, so no occurrence is skipped by two runs stepping one item.
     QCoro::Task<> processRecurring();
 
-    const QList<ExpenseCategoryPtr> &categories() const { return m_categories; }
-    const QList<ExpensePtr> &expenses() const { return m_expenses; }
+    const QList<ExpenseCategoryPtr> &categories() const { return m_categories.items(); }
+    const QList<ExpensePtr> &expenses() const { return m_expenses.items(); }
     const Budgets &budgets() const { return m_budgets; }
     std::optional<double> budget(const QString &key) const;
-    const QList<RecurringPtr> &recurring() const { return m_recurring; }
+    const QList<RecurringPtr> &recurring() const { return m_recurring.items(); }
 
     QList<ExpenseCategoryPtr> catsOf(const QString &kind) const;
     ExpenseCategoryPtr cat(const QString &id) const;
@@ -89,25 +92,30 @@ public:
 
 Q_SIGNALS:
     void changed();
+    // What a change did to one list, just before changed(); everything after
+    // a load. Budgets go by their key ("" for the overall budget).
+    void expensesChanged(const ChangeSet &changes);
+    void categoriesChanged(const ChangeSet &changes);
+    void budgetsChanged(const ChangeSet &changes);
+    void recurringChanged(const ChangeSet &changes);
     // When a run of processRecurring has ended (also when it failed).
     void recurringEnded();
 
 private:
-    static QCoro::Task<> loadIfAlive(QPointer<MoneyStore> self);
     QCoro::Task<> processOnce();
     QDate today() const;
-    void setExpenses(const QList<ExpensePtr> &expenses);
-    void place(const ExpensePtr &expense);
-    void removeExpense(const QString &id);
+    // Emits the list's signal unless nothing changed; changed() is the caller's.
+    void tell(void (MoneyStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
+    ChangeSet putBudget(const QString &key, double amount);
+    ChangeSet removeBudget(const QString &key);
 
     DataStore &m_data;
-    SettingsService &m_settings;
-    QList<ExpenseCategoryPtr> m_categories;
-    QList<ExpensePtr> m_expenses;
-    // The epoch milliseconds of each entry's date, beside it.
-    QList<qint64> m_expenseTimes;
+    CalendarSettings &m_settings;
+    RecordList<ExpenseCategory> m_categories;
+    // Newest first, by the epoch milliseconds of each entry's date.
+    RecordList<Expense> m_expenses;
     Budgets m_budgets;
-    QList<RecurringPtr> m_recurring;
+    RecordList<Recurring> m_recurring;
     bool m_processing = false;
     bool m_processAgain = false;
 };

@@ -26,4 +26,5 @@ public:
     QDateTime updated; // set by every save
 };
 
-using NotePtr = std::shared_ptr<Note>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using NotePtr = std::shared_ptr<const Note>;

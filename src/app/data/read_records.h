@@ -11,18 +11,27 @@
 
 // Makes a record of each row. A row that cannot be read (damaged, or merged
 // from another device) is left in the database, skipped and logged under the
-// tag, so one bad row cannot stop the app from loading.
-template<typename Record>
-QList<std::shared_ptr<Record>> readRecords(const Rows &rows, const QString &tag)
+// tag, so one bad row cannot stop the app from loading. The finish, when
+// given, is the last change to each record before it is published.
+template<typename Record, typename Finish>
+QList<std::shared_ptr<const Record>> readRecords(const Rows &rows, const QString &tag, Finish finish)
 {
-    QList<std::shared_ptr<Record>> out;
+    QList<std::shared_ptr<const Record>> out;
     out.reserve(rows.size());
     for (const Row &row : rows) {
         try {
-            out << std::make_shared<Record>(Record::fromMap(row));
+            auto record = std::make_shared<Record>(Record::fromMap(row));
+            finish(*record);
+            out << std::move(record);
         } catch (const std::exception &e) {
             Diag::quiet(tag, e);
         }
     }
     return out;
+}
+
+template<typename Record>
+QList<std::shared_ptr<const Record>> readRecords(const Rows &rows, const QString &tag)
+{
+    return readRecords<Record>(rows, tag, [](Record &) {});
 }

@@ -39,4 +39,5 @@ public:
     bool active = true;
 };
 
-using RecurringPtr = std::shared_ptr<Recurring>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using RecurringPtr = std::shared_ptr<const Recurring>;

@@ -10,8 +10,7 @@
 #include <memory>
 #include <optional>
 
-// One to-do, a row of "tasks". The data store and the screens share one
-// object per task and change its fields in place before saving it.
+// One to-do, a row of "tasks".
 class Task {
 public:
     // Priority codes as stored. The numbers are fixed by what other devices
@@ -44,4 +43,5 @@ public:
     QDateTime created;
 };
 
-using TaskPtr = std::shared_ptr<Task>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using TaskPtr = std::shared_ptr<const Task>;

@@ -30,4 +30,5 @@ public:
     QDateTime created;
 };
 
-using VaultFilePtr = std::shared_ptr<VaultFile>;
+// Published records are never changed: an edit is a copy, saved in its place.
+using VaultFilePtr = std::shared_ptr<const VaultFile>;

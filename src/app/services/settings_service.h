@@ -2,6 +2,7 @@
 
 #include "core/clock.h"
 #include "core/theme_mode.h"
+#include "data/calendar_settings.h"
 #include "services/preferences_store.h"
 #include "services/reminder_tone.h"
 
@@ -39,7 +40,7 @@ struct SecurityQuestion {
 // they wrote, then changed() once (those that say otherwise excepted);
 // readers answer from memory. Everything but the static key lists throws
 // StateError before init().
-class SettingsService : public QObject {
+class SettingsService : public QObject, public CalendarSettings {
     Q_OBJECT
 public:
     // Called with (key, value as text) for every local write of a synced
@@ -125,7 +126,7 @@ public:
     QString appName() const;
     QString callMeBy() const;
     QString greetingTemplate() const;
-    QString currency() const;
+    QString currency() const override;
     QString securityQuestion() const;
     QString securityHint() const;
     QString journalMode() const;
@@ -141,7 +142,7 @@ public:
     std::optional<QString> taskOrder() const;
 
     // 1 = Monday ... 7 = Sunday.
-    int weekStart() const;
+    int weekStart() const override;
     // 4 or 6.
     int journalPinLen() const;
     // 0 to 120.

@@ -1,0 +1,94 @@
+#include "data/record_list.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+struct Item {
+    QString id;
+    qint64 when = 0;
+    QString text;
+};
+
+using ItemPtr = std::shared_ptr<const Item>;
+
+ItemPtr item(const char *id, qint64 when = 0, const char *text = "")
+{
+    return std::make_shared<const Item>(Item{QLatin1String(id), when, QLatin1String(text)});
+}
+
+qint64 whenOf(const Item &i)
+{
+    return i.when;
+}
+
+QString order(const RecordList<Item> &list)
+{
+    QStringList ids;
+    for (const ItemPtr &i : list.items())
+        ids << i->id;
+    return ids.join(QLatin1Char(' '));
+}
+
+} // namespace
+
+TEST(RecordList, WithoutAKeyNewIdsGoLastAndReplacedOnesStayInPlace)
+{
+    RecordList<Item> list;
+    EXPECT_EQ(list.put(item("a")), (ChangeSet{.added = {QStringLiteral("a")}}));
+    list.put(item("b"));
+    list.put(item("c"));
+    const ItemPtr renamed = item("a", 0, "renamed");
+    EXPECT_EQ(list.put(renamed), (ChangeSet{.updated = {QStringLiteral("a")}}));
+    EXPECT_EQ(order(list), QStringLiteral("a b c"));
+    EXPECT_EQ(list.find(QStringLiteral("a")), renamed);
+    EXPECT_FALSE(list.find(QStringLiteral("x")));
+    EXPECT_TRUE(list.keys().isEmpty());
+
+    EXPECT_EQ(list.remove(QStringLiteral("b")), (ChangeSet{.removed = {QStringLiteral("b")}}));
+    EXPECT_TRUE(list.remove(QStringLiteral("b")).isEmpty());
+    EXPECT_EQ(order(list), QStringLiteral("a c"));
+    EXPECT_EQ(list.reset({item("z")}), ChangeSet::all());
+    EXPECT_EQ(order(list), QStringLiteral("z"));
+}
+
+TEST(RecordList, WithAKeyTheGreatestComesFirstAndKeysStayBeside)
+{
+    RecordList<Item> list(whenOf);
+    list.reset({item("old", 1), item("new", 9), item("mid-a", 5), item("mid-b", 5)});
+    EXPECT_EQ(order(list), QStringLiteral("new mid-a mid-b old"));
+    EXPECT_EQ(list.keys(), (QList<qint64>{9, 5, 5, 1}));
+
+    const struct {
+        const char *what;
+        ItemPtr record;
+        const char *order;
+    } cases[] = {
+        {"a new one goes after its equals", item("mid-c", 5), "new mid-a mid-b mid-c old"},
+        {"the same key keeps the place", item("mid-a", 5, "edited"), "new mid-a mid-b mid-c old"},
+        {"a new key moves it", item("mid-a", 0), "new mid-b mid-c old mid-a"},
+        {"to the front", item("old", 10), "old new mid-b mid-c mid-a"},
+    };
+    for (const auto &c : cases) {
+        list.put(c.record);
+        EXPECT_EQ(order(list), QLatin1String(c.order)) << c.what;
+        EXPECT_EQ(list.find(c.record->id), c.record) << c.what;
+    }
+    EXPECT_EQ(list.keys(), (QList<qint64>{10, 9, 5, 5, 0}));
+}
+
+TEST(RecordList, UpdateReplacesWhatTheChangeGivesInOnePass)
+{
+    RecordList<Item> list(whenOf);
+    list.reset({item("a", 3, "x"), item("b", 2, "y"), item("c", 1, "x")});
+    auto change = [](const Item &i) -> ItemPtr {
+        if (i.text != QLatin1String("x"))
+            return nullptr;
+        return std::make_shared<const Item>(Item{i.id, i.id == QLatin1String("c") ? 4 : i.when, QStringLiteral("z")});
+    };
+    EXPECT_EQ(list.update(change), (ChangeSet{.updated = {QStringLiteral("a"), QStringLiteral("c")}}));
+    EXPECT_EQ(order(list), QStringLiteral("c a b"));
+    EXPECT_EQ(list.keys(), (QList<qint64>{4, 3, 2}));
+    EXPECT_EQ(list.find(QStringLiteral("a"))->text, QStringLiteral("z"));
+    EXPECT_EQ(list.find(QStringLiteral("b"))->text, QStringLiteral("y"));
+}
