@@ -10,9 +10,11 @@
 #include "core/zip_reader.h"
 #include "core/zip_writer.h"
 #include "data/backup_file.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/sql_statement.h"
 #include "data/sync_table.h"
+#include "data/tables.h"
 
 #include <QDir>
 #include <QFile>
@@ -45,12 +47,12 @@ const QList<std::pair<QString, QString>> &changeColumnDefinitions()
     return list;
 }
 
-void createTable(SqlConnection &c, const char *name, const char *columns, const char *tail = nullptr,
+void createTable(SqlConnection &c, QLatin1StringView name, const char *columns, const char *tail = nullptr,
                  bool ifNotExists = false)
 {
     QString sql = QStringLiteral("CREATE TABLE %1%2 (%3, %4")
                       .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                           QLatin1String(name), QLatin1String(columns), QLatin1String(kChangeColumns));
+                           name, QLatin1String(columns), QLatin1String(kChangeColumns));
     if (tail)
         sql += QStringLiteral(", ") + QLatin1String(tail);
     c.execute(sql + QLatin1Char(')'));
@@ -81,9 +83,9 @@ constexpr DefaultCategory kDefaultCategories[] = {
 const QStringList &stampedTables()
 {
     static const QStringList tables = {
-        QStringLiteral("tasks"), QStringLiteral("notes"), QStringLiteral("files"),
-        QStringLiteral("habits"), QStringLiteral("habit_logs"), QStringLiteral("expense_cats"),
-        QStringLiteral("expenses"), QStringLiteral("budgets"), QStringLiteral("recurring"),
+        Tables::tasks, Tables::notes, Tables::files,
+        Tables::habits, Tables::habitLogs, Tables::expenseCats,
+        Tables::expenses, Tables::budgets, Tables::recurring,
     };
     return tables;
 }
@@ -168,7 +170,7 @@ void DataStore::emptyUndoDir()
 {
     QDir undo(undoDir());
     if (undo.exists() && !undo.removeRecursively())
-        Diag::quiet(QStringLiteral("data/data_store:undo"),
+        Diag::quiet(LogTags::undoFolder,
                     AppError(QStringLiteral("Cannot empty the undo folder %1").arg(undo.path())));
 }
 
@@ -184,7 +186,7 @@ void DataStore::copyOlderVersion(const QString &dbPath)
         if (!source.copy(copy))
             throw AppError(QStringLiteral("Cannot copy %1 to %2: %3").arg(dbPath, copy, source.errorString()));
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("data/data_store:159"), e);
+        Diag::quiet(LogTags::versionCopy, e);
     }
 }
 
@@ -287,14 +289,14 @@ QCoro::Task<> DataStore::close()
 
 void DataStore::createAllTables(SqlConnection &c)
 {
-    createTable(c, "tasks",
+    createTable(c, Tables::tasks,
                 "id TEXT PRIMARY KEY, title TEXT, description TEXT, due INTEGER, priority INTEGER, "
                 "done INTEGER, repeat TEXT, remind INTEGER, notified INTEGER, tags TEXT, checklist TEXT, "
                 "created INTEGER");
-    createTable(c, "notes",
+    createTable(c, Tables::notes,
                 "id TEXT PRIMARY KEY, title TEXT, body TEXT, color INTEGER, pinned INTEGER, tags TEXT, "
                 "created INTEGER, updated INTEGER");
-    createTable(c, "files",
+    createTable(c, Tables::files,
                 "id TEXT PRIMARY KEY, name TEXT, path TEXT, folder TEXT, size INTEGER, tags TEXT, "
                 "created INTEGER");
     createExtraTables(c);
@@ -304,21 +306,21 @@ void DataStore::createAllTables(SqlConnection &c)
 
 void DataStore::createExtraTables(SqlConnection &c)
 {
-    createTable(c, "habits",
+    createTable(c, Tables::habits,
                 "id TEXT PRIMARY KEY, name TEXT, note TEXT, icon INTEGER, color INTEGER, type TEXT, "
                 "target INTEGER, unit TEXT, freq TEXT, weekdays INTEGER, times INTEGER, remind TEXT, "
                 "lastNotified TEXT, archived INTEGER, created INTEGER");
-    createTable(c, "habit_logs", "habit_id TEXT, day TEXT, value INTEGER", "PRIMARY KEY(habit_id, day)");
-    createTable(c, "expense_cats", "id TEXT PRIMARY KEY, name TEXT, icon INTEGER, color INTEGER, kind TEXT");
-    createTable(c, "expenses",
+    createTable(c, Tables::habitLogs, "habit_id TEXT, day TEXT, value INTEGER", "PRIMARY KEY(habit_id, day)");
+    createTable(c, Tables::expenseCats, "id TEXT PRIMARY KEY, name TEXT, icon INTEGER, color INTEGER, kind TEXT");
+    createTable(c, Tables::expenses,
                 "id TEXT PRIMARY KEY, amount REAL, kind TEXT, category TEXT, method TEXT, note TEXT, "
                 "date INTEGER, fileId TEXT, recurringId TEXT, customName TEXT NOT NULL DEFAULT '', "
                 "auto INTEGER NOT NULL DEFAULT 0");
-    createTable(c, "budgets", "category TEXT PRIMARY KEY, amount REAL");
-    createTable(c, "recurring",
+    createTable(c, Tables::budgets, "category TEXT PRIMARY KEY, amount REAL");
+    createTable(c, Tables::recurring,
                 "id TEXT PRIMARY KEY, amount REAL, kind TEXT, category TEXT, method TEXT, note TEXT, "
                 "freq TEXT, next INTEGER, active INTEGER");
-    const QString insert = QStringLiteral("INSERT INTO expense_cats (id, name, icon, color, kind) VALUES (?, ?, ?, ?, ?)");
+    const QString insert = QStringLiteral("INSERT INTO %1 (id, name, icon, color, kind) VALUES (?, ?, ?, ?, ?)").arg(Tables::expenseCats);
     for (const DefaultCategory &cat : kDefaultCategories)
         c.execute(insert, {QString::fromLatin1(cat.id), QString::fromLatin1(cat.name), cat.icon, cat.color,
                            QString::fromLatin1(cat.kind)});
@@ -326,12 +328,12 @@ void DataStore::createExtraTables(SqlConnection &c)
 
 void DataStore::createKv(SqlConnection &c)
 {
-    createTable(c, "kv", "key TEXT PRIMARY KEY, value TEXT", nullptr, true);
+    createTable(c, Tables::kv, "key TEXT PRIMARY KEY, value TEXT", nullptr, true);
 }
 
 void DataStore::createJournal(SqlConnection &c)
 {
-    createTable(c, "journal_entries",
+    createTable(c, Tables::journalEntries,
                 "id TEXT PRIMARY KEY, title TEXT, body TEXT, date INTEGER, mood INTEGER, place TEXT, "
                 "lat REAL, lng REAL, bookmarked INTEGER, tags TEXT, media TEXT, created INTEGER",
                 nullptr, true);
@@ -344,9 +346,9 @@ void DataStore::upgrade(SqlConnection &c, int v, qint64 nowMs)
     if (v < 5)
         createJournal(c);
     if (v >= 2 && v <= 3)
-        c.execute(QStringLiteral("ALTER TABLE expenses ADD COLUMN customName TEXT NOT NULL DEFAULT ''"));
-    if (v >= 2 && v <= 5 && !c.columnsOf(QStringLiteral("expenses")).contains(QLatin1String("auto")))
-        c.execute(QStringLiteral("ALTER TABLE expenses ADD COLUMN auto INTEGER NOT NULL DEFAULT 0"));
+        c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN customName TEXT NOT NULL DEFAULT ''").arg(Tables::expenses));
+    if (v >= 2 && v <= 5 && !c.columnsOf(Tables::expenses).contains(QLatin1String("auto")))
+        c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN auto INTEGER NOT NULL DEFAULT 0").arg(Tables::expenses));
     if (v < 3) {
         createKv(c);
         for (const QString &table : stampedTables()) {
@@ -386,7 +388,7 @@ QString DataStore::whereOf(const QString &table, const Row &match, QVariantList 
 
 void DataStore::noteEdit(const QString &verb, const QString &table)
 {
-    if (table == QLatin1String("kv"))
+    if (table == Tables::kv)
         return;
     Diag::event(QStringLiteral("edit"), QStringLiteral("%1 %2 #%3").arg(verb, table, QString::number(m_seq)));
 }
@@ -440,7 +442,7 @@ QCoro::Task<> DataStore::restoreDeleted(const QString &table, qint64 n)
 QCoro::Task<qint64> DataStore::touch(Row values, const Row &match)
 {
     Database &database = db();
-    const QString table = QStringLiteral("expenses");
+    const QString table = Tables::expenses;
     const qint64 n = nextSeq();
     values.insert(QStringLiteral("ts"), nowTs());
     values.insert(QStringLiteral("sq"), n);
@@ -521,13 +523,13 @@ QCoro::Task<> DataStore::reloadOnce()
 {
     QPointer<DataStore> self(this);
     auto [taskRows, noteRows, fileRows] = co_await db().run([](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM tasks WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM notes WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM files WHERE del=0")));
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::tasks)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::notes)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::files)));
     });
     if (!self)
         co_return;
-    const QString tag = QStringLiteral("data/data_store:reload");
+    const QString tag = LogTags::storeReload;
     m_tasks = readRecords<Task>(taskRows, tag);
     m_notes = readRecords<Note>(noteRows, tag);
     QList<VaultFilePtr> files = readRecords<VaultFile>(fileRows, tag);
@@ -574,7 +576,7 @@ void DataStore::replaceOrAppend(const NotePtr &note)
 QCoro::Task<> DataStore::saveTask(TaskPtr task)
 {
     QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("tasks"), task->toMap());
+    co_await put(Tables::tasks, task->toMap());
     if (!self)
         co_return;
     replaceOrAppend(task);
@@ -584,7 +586,7 @@ QCoro::Task<> DataStore::saveTask(TaskPtr task)
 QCoro::Task<> DataStore::saveTasks(QList<TaskPtr> tasks)
 {
     Database &database = db();
-    const QString table = QStringLiteral("tasks");
+    const QString table = Tables::tasks;
     const qint64 ts = nowTs();
     QList<Row> rows;
     rows.reserve(tasks.size());
@@ -650,19 +652,19 @@ QCoro::Task<DeletionPtr> DataStore::deleteTask(TaskPtr task)
 {
     QPointer<DataStore> self(this);
     const Row match{{QStringLiteral("id"), task->id}};
-    const qint64 n = co_await tombstone(QStringLiteral("tasks"), match);
+    const qint64 n = co_await tombstone(Tables::tasks, match);
     if (self) {
         removeById(m_tasks, task);
         Q_EMIT changed();
     }
-    co_return undoable(QStringLiteral("tasks"), n);
+    co_return undoable(Tables::tasks, n);
 }
 
 QCoro::Task<> DataStore::saveNote(NotePtr note)
 {
     note->updated = m_clock.now();
     QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("notes"), note->toMap());
+    co_await put(Tables::notes, note->toMap());
     if (!self)
         co_return;
     replaceOrAppend(note);
@@ -673,12 +675,12 @@ QCoro::Task<DeletionPtr> DataStore::deleteNote(NotePtr note)
 {
     QPointer<DataStore> self(this);
     const Row match{{QStringLiteral("id"), note->id}};
-    const qint64 n = co_await tombstone(QStringLiteral("notes"), match);
+    const qint64 n = co_await tombstone(Tables::notes, match);
     if (self) {
         removeById(m_notes, note);
         Q_EMIT changed();
     }
-    co_return undoable(QStringLiteral("notes"), n);
+    co_return undoable(Tables::notes, n);
 }
 
 // --- the vault --------------------------------------------------------------------
@@ -703,7 +705,7 @@ QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
         if (!self)
             co_return;
         VaultFilePtr file = recordFor(id, name, target, folder, size);
-        co_await put(QStringLiteral("files"), file->toMap());
+        co_await put(Tables::files, file->toMap());
         if (!self)
             co_return;
         m_files.append(file);
@@ -723,7 +725,7 @@ QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name
     VaultFilePtr file = recordFor(id, name, target, QStringLiteral(".journal"), size);
     if (!self)
         co_return file;
-    co_await put(QStringLiteral("files"), file->toMap());
+    co_await put(Tables::files, file->toMap());
     if (self)
         m_files.append(file);
     co_return file;
@@ -732,7 +734,7 @@ QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name
 QCoro::Task<> DataStore::saveFileMeta(VaultFilePtr file)
 {
     QPointer<DataStore> self(this);
-    co_await put(QStringLiteral("files"), file->toMap());
+    co_await put(Tables::files, file->toMap());
     if (self)
         Q_EMIT changed();
 }
@@ -741,7 +743,7 @@ QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUn
 {
     QPointer<DataStore> self(this);
     const Row match{{QStringLiteral("id"), file->id}};
-    const qint64 n = co_await tombstone(QStringLiteral("files"), match);
+    const qint64 n = co_await tombstone(Tables::files, match);
     QString kept;
     std::exception_ptr problem;
     const QString path = file->path;
@@ -761,7 +763,7 @@ QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUn
         problem = std::current_exception();
     }
     if (problem)
-        Diag::quiet(QStringLiteral("data/data_store:424"), problem); // the bytes may be on another device
+        Diag::quiet(LogTags::deletedBytes, problem); // the bytes may be on another device
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
     removeById(m_files, file);
@@ -771,7 +773,7 @@ QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUn
     co_return Deletion::create(
         [self, n, kept, path, generation]() -> QCoro::Task<> {
             if (self)
-                co_await self->restoreVault(QStringLiteral("files"), n, kept, path, generation);
+                co_await self->restoreVault(Tables::files, n, kept, path, generation);
         },
         [kept]() -> QCoro::Task<> {
             if (kept.isEmpty())
@@ -779,7 +781,7 @@ QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUn
             try {
                 FileOps::remove(kept);
             } catch (const std::exception &e) {
-                Diag::quiet(QStringLiteral("data/data_store:undo"), e);
+                Diag::quiet(LogTags::undoFolder, e);
             }
         });
 }
@@ -830,7 +832,7 @@ void DataStore::removeLocalBytes(const VaultFile &file)
     try {
         FileOps::remove(localPathFor(file.id, file.name));
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("data/data_store:383"), e);
+        Diag::quiet(LogTags::localBytes, e);
     }
 }
 
@@ -849,13 +851,13 @@ QCoro::Task<> DataStore::wipeAll()
         try {
             FileOps::remove(entry.absoluteFilePath());
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/data_store:243"), e);
+            Diag::quiet(LogTags::wipeDatabase, e);
         }
     }
     try {
         FileOps::removeFolder(m_vaultDir);
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("data/data_store:248"), e);
+        Diag::quiet(LogTags::wipeVault, e);
     }
     emptyUndoDir();
     m_seq = 0;
@@ -916,7 +918,7 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
         if (!QDir().mkpath(staging))
             throw AppError(QStringLiteral("Cannot create the folder %1").arg(staging));
         try {
-            Rows &files = contents.tables[QStringLiteral("files")];
+            Rows &files = contents.tables[Tables::files];
             for (Row &row : files) {
                 const QString name = safeName(row.value(QStringLiteral("path")).toString());
                 const QString entry = QStringLiteral("vault/") + name;
@@ -925,11 +927,11 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
                 row.insert(QStringLiteral("path"), QDir(vault).filePath(name));
             }
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/data_store:515"), e);
+            Diag::quiet(LogTags::restoreFailed, e);
             try {
                 FileOps::removeFolder(staging);
             } catch (const std::exception &e2) {
-                Diag::quiet(QStringLiteral("data/data_store:518"), e2);
+                Diag::quiet(LogTags::restoreStaging, e2);
             }
             throw;
         }
@@ -959,7 +961,7 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
         }
         restored.append({table.name, rows});
     }
-    const bool seedCategories = contents.tables.value(QStringLiteral("expense_cats")).isEmpty();
+    const bool seedCategories = contents.tables.value(Tables::expenseCats).isEmpty();
     QList<qint64> categoryNumbers;
     if (seedCategories)
         for (int i = 0; i < int(std::size(kDefaultCategories)); ++i)
@@ -983,8 +985,9 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
                 if (seedCategories) {
                     int i = 0;
                     for (const DefaultCategory &cat : kDefaultCategories)
-                        tx.execute(QStringLiteral("INSERT OR REPLACE INTO expense_cats (id, name, icon, color, kind, ts, del, sq, src) "
-                                                  "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '')"),
+                        tx.execute(QStringLiteral("INSERT OR REPLACE INTO %1 (id, name, icon, color, kind, ts, del, sq, src) "
+                                                  "VALUES (?, ?, ?, ?, ?, ?, 0, ?, '')")
+                                       .arg(Tables::expenseCats),
                                    {QString::fromLatin1(cat.id), QString::fromLatin1(cat.name), cat.icon, cat.color,
                                     QString::fromLatin1(cat.kind), now + 1, categoryNumbers[i++]});
                 }
@@ -1007,7 +1010,7 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
         try {
             FileOps::removeFolder(aside);
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/data_store:restore"), e);
+            Diag::quiet(LogTags::restoreAside, e);
         }
     };
     std::exception_ptr failure;
@@ -1017,11 +1020,11 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
         failure = std::current_exception();
     }
     if (failure) {
-        Diag::quiet(QStringLiteral("data/data_store:515"), failure);
+        Diag::quiet(LogTags::restoreFailed, failure);
         try {
             FileOps::removeFolder(staging);
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/data_store:518"), e);
+            Diag::quiet(LogTags::restoreStaging, e);
         }
         std::rethrow_exception(failure);
     }
