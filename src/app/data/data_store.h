@@ -5,6 +5,7 @@
 #include "data/database.h"
 #include "data/deletion.h"
 #include "data/note.h"
+#include "data/schema.h"
 #include "data/task.h"
 #include "data/vault_file.h"
 
@@ -30,7 +31,7 @@ public:
     using DatabaseFactory = std::function<std::unique_ptr<Database>()>;
     using ReloadHook = std::function<QCoro::Task<>()>;
 
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = Schema::kVersion;
 
     explicit DataStore(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~DataStore() override;
@@ -130,7 +131,7 @@ public:
     // backup") for anything that is not one; nothing local changes then.
     QCoro::Task<QJsonObject> importBackup(QString path);
 
-    // The schema steps, run inside the open's transaction.
+    // The schema steps (see Schema), run inside the open's transaction.
     static void createAllTables(SqlConnection &c);
     static void createExtraTables(SqlConnection &c);
     static void createKv(SqlConnection &c);
@@ -158,7 +159,6 @@ private:
     QCoro::Task<> restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation);
     void noteEdit(const QString &verb, const QString &table);
     void emptyUndoDir();
-    void copyOlderVersion(const QString &dbPath);
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
 
     Clock &m_clock;
