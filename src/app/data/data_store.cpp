@@ -16,13 +16,12 @@
 #include "data/sql_statement.h"
 #include "data/sync_table.h"
 #include "data/tables.h"
+#include "data/vault.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <QPointer>
-#include <QUuid>
-#include <QRegularExpression>
 
 #include <qcoro/qcorosignal.h>
 
@@ -59,7 +58,11 @@ void removeById(List &list, const Ptr &item)
 
 } // namespace
 
-DataStore::DataStore(Clock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
+DataStore::DataStore(Clock &clock, QObject *parent)
+    : QObject(parent), m_clock(clock), m_vault(std::make_unique<Vault>(*this, m_files))
+{
+    connect(m_vault.get(), &Vault::changed, this, &DataStore::changed);
+}
 
 DataStore::~DataStore() = default;
 
@@ -70,25 +73,12 @@ Database &DataStore::db() const
     return *m_db;
 }
 
-QString DataStore::undoDir() const
-{
-    return QDir(m_dir).filePath(QStringLiteral("undo"));
-}
-
 QString DataStore::databasePath() const
 {
     return QDir(m_dir).filePath(Schema::fileName());
 }
 
 // --- opening ----------------------------------------------------------------
-
-void DataStore::emptyUndoDir()
-{
-    QDir undo(undoDir());
-    if (undo.exists() && !undo.removeRecursively())
-        Diag::quiet(LogTags::undoFolder,
-                    AppError(QStringLiteral("Cannot empty the undo folder %1").arg(undo.path())));
-}
 
 QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
 {
@@ -104,10 +94,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
 
     if (!AppPaths::ensurePrivateDir(dir))
         throw AppError(QStringLiteral("Cannot create the data folder %1").arg(dir));
-    m_vaultDir = QDir(dir).filePath(QStringLiteral("vault"));
-    if (!QDir().mkpath(m_vaultDir))
-        throw AppError(QStringLiteral("Cannot create the vault folder %1").arg(m_vaultDir));
-    emptyUndoDir();
+    m_vault->open(dir);
 
     const QString dbPath = databasePath();
     Schema::checkFile(dbPath);
@@ -516,155 +503,64 @@ QCoro::Task<DeletionPtr> DataStore::deleteNote(NotePtr note)
 
 // --- the vault --------------------------------------------------------------------
 
-VaultFilePtr DataStore::recordFor(const QString &id, const QString &name, const QString &path,
-                                  const QString &folder, qint64 size) const
+QString DataStore::vaultDir() const
 {
-    auto file = std::make_shared<VaultFile>(id, name, path, folder, size);
-    file->created = m_clock.now();
-    return file;
+    return m_vault->dir();
+}
+
+QString DataStore::undoDir() const
+{
+    return m_vault->undoDir();
 }
 
 QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
 {
-    QPointer<DataStore> self(this);
-    for (const QString &source : paths) {
-        const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-        const QString name = QFileInfo(source).fileName();
-        const QString target = localPathFor(id, name);
-        auto copy = [source, target] { return FileOps::copyReplacing(source, target); };
-        const qint64 size = co_await offThread(std::move(copy));
-        if (!self)
-            co_return;
-        VaultFilePtr file = recordFor(id, name, target, folder, size);
-        co_await put(Tables::files, file->toMap());
-        if (!self)
-            co_return;
-        m_files.append(file);
-    }
-    Q_EMIT changed();
+    return m_vault->addFiles(std::move(paths), std::move(folder));
 }
 
 QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name)
 {
-    if (name.isEmpty())
-        name = QFileInfo(source).fileName();
-    const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
-    const QString target = localPathFor(id, name);
-    auto copy = [source, target] { return FileOps::copyReplacing(source, target); };
-    QPointer<DataStore> self(this);
-    const qint64 size = co_await offThread(std::move(copy));
-    VaultFilePtr file = recordFor(id, name, target, QStringLiteral(".journal"), size);
-    if (!self)
-        co_return file;
-    co_await put(Tables::files, file->toMap());
-    if (self)
-        m_files.append(file);
-    co_return file;
+    return m_vault->addJournalFile(std::move(source), std::move(name));
 }
 
 QCoro::Task<> DataStore::saveFileMeta(VaultFilePtr file)
 {
-    QPointer<DataStore> self(this);
-    co_await put(Tables::files, file->toMap());
-    if (self)
-        Q_EMIT changed();
+    return m_vault->saveFileMeta(std::move(file));
 }
 
 QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUndo)
 {
-    QPointer<DataStore> self(this);
-    const Row match{{QStringLiteral("id"), file->id}};
-    const qint64 n = co_await tombstone(Tables::files, match);
-    QString kept;
-    std::exception_ptr problem;
-    const QString path = file->path;
-    try {
-        if (keepForUndo) {
-            const QString target = QDir(undoDir()).filePath(QFileInfo(path).fileName());
-            auto move = [folder = undoDir(), path, target] {
-                QDir().mkpath(folder);
-                FileOps::moveReplacing(path, target);
-            };
-            co_await offThread(std::move(move));
-            kept = target;
-        } else {
-            FileOps::remove(path);
-        }
-    } catch (...) {
-        problem = std::current_exception();
-    }
-    if (problem)
-        Diag::quiet(LogTags::deletedBytes, problem); // the bytes may be on another device
-    if (!self)
-        co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    removeById(m_files, file);
-    Q_EMIT changed();
-
-    const int generation = m_generation;
-    co_return Deletion::create(
-        [self, n, kept, path, generation]() -> QCoro::Task<> {
-            if (self)
-                co_await self->restoreVault(Tables::files, n, kept, path, generation);
-        },
-        [kept]() -> QCoro::Task<> {
-            if (kept.isEmpty())
-                co_return;
-            try {
-                FileOps::remove(kept);
-            } catch (const std::exception &e) {
-                Diag::quiet(LogTags::undoFolder, e);
-            }
-        });
-}
-
-QCoro::Task<> DataStore::restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation)
-{
-    // A handle from before a wipe has nothing left to restore.
-    if (generation != m_generation)
-        co_return;
-    QPointer<DataStore> self(this);
-    std::exception_ptr problem;
-    if (!keptPath.isEmpty()) {
-        auto moveBack = [keptPath, path] { FileOps::moveReplacing(keptPath, path); };
-        try {
-            co_await offThread(std::move(moveBack));
-        } catch (...) {
-            problem = std::current_exception();
-        }
-    }
-    if (!self)
-        co_return;
-    // The record comes back even when its bytes could not: the user sees
-    // the file again and the error says what is missing.
-    co_await restoreDeleted(table, n);
-    if (!self)
-        co_return;
-    co_await reload();
-    if (problem)
-        std::rethrow_exception(problem);
+    return m_vault->deleteFile(std::move(file), keepForUndo);
 }
 
 bool DataStore::hasLocalFile(const VaultFile &file) const
 {
-    return QFileInfo::exists(file.path);
+    return m_vault->hasLocalFile(file);
 }
 
 QList<VaultFilePtr> DataStore::visibleFiles() const
 {
-    QList<VaultFilePtr> out;
-    for (const VaultFilePtr &file : m_files)
-        if (file->folder != QLatin1String(".journal"))
-            out << file;
-    return out;
+    return m_vault->visibleFiles();
 }
 
 void DataStore::removeLocalBytes(const VaultFile &file)
 {
-    try {
-        FileOps::remove(localPathFor(file.id, file.name));
-    } catch (const std::exception &e) {
-        Diag::quiet(LogTags::localBytes, e);
-    }
+    m_vault->removeLocalBytes(file);
+}
+
+QString DataStore::safeName(const QString &text)
+{
+    return Vault::safeName(text);
+}
+
+QString DataStore::vaultPathOf(const QString &storedPath) const
+{
+    return m_vault->vaultPathOf(storedPath);
+}
+
+QString DataStore::localPathFor(const QString &id, const QString &name) const
+{
+    return m_vault->localPathFor(id, name);
 }
 
 QCoro::Task<> DataStore::wipeAll()
@@ -685,14 +581,8 @@ QCoro::Task<> DataStore::wipeAll()
             Diag::quiet(LogTags::wipeDatabase, e);
         }
     }
-    try {
-        FileOps::removeFolder(m_vaultDir);
-    } catch (const std::exception &e) {
-        Diag::quiet(LogTags::wipeVault, e);
-    }
-    emptyUndoDir();
+    m_vault->wipe();
     m_seq = 0;
-    ++m_generation;
     m_tasks.clear();
     m_notes.clear();
     m_files.clear();
@@ -731,8 +621,8 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
 {
     Database &database = db();
     QPointer<DataStore> self(this);
-    const QString vault = m_vaultDir;
-    const QString staging = m_vaultDir + QStringLiteral(".restore");
+    const QString vault = vaultDir();
+    const QString staging = vault + QStringLiteral(".restore");
 
     // Read the archive and lay out its vault files in the staging folder;
     // nothing local has changed when this fails.
@@ -857,40 +747,4 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
     Q_EMIT localChanges();
     co_await reload();
     co_return contents.settings;
-}
-
-// --- vault paths ------------------------------------------------------------------
-
-QString DataStore::safeName(const QString &text)
-{
-    static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
-    QString name = text.split(separators).last();
-    for (QChar &ch : name)
-        if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
-            ch = QLatin1Char('_');
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("file");
-    // Most file systems take 255 bytes a name; "<id>_" and ".part" must fit too.
-    constexpr qsizetype kMaxBytes = 200;
-    if (name.toUtf8().size() <= kMaxBytes)
-        return name;
-    const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-    QString stem = name.left(name.size() - ext.size());
-    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > kMaxBytes) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + ext;
-}
-
-QString DataStore::vaultPathOf(const QString &storedPath) const
-{
-    return QDir(m_vaultDir).filePath(safeName(storedPath));
-}
-
-QString DataStore::localPathFor(const QString &id, const QString &name) const
-{
-    return QDir(m_vaultDir).filePath(safeName(id) + QLatin1Char('_') + safeName(name));
 }

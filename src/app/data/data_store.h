@@ -20,6 +20,8 @@
 #include <functional>
 #include <memory>
 
+class Vault;
+
 // The one owner of the database, the vault folder and the in-memory lists of
 // tasks, notes and vault files. The habit, money and journal stores and the
 // sync engine write through its change bookkeeping: every write stamps the
@@ -48,7 +50,7 @@ public:
     // The open database; throws StateError before init.
     Database &db() const;
     QString dataDir() const { return m_dir; }
-    QString vaultDir() const { return m_vaultDir; }
+    QString vaultDir() const;
     QString undoDir() const;
     QString databasePath() const;
     Clock &clock() const { return m_clock; }
@@ -106,7 +108,7 @@ public:
     // A handle whose undo revives the rows of change number n and reloads.
     DeletionPtr undoable(const QString &table, qint64 n);
 
-    // The vault.
+    // The vault (see Vault).
     QCoro::Task<> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
     QCoro::Task<> saveFileMeta(VaultFilePtr file);
@@ -154,18 +156,13 @@ private:
     QCoro::Task<> reloadOnce();
     void replaceOrAppend(const TaskPtr &task);
     void replaceOrAppend(const NotePtr &note);
-    VaultFilePtr recordFor(const QString &id, const QString &name, const QString &path,
-                           const QString &folder, qint64 size) const;
-    QCoro::Task<> restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation);
     void noteEdit(const QString &verb, const QString &table);
-    void emptyUndoDir();
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Database> m_opening;
     QString m_dir;
-    QString m_vaultDir;
     DatabaseFactory m_factory;
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
@@ -173,8 +170,7 @@ private:
     QList<TaskPtr> m_tasks;
     QList<NotePtr> m_notes;
     QList<VaultFilePtr> m_files;
+    std::unique_ptr<Vault> m_vault;
     bool m_reloading = false;
     bool m_reloadAgain = false;
-    // Bumped by wipeAll: undo handles made before it do nothing.
-    int m_generation = 0;
 };
