@@ -92,10 +92,24 @@ QCoro::Task<VaultFilePtr> Vault::addJournalFile(QString source, QString name)
 
 QCoro::Task<> Vault::saveFileMeta(VaultFilePtr file)
 {
+    // Copy, write, then publish: the list shows the edit only once its row
+    // is stored, so a failed write leaves the record everyone sees as it was.
+    auto edited = std::make_shared<VaultFile>(*file);
     QPointer<Vault> self(this);
-    co_await m_store.put(Tables::files, file->toMap());
-    if (self)
-        Q_EMIT changed();
+    co_await m_store.put(Tables::files, edited->toMap());
+    if (!self)
+        co_return;
+    publish(edited);
+    Q_EMIT changed();
+}
+
+void Vault::publish(const VaultFilePtr &file)
+{
+    for (VaultFilePtr &item : m_files)
+        if (item->id == file->id) {
+            item = file;
+            return;
+        }
 }
 
 QCoro::Task<DeletionPtr> Vault::deleteFile(VaultFilePtr file, bool keepForUndo)

@@ -31,6 +31,8 @@ public:
 
     QCoro::Task<> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
+    // Writes a copy of the record, then puts that copy in the list in place
+    // of the record of the same id.
     QCoro::Task<> saveFileMeta(VaultFilePtr file);
     QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);
     bool hasLocalFile(const VaultFile &file) const;
@@ -52,6 +54,8 @@ Q_SIGNALS:
     void changed();
 
 private:
+    // Puts the record in the list in place of the one of the same id.
+    void publish(const VaultFilePtr &file);
     QCoro::Task<> restore(qint64 n, QString keptPath, QString path, int generation);
     void emptyUndoDir();
 
