@@ -2,14 +2,12 @@
 
 #include "core/app_paths.h"
 #include "core/diag.h"
-#include "core/format_error.h"
 #include "core/file_ops.h"
+#include "core/format_error.h"
 #include "core/local_time.h"
-#include "core/off_thread.h"
 #include "core/state_error.h"
-#include "core/zip_reader.h"
-#include "core/zip_writer.h"
-#include "data/backup_file.h"
+#include "data/backup_reader.h"
+#include "data/backup_writer.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/schema.h"
@@ -19,7 +17,6 @@
 #include "data/vault.h"
 
 #include <QDir>
-#include <QFile>
 #include <QFileInfo>
 #include <QPointer>
 
@@ -28,26 +25,6 @@
 #include <tuple>
 
 namespace {
-
-QString insertSql(const QString &table, const QStringList &columns)
-{
-    QStringList quoted, marks;
-    for (const QString &column : columns) {
-        quoted << SqlConnection::quoted(column);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-        .arg(SqlConnection::quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
-// The change columns of a row written here.
-void stamp(Row &row, qint64 ts, qint64 sq)
-{
-    row.insert(QStringLiteral("ts"), ts);
-    row.insert(QStringLiteral("del"), qint64(0));
-    row.insert(QStringLiteral("sq"), sq);
-    row.insert(QStringLiteral("src"), QString());
-}
 
 template<typename List, typename Ptr>
 void removeById(List &list, const Ptr &item)
@@ -180,6 +157,25 @@ int DataStore::fileVersion(const QString &path)
 }
 
 // --- change bookkeeping ---------------------------------------------------------
+
+QString DataStore::insertSql(const QString &table, const QStringList &columns)
+{
+    QStringList quoted, marks;
+    for (const QString &column : columns) {
+        quoted << SqlConnection::quoted(column);
+        marks << QStringLiteral("?");
+    }
+    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
+        .arg(SqlConnection::quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
+}
+
+void DataStore::stamp(Row &row, qint64 ts, qint64 sq)
+{
+    row.insert(QStringLiteral("ts"), ts);
+    row.insert(QStringLiteral("del"), qint64(0));
+    row.insert(QStringLiteral("sq"), sq);
+    row.insert(QStringLiteral("src"), QString());
+}
 
 void DataStore::checkColumns(const QString &table, const QStringList &columns) const
 {
@@ -595,156 +591,16 @@ QCoro::Task<> DataStore::wipeAll()
 
 QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings)
 {
-    auto readTables = [](SqlConnection &c) {
-        QList<std::pair<QString, Rows>> tables;
-        for (const SyncTable &table : SyncTable::backup())
-            tables.append({table.name, c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table.name)))});
-        return tables;
-    };
-    const QList<std::pair<QString, Rows>> tables = co_await db().run(std::move(readTables));
-    QList<std::pair<QString, QString>> files;
-    for (const VaultFilePtr &file : m_files)
-        if (hasLocalFile(*file))
-            files.append({QStringLiteral("vault/") + QFileInfo(file->path).fileName(), file->path});
-    const QByteArray json = BackupFile::dataJson(settings, tables);
-    auto write = [path, json, files] {
-        ZipWriter zip(path);
-        zip.addBytes(QStringLiteral("data.json"), json);
-        for (const auto &[entry, source] : files)
-            zip.addFile(entry, source);
-        zip.close();
-    };
-    co_await offThread(std::move(write));
+    return BackupWriter::write(this, std::move(path), std::move(settings));
 }
 
 QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
 {
-    Database &database = db();
     QPointer<DataStore> self(this);
-    const QString vault = vaultDir();
-    const QString staging = vault + QStringLiteral(".restore");
-
-    // Read the archive and lay out its vault files in the staging folder;
-    // nothing local has changed when this fails.
-    auto unpack = [path, vault, staging] {
-        std::unique_ptr<ZipReader> zip;
-        BackupFile::Contents contents;
-        try {
-            zip = std::make_unique<ZipReader>(path);
-            contents = BackupFile::parse(zip->read(QStringLiteral("data.json")));
-        } catch (const FormatError &) {
-            throw FormatError(BackupFile::notABackup());
-        }
-        FileOps::removeFolder(staging);
-        if (!QDir().mkpath(staging))
-            throw AppError(QStringLiteral("Cannot create the folder %1").arg(staging));
-        try {
-            Rows &files = contents.tables[Tables::files];
-            for (Row &row : files) {
-                const QString name = safeName(row.value(QStringLiteral("path")).toString());
-                const QString entry = QStringLiteral("vault/") + name;
-                if (zip->contains(entry))
-                    zip->extractTo(entry, QDir(staging).filePath(name));
-                row.insert(QStringLiteral("path"), QDir(vault).filePath(name));
-            }
-        } catch (const std::exception &e) {
-            Diag::quiet(LogTags::restoreFailed, e);
-            try {
-                FileOps::removeFolder(staging);
-            } catch (const std::exception &e2) {
-                Diag::quiet(LogTags::restoreStaging, e2);
-            }
-            throw;
-        }
-        return contents;
-    };
-    BackupFile::Contents contents = co_await offThread(std::move(unpack));
+    const QJsonObject settings = co_await BackupReader::restore(self, std::move(path));
     if (!self)
-        co_return QJsonObject();
-
-    // Every number is taken here, in order: one per table for the deletion
-    // marks, then one per restored row.
-    const qint64 now = nowTs();
-    QList<std::pair<QString, qint64>> marks;
-    for (const SyncTable &table : SyncTable::backup())
-        marks.append({table.name, nextSeq()});
-    QList<std::pair<QString, Rows>> restored;
-    for (const SyncTable &table : SyncTable::backup()) {
-        const QStringList known = columnsOf(table.name);
-        Rows rows;
-        for (const Row &source : contents.tables.value(table.name)) {
-            Row row;
-            for (const Row::Entry &entry : source)
-                if (known.contains(entry.first))
-                    row.insert(entry.first, entry.second);
-            stamp(row, now + 1, nextSeq());
-            rows << row;
-        }
-        restored.append({table.name, rows});
-    }
-    const bool seedCategories = contents.tables.value(Tables::expenseCats).isEmpty();
-    QList<qint64> categoryNumbers;
-    if (seedCategories)
-        for (int i = 0; i < Schema::defaultCategoryCount(); ++i)
-            categoryNumbers << nextSeq();
-
-    auto restore = [marks, restored, seedCategories, categoryNumbers, now, vault, staging](SqlConnection &c) {
-        const QString aside = vault + QStringLiteral(".old");
-        bool swapped = false;
-        auto unswap = [&] {
-            QDir().rename(vault, staging);
-            QDir().rename(aside, vault);
-        };
-        try {
-            c.transaction([&](SqlConnection &tx) {
-                for (const auto &[table, n] : marks)
-                    tx.execute(QStringLiteral("UPDATE %1 SET del=1, ts=?, sq=?, src='' WHERE del=0").arg(SqlConnection::quoted(table)),
-                               {now, n});
-                for (const auto &[table, rows] : restored)
-                    for (const Row &row : rows)
-                        tx.execute(insertSql(table, row.keys()), row.values());
-                if (seedCategories)
-                    Schema::insertDefaultCategories(tx, now + 1, categoryNumbers);
-                // The vault moves while the transaction can still roll back,
-                // so the records and the files change together or not at all.
-                FileOps::removeFolder(aside);
-                if (QDir(vault).exists() && !QDir().rename(vault, aside))
-                    throw AppError(QStringLiteral("Cannot set the vault aside"));
-                if (!QDir().rename(staging, vault)) {
-                    QDir().rename(aside, vault);
-                    throw AppError(QStringLiteral("Cannot move the restored files into the vault"));
-                }
-                swapped = true;
-            });
-        } catch (...) {
-            if (swapped)
-                unswap();
-            throw;
-        }
-        try {
-            FileOps::removeFolder(aside);
-        } catch (const std::exception &e) {
-            Diag::quiet(LogTags::restoreAside, e);
-        }
-    };
-    std::exception_ptr failure;
-    try {
-        co_await database.run(std::move(restore));
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        Diag::quiet(LogTags::restoreFailed, failure);
-        try {
-            FileOps::removeFolder(staging);
-        } catch (const std::exception &e) {
-            Diag::quiet(LogTags::restoreStaging, e);
-        }
-        std::rethrow_exception(failure);
-    }
-    if (!self)
-        co_return contents.settings;
+        co_return settings;
     Q_EMIT localChanges();
     co_await reload();
-    co_return contents.settings;
+    co_return settings;
 }

@@ -71,6 +71,10 @@ public:
     QCoro::Task<qint64> touch(Row values, const Row &match);
     // The highest change number among rows last written on this device.
     QCoro::Task<qint64> localChangeSeq();
+    // The change columns of a row written on this device.
+    static void stamp(Row &row, qint64 ts, qint64 sq);
+    // The statement that inserts or replaces a row of these columns.
+    static QString insertSql(const QString &table, const QStringList &columns);
 
     // The columns of a synced table, in table order; empty for any other name.
     QStringList columnsOf(const QString &table) const { return m_columns.value(table); }
@@ -126,7 +130,8 @@ public:
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
 
-    // The backup file: a zip with "data.json" and the vault files.
+    // The backup file: a zip with "data.json" and the vault files (see
+    // BackupWriter and BackupReader).
     QCoro::Task<> exportBackup(QString path, QJsonObject settings);
     // Replaces every record and vault file with the backup's and returns its
     // settings for the caller to apply. Throws FormatError("Not a Zelmo
