@@ -22,11 +22,13 @@
 
 class Vault;
 
-// The one owner of the database, the vault folder and the in-memory lists of
-// tasks, notes and vault files. The habit, money and journal stores and the
-// sync engine write through its change bookkeeping: every write stamps the
-// row with the time, a fresh change number reserved here on the UI thread,
-// its source and its deletion mark, and fires localChanges().
+// The one owner of the database, the vault (a Vault) and the in-memory lists
+// of tasks, notes and vault files. The habit, money and journal stores, the
+// vault, a backup's restore and the sync engine write through its change
+// bookkeeping: every write stamps the row with the time, a fresh change
+// number reserved here on the UI thread, its source and its deletion mark,
+// and fires localChanges(). The tables are Schema's; backups are written by
+// BackupWriter and restored by BackupReader.
 class DataStore : public QObject {
     Q_OBJECT
 public:
