@@ -5,6 +5,7 @@
 #include "core/format_error.h"
 #include "data/data_store.h"
 #include "data/read_records.h"
+#include "data/tables.h"
 #include "services/settings_service.h"
 
 #include <algorithm>
@@ -12,8 +13,8 @@
 
 namespace {
 
-const QString kHabits = QStringLiteral("habits");
-const QString kLogs = QStringLiteral("habit_logs");
+const QString kHabits = Tables::habits;
+const QString kLogs = Tables::habitLogs;
 
 // Only a day key in its one written form finds its day again.
 void checkDayKey(const QString &key)
@@ -58,8 +59,8 @@ QCoro::Task<> HabitStore::load()
 {
     QPointer<HabitStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM habits WHERE del=0")),
-                               c.query(QStringLiteral("SELECT habit_id, day, value FROM habit_logs WHERE del=0")));
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits)),
+                               c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs)));
     };
     const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
     if (!self)

@@ -2,6 +2,7 @@
 
 #include "data/data_store.h"
 #include "data/read_records.h"
+#include "data/tables.h"
 
 #include <algorithm>
 #include <exception>
@@ -9,7 +10,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("journal_entries");
+const QString kTable = Tables::journalEntries;
 
 bool newerFirst(const JournalEntryPtr &a, const JournalEntryPtr &b)
 {
@@ -85,7 +86,7 @@ QDate JournalStore::today() const
 QCoro::Task<> JournalStore::load()
 {
     QPointer<JournalStore> self(this);
-    auto read = [](SqlConnection &c) { return c.query(QStringLiteral("SELECT * FROM journal_entries WHERE del=0")); };
+    auto read = [](SqlConnection &c) { return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries)); };
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;

@@ -7,6 +7,7 @@
 #include "core/state_error.h"
 #include "data/data_store.h"
 #include "data/read_records.h"
+#include "data/tables.h"
 #include "services/settings_service.h"
 
 #include <QHash>
@@ -23,10 +24,10 @@
 
 namespace {
 
-const QString kExpenses = QStringLiteral("expenses");
-const QString kCategories = QStringLiteral("expense_cats");
-const QString kBudgets = QStringLiteral("budgets");
-const QString kRecurring = QStringLiteral("recurring");
+const QString kExpenses = Tables::expenses;
+const QString kCategories = Tables::expenseCats;
+const QString kBudgets = Tables::budgets;
+const QString kRecurring = Tables::recurring;
 
 // An item catches up by at most this many occurrences a run.
 constexpr int kMaxPerRun = 500;
@@ -125,10 +126,10 @@ QCoro::Task<> MoneyStore::load()
 {
     QPointer<MoneyStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM expense_cats WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM expenses WHERE del=0")),
-                               c.query(QStringLiteral("SELECT category, amount FROM budgets WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM recurring WHERE del=0")));
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenseCats)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenses)),
+                               c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::recurring)));
     };
     const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
     if (!self)
