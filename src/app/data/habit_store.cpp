@@ -4,6 +4,7 @@
 #include "core/diag.h"
 #include "core/format_error.h"
 #include "data/data_store.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/tables.h"
 #include "services/settings_service.h"
@@ -65,7 +66,7 @@ QCoro::Task<> HabitStore::load()
     const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    QList<HabitPtr> habits = readRecords<Habit>(habitRows, QStringLiteral("data/habit_store:load"));
+    QList<HabitPtr> habits = readRecords<Habit>(habitRows, LogTags::habitStoreLoad);
     std::stable_sort(habits.begin(), habits.end(), [](const HabitPtr &a, const HabitPtr &b) {
         return a->created.toMSecsSinceEpoch() < b->created.toMSecsSinceEpoch();
     });
@@ -76,7 +77,7 @@ QCoro::Task<> HabitStore::load()
             checkDayKey(day);
             logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/habit_store:logs"), e);
+            Diag::quiet(LogTags::habitStoreLogs, e);
         }
     }
     m_habits = habits;

@@ -1,6 +1,7 @@
 #include "data/journal_store.h"
 
 #include "data/data_store.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/tables.h"
 
@@ -90,7 +91,7 @@ QCoro::Task<> JournalStore::load()
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const QList<JournalEntryPtr> entries = readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"));
+    const QList<JournalEntryPtr> entries = readRecords<JournalEntry>(rows, LogTags::journalStoreLoad);
     // Reading a local date-time as epoch milliseconds asks the C library for
     // the zone's offset each time: read each once, not at every comparison.
     std::vector<std::pair<qint64, JournalEntryPtr>> timed;

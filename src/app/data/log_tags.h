@@ -27,4 +27,12 @@ inline constexpr QLatin1StringView restoreFailed{"data/data_store:515"};
 inline constexpr QLatin1StringView restoreStaging{"data/data_store:518"};
 // The old vault, set aside by a restore, that could not be removed.
 inline constexpr QLatin1StringView restoreAside{"data/data_store:restore"};
+
+// Rows the habit, money and journal stores could not read while loading.
+inline constexpr QLatin1StringView habitStoreLoad{"data/habit_store:load"};
+inline constexpr QLatin1StringView habitStoreLogs{"data/habit_store:logs"};
+inline constexpr QLatin1StringView moneyStoreLoad{"data/money_store:load"};
+inline constexpr QLatin1StringView journalStoreLoad{"data/journal_store:load"};
+// A recurring payment whose next date does not move on.
+inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"};
 } // namespace LogTags

@@ -6,6 +6,7 @@
 #include "core/money_text.h"
 #include "core/state_error.h"
 #include "data/data_store.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/tables.h"
 #include "services/settings_service.h"
@@ -134,7 +135,7 @@ QCoro::Task<> MoneyStore::load()
     const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const QString tag = QStringLiteral("data/money_store:load");
+    const QString tag = LogTags::moneyStoreLoad;
     m_categories = readRecords<ExpenseCategory>(catRows, tag);
     QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag);
     // Each row brings its own copy of texts that thousands of entries share;
@@ -367,7 +368,7 @@ QCoro::Task<> MoneyStore::processOnce()
                 co_return;
             const QDateTime next = item->advance(due);
             if (!next.isValid() || next <= due) {
-                Diag::quiet(QStringLiteral("data/money_store:advance"),
+                Diag::quiet(LogTags::moneyStoreAdvance,
                             StateError(QStringLiteral("A recurring payment does not move on from %1")
                                            .arg(due.toString(Qt::ISODate))));
                 break;
