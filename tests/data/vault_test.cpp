@@ -1,4 +1,5 @@
 #include "data/data_store.h"
+#include "data/sql_error.h"
 #include "support/diag_file.h"
 #include "support/temp_store.h"
 
@@ -115,6 +116,51 @@ TEST_F(VaultTest, EditedNamesFoldersAndTagsAreStored)
     EXPECT_EQ(stored.tags, (QStringList{QStringLiteral("rent"), QStringLiteral("2026")}));
     // The bytes stay where they were stored.
     EXPECT_TRUE(t.store->hasLocalFile(stored));
+}
+
+TEST_F(VaultTest, SavedMetadataReplacesThePublishedRecordWithAStoredCopy)
+{
+    addOne(QStringLiteral("lease.pdf"));
+    VaultFilePtr published = addOne();
+    VaultFile edited = *published;
+    edited.name = QStringLiteral("Rent receipt.pdf");
+    edited.tags = {QStringLiteral("rent")};
+    QSignalSpy changed(t.store.get(), &DataStore::changed);
+    runTask(t.store->saveFileMeta(edited));
+    EXPECT_EQ(changed.count(), 1);
+    ASSERT_EQ(t.store->files().size(), 2);
+    const VaultFilePtr shown = t.store->files().last();
+    EXPECT_EQ(shown->name, QStringLiteral("Rent receipt.pdf"));
+    EXPECT_EQ(shown->tags, QStringList{QStringLiteral("rent")});
+    EXPECT_EQ(t.store->visibleFiles().last()->name, QStringLiteral("Rent receipt.pdf"));
+    EXPECT_EQ(t.store->files().first()->name, QStringLiteral("lease.pdf"));
+    // What the list shows is what was written, not the caller's object.
+    edited.name = QStringLiteral("changed later.pdf");
+    EXPECT_EQ(shown->name, QStringLiteral("Rent receipt.pdf"));
+    EXPECT_EQ(published->name, QStringLiteral("receipt.pdf"));
+}
+
+TEST_F(VaultTest, AFailedMetadataWriteLeavesThePublishedRecordAsItWas)
+{
+    VaultFilePtr published = addOne();
+    VaultFile edited = *published;
+    edited.name = QStringLiteral("Rent receipt.pdf");
+    edited.folder = QStringLiteral("Home");
+    edited.tags = {QStringLiteral("rent")};
+    // The row's write fails, as on a full disk.
+    runTask(t.store->db().execute(
+        QStringLiteral("CREATE TRIGGER refuse BEFORE INSERT ON files BEGIN SELECT RAISE(ABORT, 'disk full'); END")));
+    QSignalSpy changed(t.store.get(), &DataStore::changed);
+    EXPECT_THROW(runTask(t.store->saveFileMeta(edited)), SqlError);
+    EXPECT_EQ(changed.count(), 0);
+    ASSERT_EQ(t.store->files().size(), 1);
+    EXPECT_EQ(t.store->files().first(), published);
+    EXPECT_EQ(published->name, QStringLiteral("receipt.pdf"));
+    EXPECT_EQ(published->folder, QStringLiteral("Receipts"));
+    EXPECT_TRUE(published->tags.isEmpty());
+    t.reopen();
+    ASSERT_EQ(t.store->files().size(), 1);
+    EXPECT_EQ(t.store->files().first()->name, QStringLiteral("receipt.pdf"));
 }
 
 TEST_F(VaultTest, DeleteWithUndoCopyComesBackWhole)

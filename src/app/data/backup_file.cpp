@@ -2,6 +2,7 @@
 
 #include "core/format_error.h"
 #include "core/json_writer.h"
+#include "data/tables.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -84,8 +85,8 @@ BackupFile::Contents BackupFile::parse(const QByteArray &json)
         for (auto it = tables.begin(); it != tables.end(); ++it)
             contents.tables.insert(it.key(), rowsFrom(it.value()));
     } else {
-        for (const char *name : {"tasks", "notes", "files"})
-            contents.tables.insert(QLatin1String(name), rowsFrom(root.value(QLatin1String(name))));
+        for (QLatin1StringView name : {Tables::tasks, Tables::notes, Tables::files})
+            contents.tables.insert(name, rowsFrom(root.value(name)));
         const QJsonObject extra = root.value(QLatin1String("extra")).toObject();
         for (auto it = extra.begin(); it != extra.end(); ++it)
             contents.tables.insert(it.key(), rowsFrom(it.value()));

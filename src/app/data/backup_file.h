@@ -17,6 +17,11 @@ class BackupFile {
 public:
     static QString notABackup() { return QStringLiteral("Not a Zelmo backup"); }
 
+    // The archive's entries: "data.json" first, then each vault file under
+    // its name in the vault.
+    static QString dataEntry() { return QStringLiteral("data.json"); }
+    static QString vaultEntry(const QString &name) { return QStringLiteral("vault/") + name; }
+
     static QByteArray dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables);
 
     struct Contents {

@@ -7,6 +7,7 @@
 #include "core/deletion.h"
 #include "data/note.h"
 #include "data/record_list.h"
+#include "data/schema.h"
 #include "data/task.h"
 #include "data/vault_file.h"
 
@@ -21,18 +22,22 @@
 #include <functional>
 #include <memory>
 
-// The one owner of the database, the vault folder and the in-memory lists of
-// tasks, notes and vault files. The habit, money and journal stores and the
-// sync engine write through its change bookkeeping: every write stamps the
-// row with the time, a fresh change number reserved here on the UI thread,
-// its source and its deletion mark, and fires localChanges().
+class Vault;
+
+// The one owner of the database, the vault (a Vault) and the in-memory lists
+// of tasks, notes and vault files. The habit, money and journal stores, the
+// vault, a backup's restore and the sync engine write through its change
+// bookkeeping: every write stamps the row with the time, a fresh change
+// number reserved here on the UI thread, its source and its deletion mark,
+// and fires localChanges(). The tables are Schema's; backups are written by
+// BackupWriter and restored by BackupReader.
 class DataStore : public QObject {
     Q_OBJECT
 public:
     using DatabaseFactory = std::function<std::unique_ptr<Database>()>;
     using ReloadHook = std::function<QCoro::Task<>()>;
 
-    static constexpr int kSchemaVersion = 6;
+    static constexpr int kSchemaVersion = Schema::kVersion;
 
     explicit DataStore(Clock &clock = Clock::system(), QObject *parent = nullptr);
     ~DataStore() override;
@@ -49,7 +54,7 @@ public:
     // The open database; throws StateError before init.
     Database &db() const;
     QString dataDir() const { return m_dir; }
-    QString vaultDir() const { return m_vaultDir; }
+    QString vaultDir() const;
     QString undoDir() const;
     QString databasePath() const;
     Clock &clock() const { return m_clock; }
@@ -70,6 +75,10 @@ public:
     QCoro::Task<qint64> touch(Row values, const Row &match);
     // The highest change number among rows last written on this device.
     QCoro::Task<qint64> localChangeSeq();
+    // The change columns of a row written on this device.
+    static void stamp(Row &row, qint64 ts, qint64 sq);
+    // The statement that inserts or replaces a row of these columns.
+    static QString insertSql(const QString &table, const QStringList &columns);
 
     // The columns of a synced table, in table order; empty for any other name.
     QStringList columnsOf(const QString &table) const { return m_columns.value(table); }
@@ -110,7 +119,7 @@ public:
     // A handle whose undo revives the rows of change number n and reloads.
     DeletionPtr undoable(const QString &table, qint64 n);
 
-    // The vault.
+    // The vault (see Vault).
     QCoro::Task<> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
     QCoro::Task<> saveFileMeta(VaultFile file);
@@ -128,14 +137,15 @@ public:
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
 
-    // The backup file: a zip with "data.json" and the vault files.
+    // The backup file: a zip with "data.json" and the vault files (see
+    // BackupWriter and BackupReader).
     QCoro::Task<> exportBackup(QString path, QJsonObject settings);
     // Replaces every record and vault file with the backup's and returns its
     // settings for the caller to apply. Throws FormatError("Not a Zelmo
     // backup") for anything that is not one; nothing local changes then.
     QCoro::Task<QJsonObject> importBackup(QString path);
 
-    // The schema steps, run inside the open's transaction.
+    // The schema steps (see Schema), run inside the open's transaction.
     static void createAllTables(SqlConnection &c);
     static void createExtraTables(SqlConnection &c);
     static void createKv(SqlConnection &c);
@@ -163,19 +173,13 @@ private:
     QCoro::Task<> reloadOnce();
     // Emits the list's signal (unless nothing changed), then changed().
     void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
-    VaultFilePtr recordFor(const QString &id, const QString &name, const QString &path,
-                           const QString &folder, qint64 size) const;
-    QCoro::Task<> restoreVault(QString table, qint64 n, QString keptPath, QString path, int generation);
     void noteEdit(const QString &verb, const QString &table);
-    void emptyUndoDir();
-    void copyOlderVersion(const QString &dbPath);
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
     std::unique_ptr<Database> m_opening;
     QString m_dir;
-    QString m_vaultDir;
     DatabaseFactory m_factory;
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
@@ -183,8 +187,7 @@ private:
     RecordList<Task> m_tasks;
     RecordList<Note> m_notes;
     RecordList<VaultFile> m_files;
+    std::unique_ptr<Vault> m_vault;
     bool m_reloading = false;
     bool m_reloadAgain = false;
-    // Bumped by wipeAll: undo handles made before it do nothing.
-    int m_generation = 0;
 };

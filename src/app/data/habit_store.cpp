@@ -5,8 +5,10 @@
 #include "core/format_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
+#include "data/tables.h"
 
 #include <QPointer>
 
@@ -15,8 +17,8 @@
 
 namespace {
 
-const QString kHabits = QStringLiteral("habits");
-const QString kLogs = QStringLiteral("habit_logs");
+const QString kHabits = Tables::habits;
+const QString kLogs = Tables::habitLogs;
 
 // Only a day key in its one written form finds its day again.
 void checkDayKey(const QString &key)
@@ -61,13 +63,13 @@ QCoro::Task<> HabitStore::load()
 {
     QPointer<HabitStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM habits WHERE del=0")),
-                               c.query(QStringLiteral("SELECT habit_id, day, value FROM habit_logs WHERE del=0")));
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits)),
+                               c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs)));
     };
     const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    QList<HabitPtr> habits = readRecords<Habit>(habitRows, QStringLiteral("data/habit_store:load"));
+    QList<HabitPtr> habits = readRecords<Habit>(habitRows, LogTags::habitStoreLoad);
     std::stable_sort(habits.begin(), habits.end(), [](const HabitPtr &a, const HabitPtr &b) {
         return a->created.toMSecsSinceEpoch() < b->created.toMSecsSinceEpoch();
     });
@@ -78,7 +80,7 @@ QCoro::Task<> HabitStore::load()
             checkDayKey(day);
             logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
         } catch (const std::exception &e) {
-            Diag::quiet(QStringLiteral("data/habit_store:logs"), e);
+            Diag::quiet(LogTags::habitStoreLogs, e);
         }
     }
     m_logs = logs;

@@ -1,8 +1,10 @@
 #include "data/journal_store.h"
 
 #include "data/data_store.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
+#include "data/tables.h"
 
 #include <QPointer>
 
@@ -11,7 +13,7 @@
 
 namespace {
 
-const QString kTable = QStringLiteral("journal_entries");
+const QString kTable = Tables::journalEntries;
 
 // Reading a local date-time as epoch milliseconds asks the C library for
 // the zone's offset each time: the list reads each entry's once.
@@ -89,12 +91,12 @@ QDate JournalStore::today() const
 QCoro::Task<> JournalStore::load()
 {
     QPointer<JournalStore> self(this);
-    auto read = [](SqlConnection &c) { return c.query(QStringLiteral("SELECT * FROM journal_entries WHERE del=0")); };
+    auto read = [](SqlConnection &c) { return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries)); };
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
     m_searchTexts.clear();
-    announce(m_entries.reset(readRecords<JournalEntry>(rows, QStringLiteral("data/journal_store:load"))));
+    announce(m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad)));
 }
 
 void JournalStore::forgetText(const QString &id)

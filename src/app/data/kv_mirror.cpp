@@ -1,6 +1,7 @@
 #include "data/kv_mirror.h"
 
 #include "data/data_store.h"
+#include "data/tables.h"
 
 namespace {
 
@@ -9,7 +10,7 @@ QCoro::Task<> putKv(QPointer<DataStore> store, QString key, QString value)
 {
     if (!store)
         co_return;
-    const QString table = QStringLiteral("kv");
+    const QString table = Tables::kv;
     Row row{{QStringLiteral("key"), key}, {QStringLiteral("value"), value}};
     co_await store->put(table, std::move(row));
 }

@@ -7,8 +7,10 @@
 #include "core/state_error.h"
 #include "data/data_store.h"
 #include "data/calendar_settings.h"
+#include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
+#include "data/tables.h"
 
 #include <QHash>
 #include <QPointer>
@@ -23,10 +25,10 @@
 
 namespace {
 
-const QString kExpenses = QStringLiteral("expenses");
-const QString kCategories = QStringLiteral("expense_cats");
-const QString kBudgets = QStringLiteral("budgets");
-const QString kRecurring = QStringLiteral("recurring");
+const QString kExpenses = Tables::expenses;
+const QString kCategories = Tables::expenseCats;
+const QString kBudgets = Tables::budgets;
+const QString kRecurring = Tables::recurring;
 
 // An item catches up by at most this many occurrences a run.
 constexpr int kMaxPerRun = 500;
@@ -128,15 +130,15 @@ QCoro::Task<> MoneyStore::load()
 {
     QPointer<MoneyStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM expense_cats WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM expenses WHERE del=0")),
-                               c.query(QStringLiteral("SELECT category, amount FROM budgets WHERE del=0")),
-                               c.query(QStringLiteral("SELECT * FROM recurring WHERE del=0")));
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenseCats)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenses)),
+                               c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)),
+                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::recurring)));
     };
     const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const QString tag = QStringLiteral("data/money_store:load");
+    const QString tag = LogTags::moneyStoreLoad;
     // Each row brings its own copy of texts that thousands of entries share;
     // one copy each keeps a pass over all entries within the cache.
     QSet<QString> shared;
@@ -346,7 +348,7 @@ QCoro::Task<> MoneyStore::processOnce()
                 co_return;
             const QDateTime next = moved.advance(due);
             if (!next.isValid() || next <= due) {
-                Diag::quiet(QStringLiteral("data/money_store:advance"),
+                Diag::quiet(LogTags::moneyStoreAdvance,
                             StateError(QStringLiteral("A recurring payment does not move on from %1")
                                            .arg(due.toString(Qt::ISODate))));
                 break;

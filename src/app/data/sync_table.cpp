@@ -1,19 +1,21 @@
 #include "data/sync_table.h"
 
+#include "data/tables.h"
+
 const QList<SyncTable> &SyncTable::all()
 {
     static const QList<SyncTable> tables = {
-        {QStringLiteral("tasks"), {QStringLiteral("id")}, {QStringLiteral("notified")}},
-        {QStringLiteral("notes"), {QStringLiteral("id")}, {}},
-        {QStringLiteral("files"), {QStringLiteral("id")}, {QStringLiteral("path")}},
-        {QStringLiteral("habits"), {QStringLiteral("id")}, {QStringLiteral("lastNotified")}},
-        {QStringLiteral("habit_logs"), {QStringLiteral("habit_id"), QStringLiteral("day")}, {}},
-        {QStringLiteral("expense_cats"), {QStringLiteral("id")}, {}},
-        {QStringLiteral("expenses"), {QStringLiteral("id")}, {}},
-        {QStringLiteral("budgets"), {QStringLiteral("category")}, {}},
-        {QStringLiteral("recurring"), {QStringLiteral("id")}, {}},
-        {QStringLiteral("journal_entries"), {QStringLiteral("id")}, {}},
-        {QStringLiteral("kv"), {QStringLiteral("key")}, {}},
+        {Tables::tasks, {QStringLiteral("id")}, {QStringLiteral("notified")}},
+        {Tables::notes, {QStringLiteral("id")}, {}},
+        {Tables::files, {QStringLiteral("id")}, {QStringLiteral("path")}},
+        {Tables::habits, {QStringLiteral("id")}, {QStringLiteral("lastNotified")}},
+        {Tables::habitLogs, {QStringLiteral("habit_id"), QStringLiteral("day")}, {}},
+        {Tables::expenseCats, {QStringLiteral("id")}, {}},
+        {Tables::expenses, {QStringLiteral("id")}, {}},
+        {Tables::budgets, {QStringLiteral("category")}, {}},
+        {Tables::recurring, {QStringLiteral("id")}, {}},
+        {Tables::journalEntries, {QStringLiteral("id")}, {}},
+        {Tables::kv, {QStringLiteral("key")}, {}},
     };
     return tables;
 }
@@ -23,7 +25,7 @@ const QList<SyncTable> &SyncTable::backup()
     static const QList<SyncTable> tables = [] {
         QList<SyncTable> out;
         for (const SyncTable &table : all())
-            if (table.name != QLatin1String("kv"))
+            if (table.name != Tables::kv)
                 out << table;
         return out;
     }();

@@ -1,0 +1,47 @@
+#include "data/backup_writer.h"
+
+#include "core/off_thread.h"
+#include "core/zip_writer.h"
+#include "data/backup_file.h"
+#include "data/data_store.h"
+#include "data/sql_connection.h"
+#include "data/sync_table.h"
+
+#include <QFileInfo>
+
+QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings)
+{
+    const QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
+    if (!store)
+        co_return;
+    const Entries entries = vaultEntries(*store);
+    const QByteArray json = BackupFile::dataJson(settings, tables);
+    auto zip = [path, json, entries] { writeZip(path, json, entries); };
+    co_await offThread(std::move(zip));
+}
+
+QList<std::pair<QString, Rows>> BackupWriter::readTables(SqlConnection &c)
+{
+    QList<std::pair<QString, Rows>> tables;
+    for (const SyncTable &table : SyncTable::backup())
+        tables.append({table.name, c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table.name)))});
+    return tables;
+}
+
+BackupWriter::Entries BackupWriter::vaultEntries(const DataStore &store)
+{
+    Entries entries;
+    for (const VaultFilePtr &file : store.files())
+        if (store.hasLocalFile(*file))
+            entries.append({BackupFile::vaultEntry(QFileInfo(file->path).fileName()), file->path});
+    return entries;
+}
+
+void BackupWriter::writeZip(const QString &path, const QByteArray &json, const Entries &entries)
+{
+    ZipWriter zip(path);
+    zip.addBytes(BackupFile::dataEntry(), json);
+    for (const auto &[entry, source] : entries)
+        zip.addFile(entry, source);
+    zip.close();
+}

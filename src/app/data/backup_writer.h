@@ -1,0 +1,31 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QJsonObject>
+#include <QList>
+#include <QPointer>
+#include <QString>
+
+#include <qcoro/qcorotask.h>
+
+#include <utility>
+
+class DataStore;
+class SqlConnection;
+
+// Writes the backup file: a zip that opens with "data.json" (the settings
+// and the live rows of the backup tables, as BackupFile lays them out), then
+// the bytes of every vault file this device holds.
+class BackupWriter {
+public:
+    static QCoro::Task<> write(QPointer<DataStore> store, QString path, QJsonObject settings);
+
+private:
+    // Entry names in the archive with the files they are read from.
+    using Entries = QList<std::pair<QString, QString>>;
+
+    static QList<std::pair<QString, Rows>> readTables(SqlConnection &c);
+    static Entries vaultEntries(const DataStore &store);
+    static void writeZip(const QString &path, const QByteArray &json, const Entries &entries);
+};

@@ -1,0 +1,38 @@
+#pragma once
+
+#include <QLatin1StringView>
+
+// The tags the data layer files its handled problems under in the
+// diagnostics log. They are fixed texts that log readers and tests match:
+// a number in a tag is part of its name, never where the code is, so a tag
+// stays as it is when its code moves.
+namespace LogTags {
+// A row that could not be read while the lists were reloaded.
+inline constexpr QLatin1StringView storeReload{"data/data_store:reload"};
+// The undo folder or a copy kept in it for undo.
+inline constexpr QLatin1StringView undoFolder{"data/data_store:undo"};
+// The copy of an older database file made before its upgrade.
+inline constexpr QLatin1StringView versionCopy{"data/data_store:159"};
+// A deleted file whose bytes could not be moved or removed.
+inline constexpr QLatin1StringView deletedBytes{"data/data_store:424"};
+// Local bytes of a file that could not be removed.
+inline constexpr QLatin1StringView localBytes{"data/data_store:383"};
+// A database file that a wipe could not remove.
+inline constexpr QLatin1StringView wipeDatabase{"data/data_store:243"};
+// The vault folder that a wipe could not remove.
+inline constexpr QLatin1StringView wipeVault{"data/data_store:248"};
+// A restore that failed; nothing local changed.
+inline constexpr QLatin1StringView restoreFailed{"data/data_store:515"};
+// The staging folder of a failed restore that could not be removed.
+inline constexpr QLatin1StringView restoreStaging{"data/data_store:518"};
+// The old vault, set aside by a restore, that could not be removed.
+inline constexpr QLatin1StringView restoreAside{"data/data_store:restore"};
+
+// Rows the habit, money and journal stores could not read while loading.
+inline constexpr QLatin1StringView habitStoreLoad{"data/habit_store:load"};
+inline constexpr QLatin1StringView habitStoreLogs{"data/habit_store:logs"};
+inline constexpr QLatin1StringView moneyStoreLoad{"data/money_store:load"};
+inline constexpr QLatin1StringView journalStoreLoad{"data/journal_store:load"};
+// A recurring payment whose next date does not move on.
+inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"};
+} // namespace LogTags
