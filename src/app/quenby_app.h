@@ -47,11 +47,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *make(const QString &key);
-    void fadeIn(QWidget *incoming, QWidget *outgoing);
     void applyTitle();
 
     AppServices &m_services;
