@@ -98,7 +98,7 @@ QWidget *QuenbyApp::make(const QString &key)
     if (key == QLatin1String("restore"))
         return new RestoreScreen;
     if (key == QLatin1String("setup"))
-        return new SetupScreen(m_services);
+        return new SetupScreen(*m_services.settings, *m_services.lock);
     if (key == QLatin1String("lock"))
         return new LockScreen(m_services);
     return new HomeShell(m_services);

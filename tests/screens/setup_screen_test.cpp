@@ -38,7 +38,7 @@ TEST(SetupScreenText, TheFirstWordIsTrimmedAndSplitAtAnyBlanks)
 TEST_F(SetupTest, AGoogleNamePrefillsTheFieldWhichThenDoesNotTakeTheFocus)
 {
     runTask(services.settings->set(QStringLiteral("acct.name"), QStringLiteral("  Asha    Rani")));
-    SetupScreen screen(services);
+    SetupScreen screen(*services.settings, *services.lock);
     screen.show();
     QApplication::processEvents();
     EXPECT_EQ(screen.nameField()->text(), QStringLiteral("Asha"));
@@ -48,7 +48,7 @@ TEST_F(SetupTest, AGoogleNamePrefillsTheFieldWhichThenDoesNotTakeTheFocus)
 
 TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
 {
-    SetupScreen screen(services);
+    SetupScreen screen(*services.settings, *services.lock);
     screen.show();
     screen.activateWindow();
     QApplication::processEvents();
@@ -63,7 +63,7 @@ TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
 
 TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
 {
-    SetupScreen screen(services);
+    SetupScreen screen(*services.settings, *services.lock);
     screen.nameField()->setText(QStringLiteral(" ravi "));
     QTest::keyClick(screen.nameField(), Qt::Key_Return);
     EXPECT_FALSE(screen.continueButton()->isEnabled()) << "busy at once";

@@ -1,21 +1,23 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page.h"
 
 #include <qcoro/qcorotask.h>
 
-class AppServices;
 class FilledButton;
+class LockController;
 class QLineEdit;
+class SettingsService;
 class TextButton;
+class TextView;
 
 // The first screen of a new install: a welcome, the user's first name and
 // "Continue", or "Set up from my phone", after which the phone's data
 // brings set-up with it.
-class SetupScreen : public QWidget {
+class SetupScreen : public Page {
     Q_OBJECT
 public:
-    explicit SetupScreen(AppServices &services, QWidget *parent = nullptr);
+    SetupScreen(SettingsService &settings, LockController &lock, QWidget *parent = nullptr);
 
     // The first word of a text: trimmed, split at runs of white space.
     static QString firstWord(const QString &text);
@@ -29,10 +31,16 @@ public:
     // ready().
     QCoro::Task<> finish();
 
-private:
-    void refresh();
+protected:
+    void refresh() override;
 
-    AppServices &m_services;
+private:
+    QWidget *phoneRow();
+    void openPhoneSetup();
+
+    SettingsService &m_settings;
+    LockController &m_lock;
+    TextView *m_welcome;
     QLineEdit *m_name;
     FilledButton *m_continue;
     TextButton *m_phone;
