@@ -370,8 +370,6 @@ void PageList::ensureVisible(int row)
 
 void PageList::announce(int row)
 {
-    if (!QAccessible::isActive())
-        return;
     if (PageListRow *widget = m_bound.value(row)) {
         QAccessibleEvent event(widget, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);

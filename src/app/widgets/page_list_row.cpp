@@ -51,7 +51,7 @@ void PageListRow::bind(int row, int kind, PageListItem item, bool firstInGroup, 
     m_first = firstInGroup;
     m_last = lastInGroup;
     m_pressed = false;
-    setAccessibleName(m_item.spokenName());
+    setAccessibleName(isHeader() && m_item.accessibleName.isEmpty() ? m_item.title : m_item.spokenName());
     setCursor(isHeader() ? Qt::ArrowCursor : Qt::PointingHandCursor);
     update();
 }
