@@ -152,7 +152,7 @@ void PageList::apply(const PageListChanges &changes)
     int restackFrom = -1;
     QList<int> rows;
     for (const QString &id : changes.updated) {
-        const int row = indexOf(id);
+        const int row = boundRowOf(id);
         if (row < 0) {
             // The source moved rows without saying so.
             reset();
@@ -197,6 +197,17 @@ int PageList::indexOf(const QString &id) const
         m_indexed = false;
     }
     return -1;
+}
+
+int PageList::boundRowOf(const QString &id) const
+{
+    // A change is mostly of a row on screen: those are known without the
+    // index of all rows.
+    for (const PageListRow *widget : m_bound) {
+        if (widget->id() == id && m_source->id(widget->row()) == id)
+            return widget->row();
+    }
+    return indexOf(id);
 }
 
 QRect PageList::rowRect(int row) const
@@ -299,7 +310,7 @@ void PageList::bind(PageListRow *widget, int row)
     const int n = count();
     const bool first = row == 0 || m_kinds[row - 1] == PageListItem::Header;
     const bool last = row == n - 1 || m_kinds[row + 1] == PageListItem::Header;
-    widget->bind(row, m_kinds[row], m_source->item(row), first, last);
+    widget->bind(row, m_source->id(row), m_kinds[row], m_source->item(row), first, last);
     m_bound.insert(row, widget);
 }
 

@@ -113,6 +113,7 @@ private:
     void ensureVisible(int row);
     void announce(int row);
     void rowClicked(int row);
+    int boundRowOf(const QString &id) const;
 
     PageListSource *m_source = nullptr;
     QMargins m_margin;

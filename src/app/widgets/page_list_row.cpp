@@ -43,9 +43,10 @@ PageListRow::PageListRow(PageList *list) : QWidget(list), m_list(list)
     setFocusPolicy(Qt::NoFocus);
 }
 
-void PageListRow::bind(int row, int kind, PageListItem item, bool firstInGroup, bool lastInGroup)
+void PageListRow::bind(int row, const QString &id, int kind, PageListItem item, bool firstInGroup, bool lastInGroup)
 {
     m_row = row;
+    m_id = id;
     m_kind = kind;
     m_item = std::move(item);
     m_first = firstInGroup;
@@ -59,6 +60,7 @@ void PageListRow::bind(int row, int kind, PageListItem item, bool firstInGroup, 
 void PageListRow::unbind()
 {
     m_row = -1;
+    m_id.clear();
     m_pressed = false;
     m_item = PageListItem();
 }

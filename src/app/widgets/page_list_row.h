@@ -17,10 +17,11 @@ class PageListRow : public QWidget {
 public:
     explicit PageListRow(PageList *list);
 
-    void bind(int row, int kind, PageListItem item, bool firstInGroup, bool lastInGroup);
+    void bind(int row, const QString &id, int kind, PageListItem item, bool firstInGroup, bool lastInGroup);
     void unbind();
 
     int row() const { return m_row; }
+    QString id() const { return m_id; }
     int kind() const { return m_kind; }
     const PageListItem &item() const { return m_item; }
     bool isHeader() const { return m_kind == PageListItem::Header; }
@@ -43,6 +44,7 @@ private:
 
     PageList *m_list;
     int m_row = -1;
+    QString m_id;
     int m_kind = PageListItem::Line;
     PageListItem m_item;
     bool m_first = true;
