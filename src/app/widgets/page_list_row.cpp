@@ -13,6 +13,8 @@
 
 namespace {
 
+constexpr qreal focusInset = 2.5;
+
 // One line of text in a box, as TextView places it: centred in its line
 // height, cut with an ellipsis.
 void drawLine(QPainter &painter, const Look &look, const TextStyle &style, const QColor &colour, const QString &text,
@@ -122,8 +124,11 @@ void PageListRow::paintRow(QPainter &painter, const Look &look) const
         paintTexts(painter, look, content);
 
     if (m_list->showsFocus(m_row)) {
+        // A ring just inside the card, rounded like the card's corners.
         painter.setClipPath(card);
-        painter.strokePath(card, QPen(theme.accent(), 4));
+        const qreal radius = m.cardRadius - focusInset;
+        painter.strokePath(Squircle::path(QRectF(rect()).adjusted(focusInset, focusInset, -focusInset, -focusInset), radius),
+                           QPen(theme.accent(), 2));
         painter.setClipping(false);
     }
 }
