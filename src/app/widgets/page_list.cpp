@@ -400,7 +400,7 @@ void PageList::keyPressEvent(QKeyEvent *event)
 {
     const int n = count();
     const int current = m_current;
-    int target = -2;
+    int target = -1;
     switch (event->key()) {
     case Qt::Key_Up:
         target = current < 0 ? selectable(0, 1) : selectable(current - 1, -1);
@@ -437,13 +437,12 @@ void PageList::keyPressEvent(QKeyEvent *event)
     default:
         break;
     }
-    if (target == -2)
+    // Past the first or last row the key goes on to the scroll area, which
+    // brings the rest of the page into view.
+    if (target < 0)
         return QWidget::keyPressEvent(event);
     m_keyboard = true;
-    if (target >= 0)
-        moveCurrent(target, true);
-    else if (PageListRow *widget = m_bound.value(current))
-        widget->update();
+    moveCurrent(target, true);
 }
 
 void PageList::focusInEvent(QFocusEvent *event)
