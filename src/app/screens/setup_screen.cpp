@@ -55,7 +55,6 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
     connect(m_name, &QLineEdit::returnPressed, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
     connect(m_continue, &QAbstractButton::clicked, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
     connect(m_phone, &QAbstractButton::clicked, this, &SetupScreen::openPhoneSetup);
-    refresh();
     if (m_name->text().isEmpty())
         QTimer::singleShot(0, m_name, qOverload<>(&QWidget::setFocus));
 }
