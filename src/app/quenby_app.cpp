@@ -14,10 +14,10 @@
 #include "services/lock_controller.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
-#include "widgets/animation.h"
 #include "widgets/aurora_background.h"
+#include "widgets/cross_fade.h"
+#include "widgets/fill_box.h"
 #include "widgets/navigator.h"
-#include "widgets/transform_effect.h"
 
 #include <QGuiApplication>
 #include <QLocale>
@@ -41,37 +41,11 @@ FirstScreen FirstScreenState::screen() const
 
 namespace {
 
-// Fades a screen in (growing from 0.97 of its size) or out (the same in
-// reverse) and runs `done` at the end.
-void fade(QWidget *widget, bool in, std::function<void()> done = {})
+// Screens grow from 0.97 of their size as they come in; the cross-fade
+// between them does not follow the animation level.
+CrossFade::Style screenFade()
 {
-    // A fade that is still running on the widget gives way to this one.
-    const auto running = widget->findChildren<Animation *>(QStringLiteral("screenFade"), Qt::FindDirectChildrenOnly);
-    for (Animation *animation : running)
-        delete animation;
-    auto *effect = new TransformEffect(widget);
-    widget->setGraphicsEffect(effect);
-    auto *animation = new Animation(widget, in ? Curves::easeOutCubic() : Curves::easeInCubic());
-    animation->setObjectName(QStringLiteral("screenFade"));
-    QPointer<TransformEffect> target(effect);
-    auto apply = [target](qreal t) {
-        if (!target)
-            return;
-        const qreal scale = 0.97 + 0.03 * t;
-        target->setOpacity(t);
-        target->setTransform(QTransform::fromScale(scale, scale));
-    };
-    QObject::connect(animation, &Animation::valueChanged, widget, apply);
-    QObject::connect(animation, &Animation::finished, widget, [widget, animation, in, done] {
-        animation->deleteLater();
-        if (in)
-            widget->setGraphicsEffect(nullptr);
-        if (done)
-            done();
-    });
-    apply(in ? 0.0 : 1.0);
-    // The cross-fade between screens does not follow the animation level.
-    animation->start(in ? 0.0 : 1.0, in ? 1.0 : 0.0, QuenbyApp::fadeMs);
+    return {QuenbyApp::fadeMs, Curves::easeOutCubic(), Curves::easeInCubic(), 0.97, false};
 }
 
 } // namespace
@@ -80,8 +54,7 @@ QuenbyApp::QuenbyApp(AppServices &services, QWidget *parent) : QWidget(parent), 
 {
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
     m_navigator = new Navigator(this);
-    m_stage = new QWidget;
-    m_stage->installEventFilter(this);
+    m_stage = new FillBox;
     m_navigator->setRootPage(new AuroraBackground(m_stage));
 
     auto later = [this] {
@@ -157,12 +130,12 @@ void QuenbyApp::choose()
     if (oldKey == FirstScreen::lock && old) {
         // The cover fades away over the screen that comes back.
         QPointer<Navigator> navigator = m_navigator;
-        fade(old, false, [navigator, old] {
+        CrossFade::fadeOut(old, screenFade(), [navigator, old] {
             if (navigator && navigator->cover() == old)
                 navigator->setCover(nullptr);
         });
     } else if (old) {
-        fade(old, false, [old] {
+        CrossFade::fadeOut(old, screenFade(), [old] {
             if (old)
                 old->deleteLater();
         });
@@ -176,18 +149,10 @@ void QuenbyApp::choose()
         incoming->setGeometry(m_stage->rect());
         incoming->show();
     }
-    fade(incoming, true);
+    CrossFade::fadeIn(incoming, screenFade());
 }
 
 void QuenbyApp::resizeEvent(QResizeEvent *)
 {
     m_navigator->setGeometry(rect());
-}
-
-bool QuenbyApp::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_stage && event->type() == QEvent::Resize)
-        for (QWidget *child : m_stage->findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(m_stage->rect());
-    return QWidget::eventFilter(watched, event);
 }

@@ -50,11 +50,9 @@ public:
 
 protected:
     void resizeEvent(QResizeEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *make(FirstScreen key);
-    void fadeIn(QWidget *incoming, QWidget *outgoing);
     void applyTitle();
 
     AppServices &m_services;

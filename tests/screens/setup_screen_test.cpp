@@ -4,12 +4,16 @@
 #include "services/settings_service.h"
 #include "support/run_task.h"
 #include "widgets/filled_button.h"
+#include "widgets/look.h"
+#include "widgets/text_view.h"
 
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace {
 
@@ -74,4 +78,27 @@ TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
     EXPECT_EQ(services.settings->nickname(), QStringLiteral("ravi"));
     EXPECT_TRUE(services.settings->flag(QStringLiteral("setupDone")));
     EXPECT_FALSE(services.lock->locked());
+}
+
+TEST_F(SetupTest, TheWelcomeNamesTheAppAndFollowsAChangeOfItsName)
+{
+    SetupScreen screen(*services.settings, *services.lock);
+    screen.resize(1000, 700);
+    screen.show();
+    QApplication::processEvents();
+    const auto texts = screen.findChildren<TextView *>();
+    const auto welcome = std::find_if(texts.begin(), texts.end(), [](const TextView *t) {
+        return t->text().startsWith(QStringLiteral("Welcome to "));
+    });
+    ASSERT_NE(welcome, texts.end());
+    EXPECT_EQ((*welcome)->text(), QStringLiteral("Welcome to Zelmo"));
+    runTask(services.settings->set(QStringLiteral("appName"), QStringLiteral("Quenby")));
+    QApplication::processEvents();
+    EXPECT_EQ((*welcome)->text(), QStringLiteral("Welcome to Quenby"));
+
+    // A form: the column keeps to its width in the middle of a wide window.
+    const QRect field(screen.nameField()->mapTo(&screen, QPoint(0, 0)), screen.nameField()->size());
+    const int width = Look::of(&screen).theme().metrics.formMaxWidth;
+    EXPECT_EQ(field.width(), width);
+    EXPECT_EQ(field.left(), (1000 - width) / 2);
 }

@@ -186,3 +186,52 @@ TEST_F(NavigatorTest, FormsOpenAsADialogFrom700PixelsAndAsASheetBelow)
         EXPECT_EQ(runTask(std::move(task)).toInt(), c.width);
     }
 }
+
+TEST(NavigatorResult, AResultIsTheTypeAskedForOrNone)
+{
+    EXPECT_EQ(Navigator::resultAs<int>(QVariant(42)), 42);
+    EXPECT_EQ(Navigator::resultAs<int>(QVariant(QStringLiteral("7"))), 7) << "what converts is taken";
+    EXPECT_EQ(Navigator::resultAs<QString>(QVariant(3)), QStringLiteral("3"));
+    EXPECT_EQ(Navigator::resultAs<int>(QVariant(QStringLiteral("soon"))), std::nullopt);
+    EXPECT_EQ(Navigator::resultAs<int>(QVariant()), std::nullopt) << "dismissed";
+    EXPECT_EQ(Navigator::resultAs<bool>(QVariant()), std::nullopt);
+    EXPECT_EQ(Navigator::resultAs<bool>(QVariant(false)), false);
+}
+
+TEST_F(NavigatorTest, TheTypedCallsCompleteWithAValueOrNoneWhenDismissed)
+{
+    auto pushed = [](Navigator *navigator, QWidget *page, std::optional<int> *result) -> QCoro::Task<> {
+        *result = co_await navigator->pushFor<int>(page);
+    };
+    std::optional<int> popped;
+    QCoro::Task<> push = pushed(navigator, new QWidget, &popped);
+    advance(400);
+    navigator->pop(12);
+    advance(400);
+    runTask(std::move(push));
+    EXPECT_EQ(popped, 12);
+
+    auto sheet = [](Navigator *navigator, QWidget *content, std::optional<QString> *result) -> QCoro::Task<> {
+        *result = co_await navigator->showSheetFor<QString>(content);
+    };
+    std::optional<QString> chosen = QStringLiteral("pending");
+    auto *content = new QLineEdit;
+    QCoro::Task<> open = sheet(navigator, content, &chosen);
+    advance(400);
+    QTest::keyClick(content, Qt::Key_Escape);
+    advance(400);
+    runTask(std::move(open));
+    EXPECT_EQ(chosen, std::nullopt);
+
+    auto dialog = [](Navigator *navigator, QWidget *content, std::optional<bool> *result) -> QCoro::Task<> {
+        *result = co_await navigator->showDialogFor<bool>(content);
+    };
+    std::optional<bool> answer;
+    auto *question = new QLineEdit;
+    QCoro::Task<> ask = dialog(navigator, question, &answer);
+    advance(300);
+    Navigator::close(question, true);
+    advance(300);
+    runTask(std::move(ask));
+    EXPECT_EQ(answer, true);
+}

@@ -22,3 +22,5 @@ struct Scene {
 QList<Scene> galleryScenes();
 // The home shell and the licence page.
 QList<Scene> shellScenes();
+// A page with a long list and the set-up screen.
+QList<Scene> pageScenes();

@@ -73,11 +73,12 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
 
     int written = 0;
-    for (const Scene &scene : galleryScenes() + shellScenes()) {
+    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
-                                QStringLiteral("stat-grid"), QStringLiteral("inputs"), QStringLiteral("empty-state")};
+                                QStringLiteral("stat-grid"), QStringLiteral("inputs"), QStringLiteral("empty-state"),
+                                QStringLiteral("page-list-narrow")};
         const int variants = large.contains(scene.name) ? 3 : 2;
         for (int variant = 0; variant < variants; ++variant) {
             const auto mode = variant == 1 ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light;

@@ -12,74 +12,20 @@
 #include "screens/search_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
-#include "widgets/animation.h"
+#include "widgets/cross_fade.h"
+#include "widgets/fill_box.h"
 #include "widgets/icon_button.h"
-#include "widgets/look.h"
 #include "widgets/navigator.h"
-#include "widgets/transform_effect.h"
 
 #include <QApplication>
 #include <QKeyEvent>
 
 namespace {
 
-// Holds the current page (and, during a switch, the one leaving) at its full
-// size.
-class PageArea : public QWidget {
-public:
-    using QWidget::QWidget;
-
-protected:
-    void resizeEvent(QResizeEvent *) override
-    {
-        for (QWidget *child : findChildren<QWidget *>(Qt::FindDirectChildrenOnly))
-            child->setGeometry(rect());
-    }
-};
-
-// Fades a page in (opacity on an ease-out curve) or out (ease-in, then it
-// goes). A page that is still fading turns back from where it is.
-void fade(QWidget *page, bool in, int ms)
+// Both ways the opacity changes fast at first and then settles.
+CrossFade::Style pageFade()
 {
-    static const char *const shown = "homeShellFade";
-    qDeleteAll(page->findChildren<Animation *>(QStringLiteral("pageFade"), Qt::FindDirectChildrenOnly));
-    const QVariant current = page->property(shown);
-    const qreal from = current.isValid() ? current.toReal() : (in ? 0.0 : 1.0);
-    const qreal to = in ? 1.0 : 0.0;
-    auto finish = [page, in] {
-        page->setProperty(shown, QVariant());
-        page->setGraphicsEffect(nullptr);
-        if (!in) {
-            page->hide();
-            page->deleteLater();
-        }
-    };
-    const int duration = int(ms * std::abs(to - from));
-    if (duration <= 0) {
-        finish();
-        return;
-    }
-    auto *effect = qobject_cast<TransformEffect *>(page->graphicsEffect());
-    if (!effect) {
-        effect = new TransformEffect(page);
-        page->setGraphicsEffect(effect);
-    }
-    const QEasingCurve curve = in ? Curves::easeOut() : Curves::easeIn();
-    QPointer<TransformEffect> target(effect);
-    auto apply = [page, target, curve](qreal value) {
-        page->setProperty(shown, value);
-        if (target)
-            target->setOpacity(curve.valueForProgress(value));
-    };
-    apply(from);
-    auto *animation = new Animation(page, Curves::linear());
-    animation->setObjectName(QStringLiteral("pageFade"));
-    QObject::connect(animation, &Animation::valueChanged, page, apply);
-    QObject::connect(animation, &Animation::finished, page, [animation, finish] {
-        animation->deleteLater();
-        finish();
-    });
-    animation->start(from, to, duration);
+    return {HomeShell::switchMs, Curves::easeOut(), Curves::easeOut()};
 }
 
 } // namespace
@@ -89,7 +35,7 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
       m_pages(contextOf(services)),
       m_bar(new HomeAppBar(this)),
       m_sidebar(new HomeSidebar(this)),
-      m_pageArea(new PageArea(this)),
+      m_pageArea(new FillBox(this)),
       m_tabBar(new HomeTabBar(this))
 {
     SettingsService *settings = services.settings.get();
@@ -167,16 +113,19 @@ std::function<void(QWidget *)> HomeShell::pagePush()
 
 void HomeShell::switchTo(QWidget *incoming)
 {
-    const int ms = Look::of(this).motion().ms(switchMs);
     QWidget *outgoing = m_page;
     incoming->setParent(m_pageArea);
     incoming->setGeometry(m_pageArea->rect());
     m_page = incoming;
-    if (outgoing)
-        fade(outgoing, false, ms);
+    if (outgoing) {
+        CrossFade::fadeOut(outgoing, pageFade(), [outgoing] {
+            outgoing->hide();
+            outgoing->deleteLater();
+        });
+    }
     incoming->show();
     incoming->raise();
-    fade(incoming, true, ms);
+    CrossFade::fadeIn(incoming, pageFade());
 }
 
 void HomeShell::openSearch()

@@ -7,6 +7,7 @@
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
 #include "widgets/icon_view.h"
+#include "widgets/look.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -15,79 +16,66 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QRegularExpression>
-#include "widgets/page_scroll.h"
-
-#include <QScrollArea>
 #include <QTimer>
-#include <QVBoxLayout>
+
+namespace {
+
+constexpr int iconSize = 84;
+
+} // namespace
 
 SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_lock(lock)
+    : Page(parent),
+      m_settings(settings),
+      m_lock(lock),
+      m_welcome(new TextView(QString(), TextRole::HeadlineMedium)),
+      m_name(new QLineEdit(firstWord(settings.acctName()))),
+      m_continue(new FilledButton(QStringLiteral("Continue"))),
+      m_phone(new TextButton(QStringLiteral("Set up from my phone")))
 {
-    auto *column = new QWidget;
-    column->setMaximumWidth(420);
-    auto *layout = new QVBoxLayout(column);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-
-    auto *icon = new FloatingIcon(84);
-    layout->addWidget(icon, 0, Qt::AlignHCenter);
-    layout->addSpacing(14);
-    auto *welcome = new TextView(QStringLiteral("Welcome to ") + settings.appName(), TextRole::HeadlineMedium);
-    welcome->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(welcome);
-    layout->addSpacing(6);
+    setForm(true);
+    add(new FloatingIcon(iconSize), Gap::None, Qt::AlignHCenter);
+    m_welcome->setAlignment(Qt::AlignHCenter);
+    add(m_welcome, Gap::Row);
     auto *ask = new TextView(QStringLiteral("What should we call you?"), TextRole::TitleMedium, Ink::SecondaryLabel);
     ask->setAlignment(Qt::AlignHCenter);
-    layout->addWidget(ask);
-    layout->addSpacing(24);
+    add(ask, Gap::Text);
 
-    m_name = new QLineEdit(firstWord(settings.acctName()));
     m_name->setPlaceholderText(QStringLiteral("Your first name"));
     m_name->setAccessibleName(QStringLiteral("Your first name"));
-    m_name->setMinimumHeight(44);
-    layout->addWidget(m_name);
-    layout->addSpacing(20);
+    m_name->setMinimumHeight(Look::of(this).theme().metrics.rowMinHeight);
+    add(m_name, Gap::Section);
+    add(m_continue, Gap::Row);
+    add(phoneRow(), Gap::Text);
 
-    m_continue = new FilledButton(QStringLiteral("Continue"));
-    layout->addWidget(m_continue);
-    layout->addSpacing(8);
-
-    auto *phoneRow = new QWidget;
-    auto *phoneLayout = new QHBoxLayout(phoneRow);
-    phoneLayout->setContentsMargins(0, 0, 0, 0);
-    phoneLayout->setSpacing(6);
-    phoneLayout->addStretch();
-    phoneLayout->addWidget(new IconView(QStringLiteral("phone"), 18, Ink::Accent));
-    m_phone = new TextButton(QStringLiteral("Set up from my phone"));
-    phoneLayout->addWidget(m_phone);
-    phoneLayout->addStretch();
-    layout->addWidget(phoneRow);
-
-    auto *page = new QWidget;
-    auto *centre = new QHBoxLayout(page);
-    centre->setContentsMargins(24, 24, 24, 24);
-    centre->addStretch();
-    centre->addWidget(column, 1, Qt::AlignVCenter);
-    centre->addStretch();
-
-    QScrollArea *scroll = pageScrollArea();
-    scroll->setWidget(page);
-    page->setAutoFillBackground(false);
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->addWidget(scroll);
-
+    // Typing shows at once; the settings' notifications come through
+    // refreshOn.
+    refreshOn(&settings, &SettingsService::changed);
     connect(m_name, &QLineEdit::textChanged, this, &SetupScreen::refresh);
     connect(m_name, &QLineEdit::returnPressed, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
     connect(m_continue, &QAbstractButton::clicked, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
-    connect(m_phone, &QAbstractButton::clicked, this, [this] {
-        if (Navigator *navigator = Navigator::of(this))
-            navigator->push(new PairFromPhoneScreen);
-    });
-    refresh();
+    connect(m_phone, &QAbstractButton::clicked, this, &SetupScreen::openPhoneSetup);
     if (m_name->text().isEmpty())
         QTimer::singleShot(0, m_name, qOverload<>(&QWidget::setFocus));
+}
+
+QWidget *SetupScreen::phoneRow()
+{
+    auto *row = new QWidget;
+    auto *layout = new QHBoxLayout(row);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(Look::of(this).theme().metrics.textGap);
+    layout->addStretch();
+    layout->addWidget(new IconView(QStringLiteral("phone"), 18, Ink::Accent));
+    layout->addWidget(m_phone);
+    layout->addStretch();
+    return row;
+}
+
+void SetupScreen::openPhoneSetup()
+{
+    if (Navigator *navigator = Navigator::of(this))
+        navigator->push(new PairFromPhoneScreen);
 }
 
 QString SetupScreen::firstWord(const QString &text)
@@ -104,6 +92,7 @@ bool SetupScreen::ready() const
 
 void SetupScreen::refresh()
 {
+    m_welcome->setText(QStringLiteral("Welcome to ") + m_settings.appName());
     m_continue->setEnabled(ready());
 }
 
@@ -113,12 +102,19 @@ QCoro::Task<> SetupScreen::finish()
         co_return;
     m_busy = true;
     refresh();
+    QPointer<SetupScreen> self(this);
     const QString name = m_name->text().trimmed();
     SettingsService &settings = m_settings;
     LockController &lock = m_lock;
     co_await settings.saveProfile(name, name);
+    if (!self)
+        co_return;
     co_await settings.markTourPending();
+    if (!self)
+        co_return;
     co_await settings.markWhatsNewNav2();
+    if (!self)
+        co_return;
     // The lock starts closed while set-up is not done; without this the
     // lock screen would come next.
     lock.unlock();

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -9,11 +9,12 @@ class LockController;
 class QLineEdit;
 class SettingsService;
 class TextButton;
+class TextView;
 
 // The first screen of a new install: a welcome, the user's first name and
 // "Continue", or "Set up from my phone", after which the phone's data
 // brings set-up with it.
-class SetupScreen : public QWidget {
+class SetupScreen : public Page {
     Q_OBJECT
 public:
     SetupScreen(SettingsService &settings, LockController &lock, QWidget *parent = nullptr);
@@ -30,11 +31,16 @@ public:
     // ready().
     QCoro::Task<> finish();
 
+protected:
+    void refresh() override;
+
 private:
-    void refresh();
+    QWidget *phoneRow();
+    void openPhoneSetup();
 
     SettingsService &m_settings;
     LockController &m_lock;
+    TextView *m_welcome;
     QLineEdit *m_name;
     FilledButton *m_continue;
     TextButton *m_phone;

@@ -9,6 +9,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <optional>
+
 class Animation;
 class MessageHost;
 class Overlay;
@@ -18,7 +20,9 @@ class Overlay;
 // lock screen) above everything. All of them are child widgets of the
 // window, never top-level dialogs: a covered layer gets no keys or clicks,
 // the cover hides everything until it is removed, and tests reach every
-// layer. Awaiting a dialog or sheet completes with its result.
+// layer. Awaiting a dialog or sheet completes with its result: a QVariant,
+// or with the typed calls (pushFor, showDialogFor, showSheetFor) a value of
+// the type asked for, none when it was dismissed.
 class Navigator : public QWidget {
     Q_OBJECT
 public:
@@ -46,6 +50,36 @@ public:
     QCoro::Task<QVariant> showDialog(QWidget *content, DialogOverlay::Options options = {});
     QCoro::Task<QVariant> showSheet(QWidget *content, SheetOverlay::Options options = {});
     QCoro::Task<QVariant> showOverlay(Overlay *overlay);
+
+    // The typed calls: none when dismissed, and none when the result is not
+    // a T (nor converts to one).
+    template<typename T>
+    QCoro::Task<std::optional<T>> pushFor(QWidget *page)
+    {
+        return typed<T>(pushForResult(page));
+    }
+    template<typename T>
+    QCoro::Task<std::optional<T>> showDialogFor(QWidget *content, DialogOverlay::Options options = {})
+    {
+        return typed<T>(showDialog(content, options));
+    }
+    template<typename T>
+    QCoro::Task<std::optional<T>> showSheetFor(QWidget *content, SheetOverlay::Options options = {})
+    {
+        return typed<T>(showSheet(content, options));
+    }
+    template<typename T>
+    static std::optional<T> resultAs(const QVariant &result)
+    {
+        if (!result.isValid())
+            return std::nullopt;
+        if (result.metaType() == QMetaType::fromType<T>())
+            return result.value<T>();
+        QVariant converted = result;
+        if (!converted.convert(QMetaType::fromType<T>()))
+            return std::nullopt;
+        return converted.value<T>();
+    }
     QList<Overlay *> overlays() const;
     Overlay *topOverlay() const;
     // Closes the overlay that holds this widget.
@@ -70,6 +104,13 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // Needs nothing of the navigator once the call has been made.
+    template<typename T>
+    static QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> call)
+    {
+        co_return resultAs<T>(co_await std::move(call));
+    }
+
     struct Page {
         QPointer<QWidget> widget;
         Completion<QVariant> result;
