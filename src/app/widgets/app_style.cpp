@@ -55,6 +55,34 @@ void drawField(QPainter *painter, const QRectF &box, const QPalette &palette, bo
     painter->restore();
 }
 
+// A check box as a round check: filled with the accent and a white tick when
+// on, an outlined circle when off.
+void drawCheckIndicator(QPainter *painter, const QRectF &rect, const QPalette &palette, bool on)
+{
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    const QRectF box = rect.adjusted(1, 1, -1, -1);
+    if (on) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(accentOf(palette));
+        painter->drawEllipse(box);
+        QPainterPath mark;
+        const QPointF centre = box.center();
+        const qreal side = box.width();
+        mark.moveTo(centre + QPointF(-0.22 * side, 0.02 * side));
+        mark.lineTo(centre + QPointF(-0.06 * side, 0.18 * side));
+        mark.lineTo(centre + QPointF(0.24 * side, -0.16 * side));
+        painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawPath(mark);
+    } else {
+        painter->setPen(QPen(palette.color(QPalette::Dark), 1.5));
+        painter->setBrush(Qt::NoBrush);
+        painter->drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
+    }
+    painter->restore();
+}
+
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
@@ -94,32 +122,9 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
             return;
         }
         break;
-    case PE_IndicatorCheckBox: {
-        painter->save();
-        painter->setRenderHint(QPainter::Antialiasing);
-        const QRectF box = QRectF(option->rect).adjusted(1, 1, -1, -1);
-        const bool on = option->state & State_On;
-        if (on) {
-            painter->setPen(Qt::NoPen);
-            painter->setBrush(accentOf(palette));
-            painter->drawEllipse(box);
-            QPainterPath mark;
-            const QPointF c = box.center();
-            const qreal s = box.width();
-            mark.moveTo(c + QPointF(-0.22 * s, 0.02 * s));
-            mark.lineTo(c + QPointF(-0.06 * s, 0.18 * s));
-            mark.lineTo(c + QPointF(0.24 * s, -0.16 * s));
-            painter->setPen(QPen(Qt::white, 2, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawPath(mark);
-        } else {
-            painter->setPen(QPen(palette.color(QPalette::Dark), 1.5));
-            painter->setBrush(Qt::NoBrush);
-            painter->drawEllipse(box.adjusted(0.75, 0.75, -0.75, -0.75));
-        }
-        painter->restore();
+    case PE_IndicatorCheckBox:
+        drawCheckIndicator(painter, QRectF(option->rect), palette, option->state & State_On);
         return;
-    }
     case PE_IndicatorRadioButton: {
         painter->save();
         painter->setRenderHint(QPainter::Antialiasing);

@@ -229,6 +229,295 @@ QPen ringPen(const RingPair &pair, qreal width, qreal g)
     return QPen(QBrush(sweep), width, Qt::SolidLine, Qt::FlatCap, Qt::MiterJoin);
 }
 
+// The picture at one moment: the clock time and how far the finish is.
+struct ClockMoment {
+    qreal hours;     // since the start, never wrapping
+    qreal clockHour; // the time of day, in [0, 24)
+    int halfDay;     // 0 for the first morning; odd ones are nights
+    bool night;
+    qreal turn;      // how far the hand is round the face, 0 to 1
+    qreal handAngle; // radians from 3 o'clock, clockwise on screen
+    qreal elapsedMs; // since the start
+    int quarter;     // quarters of a day since the start
+    qreal intoQuarterMs;
+    // The finish: the arc closes the ring while the face fades, then the
+    // ring whitens and shrinks into the icon's circle, its tile springs up
+    // behind and the arrow rises into it.
+    qreal fill;
+    qreal fade;
+    qreal keep; // 1 - fade
+    qreal toIcon;
+    qreal tile;
+    qreal arrow;
+    qreal opening; // the clock's own spring into place at the start
+    qreal ringRadius;
+    qreal ringWidth;
+};
+
+ClockMoment momentAt(qreal hours, qreal end)
+{
+    ClockMoment moment;
+    moment.hours = hours;
+    moment.clockHour = std::fmod(hours + 6, 24);
+    moment.halfDay = int(std::floor(hours / 12));
+    moment.night = moment.halfDay % 2 == 1;
+    moment.turn = std::fmod(hours, 12) / 12;
+    moment.handAngle = 2 * pi * moment.turn + pi / 2;
+    moment.elapsedMs = hours / 24 * DayClock::dayMs;
+    moment.quarter = int(std::floor(hours / 6));
+    moment.intoQuarterMs = std::fmod(hours, 6) / 24 * DayClock::dayMs;
+
+    const qreal finishS = end * DayClock::finishMs / 1000.0;
+    moment.fill = easeInOutCubic(part(finishS, 0, 0.5));
+    moment.fade = easeInCubic(part(finishS, 0.05, 0.42));
+    moment.keep = 1 - moment.fade;
+    moment.toIcon = easeInOutCubic(part(finishS, 0.42, 0.92));
+    moment.tile = DayClock::spring(part(finishS, 0.42, 1.2));
+    moment.arrow = DayClock::spring(part(finishS, 0.72, 1.35));
+    moment.opening = DayClock::spring(part(moment.elapsedMs, 0, 700));
+    moment.ringRadius = 80 - 53 * moment.toIcon;
+    moment.ringWidth = 9 + (8.1 - 9) * moment.toIcon;
+    return moment;
+}
+
+// The icon's tile, growing in behind the ring as the finish turns it into
+// the icon.
+void drawIconTile(QPainter &painter, const ClockMoment &moment)
+{
+    if (moment.toIcon <= 0)
+        return;
+    const qreal t = (0.62 + 0.38 * moment.tile) * 108;
+    const QRectF box(-t / 2, -t / 2, t, t);
+    QLinearGradient shade(0, box.top(), 0, box.bottom());
+    const qreal alpha = std::min(1.0, 2 * moment.toIcon);
+    shade.setColorAt(0, withOpacity(argb(0xFFA09BFF), alpha));
+    shade.setColorAt(1, withOpacity(argb(0xFF3B28B4), alpha));
+    painter.fillPath(Squircle::path(box, 0.235 * t), shade);
+}
+
+// How much the tick at angle phi lights up: fully under the hand, fading
+// within about an hour either side.
+qreal tickGlow(qreal phi, qreal handAngle)
+{
+    qreal delta = std::fmod(phi - handAngle, 2 * pi);
+    if (delta < 0)
+        delta += 2 * pi;
+    if (delta > pi)
+        delta -= 2 * pi;
+    return std::exp(-9 * delta * delta);
+}
+
+// The twelve ticks round the ring, every third one longer and numbered.
+void drawTicks(QPainter &painter, const ClockMoment &moment, const IosTokens &tokens)
+{
+    if (moment.fade >= 1)
+        return;
+    const QColor glowColour = argb(moment.night ? 0xFF8583F0 : 0xFFFFB800);
+    const QFont numeralFont = clockFont(11);
+    for (int i = 0; i < 12; ++i) {
+        const qreal phi = 2 * pi * i / 12 - pi / 2;
+        const qreal glow = tickGlow(phi, moment.handAngle);
+        const bool major = i % 3 == 0;
+        const qreal inner = 94 + 2 * glow - 22 * moment.fade;
+        const qreal outer = inner + (major ? 6 : 3.5) + 3 * glow;
+        const QColor base = tokens.tertiaryLabel;
+        QColor colour = blend(base, glowColour, glow);
+        colour.setAlphaF(float((major ? 0.9 : 0.5 + 0.5 * glow) * moment.keep));
+        painter.setPen(QPen(colour, 2 + glow, Qt::SolidLine, Qt::RoundCap));
+        const QPointF dir(std::cos(phi), std::sin(phi));
+        painter.drawLine(dir * inner, dir * outer);
+        if (!major)
+            continue;
+        const QString numeral = i == 0 ? QStringLiteral("12") : QString::number(i);
+        const QSizeF size = textSize(numeral, numeralFont, tokens.secondaryLabel);
+        const QPointF at = dir * 57 - QPointF(size.width() / 2, size.height() / 2);
+        painter.save();
+        painter.setOpacity(painter.opacity() * moment.keep);
+        drawText(painter, numeral, numeralFont, tokens.secondaryLabel, at);
+        painter.restore();
+    }
+}
+
+// The ring under the arc: plain on the first morning, after that the colour
+// of the half-day before.
+void drawRingTrack(QPainter &painter, const ClockMoment &moment, const IosTokens &tokens)
+{
+    painter.setBrush(Qt::NoBrush);
+    if (moment.halfDay == 0)
+        painter.setPen(
+            QPen(blend(tokens.fill, Qt::white, moment.toIcon), moment.ringWidth, Qt::SolidLine, Qt::FlatCap));
+    else
+        painter.setPen(ringPen(moment.night ? gold : violet, moment.ringWidth, moment.toIcon));
+    painter.drawEllipse(QPointF(0, 0), moment.ringRadius, moment.ringRadius);
+}
+
+// The day's or the night's arc, from 6 o'clock round to the hand; the finish
+// closes it.
+void drawDayArc(QPainter &painter, const ClockMoment &moment)
+{
+    const qreal span = moment.turn + (1 - moment.turn) * moment.fill;
+    if (span <= 0)
+        return;
+    const qreal radius = moment.ringRadius;
+    painter.setPen(ringPen(moment.night ? violet : gold, moment.ringWidth, moment.toIcon));
+    if (span >= 0.999) {
+        painter.drawEllipse(QPointF(0, 0), radius, radius);
+        return;
+    }
+    const QRectF circle(-radius, -radius, 2 * radius, 2 * radius);
+    QPainterPath arc;
+    arc.arcMoveTo(circle, -90);
+    arc.arcTo(circle, -90, -360 * span);
+    painter.drawPath(arc);
+}
+
+// The sky's gradient on the disc; what follows is clipped to the disc.
+void drawSkyGradient(QPainter &layer, qreal clockHour)
+{
+    const DayClock::Sky colours = DayClock::skyAt(clockHour);
+    QLinearGradient shade(0, -43, 0, 43);
+    shade.setColorAt(0, colours.top);
+    shade.setColorAt(1, colours.bottom);
+    QPainterPath disc;
+    disc.addEllipse(QPointF(0, 0), 43, 43);
+    layer.fillPath(disc, shade);
+    layer.setClipPath(disc);
+}
+
+// The stars come out after sunset and go before dawn, each twinkling.
+void drawStars(QPainter &layer, const ClockMoment &moment)
+{
+    const qreal shown = std::max(part(moment.clockHour, 18.5, 20.5), 1 - part(moment.clockHour, 4, 5.8));
+    if (shown <= 0)
+        return;
+    layer.setPen(Qt::NoPen);
+    for (size_t k = 0; k < stars.size(); ++k) {
+        const Star &star = stars[k];
+        const qreal twinkle = (0.65 + 0.35 * std::sin(2.1 * qreal(k) + 1.9 * moment.hours)) * shown;
+        layer.setBrush(withOpacity(Qt::white, twinkle));
+        layer.drawEllipse(QPointF(star.x, star.y), star.radius * shown, star.radius * shown);
+    }
+}
+
+// At each quarter of a day the last quarter's symbol rises away and the new
+// one springs up from below; the first quarter's has nothing before it.
+void drawQuarterSymbols(QPainter &layer, const ClockMoment &moment)
+{
+    const bool first = moment.hours < 6;
+    const qreal into = moment.intoQuarterMs;
+    const qreal in = first ? DayClock::spring(part(into, 160, 760)) : DayClock::spring(part(into, 60, 660));
+    const qreal out = first ? 1 : easeInCubic(part(into, 0, 170));
+    if (out < 1) {
+        layer.save();
+        layer.translate(0, -7 - 26 * out);
+        drawSymbol(layer, moment.quarter - 1, 1 - out);
+        layer.restore();
+    }
+    if (in > 0) {
+        layer.save();
+        layer.translate(0, 22 * (1 - in) - 7);
+        layer.scale(0.6 + 0.4 * in, 0.6 + 0.4 * in);
+        drawSymbol(layer, moment.quarter, part(in, 0, 0.6));
+        layer.restore();
+    }
+}
+
+void drawTimeLabel(QPainter &layer, qreal hours)
+{
+    const QString label = DayClock::timeLabel(hours);
+    const QFont labelFont = clockFont(10);
+    drawTabular(layer, label, labelFont, Qt::white, QPointF(-tabularWidth(label, labelFont, Qt::white) / 2, 18));
+}
+
+// The sky disc in the middle with its stars, symbol and time, shrinking away
+// as the face fades.
+void drawSkyDisc(QPainter &painter, const ClockMoment &moment)
+{
+    if (moment.fade >= 1)
+        return;
+    const auto sky = [&moment](QPainter &layer) {
+        layer.scale(1 - 0.45 * moment.fade, 1 - 0.45 * moment.fade);
+        drawSkyGradient(layer, moment.clockHour);
+        drawStars(layer, moment);
+        drawQuarterSymbols(layer, moment);
+        drawTimeLabel(layer, moment.hours);
+    };
+    PainterLayer::draw(painter, QRectF(-47, -47, 94, 94), moment.keep, sky);
+}
+
+// A crescent, its horns turning as the night goes on.
+void drawMoon(QPainter &painter, const ClockMoment &moment, const IosTokens &tokens)
+{
+    painter.rotate((0.6 * moment.turn - 0.5) * 180 / pi);
+    QPainterPath moon;
+    moon.addEllipse(QPointF(0, 0), 10, 10);
+    QPainterPath bite;
+    bite.addEllipse(QPointF(5, -3.4), 8.6, 8.6);
+    painter.setBrush(argb(tokens.dark ? 0xFFB9B8FF : 0xFF8583F0));
+    painter.drawPath(moon.subtracted(bite));
+}
+
+// A disc with eight rays, slowly turning.
+void drawSun(QPainter &painter, const ClockMoment &moment)
+{
+    painter.rotate(0.42 * moment.hours * 180 / pi);
+    const QColor sun = argb(0xFFFFB800);
+    painter.setBrush(sun);
+    painter.drawEllipse(QPointF(0, 0), 6.4, 6.4);
+    painter.setPen(QPen(sun, 2.2, Qt::SolidLine, Qt::RoundCap));
+    for (int ray = 0; ray < 8; ++ray) {
+        const QPointF dir(std::cos(ray * pi / 4), std::sin(ray * pi / 4));
+        painter.drawLine(dir * 9.4, dir * 11.6);
+    }
+}
+
+// The sun by day and the moon by night ride the ring at the hand, in a gap
+// of their own; each grows in after 6 o'clock and shrinks away before it
+// (the first morning's sun springs in with the clock).
+void drawSunOrMoon(QPainter &painter, const ClockMoment &moment, const IosTokens &tokens)
+{
+    if (moment.fade >= 1)
+        return;
+    qreal size = moment.halfDay == 0 && moment.turn < 0.5
+                     ? moment.opening
+                     : easeOutCubic(part(12 * std::min(moment.turn, 1 - moment.turn), 0, 0.55));
+    size *= moment.keep;
+    if (size <= 0)
+        return;
+    painter.save();
+    painter.translate(moment.ringRadius * std::cos(moment.handAngle), moment.ringRadius * std::sin(moment.handAngle));
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(tokens.groupedBackground);
+    painter.drawEllipse(QPointF(0, 0), 14.5 * size, 14.5 * size);
+    painter.scale(size, size);
+    if (moment.night)
+        drawMoon(painter, moment, tokens);
+    else
+        drawSun(painter, moment);
+    painter.restore();
+}
+
+// The icon's arrow rising into the ring at the end of the finish: the
+// opening's arrow at 27/256.
+void drawArrow(QPainter &painter, const ClockMoment &moment)
+{
+    if (moment.arrow <= 0)
+        return;
+    painter.save();
+    painter.translate(0, 16 * (1 - moment.arrow));
+    QPainterPath path;
+    path.moveTo(0, 10.7578125);
+    path.lineTo(0, -11.70703125);
+    path.moveTo(-8.96484375, -1.79296875);
+    path.lineTo(0, -11.70703125);
+    path.lineTo(8.96484375, -1.79296875);
+    painter.setBrush(Qt::NoBrush);
+    painter.setPen(QPen(withOpacity(Qt::white, std::min(1.0, 2 * moment.arrow)), 6.22265625, Qt::SolidLine,
+                        Qt::RoundCap, Qt::RoundJoin));
+    painter.drawPath(path);
+    painter.restore();
+}
+
 } // namespace
 
 DayClock::DayClock(qreal size, QWidget *parent) : QWidget(parent), m_size(size), m_end(new Animation(this))
@@ -336,14 +625,14 @@ qreal DayClock::spring(qreal x)
     return 1 - std::exp(-6.5 * x) * std::cos(9.5 * x) * (1 - 0.15 * x);
 }
 
-DayClock::Sky DayClock::skyAt(qreal c)
+DayClock::Sky DayClock::skyAt(qreal hour)
 {
     for (size_t i = 1; i < skyTable.size(); ++i) {
         const SkyRow &row = skyTable[i];
-        if (row.hour < c)
+        if (row.hour < hour)
             continue;
         const SkyRow &before = skyTable[i - 1];
-        const qreal t = (c - before.hour) / (row.hour - before.hour);
+        const qreal t = (hour - before.hour) / (row.hour - before.hour);
         return Sky{blend(argb(before.top), argb(row.top), t), blend(argb(before.bottom), argb(row.bottom), t)};
     }
     return Sky{argb(skyTable.back().top), argb(skyTable.back().bottom)};
@@ -351,8 +640,8 @@ DayClock::Sky DayClock::skyAt(qreal c)
 
 QString DayClock::timeLabel(qreal hours)
 {
-    const qreal c = std::fmod(hours + 6, 24);
-    const int minutes = int(std::floor(4 * c)) * 15;
+    const qreal clockHour = std::fmod(hours + 6, 24);
+    const int minutes = int(std::floor(4 * clockHour)) * 15;
     const int h24 = (minutes / 60) % 24;
     const int shown = h24 % 12 == 0 ? 12 : h24 % 12;
     return QStringLiteral("%1:%2 %3")
@@ -361,204 +650,22 @@ QString DayClock::timeLabel(qreal hours)
         .arg(h24 > 11 ? QStringLiteral("PM") : QStringLiteral("AM"));
 }
 
-void DayClock::paint(QPainter &p, qreal side, qreal H, qreal end, const IosTokens &tokens)
+void DayClock::paint(QPainter &painter, qreal side, qreal hours, qreal end, const IosTokens &tokens)
 {
-    // Clock time.
-    const qreal c = std::fmod(H + 6, 24);
-    const int n = int(std::floor(H / 12));
-    const bool night = n % 2 == 1;
-    const qreal q = std::fmod(H, 12) / 12;
-    const qreal theta = 2 * pi * q + pi / 2;
-    const qreal elapsedMs = H / 24 * dayMs;
-    const int quarter = int(std::floor(H / 6));
-    const qreal intoQuarterMs = std::fmod(H, 6) / 24 * dayMs;
-
-    // The finish.
-    const qreal s = end * finishMs / 1000.0;
-    const qreal fill = easeInOutCubic(part(s, 0, 0.5));
-    const qreal fade = easeInCubic(part(s, 0.05, 0.42));
-    const qreal keep = 1 - fade;
-    const qreal g = easeInOutCubic(part(s, 0.42, 0.92));
-    const qreal tile = spring(part(s, 0.42, 1.2));
-    const qreal arrow = spring(part(s, 0.72, 1.35));
-    const qreal opening = spring(part(elapsedMs, 0, 700));
-
-    p.save();
-    p.setRenderHint(QPainter::Antialiasing);
-    p.setRenderHint(QPainter::SmoothPixmapTransform);
-    p.translate(side / 2, side / 2);
-    const qreal unit = side / 220 * (0.86 + 0.14 * opening);
-    p.scale(unit, unit);
-
-    // 1. The icon's tile.
-    if (g > 0) {
-        const qreal t = (0.62 + 0.38 * tile) * 108;
-        const QRectF box(-t / 2, -t / 2, t, t);
-        QLinearGradient shade(0, box.top(), 0, box.bottom());
-        const qreal alpha = std::min(1.0, 2 * g);
-        shade.setColorAt(0, withOpacity(argb(0xFFA09BFF), alpha));
-        shade.setColorAt(1, withOpacity(argb(0xFF3B28B4), alpha));
-        p.fillPath(Squircle::path(box, 0.235 * t), shade);
-    }
-
-    // 2. Ticks and numerals.
-    if (fade < 1) {
-        const QColor glowColour = argb(night ? 0xFF8583F0 : 0xFFFFB800);
-        const QFont numeralFont = clockFont(11);
-        for (int i = 0; i < 12; ++i) {
-            const qreal phi = 2 * pi * i / 12 - pi / 2;
-            qreal delta = std::fmod(phi - theta, 2 * pi);
-            if (delta < 0)
-                delta += 2 * pi;
-            if (delta > pi)
-                delta -= 2 * pi;
-            const qreal glow = std::exp(-9 * delta * delta);
-            const bool major = i % 3 == 0;
-            const qreal r1 = 94 + 2 * glow - 22 * fade;
-            const qreal r2 = r1 + (major ? 6 : 3.5) + 3 * glow;
-            const QColor base = tokens.tertiaryLabel;
-            QColor colour = blend(base, glowColour, glow);
-            colour.setAlphaF(float((major ? 0.9 : 0.5 + 0.5 * glow) * keep));
-            p.setPen(QPen(colour, 2 + glow, Qt::SolidLine, Qt::RoundCap));
-            const QPointF dir(std::cos(phi), std::sin(phi));
-            p.drawLine(dir * r1, dir * r2);
-            if (major) {
-                const QString numeral = i == 0 ? QStringLiteral("12") : QString::number(i);
-                const QSizeF size = textSize(numeral, numeralFont, tokens.secondaryLabel);
-                const QPointF at = dir * 57 - QPointF(size.width() / 2, size.height() / 2);
-                p.save();
-                p.setOpacity(p.opacity() * keep);
-                drawText(p, numeral, numeralFont, tokens.secondaryLabel, at);
-                p.restore();
-            }
-        }
-    }
-
-    // 3. The ring's track.
-    const qreal R = 80 - 53 * g;
-    const qreal W = 9 + (8.1 - 9) * g;
-    p.setBrush(Qt::NoBrush);
-    if (n == 0)
-        p.setPen(QPen(blend(tokens.fill, Qt::white, g), W, Qt::SolidLine, Qt::FlatCap));
-    else
-        p.setPen(ringPen(night ? gold : violet, W, g));
-    p.drawEllipse(QPointF(0, 0), R, R);
-
-    // 4. The day's or the night's arc, from 6 o'clock.
-    const qreal a = q + (1 - q) * fill;
-    if (a > 0) {
-        p.setPen(ringPen(night ? violet : gold, W, g));
-        if (a >= 0.999) {
-            p.drawEllipse(QPointF(0, 0), R, R);
-        } else {
-            const QRectF circle(-R, -R, 2 * R, 2 * R);
-            QPainterPath arc;
-            arc.arcMoveTo(circle, -90);
-            arc.arcTo(circle, -90, -360 * a);
-            p.drawPath(arc);
-        }
-    }
-
-    // 5. The sky disc with its stars, symbol and time.
-    if (fade < 1) {
-        auto sky = [&](QPainter &layer) {
-            layer.scale(1 - 0.45 * fade, 1 - 0.45 * fade);
-            const Sky colours = skyAt(c);
-            QLinearGradient shade(0, -43, 0, 43);
-            shade.setColorAt(0, colours.top);
-            shade.setColorAt(1, colours.bottom);
-            QPainterPath disc;
-            disc.addEllipse(QPointF(0, 0), 43, 43);
-            layer.fillPath(disc, shade);
-            layer.setClipPath(disc);
-
-            const qreal sv = std::max(part(c, 18.5, 20.5), 1 - part(c, 4, 5.8));
-            if (sv > 0) {
-                layer.setPen(Qt::NoPen);
-                for (size_t k = 0; k < stars.size(); ++k) {
-                    const Star &star = stars[k];
-                    const qreal twinkle = (0.65 + 0.35 * std::sin(2.1 * qreal(k) + 1.9 * H)) * sv;
-                    layer.setBrush(withOpacity(Qt::white, twinkle));
-                    layer.drawEllipse(QPointF(star.x, star.y), star.radius * sv, star.radius * sv);
-                }
-            }
-
-            const bool first = H < 6;
-            const qreal m = intoQuarterMs;
-            const qreal b = first ? spring(part(m, 160, 760)) : spring(part(m, 60, 660));
-            const qreal e = first ? 1 : easeInCubic(part(m, 0, 170));
-            if (e < 1) {
-                layer.save();
-                layer.translate(0, -7 - 26 * e);
-                drawSymbol(layer, quarter - 1, 1 - e);
-                layer.restore();
-            }
-            if (b > 0) {
-                layer.save();
-                layer.translate(0, 22 * (1 - b) - 7);
-                layer.scale(0.6 + 0.4 * b, 0.6 + 0.4 * b);
-                drawSymbol(layer, quarter, part(b, 0, 0.6));
-                layer.restore();
-            }
-
-            const QString label = timeLabel(H);
-            const QFont labelFont = clockFont(10);
-            drawTabular(layer, label, labelFont, Qt::white,
-                        QPointF(-tabularWidth(label, labelFont, Qt::white) / 2, 18));
-        };
-        PainterLayer::draw(p, QRectF(-47, -47, 94, 94), keep, sky);
-    }
-
-    // 6. The sun by day, the moon by night, on the hand.
-    if (fade < 1) {
-        qreal k = n == 0 && q < 0.5 ? opening : easeOutCubic(part(12 * std::min(q, 1 - q), 0, 0.55));
-        k *= keep;
-        if (k > 0) {
-            p.save();
-            p.translate(R * std::cos(theta), R * std::sin(theta));
-            // A gap in the ring round the body.
-            p.setPen(Qt::NoPen);
-            p.setBrush(tokens.groupedBackground);
-            p.drawEllipse(QPointF(0, 0), 14.5 * k, 14.5 * k);
-            p.scale(k, k);
-            if (night) {
-                p.rotate((0.6 * q - 0.5) * 180 / pi);
-                QPainterPath moon;
-                moon.addEllipse(QPointF(0, 0), 10, 10);
-                QPainterPath bite;
-                bite.addEllipse(QPointF(5, -3.4), 8.6, 8.6);
-                p.setBrush(argb(tokens.dark ? 0xFFB9B8FF : 0xFF8583F0));
-                p.drawPath(moon.subtracted(bite));
-            } else {
-                p.rotate(0.42 * H * 180 / pi);
-                const QColor sun = argb(0xFFFFB800);
-                p.setBrush(sun);
-                p.drawEllipse(QPointF(0, 0), 6.4, 6.4);
-                p.setPen(QPen(sun, 2.2, Qt::SolidLine, Qt::RoundCap));
-                for (int j = 0; j < 8; ++j) {
-                    const QPointF dir(std::cos(j * pi / 4), std::sin(j * pi / 4));
-                    p.drawLine(dir * 9.4, dir * 11.6);
-                }
-            }
-            p.restore();
-        }
-    }
-
-    // 7. The arrow rises into the ring: the opening's arrow at 27/256.
-    if (arrow > 0) {
-        p.save();
-        p.translate(0, 16 * (1 - arrow));
-        QPainterPath path;
-        path.moveTo(0, 10.7578125);
-        path.lineTo(0, -11.70703125);
-        path.moveTo(-8.96484375, -1.79296875);
-        path.lineTo(0, -11.70703125);
-        path.lineTo(8.96484375, -1.79296875);
-        p.setBrush(Qt::NoBrush);
-        p.setPen(QPen(withOpacity(Qt::white, std::min(1.0, 2 * arrow)), 6.22265625, Qt::SolidLine, Qt::RoundCap,
-                      Qt::RoundJoin));
-        p.drawPath(path);
-        p.restore();
-    }
-    p.restore();
+    const ClockMoment moment = momentAt(hours, end);
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setRenderHint(QPainter::SmoothPixmapTransform);
+    painter.translate(side / 2, side / 2);
+    // Drawn on a face 220 units across that springs in from 86 % of its size.
+    const qreal unit = side / 220 * (0.86 + 0.14 * moment.opening);
+    painter.scale(unit, unit);
+    drawIconTile(painter, moment);
+    drawTicks(painter, moment, tokens);
+    drawRingTrack(painter, moment, tokens);
+    drawDayArc(painter, moment);
+    drawSkyDisc(painter, moment);
+    drawSunOrMoon(painter, moment, tokens);
+    drawArrow(painter, moment);
+    painter.restore();
 }
