@@ -18,6 +18,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelmo {
+
 namespace BenchSupport {
 
 template<typename T>
@@ -95,3 +97,5 @@ inline int runAndCompare(int &argc, char **argv, const std::vector<std::pair<con
 }
 
 } // namespace BenchSupport
+
+} // namespace zelmo

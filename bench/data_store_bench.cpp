@@ -11,6 +11,8 @@
 
 #include <sqlite3.h>
 
+using namespace zelmo;
+
 namespace {
 
 using BenchSupport::await;

@@ -19,6 +19,8 @@
 #include <map>
 #include <memory>
 
+using namespace zelmo;
+
 namespace {
 
 using BenchSupport::await;

@@ -18,6 +18,8 @@
 #include <map>
 #include <memory>
 
+using namespace zelmo;
+
 namespace {
 
 struct Entry {

@@ -20,6 +20,8 @@
 #include "services/update_service.h"
 #include "sync/sync_service.h"
 
+namespace zelmo {
+
 AppServices::AppServices() = default;
 
 AppServices::~AppServices()
@@ -45,3 +47,5 @@ AppServices::~AppServices()
     update.reset();
     settings.reset();
 }
+
+} // namespace zelmo

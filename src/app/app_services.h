@@ -2,6 +2,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 class BiometricService;
 class CloudSync;
 class ComputerUpdate;
@@ -54,3 +56,5 @@ public:
     std::unique_ptr<SyncService> sync;
     std::unique_ptr<BiometricService> biometric;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelmo {
+
 // The screens the root view chooses between to fill the window.
 enum class FirstScreen {
     quick,
@@ -9,3 +11,5 @@ enum class FirstScreen {
     lock,
     home,
 };
+
+} // namespace zelmo

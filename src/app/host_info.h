@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // What the host program tells the app about itself: the names and numbers of
 // its version block. The company and product names decide the data folder.
 struct HostInfo {
@@ -17,3 +19,5 @@ struct HostInfo {
         return QStringLiteral("%1 %2 (%3) release").arg(displayName, version, QString::number(build));
     }
 };
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 AppMain::AppMain(const HostInfo &host, const QStringList &arguments) : m_host(host), m_arguments(arguments) {}
 
 AppMain::~AppMain()
@@ -92,3 +94,5 @@ void AppMain::shutdown()
     m_instance.reset();
     m_window = nullptr;
 }
+
+} // namespace zelmo

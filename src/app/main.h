@@ -7,6 +7,9 @@
 #include <memory>
 
 class QMainWindow;
+
+namespace zelmo {
+
 class SingleInstance;
 class Startup;
 
@@ -39,3 +42,5 @@ private:
     std::unique_ptr<Startup> m_startup;
     int m_exitCode = 0;
 };
+
+} // namespace zelmo

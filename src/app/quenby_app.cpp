@@ -24,6 +24,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 FirstScreen FirstScreenState::screen() const
 {
     if (quickAddPending && setupDone)
@@ -156,3 +158,5 @@ void QuenbyApp::resizeEvent(QResizeEvent *)
 {
     m_navigator->setGeometry(rect());
 }
+
+} // namespace zelmo

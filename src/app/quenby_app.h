@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class AppServices;
 class Navigator;
 
@@ -63,3 +65,5 @@ private:
     QPointer<QWidget> m_screen;
     bool m_pending = false;
 };
+
+} // namespace zelmo

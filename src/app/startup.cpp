@@ -38,6 +38,8 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+namespace zelmo {
+
 Startup::Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent)
     : QObject(parent), m_window(window), m_host(std::move(host)), m_arguments(std::move(arguments))
 {
@@ -199,3 +201,5 @@ QCoro::Task<> Startup::startReminders()
     s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
     s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });
 }
+
+} // namespace zelmo

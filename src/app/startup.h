@@ -15,10 +15,12 @@
 #include <memory>
 #include <optional>
 
+class QWidget;
+
+namespace zelmo {
 
 class Look;
 class PlatformPrefs;
-class QWidget;
 class SettingsLookSource;
 class UiClock;
 
@@ -83,3 +85,5 @@ private:
     UiClock *m_uiClock = nullptr;
     std::optional<bool> m_trayAvailable;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QStringDecoder>
 
+namespace zelmo {
+
 QStringList collectArguments(int argc, const char *const *argv)
 {
     QStringList out;
@@ -12,3 +14,5 @@ QStringList collectArguments(int argc, const char *const *argv)
     }
     return out;
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 #include <QApplication>
 #include <QMainWindow>
 
+using namespace zelmo;
+
 int main(int argc, char **argv)
 {
     QApplication application(argc, argv);

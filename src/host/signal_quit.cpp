@@ -7,6 +7,8 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+namespace zelmo {
+
 namespace {
 
 int g_fds[2] = {-1, -1};
@@ -45,3 +47,5 @@ void SignalQuit::onSignal(int)
     const char byte = 1;
     [[maybe_unused]] const auto written = ::write(g_fds[0], &byte, 1);
 }
+
+} // namespace zelmo

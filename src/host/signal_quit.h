@@ -4,6 +4,8 @@
 
 class QSocketNotifier;
 
+namespace zelmo {
+
 // Turns SIGINT and SIGTERM into a normal quit of the event loop, so the app
 // closes its database on the way out. The handler only writes a byte to a
 // socket; the event loop does the rest.
@@ -18,3 +20,5 @@ private:
 
     QSocketNotifier *m_notifier = nullptr;
 };
+
+} // namespace zelmo

@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 // The whole app started on a folder of its own, set up and without a PIN, so
@@ -87,3 +89,5 @@ TEST_F(RootShellTest, StartUpRegistersThePackagedLicences)
         inter = inter || entry.package == QStringLiteral("Inter (the font used all over the app)");
     EXPECT_TRUE(inter);
 }
+
+} // namespace zelmo

@@ -28,6 +28,8 @@
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+namespace zelmo {
+
 namespace {
 
 HostInfo host()
@@ -300,3 +302,5 @@ TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
     sqlite3_close(db);
     EXPECT_THROW(start(make()), StateError);
 }
+
+} // namespace zelmo

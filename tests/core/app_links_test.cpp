@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 // What a failing link told the user.
@@ -154,3 +156,5 @@ TEST(AppLinks, SharingOnThisComputerOffersTheDownloadLinkForFourSeconds)
     EXPECT_EQ(told[0].ms, 4000);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:56: PlatformError")).size(), 1);
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(AppPaths, TheDataFolderIsNamedAfterCompanyAndProduct)
 {
     const struct {
@@ -33,3 +35,5 @@ TEST(AppPaths, TheDataFolderFollowsXdgDataHome)
     EXPECT_EQ(AppPaths::dataDir(), QDir(home).filePath(QCoreApplication::organizationName() + QLatin1Char('/')
                                                        + QCoreApplication::applicationName()));
 }
+
+} // namespace zelmo

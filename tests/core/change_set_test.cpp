@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 const QString a = QStringLiteral("a");
@@ -55,3 +57,5 @@ TEST(ChangeSet, ALaterChangeIsTakenInByWhatTheRecordWentThrough)
         EXPECT_EQ(changes, c.expected) << c.what;
     }
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(DateText, TranslatesTheAppsPatternsToQts)
 {
     struct Case { const char *app; const char *qt; };
@@ -51,3 +53,5 @@ TEST(DateText, FormatsInEnglishUnitedStates)
     EXPECT_EQ(DateText::format(QDate(2026, 12, 25), QStringLiteral("EEE, d MMM")), QStringLiteral("Fri, 25 Dec"));
     EXPECT_EQ(DateText::format(QTime(21, 0), QStringLiteral("h:mm a")), QStringLiteral("9:00 PM"));
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 // These run under TZ=Europe/Berlin: clocks go forward at 02:00 on
 // 29 March 2026 and back at 03:00 on 25 October 2026.
 
@@ -116,3 +118,5 @@ TEST(DayKeys, WeeksStartOnTheChosenDay)
         EXPECT_EQ(startOfWeek(c.moment, c.weekStart), c.expected);
     }
 }
+
+} // namespace zelmo

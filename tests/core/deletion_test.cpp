@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
 
 TEST(Deletion, OnlyTheFirstSettlingCallTakesEffect)
 {
@@ -73,3 +74,5 @@ TEST(Deletion, TheStoresUndoRevivesTheRowsAndReloads)
     t.store.reset();
     runTask(late->undo());
 }
+
+} // namespace zelmo

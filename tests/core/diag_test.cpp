@@ -11,6 +11,8 @@
 #include <thread>
 #include <vector>
 
+namespace zelmo {
+
 TEST(Diag, WritesTimeStampedEventLinesAfterTheStartLine)
 {
     DiagFile log;
@@ -174,3 +176,5 @@ TEST(DiagDeathTest, AnUncaughtExceptionIsLoggedBeforeTheProgramEnds)
         "");
     EXPECT_TRUE(log.text().contains(QLatin1String("ERROR uncaught: StateError: lost")));
 }
+
+} // namespace zelmo

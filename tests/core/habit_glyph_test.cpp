@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(HabitGlyph, IconIndexPicksASymbolModulo24)
 {
     EXPECT_EQ(HabitGlyph::symbolNames().size(), 24);
@@ -41,3 +43,5 @@ TEST(HabitGlyph, NegativeIndexShowsTheFirstCharacterOfTheName)
         EXPECT_EQ(glyph.color, QColor(Qt::white));
     }
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(JsonWriter, KeepsRowMemberOrderAndWritesEveryKind)
 {
     const Row inner{{QStringLiteral("t"), QStringLiteral("milk")}, {QStringLiteral("d"), false}};
@@ -28,3 +30,5 @@ TEST(JsonWriter, NumbersRoundTripAndNonFiniteBecomesNull)
     EXPECT_EQ(JsonWriter::write(qint64(1767225600123)), QByteArray("1767225600123"));
     EXPECT_EQ(JsonWriter::write(std::numeric_limits<double>::infinity()), QByteArray("null"));
 }
+
+} // namespace zelmo

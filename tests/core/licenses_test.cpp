@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 struct LicensesTest : testing::Test {
@@ -103,3 +105,5 @@ TEST_F(LicensesTest, RegisteringAgainKeepsOneSourceAndSourcesKeepTheirOrder)
     EXPECT_EQ(packagesOf(registry.entries()),
               (QStringList{QStringLiteral("X"), QStringLiteral("Inter (the font used all over the app)")}));
 }
+
+} // namespace zelmo

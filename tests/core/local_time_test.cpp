@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 // CTest runs these in Europe/Berlin: clocks go forward on 29 March 2026 at
 // 02:00 and back on 25 October 2026 at 03:00.
 
@@ -32,3 +34,5 @@ TEST(LocalTime, MonthStepsOverflowInsteadOfClamping)
         EXPECT_EQ(addMonthsOverflowing(c.from, c.months), c.expected)
             << c.from.toString(Qt::ISODate).toStdString();
 }
+
+} // namespace zelmo

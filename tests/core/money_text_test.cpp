@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(MoneyText, GroupsRoundsAndPutsTheSymbolInFront)
 {
     struct Case { double amount; const char *symbol; const char *text; };
@@ -35,3 +37,5 @@ TEST(MoneyText, GroupsRoundsAndPutsTheSymbolInFront)
         EXPECT_EQ(money(c.amount, QString::fromUtf8(c.symbol)), QString::fromUtf8(c.text));
     }
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 // The CSS curve through (x1, y1) (x2, y2), solved for x by bisection.
@@ -103,3 +105,5 @@ TEST(Squircle, FillsItsBoxWithSoftCorners)
     EXPECT_TRUE(top.contains(QPointF(box.left() + 0.5, box.bottom() - 0.5)));
     EXPECT_FALSE(top.contains(QPointF(box.left() + 0.5, box.top() + 0.5)));
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 QColor argb(QRgb value)
@@ -165,3 +167,5 @@ TEST(TypeScale, FontsFollowTheTextScaleAndBoldText)
     EXPECT_EQ(body.withWeight(800).font(1.0, true).weight(), QFont::ExtraBold);
     EXPECT_NEAR(body.lineSpacing(2.0), 17 * 1.3 * 2, 1e-9);
 }
+
+} // namespace zelmo

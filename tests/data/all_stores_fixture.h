@@ -12,6 +12,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 // A real data store on a temporary folder with the habit, money and journal
 // stores over it; the stores read a fake week start and currency.
 struct AllStoresTest : testing::Test {
@@ -61,3 +63,5 @@ struct AllStoresTest : testing::Test {
         return QDateTime(QDate(y, m, d), QTime(h, min));
     }
 };
+
+} // namespace zelmo

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 void writeFile(const QString &path, const QByteArray &bytes)
@@ -253,3 +255,5 @@ TEST(Backup, AnEntryLargerThanTheArchiveCouldHoldIsRefused)
         EXPECT_EQ(e.message(), QStringLiteral("Not a Zelmo backup"));
     }
 }
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "all_stores_fixture.h"
 
+namespace zelmo {
+
 using CalendarSettingsTest = AllStoresTest;
 
 TEST_F(CalendarSettingsTest, TheHabitAndMoneyStoresReadTheWeekStartAndCurrencyGiven)
@@ -28,3 +30,5 @@ TEST_F(CalendarSettingsTest, TheHabitAndMoneyStoresReadTheWeekStartAndCurrencyGi
     EXPECT_EQ(money.symbol(), QStringLiteral("£"));
     EXPECT_EQ(money.fmt(12.5), QStringLiteral("£12.5"));
 }
+
+} // namespace zelmo

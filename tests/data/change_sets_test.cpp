@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QSignalSpy>
 
+namespace zelmo {
+
 namespace {
 
 // One list signal as it was heard.
@@ -207,3 +209,5 @@ TEST_F(ChangeSetsTest, TheJournalStoreNamesItsEntries)
         {"deleteEntry", [&] { return settle(journal.deleteEntry(journal.entries().first())); }, {removed("entries", {"j"})}},
     });
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 
 #include <vector>
 
+namespace zelmo {
+
 namespace {
 
 Row taskRow(const QString &id, const QString &title = QStringLiteral("Call the plumber"))
@@ -185,3 +187,5 @@ TEST_F(ChangeTest, NumbersAreHandedOutInIssueOrderWhateverTheOrderOfCompletion)
     for (int i = 0; i < 20; ++i)
         EXPECT_EQ(rows[i].value(QStringLiteral("sq")).toLongLong(), i + 1);
 }
+
+} // namespace zelmo

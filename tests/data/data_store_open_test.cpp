@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 qint64 scalar(TempStore &t, const QString &sql)
@@ -230,3 +232,5 @@ TEST(DataStoreOpen, UsingTheStoreBeforeInitIsAnError)
     EXPECT_THROW(store.db(), StateError);
     EXPECT_THROW(runTask(store.put(QStringLiteral("tasks"), Row{})), StateError);
 }
+
+} // namespace zelmo

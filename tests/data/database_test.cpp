@@ -11,6 +11,8 @@
 
 #include <unistd.h>
 
+namespace zelmo {
+
 namespace {
 
 struct DatabaseTest : testing::Test {
@@ -120,3 +122,5 @@ TEST_F(DatabaseTest, ACommittedWriteSurvivesTheProcessDyingAtOnce)
     sqlite3_finalize(stmt);
     sqlite3_close(raw);
 }
+
+} // namespace zelmo

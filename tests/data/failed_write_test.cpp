@@ -6,6 +6,8 @@
 
 #include <QSignalSpy>
 
+namespace zelmo {
+
 namespace {
 
 struct FailedWriteTest : AllStoresTest {
@@ -155,3 +157,5 @@ TEST_F(FailedWriteTest, JournalEntriesStayAsTheyWere)
                           {"deleteEntry", [&] { return settle(journal.deleteEntry(entry)); }}});
     EXPECT_EQ(journal.search(QStringLiteral("walk"), QStringLiteral("all")).size(), 1);
 }
+
+} // namespace zelmo

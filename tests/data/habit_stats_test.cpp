@@ -6,6 +6,8 @@
 
 #include <initializer_list>
 
+namespace zelmo {
+
 namespace {
 
 // Saturday 14 March 2026 unless a case says otherwise.
@@ -180,3 +182,5 @@ TEST(HabitStats, WeeksAndStartDays)
     EXPECT_EQ(HabitStats::startDay(habit, logOf(kSaturday, {20, 3})), kSaturday.addDays(-20));
     EXPECT_EQ(HabitStats::doneInWeek(habit, logOf(kSaturday, {0, 5, 6, 7}), QDate(2026, 3, 9)), 2);
 }
+
+} // namespace zelmo

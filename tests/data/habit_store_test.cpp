@@ -5,6 +5,8 @@
 
 #include <QSignalSpy>
 
+namespace zelmo {
+
 namespace {
 
 Habit habit(const QString &id, const QDateTime &created)
@@ -166,3 +168,5 @@ TEST_F(HabitStoreTest, UndoingADeletionBringsBackTheHabitAndEveryLogDay)
     EXPECT_EQ(habits.valueOn(*other, today), 1);
     EXPECT_TRUE(t.query(QStringLiteral("SELECT id FROM habits WHERE del=1")).isEmpty());
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 QDateTime at(int y, int m, int d, int h = 12, int min = 0)
@@ -288,3 +290,5 @@ TEST_F(JournalStoreTest, InsightsCountDaysWordsMoodsAndAttachments)
         EXPECT_EQ(JournalInsights::of(entries, date).currentStreak, c.current) << c.what;
     }
 }
+
+} // namespace zelmo

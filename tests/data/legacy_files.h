@@ -6,6 +6,8 @@
 
 #include <stdexcept>
 
+namespace zelmo {
+
 // Database files as earlier editions left them, written with raw SQLite so
 // that nothing of the store's own code shapes them.
 namespace LegacyFiles {
@@ -79,3 +81,5 @@ inline void write(const QString &path, int version, bool withAuto = false)
 }
 
 } // namespace LegacyFiles
+
+} // namespace zelmo

@@ -13,6 +13,8 @@ inline void PrintTo(const std::pair<QString, double> &budget, std::ostream *os)
     *os << '"' << budget.first.toStdString() << "\": " << budget.second;
 }
 
+namespace zelmo {
+
 namespace {
 
 using MoneyStoreTest = StoresTest;
@@ -410,3 +412,5 @@ TEST_F(MoneyStoreTest, CsvQuotesTextsAndWritesShortestAmounts)
                              "2026-03-14,expense,\"Food\",0.30000000000000004,Cash,\"\"\n"));
     EXPECT_EQ(money.toCsv({}), QStringLiteral("Date,Type,Category,Amount,Method,Note\n"));
 }
+
+} // namespace zelmo

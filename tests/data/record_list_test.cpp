@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 struct Item {
@@ -92,3 +94,5 @@ TEST(RecordList, UpdateReplacesWhatTheChangeGivesInOnePass)
     EXPECT_EQ(list.find(QStringLiteral("a"))->text, QStringLiteral("z"));
     EXPECT_EQ(list.find(QStringLiteral("b"))->text, QStringLiteral("y"));
 }
+
+} // namespace zelmo

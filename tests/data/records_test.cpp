@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 Row storedTask()
@@ -194,3 +196,5 @@ TEST(Records, AFileKnowsItsExtension)
         EXPECT_EQ(file.isImage(), c.image) << c.name;
     }
 }
+
+} // namespace zelmo

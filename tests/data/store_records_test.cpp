@@ -12,6 +12,8 @@
 
 #include <limits>
 
+namespace zelmo {
+
 namespace {
 
 QDateTime at(int y, int m, int d, int h = 0, int min = 0, int s = 0)
@@ -289,3 +291,5 @@ TEST(StoreRecords, PeriodsAndRanges)
     EXPECT_FALSE(march.contains(at(2026, 4, 1)));
     EXPECT_FALSE(march.contains(at(2026, 2, 28, 23, 59, 59)));
 }
+
+} // namespace zelmo

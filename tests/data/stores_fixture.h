@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 // A real data store and settings service on a temporary folder, with the
 // habit and money stores over them, as start-up creates them.
 struct StoresTest : testing::Test {
@@ -27,3 +29,5 @@ struct StoresTest : testing::Test {
         return QDateTime(QDate(y, m, d), QTime(h, min));
     }
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 QDateTime at(int y, int m, int d, int h, int min, int s = 0)
@@ -198,3 +200,5 @@ TEST(TaskOps, ReloadsRequestedWhileOneRunsRunOnceMoreAfterIt)
                                      QStringLiteral("money")}));
     EXPECT_EQ(changed.count(), 2);
 }
+
+} // namespace zelmo

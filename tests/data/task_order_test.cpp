@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 const QDateTime kBase(QDate(2026, 3, 1), QTime(9, 0));
@@ -135,3 +137,5 @@ TEST(TaskOrder, SortingMakesANewListAndLeavesTheGivenOneAlone)
     EXPECT_EQ(sorted[0], tasks[1]);
     EXPECT_TRUE(sortTasks({}, TaskOrder::Name).isEmpty());
 }
+
+} // namespace zelmo

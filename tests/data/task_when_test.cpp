@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 // Under TZ=Europe/Berlin; the clocks go forward at 02:00 on 29 March 2026.
 
 namespace {
@@ -146,3 +148,5 @@ TEST(TaskWhen, AnHourFromNowCountsElapsedTimeWhenTheClocksGoBack)
     EXPECT_EQ(when.due()->toUTC(), QDateTime(QDate(2026, 10, 25), QTime(2, 20), Qt::UTC));
     EXPECT_TRUE(when.remind());
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 QString writeFile(const QString &path, const QByteArray &bytes)
@@ -245,3 +247,5 @@ TEST_F(VaultTest, WipeAllLeavesAFreshStoreAndTheLog)
     EXPECT_TRUE(t.store->files().isEmpty());
     EXPECT_TRUE(QDir(t.store->vaultDir()).isEmpty());
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(HostArguments, TheAppGetsEverythingAfterTheProgramPathAsItWasGiven)
 {
     const char *none[] = {"/usr/bin/zelmo"};
@@ -13,3 +15,5 @@ TEST(HostArguments, TheAppGetsEverythingAfterTheProgramPathAsItWasGiven)
     const char *letters[] = {"zelmo", "Grüße", "\xff\xfe broken", "ok"};
     EXPECT_EQ(collectArguments(4, letters), (QStringList{QStringLiteral("Grüße"), QString(), QStringLiteral("ok")}));
 }
+
+} // namespace zelmo

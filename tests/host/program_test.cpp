@@ -9,6 +9,8 @@
 
 #include <csignal>
 
+namespace zelmo {
+
 namespace {
 
 int userVersion(const QString &path)
@@ -125,3 +127,5 @@ TEST(Program, AStartThatCannotOpenItsDataSaysSoAndEndsWithAFailureCode)
     ASSERT_TRUE(program.waitForFinished(10000));
     EXPECT_EQ(program.exitCode(), 1);
 }
+
+} // namespace zelmo

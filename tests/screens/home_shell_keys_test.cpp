@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 enum class Where {
@@ -185,3 +187,5 @@ TEST(HomeShellKeys, AGoneShellTakesNoKeys)
     ShellRig::press(field, Qt::Key_2, Qt::ControlModifier);
     EXPECT_EQ(field->keys, QList<int>{Qt::Key_2}) << "the key filter went with the shell";
 }
+
+} // namespace zelmo

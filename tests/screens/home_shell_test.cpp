@@ -31,6 +31,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 template<typename Page>
@@ -333,3 +335,5 @@ TEST(HomeShellButtons, SearchPushesTheSearchPageAndLockLocksOnlyWithAPin)
     QTest::mouseClick(rig.shell->appBar()->lockButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.services.lock->locked()) << "no PIN, no lock";
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 using Action = HomeShortcuts::Action;
 using Shortcut = HomeShortcuts::Shortcut;
 
@@ -49,3 +51,5 @@ TEST(HomeShortcuts, TheTableMatchesCtrlAndOneKeyAtKeyDownOnly)
                                    << c.repeat;
     }
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 
+namespace zelmo {
+
 class LicensePageTest : public LookFixture {
 protected:
     LicensePageTest()
@@ -100,3 +102,5 @@ TEST(LicenseTextBlocks, HandWrappedLinesFlowAndIntendedBreaksStay)
                                           "text."),
                            QStringLiteral("2) A second rule.")}));
 }
+
+} // namespace zelmo

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 struct SetupTest : testing::Test {
@@ -102,3 +104,5 @@ TEST_F(SetupTest, TheWelcomeNamesTheAppAndFollowsAChangeOfItsName)
     EXPECT_EQ(field.width(), width);
     EXPECT_EQ(field.left(), (1000 - width) / 2);
 }
+
+} // namespace zelmo

@@ -27,6 +27,8 @@
 #include <memory>
 #include <ostream>
 
+namespace zelmo {
+
 inline void PrintTo(HomePage page, std::ostream *os)
 {
     *os << HomePages::info(page).label.toStdString();
@@ -158,3 +160,5 @@ struct ShellRig {
         QApplication::sendEvent(target, &release);
     }
 };
+
+} // namespace zelmo

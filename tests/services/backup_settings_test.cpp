@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 // A backup carries the settings export and gives it back to the settings
 // service of another computer with every kind intact.
 TEST(BackupSettings, SettingsTravelThroughABackupWithTheirKinds)
@@ -31,3 +33,5 @@ TEST(BackupSettings, SettingsTravelThroughABackupWithTheirKinds)
     EXPECT_FALSE(restored.value(QStringLiteral("sync.peers")).isValid());
     EXPECT_EQ(restored.value(QStringLiteral("weekStart")).typeId(), settings.value(QStringLiteral("weekStart")).typeId());
 }
+
+} // namespace zelmo

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 struct DesktopTest : testing::Test {
@@ -119,3 +121,5 @@ TEST_F(DesktopTest, StartAtLoginWritesAndRemovesTheAutostartEntry)
     EXPECT_FALSE(QFile::exists(DesktopService::autostartPath()));
     runTask(desktop->applyStartup());
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(LinuxPlatformPrefs, DarkModeFollowsThePalettesLightness)
 {
     const QPalette original = QApplication::palette();
@@ -28,3 +30,5 @@ TEST(LinuxPlatformPrefs, DarkModeFollowsThePalettesLightness)
     EXPECT_FALSE(prefs.boldText());
     EXPECT_GT(prefs.textScale(), 0);
 }
+
+} // namespace zelmo

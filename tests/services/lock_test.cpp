@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 namespace {
 
 struct LockTest : testing::Test {
@@ -120,3 +122,5 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
     journal.lockNow();
     EXPECT_TRUE(journal.needsPin());
 }
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 
 #include <sys/stat.h>
 
+namespace zelmo {
+
 namespace {
 
 unsigned modeOf(const QString &path)
@@ -159,3 +161,5 @@ TEST(PreferencesStore, NothingWorksBeforeOpen)
     EXPECT_THROW(store.set(QStringLiteral("a"), 1), StateError);
     EXPECT_THROW(store.keys(), StateError);
 }
+
+} // namespace zelmo

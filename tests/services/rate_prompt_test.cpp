@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(RatePrompt, WholeDaysSinceTheFirstStartCutTowardsZero)
 {
     constexpr qint64 hour = 3'600'000;
@@ -46,3 +48,5 @@ TEST(RatePrompt, AValueThatIsNoWholeNumberReadsAsUnset)
     runTask(settings.set(QStringLiteral("rate.firstSeen"), true));
     EXPECT_EQ(runTask(RatePrompt::daysSinceFirstStart(settings)), 0);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(ReminderTone, MembersInOrderWithTheirNames)
 {
     QStringList names, shown;
@@ -22,3 +24,5 @@ TEST(ReminderTone, AnythingElseIsTheFirstTone)
                                 QStringLiteral(" rhea")})
         EXPECT_EQ(ReminderTone::named(text), ReminderTone::Carme) << text.toStdString();
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 #include "services/secret_hash.h"
 #include "settings_fixture.h"
 
+namespace zelmo {
+
 // Known answers computed independently with Python's hashlib:
 //   d = sha256((salt + ":" + secret).encode("utf-8")).digest()
 //   19,999 times: d = sha256(d).digest()
@@ -220,3 +222,5 @@ TEST_F(SettingsTest, NoPinAnswerOrHashReachesTheLog)
         EXPECT_FALSE(text.contains(secret)) << secret.toStdString();
     }
 }
+
+} // namespace zelmo

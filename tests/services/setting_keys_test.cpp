@@ -3,6 +3,8 @@
 
 #include <limits>
 
+namespace zelmo {
+
 namespace {
 
 // Every key of the table, and one of each key made of a prefix and an id.
@@ -184,3 +186,5 @@ TEST(SettingKeys, NamesAreUniqueAndPatternsNeedAnId)
     EXPECT_EQ(SettingKeys::find(QStringLiteral("sync.since.")), nullptr);
     EXPECT_EQ(SettingKeys::find(QStringLiteral("detect.px")), nullptr);
 }
+
+} // namespace zelmo

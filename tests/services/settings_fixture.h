@@ -12,6 +12,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // A settings service opened on a folder of its own, with a clock that moves
 // only when the test moves it and the diagnostics log read back.
 struct SettingsTest : testing::Test {
@@ -33,3 +35,5 @@ struct SettingsTest : testing::Test {
     void set(const QString &key, const QVariant &value) { runTask(settings->set(key, value)); }
     void remote(const QString &key, const QString &text) { runTask(settings->applyRemote(key, text)); }
 };
+
+} // namespace zelmo

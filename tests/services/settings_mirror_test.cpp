@@ -2,6 +2,8 @@
 #include "settings_fixture.h"
 #include "support/temp_store.h"
 
+namespace zelmo {
+
 namespace {
 
 struct MirrorTest : SettingsTest {
@@ -140,3 +142,5 @@ TEST_F(MirrorTest, AMirrorOutlivingItsStoreWritesNothing)
     EXPECT_TRUE(settings->soundsOn());
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv")).isEmpty());
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <functional>
 #include <utility>
 
+namespace zelmo {
+
 namespace {
 
 using Reader = std::function<QVariant(const SettingsService &)>;
@@ -559,3 +561,5 @@ TEST_F(SettingsTest, NamedWritersSetTheirKeys)
     EXPECT_EQ(settings->exportAll().keys(), (QStringList{QStringLiteral("setupDone"), QStringLiteral("tour.pending"),
                                                          QStringLiteral("whatsNew.nav2")}));
 }
+
+} // namespace zelmo

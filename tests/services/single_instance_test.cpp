@@ -5,6 +5,8 @@
 
 #include <gtest/gtest.h>
 
+namespace zelmo {
+
 TEST(SingleInstance, ALaterStartGivesUpAndBringsTheFirstToTheFront)
 {
     QTemporaryDir dir;
@@ -26,3 +28,5 @@ TEST(SingleInstance, AnotherDataFolderIsAnotherInstance)
     EXPECT_TRUE(first.claim());
     EXPECT_TRUE(other.claim());
 }
+
+} // namespace zelmo

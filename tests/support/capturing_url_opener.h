@@ -6,6 +6,8 @@
 #include <QList>
 #include <QUrl>
 
+namespace zelmo {
+
 // Keeps every address it is asked to open and answers as a test tells it:
 // opened, refused, or a throw.
 class CapturingUrlOpener : public UrlOpener {
@@ -31,3 +33,5 @@ public:
     Answer answer = Answer::Opens;
     QList<QUrl> opened;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "core/deletion.h"
 
+namespace zelmo {
+
 // How often a deletion's undo and finish ran.
 struct DeletionCounts {
     int undos = 0;
@@ -21,3 +23,5 @@ inline DeletionPtr countedDeletion(DeletionCounts &counts)
             co_return;
         });
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+namespace zelmo {
+
 // The diagnostics log opened in a folder of its own for one test, and read
 // back as entries without their time stamps.
 struct DiagFile {
@@ -44,3 +46,5 @@ struct DiagFile {
         return out;
     }
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "data/calendar_settings.h"
 
+namespace zelmo {
+
 // The week start and currency as a test sets them.
 class FakeCalendarSettings : public CalendarSettings {
 public:
@@ -15,3 +17,5 @@ private:
     int m_weekStart = 1;
     QString m_currency = QStringLiteral("€");
 };
+
+} // namespace zelmo

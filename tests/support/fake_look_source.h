@@ -3,6 +3,8 @@
 #include "core/accent.h"
 #include "core/look_source.h"
 
+namespace zelmo {
+
 // Look settings a test sets by hand; every change notifies.
 class FakeLookSource : public LookSource {
 public:
@@ -39,3 +41,5 @@ private:
     int m_motion = 3;
     std::optional<bool> m_bold;
 };
+
+} // namespace zelmo

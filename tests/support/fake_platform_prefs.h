@@ -2,6 +2,8 @@
 
 #include "core/platform_prefs.h"
 
+namespace zelmo {
+
 // The platform's display preferences as a test sets them.
 class FakePlatformPrefs : public PlatformPrefs {
 public:
@@ -37,3 +39,5 @@ private:
     bool m_bold = false;
     bool m_reduced = false;
 };
+
+} // namespace zelmo

@@ -14,6 +14,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // A window with its own look on a manual clock, for widget tests: nothing
 // waits for real time; advance() steps animations and time-outs.
 class LookFixture : public ::testing::Test {
@@ -63,3 +65,5 @@ protected:
     Look look;
     std::unique_ptr<QWidget> window;
 };
+
+} // namespace zelmo

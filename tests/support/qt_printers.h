@@ -41,6 +41,8 @@ inline void PrintTo(const QVariant &value, std::ostream *os)
     *os << value.typeName() << '(' << value.toString().toStdString() << ')';
 }
 
+namespace zelmo {
+
 inline void PrintTo(const Row &row, std::ostream *os)
 {
     *os << '{';
@@ -52,6 +54,8 @@ inline void PrintTo(const Row &row, std::ostream *os)
     }
     *os << '}';
 }
+
+} // namespace zelmo
 
 template<typename T>
 void PrintTo(const QList<T> &list, std::ostream *os)
@@ -65,6 +69,8 @@ void PrintTo(const QList<T> &list, std::ostream *os)
     *os << ']';
 }
 
+namespace zelmo {
+
 inline void PrintTo(const ChangeSet &changes, std::ostream *os)
 {
     auto ids = [](const QSet<QString> &set) {
@@ -75,3 +81,5 @@ inline void PrintTo(const ChangeSet &changes, std::ostream *os)
     *os << "{added: " << ids(changes.added) << "; updated: " << ids(changes.updated) << "; removed: "
         << ids(changes.removed) << (changes.everything ? "; everything}" : "}");
 }
+
+} // namespace zelmo

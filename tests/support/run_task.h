@@ -11,6 +11,8 @@
 #include <stdexcept>
 #include <type_traits>
 
+namespace zelmo {
+
 namespace RunTaskDetail {
 
 template<typename T>
@@ -61,3 +63,5 @@ T runTask(QCoro::Task<T> task, int timeoutMs = 20000)
     if constexpr (!std::is_void_v<T>)
         return std::move(*outcome->value);
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // A data store opened on a fresh folder, with a clock that moves only when
 // the test moves it.
 struct TempStore {
@@ -42,3 +44,5 @@ struct TempStore {
 
     QString folder;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <cstdlib>
 #include <ctime>
 
+using namespace zelmo;
+
 int main(int argc, char **argv)
 {
     // The same settings CTest gives, for a test program started by hand.

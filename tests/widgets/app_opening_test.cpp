@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 namespace {
 
 // Counts the presses that reach a widget.
@@ -159,10 +161,10 @@ TEST_F(AppOpeningTest, ThePictureCoversTheAppAndThenDissolvesIntoIt)
 
 TEST_F(AppOpeningTest, TheBackgroundFollowsTheDesktopNotTheThemeSetting)
 {
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     EXPECT_EQ(OpeningPainter::background(window.get()), QColor::fromRgba(0xFFF2F2F7));
     platform.setDarkMode(true);
-    source.setThemeMode(LookSource::ThemeMode::Light);
+    source.setThemeMode(ThemeMode::Light);
     EXPECT_EQ(OpeningPainter::background(window.get()), QColor(Qt::black));
 }
 
@@ -357,3 +359,5 @@ TEST_F(AppOpeningTest, APictureThatCannotBeReadIsLoggedAndTheOpeningPlaysWithout
     untilOver(opening);
     EXPECT_TRUE(opening->isOver());
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QAccessible>
 #include <QSignalSpy>
 
+namespace zelmo {
+
 class CheckCircleTest : public LookFixture {};
 
 TEST_F(CheckCircleTest, ATapAsksForTheOppositeValueAndTheOwnerSetsIt)
@@ -89,3 +91,5 @@ TEST_F(CheckCircleTest, ThePopFollowsTheSpringAtAFixedMoment)
     EXPECT_NEAR(check->popScale(), 1 + 0.22 * (Curves::elasticOutAt(t) - t), 1e-9);
     EXPECT_GT(check->popScale(), 1.0);
 }
+
+} // namespace zelmo

@@ -19,6 +19,8 @@
 #include <QLineEdit>
 #include <QSignalSpy>
 
+namespace zelmo {
+
 class ControlsTest : public LookFixture {
 protected:
     static QWidget *fixedRow()
@@ -140,7 +142,7 @@ TEST_F(ControlsTest, FilledButtonsArePaintedFromTheTokens)
     EXPECT_EQ(button->grab().toImage().pixelColor(6, button->height() / 2).rgb(), look.accent().rgb());
     button->setEnabled(false);
     EXPECT_EQ(button->grab().toImage().pixelColor(6, button->height() / 2).rgb(), look.ios().fill.rgb());
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     advance(Look::fadeMs);
     EXPECT_EQ(button->grab().toImage().pixelColor(6, button->height() / 2).rgb(), IosTokens::darkSet().fill.rgb());
 }
@@ -201,7 +203,7 @@ TEST_F(ControlsTest, SwitchesAndSegmentsSlideAndJumpAtLevelZero)
 
 TEST_F(ControlsTest, StockFieldsTakeTheLooksFontAndColours)
 {
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     auto *page = new QWidget(window.get());
     auto *field = new QLineEdit(page);
     auto *label = new QLabel(QStringLiteral("x"), page);
@@ -243,3 +245,5 @@ TEST_F(ControlsTest, ListRowsTapOnlyWhenTappableAndShowTheirParts)
     EXPECT_GE(opens->height(), 44);
     EXPECT_GT(inert->height(), opens->height());
 }
+
+} // namespace zelmo

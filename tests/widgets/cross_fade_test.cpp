@@ -6,6 +6,8 @@
 
 #include <QPointer>
 
+namespace zelmo {
+
 namespace {
 
 CrossFade::Style style(int ms, qreal fromScale = 1.0, bool followsMotion = true)
@@ -133,3 +135,5 @@ TEST_F(CrossFadeTest, AFillBoxKeepsEveryChildAtItsFullSize)
     EXPECT_EQ(first->geometry(), QRect(0, 0, 300, 200));
     EXPECT_EQ(late->geometry(), QRect(0, 0, 300, 200));
 }
+
+} // namespace zelmo

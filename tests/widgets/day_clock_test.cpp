@@ -10,6 +10,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 namespace {
 
 QImage clockPicture(qreal hours, qreal end, bool dark = false)
@@ -225,3 +227,5 @@ TEST_F(DayClockTest, EndingSetBackDoesNotStopTheFinish)
     advance(1000);
     EXPECT_EQ(ended.count(), 1);
 }
+
+} // namespace zelmo

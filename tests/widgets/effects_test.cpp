@@ -19,6 +19,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 class EffectsTest : public LookFixture {};
 
 TEST(TiltMath, AnglesAndScalesPerLevel)
@@ -355,3 +357,5 @@ TEST_F(EffectsTest, ARevealedSectionRisesAndFadesOnTheEaseOutCubicCurve)
     EXPECT_EQ(effect->opacity(), 1.0);
     EXPECT_TRUE(effect->transform().isIdentity());
 }
+
+} // namespace zelmo

@@ -11,6 +11,8 @@
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 class HintsTest : public LookFixture {
 protected:
     HintBus &bus() { return look.hints(); }
@@ -93,3 +95,5 @@ TEST_F(HintsTest, ANewerGuideTargetKeepsItsPlaceWhenTheOlderGoes)
     delete newer;
     EXPECT_EQ(look.guides().find(QStringLiteral("moreTab")), nullptr);
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 #include "widgets/navigator.h"
 #include "widgets/text_view.h"
 
+namespace zelmo {
+
 class LinksOutTest : public LookFixture {
 protected:
     LinksOutTest()
@@ -89,3 +91,5 @@ TEST_F(LinksOutTest, AWindowWithoutAnOpenerOfItsOwnUsesTheSystems)
     LinksOut::setOpener(window.get(), nullptr);
     EXPECT_EQ(&LinksOut::opener(button), &LinksOut::opener(&other));
 }
+
+} // namespace zelmo

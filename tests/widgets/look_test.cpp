@@ -4,16 +4,18 @@
 
 #include <QSignalSpy>
 
+namespace zelmo {
+
 class LookTest : public LookFixture {};
 
 TEST_F(LookTest, TheThemeSettingOverridesThePlatformsBrightness)
 {
     const struct {
-        LookSource::ThemeMode mode;
+        ThemeMode mode;
         bool platformDark;
         bool dark;
-    } cases[] = {{LookSource::ThemeMode::System, false, false}, {LookSource::ThemeMode::System, true, true},
-                 {LookSource::ThemeMode::Light, true, false},   {LookSource::ThemeMode::Dark, false, true}};
+    } cases[] = {{ThemeMode::System, false, false}, {ThemeMode::System, true, true},
+                 {ThemeMode::Light, true, false},   {ThemeMode::Dark, false, true}};
     for (const auto &c : cases) {
         source.setThemeMode(c.mode);
         platform.setDarkMode(c.platformDark);
@@ -59,12 +61,12 @@ TEST_F(LookTest, ChangesReachTheControlsAndTheTextScale)
     EXPECT_GT(text->sizeHint().height(), before);
     // The dark primary is the accent's dark variant.
     source.setAccentIndex(1);
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     advance(Look::fadeMs);
     EXPECT_EQ(text->effectiveColor().rgba(), 0xFF40C8E0u);
     // A change that changes nothing tells nobody.
     const qsizetype count = changed.size();
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     EXPECT_EQ(changed.size(), count);
 }
 
@@ -79,7 +81,7 @@ TEST_F(LookTest, AWidgetOutsideAnyWindowGetsTheDefaultLook)
 TEST_F(LookTest, AChangeOfThemeFadesOver200MillisecondsAndJumpsWithoutMotion)
 {
     show();
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     EXPECT_TRUE(look.isDark());
     // At first the colours shown are still the light ones.
     EXPECT_EQ(look.ios().groupedBackground, IosTokens::lightSet().groupedBackground);
@@ -92,6 +94,8 @@ TEST_F(LookTest, AChangeOfThemeFadesOver200MillisecondsAndJumpsWithoutMotion)
     EXPECT_EQ(look.ios(), IosTokens::darkSet());
     EXPECT_FALSE(clock.isTicking());
     source.setMotionLevel(0);
-    source.setThemeMode(LookSource::ThemeMode::Light);
+    source.setThemeMode(ThemeMode::Light);
     EXPECT_EQ(look.ios(), IosTokens::lightSet());
 }
+
+} // namespace zelmo

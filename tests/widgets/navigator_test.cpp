@@ -6,6 +6,8 @@
 #include <QLineEdit>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 // A test page with one text field.
@@ -235,3 +237,5 @@ TEST_F(NavigatorTest, TheTypedCallsCompleteWithAValueOrNoneWhenDismissed)
     runTask(std::move(ask));
     EXPECT_EQ(answer, true);
 }
+
+} // namespace zelmo

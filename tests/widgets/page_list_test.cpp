@@ -13,6 +13,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 namespace {
 
 // Rows in memory, counting how often the list asks for an item.
@@ -266,7 +268,7 @@ TEST_F(PageListTest, GroupsAreCardsWithRoundedEndsAndHairlinesBetweenRows)
     EXPECT_EQ(rows[0]->accessibleName(), QStringLiteral("Group 0"));
 
     for (const bool dark : {false, true}) {
-        this->source.setThemeMode(dark ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light);
+        this->source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
         advance(Look::fadeMs + 20);
         const IosTokens &ios = IosTokens::forDark(dark);
         const QImage first = rows[1]->grab().toImage();
@@ -353,3 +355,5 @@ TEST_F(PageListTest, AKindOfTheCallersIsDrawnByItsPainterAtItsHeight)
     EXPECT_EQ(row.pixelColor(painted.last().center()).rgb(), look.ios().red.rgb());
     EXPECT_EQ(painted.last().left(), look.theme().metrics.listRowPadH);
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <QScrollBar>
 #include <QScrollArea>
 
+namespace zelmo {
+
 namespace {
 
 // A page that counts its refreshes and may notify from inside one.
@@ -197,7 +199,9 @@ TEST_F(PageTest, ThePagePaintsThePageBackgroundLightAndDark)
     page->show();
     settle();
     EXPECT_EQ(page->grab().toImage().pixelColor(150, 250).rgb(), look.ios().groupedBackground.rgb());
-    source.setThemeMode(LookSource::ThemeMode::Dark);
+    source.setThemeMode(ThemeMode::Dark);
     advance(Look::fadeMs + 20);
     EXPECT_EQ(page->grab().toImage().pixelColor(150, 250).rgb(), IosTokens::darkSet().groupedBackground.rgb());
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 class SwipeToDeleteTest : public LookFixture {
 protected:
     SwipeToDeleteTest()
@@ -156,3 +158,5 @@ TEST_F(SwipeToDeleteTest, AFailedDeleteShowsNoBarAndIsReported)
     ASSERT_EQ(errors.size(), 1);
     EXPECT_TRUE(errors[0].contains(QStringLiteral("disk full")));
 }
+
+} // namespace zelmo

@@ -10,6 +10,7 @@
 #include "widgets/undo_bar.h"
 #include "support/counted_deletion.h"
 
+namespace zelmo {
 
 class UndoBarTest : public LookFixture {
 protected:
@@ -158,3 +159,5 @@ TEST_F(UndoBarTest, ALongMessageStaysOnOneLineWithAnEllipsis)
     host().close(MessageCloseReason::Timeout);
     settle();
 }
+
+} // namespace zelmo

@@ -55,6 +55,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 QVBoxLayout *pageLayout(QWidget *page, int margin = 16)
@@ -607,3 +609,5 @@ QList<Scene> galleryScenes()
         {QStringLiteral("day-clock"), 260, 260, dayClock, [](ManualUiClock &clock, QWidget *) { clock.advance(2100); }},
     };
 }
+
+} // namespace zelmo

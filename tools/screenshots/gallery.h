@@ -4,9 +4,12 @@
 
 #include <functional>
 
+class QWidget;
+
+namespace zelmo {
+
 class Look;
 class ManualUiClock;
-class QWidget;
 
 // One picture of the gallery: a builder of the scene and the size it is
 // rendered at. step() runs after the scene is shown, to bring animations to
@@ -24,3 +27,5 @@ QList<Scene> galleryScenes();
 QList<Scene> shellScenes();
 // A page with a long list and the set-up screen.
 QList<Scene> pageScenes();
+
+} // namespace zelmo

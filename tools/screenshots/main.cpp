@@ -17,6 +17,8 @@
 
 #include <cstdio>
 
+using namespace zelmo;
+
 namespace {
 
 class FixedLook : public LookSource {
@@ -81,7 +83,7 @@ int main(int argc, char **argv)
                                 QStringLiteral("page-list-narrow")};
         const int variants = large.contains(scene.name) ? 3 : 2;
         for (int variant = 0; variant < variants; ++variant) {
-            const auto mode = variant == 1 ? LookSource::ThemeMode::Dark : LookSource::ThemeMode::Light;
+            const auto mode = variant == 1 ? ThemeMode::Dark : ThemeMode::Light;
             FixedLook source(mode);
             LargeText largeText;
             DarkDesktop darkDesktop;

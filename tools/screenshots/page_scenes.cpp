@@ -24,6 +24,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace zelmo {
+
 namespace {
 
 // A thousand money entries, six a day under a header for each day.
@@ -160,3 +162,5 @@ QList<Scene> pageScenes()
         {QStringLiteral("setup-wide"), 1100, 700, setup, typeName},
     };
 }
+
+} // namespace zelmo

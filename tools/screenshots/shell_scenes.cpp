@@ -22,6 +22,8 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+namespace zelmo {
+
 namespace {
 
 // The services the shell's pages read: settings and data on a folder of
@@ -137,3 +139,5 @@ QList<Scene> shellScenes()
         {QStringLiteral("licence-text"), 420, 700, licences, openFirstLicence},
     };
 }
+
+} // namespace zelmo

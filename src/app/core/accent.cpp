@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <array>
 
+namespace zelmo {
+
 namespace {
 
 struct Pair {
@@ -52,3 +54,5 @@ QColor Accent::forBrightness(const QColor &colour, Brightness brightness)
     lightness = std::clamp(lightness + 0.1f, 0.0f, 0.8f);
     return QColor::fromHslF(std::max(hue, 0.0f), saturation, lightness, alpha);
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QColor>
 #include <QList>
 
+namespace zelmo {
+
 // The eight accent colours the user picks from, and their dark variants.
 class Accent {
 public:
@@ -19,3 +21,5 @@ inline QColor accentFor(const QColor &colour, Brightness brightness)
 {
     return Accent::forBrightness(colour, brightness);
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QString>
 #include <stdexcept>
 
+namespace zelmo {
+
 // Base of the app's own errors: a plain message that a screen may show as it
 // stands. The error's kind (its type name) is what the diagnostics log counts.
 class AppError : public std::runtime_error {
@@ -12,3 +14,5 @@ public:
 
     QString message() const { return QString::fromUtf8(what()); }
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include "core/platform_error.h"
 #include "core/url_opener.h"
 
+namespace zelmo {
+
 namespace {
 
 // encodeURIComponent: everything but letters, digits and -_.!~*'()
@@ -91,3 +93,5 @@ void AppLinks::shareApp(const QString &appName, const Tell &tell)
     Diag::quiet(QStringLiteral("core/app_links:56"), missing);
     tell(QStringLiteral("Could not open sharing. You can send this link instead: ") + downloadPage(), shareFailureMs);
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 class UrlOpener;
 
 // Where the app sends the user outside it, and what it tells the user when
@@ -42,3 +44,5 @@ public:
     // path and offers the download page instead.
     static void shareApp(const QString &appName, const Tell &tell);
 };
+
+} // namespace zelmo

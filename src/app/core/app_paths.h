@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // Where the app keeps its files on this machine.
 class AppPaths {
 public:
@@ -25,3 +27,5 @@ public:
     // to the user (0700). Returns false when it cannot be made.
     static bool ensurePrivateDir(const QString &path);
 };
+
+} // namespace zelmo

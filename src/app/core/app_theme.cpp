@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 int mixChannel(int a, int b, qreal t)
@@ -187,3 +189,5 @@ AppTheme AppTheme::between(const AppTheme &from, const AppTheme &to, qreal t)
     theme.text = TypeScale::build(theme.scheme.onSurface);
     return theme;
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // The colour roles of a theme.
 struct ColorScheme {
     QColor primary, onPrimary;
@@ -145,3 +147,5 @@ QColor blend(const QColor &a, const QColor &b, qreal t);
 
 // The theme of one brightness around an accent colour from the palette.
 AppTheme buildTheme(const QColor &accent, Brightness brightness);
+
+} // namespace zelmo

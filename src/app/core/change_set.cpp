@@ -1,5 +1,7 @@
 #include "core/change_set.h"
 
+namespace zelmo {
+
 ChangeSet ChangeSet::all()
 {
     ChangeSet set;
@@ -39,3 +41,5 @@ void ChangeSet::unite(const ChangeSet &later)
         removed.insert(id);
     }
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QSet>
 #include <QString>
 
+namespace zelmo {
+
 // What one change of a store's list did, by record id, so that a screen can
 // refresh only the rows it shows. "everything" stands for a reload or a
 // restore, after which any record may differ.
@@ -24,3 +26,5 @@ struct ChangeSet {
 
     bool operator==(const ChangeSet &other) const = default;
 };
+
+} // namespace zelmo

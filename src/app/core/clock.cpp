@@ -1,5 +1,7 @@
 #include "core/clock.h"
 
+namespace zelmo {
+
 qint64 Clock::nowMs() const
 {
     return QDateTime::currentMSecsSinceEpoch();
@@ -10,3 +12,5 @@ Clock &Clock::system()
     static Clock clock;
     return clock;
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace zelmo {
+
 // The source of "now" for everything that stamps or compares times, so that
 // tests can hold the time still or move it by hand.
 class Clock {
@@ -14,3 +16,5 @@ public:
     // The machine's clock.
     static Clock &system();
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <optional>
 #include <utility>
 
+namespace zelmo {
+
 // A one-time result that a coroutine can await: complete() hands over the
 // value once (later calls do nothing). The waiting coroutine resumes from the
 // event loop, never inside complete(), so the completing code (a click
@@ -47,3 +49,5 @@ public:
 private:
     std::shared_ptr<State> m_state;
 };
+
+} // namespace zelmo

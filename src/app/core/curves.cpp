@@ -5,6 +5,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 QEasingCurve Curves::cubic(qreal x1, qreal y1, qreal x2, qreal y2)
 {
     QEasingCurve curve(QEasingCurve::BezierSpline);
@@ -27,3 +29,5 @@ QEasingCurve Curves::elasticOut()
     curve.setCustomType(&Curves::elasticOutAt);
     return curve;
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QEasingCurve>
 
+namespace zelmo {
+
 // The app's named easing curves. The cubic ones are CSS-style Bezier curves
 // from (0, 0) to (1, 1); Qt's own OutCubic and friends are other curves.
 class Curves {
@@ -21,3 +23,5 @@ public:
     static QEasingCurve elasticOut();
     static qreal elasticOutAt(qreal t);
 };
+
+} // namespace zelmo

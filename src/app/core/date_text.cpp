@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 bool isPatternLetter(QChar c)
@@ -135,3 +137,5 @@ QString DateText::format(const QTime &time, const QString &pattern)
 {
     return locale().toString(time, qtPattern(pattern));
 }
+
+} // namespace zelmo

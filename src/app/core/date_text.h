@@ -6,6 +6,8 @@
 #include <QString>
 #include <QTime>
 
+namespace zelmo {
+
 // Dates and times as text, in the app's one locale, English (United States).
 // The app writes its patterns in the usual Unicode form ("d MMM y",
 // "EEE, d MMM", "h:mm a", "HH:mm"); Qt's own pattern letters differ ("y" and
@@ -25,3 +27,5 @@ public:
     static QString format(const QDate &date, const QString &pattern);
     static QString format(const QTime &time, const QString &pattern);
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 QDate localDateOf(const QDateTime &moment)
@@ -63,3 +65,5 @@ QDateTime startOfWeek(const QDateTime &moment, int weekStart)
     const int weekday = localDateOf(moment).dayOfWeek();
     return addDays(moment, -((weekday + 7 - first) % 7));
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QString>
 
+namespace zelmo {
+
 // Calendar days in local time. Day-level values are stored as day keys
 // ("yyyy-MM-dd"), and every step between days goes through these functions,
 // so a day is always a calendar day and never a span of 24 hours.
@@ -27,3 +29,5 @@ QDateTime addDays(const QDateTime &moment, int n);
 // Local midnight of the first day of the week that holds the moment's date;
 // weekStart is the first day of the week, 1 = Monday ... 7 = Sunday.
 QDateTime startOfWeek(const QDateTime &moment, int weekStart);
+
+} // namespace zelmo

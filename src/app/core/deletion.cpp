@@ -1,5 +1,7 @@
 #include "core/deletion.h"
 
+namespace zelmo {
+
 std::shared_ptr<Deletion> Deletion::create(Action undoAction, Action finishAction)
 {
     return std::shared_ptr<Deletion>(new Deletion(std::move(undoAction), std::move(finishAction)));
@@ -35,3 +37,5 @@ QCoro::Task<> Deletion::finish()
     m_undo = {};
     return runAction(std::exchange(m_finish, {}));
 }
+
+} // namespace zelmo

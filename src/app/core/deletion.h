@@ -5,6 +5,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelmo {
+
 // The undo handle of one delete. The undo bar settles it: "Undo" calls
 // undo(), any other way of closing the offer calls finish(). Only the first
 // of the two calls takes effect; it counts as settled before its action runs,
@@ -29,3 +31,5 @@ private:
 };
 
 using DeletionPtr = std::shared_ptr<Deletion>;
+
+} // namespace zelmo

@@ -2,7 +2,11 @@
 
 #include <QDesktopServices>
 
+namespace zelmo {
+
 bool DesktopUrlOpener::open(const QUrl &url)
 {
     return QDesktopServices::openUrl(url);
 }
+
+} // namespace zelmo

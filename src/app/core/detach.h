@@ -6,6 +6,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 namespace DetachDetail {
 
 template<typename T>
@@ -27,3 +29,5 @@ void detach(QCoro::Task<T> task, const QString &tag)
 {
     DetachDetail::guard(std::move(task), tag);
 }
+
+} // namespace zelmo

@@ -18,6 +18,8 @@
 #include <memory>
 #include <typeinfo>
 
+namespace zelmo {
+
 namespace {
 
 constexpr qint64 kTrimAbove = 307200;
@@ -282,7 +284,12 @@ QString Diag::kindOf(const std::exception &error)
     int status = 0;
     std::unique_ptr<char, decltype(&std::free)> demangled(
         abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
-    return QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
+    QString kind = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
+    // The log names the app's own errors as it always has, without the
+    // namespace.
+    if (kind.startsWith(QLatin1String("zelmo::")))
+        kind.remove(0, 7);
+    return kind;
 }
 
 QString Diag::currentStack()
@@ -311,3 +318,5 @@ void Diag::close()
     s.file.reset();
     s.counts.clear();
 }
+
+} // namespace zelmo

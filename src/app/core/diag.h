@@ -3,6 +3,8 @@
 #include <QString>
 #include <exception>
 
+namespace zelmo {
+
 // The diagnostics log: one text file in the data folder that every part of
 // the app appends short lines to, so a user can send it when something went
 // wrong. Appends are synchronous and thread-safe; secrets and e-mail
@@ -49,3 +51,5 @@ public:
     // nowhere until the next init(). Used at exit and between tests.
     static void close();
 };
+
+} // namespace zelmo

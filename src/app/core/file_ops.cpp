@@ -6,6 +6,8 @@
 #include <QFile>
 #include <QFileInfo>
 
+namespace zelmo {
+
 namespace FileOps {
 
 qint64 copyReplacing(const QString &source, const QString &target)
@@ -50,3 +52,5 @@ void removeFolder(const QString &path)
 }
 
 } // namespace FileOps
+
+} // namespace zelmo

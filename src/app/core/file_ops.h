@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // File moves and copies that fail with an AppError naming what went wrong,
 // never half-done: a copy is written under "<target>.part" and renamed into
 // place. They block; call them off the UI thread for anything large.
@@ -22,3 +24,5 @@ void remove(const QString &path);
 void removeFolder(const QString &path);
 
 } // namespace FileOps
+
+} // namespace zelmo

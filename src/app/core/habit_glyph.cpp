@@ -2,6 +2,8 @@
 
 #include <QTextBoundaryFinder>
 
+namespace zelmo {
+
 namespace {
 
 QString firstCharacter(const QString &text)
@@ -44,3 +46,5 @@ HabitGlyph habitGlyph(int icon, const QString &name)
     glyph.symbolName = names[glyph.symbol];
     return glyph;
 }
+
+} // namespace zelmo

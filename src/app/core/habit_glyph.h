@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace zelmo {
+
 // The small white glyph that stands for a habit in lists and search
 // results: one of 24 symbols, or the first letter of the habit's name. The
 // widgets draw it; this says what to draw.
@@ -29,3 +31,5 @@ struct HabitGlyph {
 // shows the name's first letter (bold, 0.85 of the symbol size; "?" for a
 // blank name), any other the symbol at index mod 24.
 HabitGlyph habitGlyph(int icon, const QString &name);
+
+} // namespace zelmo

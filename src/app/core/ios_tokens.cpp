@@ -1,5 +1,7 @@
 #include "core/ios_tokens.h"
 
+namespace zelmo {
+
 namespace {
 
 QColor argb(QRgb value)
@@ -30,3 +32,5 @@ const IosTokens &IosTokens::darkSet()
                                argb(0xFFAC8E68), argb(0xFF8E8E93)};
     return set;
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QColor>
 
+namespace zelmo {
+
 // The named colours every screen paints with, in a light and a dark set. Both
 // sets are constants.
 struct IosTokens {
@@ -31,3 +33,5 @@ struct IosTokens {
 
     bool operator==(const IosTokens &other) const = default;
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 QByteArray JsonWriter::write(const QVariant &value)
 {
     QByteArray out;
@@ -119,3 +121,5 @@ void JsonWriter::append(QByteArray &out, const QVariant &value)
         appendString(out, value.toString());
     }
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QByteArray>
 #include <QVariant>
 
+namespace zelmo {
+
 // Writes JSON text that keeps the member order of Row values (QJsonObject and
 // QVariantMap would sort members). Handles Row, QVariantList, QStringList,
 // QVariantMap, texts, numbers, booleans and null (an invalid QVariant).
@@ -14,3 +16,5 @@ private:
     static void append(QByteArray &out, const QVariant &value);
     static void appendString(QByteArray &out, const QString &text);
 };
+
+} // namespace zelmo

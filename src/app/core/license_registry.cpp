@@ -1,5 +1,7 @@
 #include "core/license_registry.h"
 
+namespace zelmo {
+
 void LicenseRegistry::addSource(const QString &name, Source source)
 {
     for (auto &entry : m_sources) {
@@ -37,3 +39,5 @@ LicenseRegistry &LicenseRegistry::app()
     static LicenseRegistry registry;
     return registry;
 }
+
+} // namespace zelmo

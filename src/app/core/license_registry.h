@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelmo {
+
 // One licence text and the package it covers, with its own line and
 // paragraph breaks.
 struct LicenseEntry {
@@ -42,3 +44,5 @@ public:
 private:
     QList<std::pair<QString, Source>> m_sources;
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 QList<Licenses::Asset> Licenses::packaged()
 {
     return {
@@ -42,3 +44,5 @@ void registerFontLicenses(LicenseRegistry &registry)
 {
     registry.addSource(QStringLiteral("packaged"), Licenses::sourceOf(Licenses::packaged()));
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 // The licences of what the app packages from other makers: its fonts and
 // its reminder sounds. Each text is a packaged file.
 class Licenses {
@@ -25,3 +27,5 @@ public:
 
 // Adds the packaged licences to a registry (start-up: the app's, once).
 void registerFontLicenses(LicenseRegistry &registry = LicenseRegistry::app());
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "core/local_time.h"
 
+namespace zelmo {
+
 QDateTime localDateTime(const QDate &date, const QTime &time)
 {
     if (!date.isValid() || !time.isValid())
@@ -24,3 +26,5 @@ QDate addMonthsOverflowing(const QDate &date, int months)
     const int total = date.year() * 12 + (date.month() - 1) + months;
     return QDate(total / 12, total % 12 + 1, 1).addDays(date.day() - 1);
 }
+
+} // namespace zelmo

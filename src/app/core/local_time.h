@@ -4,6 +4,8 @@
 #include <QDateTime>
 #include <QTime>
 
+namespace zelmo {
+
 // The local date-time of a calendar date at a wall-clock time. Every local
 // time the app builds from a date and a time goes through here: a time that
 // falls into the hour skipped when the clocks go forward does not exist (Qt
@@ -20,3 +22,5 @@ QDateTime addDaysKeepingTime(const QDateTime &time, int days);
 // + 1 month is 3 March in a common year), unlike QDate::addMonths, which
 // clamps. Phones compute the same dates.
 QDate addMonthsOverflowing(const QDate &date, int months);
+
+} // namespace zelmo

@@ -7,14 +7,13 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // The user's look settings as the theme reads them; the settings service
 // provides them. Getters are named as the settings are.
 class LookSource : public QObject {
     Q_OBJECT
 public:
-    // The one theme mode of core, also under this name.
-    using ThemeMode = ::ThemeMode;
-
     using QObject::QObject;
 
     virtual ThemeMode themeMode() const = 0;
@@ -27,3 +26,5 @@ public:
 signals:
     void changed();
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "core/clock.h"
 
+namespace zelmo {
+
 // A clock that only moves when told to.
 class ManualClock : public Clock {
 public:
@@ -16,3 +18,5 @@ public:
 private:
     qint64 m_ms;
 };
+
+} // namespace zelmo

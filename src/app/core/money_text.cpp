@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 QString money(double amount, const QString &symbol)
 {
     static const QLocale indian(QStringLiteral("en_IN"));
@@ -23,3 +25,5 @@ QString money(double amount, const QString &symbol)
     }
     return symbol + text;
 }
+
+} // namespace zelmo

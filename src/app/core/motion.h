@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelmo {
+
 // The animation level: 0 turns animation off, 1 to 3 let effects grow richer.
 // Every duration that must vanish when animation is off goes through ms().
 class Motion {
@@ -24,3 +26,5 @@ public:
 private:
     int m_level;
 };
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 #include <optional>
 #include <type_traits>
 
+namespace zelmo {
+
 namespace OffThreadDetail {
 
 template<typename R>
@@ -46,3 +48,5 @@ auto offThread(F work) -> QCoro::Task<std::invoke_result_t<F &>>
     if constexpr (!std::is_void_v<R>)
         co_return std::move(*outcome.value);
 }
+
+} // namespace zelmo

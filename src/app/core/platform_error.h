@@ -2,6 +2,8 @@
 
 #include "core/app_error.h"
 
+namespace zelmo {
+
 // A failure reported by a platform facility, which gives a code and details
 // of its own; the diagnostics log writes both.
 class PlatformError : public AppError {
@@ -16,3 +18,5 @@ private:
     QString m_code;
     QString m_details;
 };
+
+} // namespace zelmo

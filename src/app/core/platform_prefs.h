@@ -2,6 +2,8 @@
 
 #include <QObject>
 
+namespace zelmo {
+
 // The platform's display preferences that the theme and the animation level
 // follow.
 class PlatformPrefs : public QObject {
@@ -19,3 +21,5 @@ public:
 signals:
     void changed();
 };
+
+} // namespace zelmo

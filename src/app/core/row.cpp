@@ -2,6 +2,8 @@
 
 #include "core/format_error.h"
 
+namespace zelmo {
+
 namespace {
 
 bool isIntegerType(int type)
@@ -134,3 +136,5 @@ bool Row::flag(const QString &key) const
     const QVariant v = value(key);
     return v.isValid() && isIntegerType(v.typeId()) && v.toLongLong() == 1;
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 #include <initializer_list>
 #include <utility>
 
+namespace zelmo {
+
 // One database row, or any other map whose member order is part of what it
 // means (rows, wire messages, snapshots): column name to value, kept in the
 // order the members were first inserted. QVariantMap would sort them.
@@ -59,3 +61,5 @@ private:
 };
 
 using Rows = QList<Row>;
+
+} // namespace zelmo

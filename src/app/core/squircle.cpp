@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 // One corner as three cubic segments, the known approximation of the
@@ -58,3 +60,5 @@ QPainterPath Squircle::topPath(const QRectF &rect, qreal radius)
 {
     return build(rect, radius, false);
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QPainterPath>
 #include <QRectF>
 
+namespace zelmo {
+
 // The rounded-superellipse ("continuous corner") outline of the app's cards,
 // tiles and icons: the curve leaves each straight edge gradually instead of
 // at the sharp join of a circular arc.
@@ -15,3 +17,5 @@ public:
     // Only the top corners rounded (sheets).
     static QPainterPath topPath(const QRectF &rect, qreal radius);
 };
+
+} // namespace zelmo

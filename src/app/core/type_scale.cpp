@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 TextStyle ts(int weight, qreal size, qreal letterSpacing, const QColor &colour, const char *family = nullptr,
@@ -79,3 +81,5 @@ TypeScale TypeScale::build(const QColor &onSurface)
     };
     return scale;
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <array>
 
+namespace zelmo {
+
 enum class TextRole {
     DisplayLarge,
     DisplayMedium,
@@ -61,3 +63,5 @@ public:
 private:
     std::array<TextStyle, roleCount> m_styles;
 };
+
+} // namespace zelmo

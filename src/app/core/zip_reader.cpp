@@ -7,6 +7,8 @@
 
 #include <zip.h>
 
+namespace zelmo {
+
 namespace {
 
 // Deflate cannot expand data by more than about 1032 to 1.
@@ -105,3 +107,5 @@ void ZipReader::extractTo(const QString &name, const QString &target) const
     if (!out.flush())
         throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
 }
+
+} // namespace zelmo

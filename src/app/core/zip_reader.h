@@ -7,6 +7,8 @@
 
 struct zip;
 
+namespace zelmo {
+
 // Reads entries of a zip archive by the names the app gave them; nothing is
 // ever extracted under a name taken from the archive. Entries whose size is
 // more than their compressed bytes could plausibly hold (a zip bomb) are
@@ -36,3 +38,5 @@ private:
     std::unique_ptr<zip, Closer> m_archive;
     qint64 m_fileSize = 0;
 };
+
+} // namespace zelmo

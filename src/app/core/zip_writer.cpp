@@ -7,6 +7,8 @@
 #include <sys/stat.h>
 #include <zip.h>
 
+namespace zelmo {
+
 void ZipWriter::Closer::operator()(zip *archive) const
 {
     zip_discard(archive);
@@ -70,3 +72,5 @@ void ZipWriter::close()
         throw AppError(QStringLiteral("Cannot write %1: %2").arg(m_path, message));
     }
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 struct zip;
 
+namespace zelmo {
+
 // Writes a new zip archive. Nothing reaches the target until close(), which
 // writes the archive under a temporary name and moves it into place.
 class ZipWriter {
@@ -35,3 +37,5 @@ private:
     QString m_path;
     QList<QByteArray> m_buffers; // must live until close()
 };
+
+} // namespace zelmo

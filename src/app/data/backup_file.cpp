@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace zelmo {
+
 namespace {
 
 Rows rowsFrom(const QJsonValue &value)
@@ -93,3 +95,5 @@ BackupFile::Contents BackupFile::parse(const QByteArray &json)
     }
     return contents;
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <utility>
 
+namespace zelmo {
+
 // The backup file's "data.json": this version writes version 2 (settings and
 // the live rows of the ten backup tables); the reader also takes the older
 // layout ("tasks", "notes", "files" and "extra" beside "settings").
@@ -36,3 +38,5 @@ public:
     // integers, others as reals, null as NULL.
     static Row rowFrom(const QJsonObject &object);
 };
+
+} // namespace zelmo

@@ -16,6 +16,8 @@
 
 #include <QDir>
 
+namespace zelmo {
+
 BackupReader::Folders::Folders(const QString &vaultDir)
     : vault(vaultDir), staging(vaultDir + QStringLiteral(".restore")), aside(vaultDir + QStringLiteral(".old"))
 {
@@ -190,3 +192,5 @@ void BackupReader::removeStaging(const Folders &folders)
         Diag::quiet(LogTags::restoreStaging, e);
     }
 }
+
+} // namespace zelmo

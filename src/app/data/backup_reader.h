@@ -13,6 +13,8 @@
 #include <memory>
 #include <utility>
 
+namespace zelmo {
+
 class DataStore;
 class SqlConnection;
 class ZipReader;
@@ -57,3 +59,5 @@ private:
     static void unswapVault(const Folders &folders);
     static void removeStaging(const Folders &folders);
 };
+
+} // namespace zelmo

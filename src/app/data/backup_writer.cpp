@@ -9,6 +9,8 @@
 
 #include <QFileInfo>
 
+namespace zelmo {
+
 QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings)
 {
     const QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
@@ -45,3 +47,5 @@ void BackupWriter::writeZip(const QString &path, const QByteArray &json, const E
         zip.addFile(entry, source);
     zip.close();
 }
+
+} // namespace zelmo

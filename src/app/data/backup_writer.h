@@ -11,6 +11,8 @@
 
 #include <utility>
 
+namespace zelmo {
+
 class DataStore;
 class SqlConnection;
 
@@ -29,3 +31,5 @@ private:
     static Entries vaultEntries(const DataStore &store);
     static void writeZip(const QString &path, const QByteArray &json, const Entries &entries);
 };
+
+} // namespace zelmo

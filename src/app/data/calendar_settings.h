@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // The two settings the habit and money stores read: where a week begins and
 // which currency amounts are shown in. The settings service implements it.
 class CalendarSettings {
@@ -13,3 +15,5 @@ public:
     // The currency symbol.
     virtual QString currency() const = 0;
 };
+
+} // namespace zelmo

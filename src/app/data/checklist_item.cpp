@@ -2,6 +2,8 @@
 
 #include "core/format_error.h"
 
+namespace zelmo {
+
 Row ChecklistItem::toJson() const
 {
     return Row{{QStringLiteral("t"), text}, {QStringLiteral("d"), done}};
@@ -15,3 +17,5 @@ ChecklistItem ChecklistItem::fromJson(const QJsonObject &object)
         throw FormatError(QStringLiteral("A checklist item needs a text \"t\" and a flag \"d\""));
     return ChecklistItem(t.toString(), d.toBool());
 }
+
+} // namespace zelmo

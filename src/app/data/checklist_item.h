@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace zelmo {
+
 // One line of a task's checklist. In the task's "checklist" column it is the
 // object {"t": text, "d": done}, with "d" a JSON boolean.
 class ChecklistItem {
@@ -19,3 +21,5 @@ public:
     QString text;
     bool done = false;
 };
+
+} // namespace zelmo

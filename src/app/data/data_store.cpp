@@ -24,6 +24,8 @@
 
 #include <tuple>
 
+namespace zelmo {
+
 DataStore::DataStore(Clock &clock, QObject *parent)
     : QObject(parent), m_clock(clock), m_vault(std::make_unique<Vault>(*this, m_files))
 {
@@ -585,3 +587,5 @@ QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
     co_await reload();
     co_return settings;
 }
+
+} // namespace zelmo

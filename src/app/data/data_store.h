@@ -22,6 +22,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelmo {
+
 class Vault;
 
 // The one owner of the database, the vault (a Vault) and the in-memory lists
@@ -191,3 +193,5 @@ private:
     bool m_reloading = false;
     bool m_reloadAgain = false;
 };
+
+} // namespace zelmo

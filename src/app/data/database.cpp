@@ -5,6 +5,8 @@
 #include <QMetaObject>
 #include <QPointer>
 
+namespace zelmo {
+
 Database::Database(QObject *parent) : QObject(parent) {}
 
 Database::~Database()
@@ -61,3 +63,5 @@ void Database::checkLibrary()
     SqlConnection probe(QStringLiteral(":memory:"));
     probe.query(QStringLiteral("SELECT sqlite_version()"));
 }
+
+} // namespace zelmo

@@ -17,6 +17,8 @@
 #include <type_traits>
 #include <utility>
 
+namespace zelmo {
+
 // The asynchronous face of the database. Every job is sent to the worker
 // thread the moment it is called, so jobs reach SQLite in the order they were
 // issued, and its result is awaited on the thread that owns this object (the
@@ -142,3 +144,5 @@ auto Database::run(F job) -> QCoro::Task<std::invoke_result_t<F &, SqlConnection
         return job(*connection);
     });
 }
+
+} // namespace zelmo

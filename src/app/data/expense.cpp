@@ -5,6 +5,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 using namespace RecordText;
 
 namespace {
@@ -80,3 +82,5 @@ Expense Expense::fromMap(const Row &row)
     expense.autoMark = wholeFlag(row, QStringLiteral("auto"));
     return expense;
 }
+
+} // namespace zelmo

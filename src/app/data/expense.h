@@ -8,6 +8,8 @@
 #include <memory>
 #include <optional>
 
+namespace zelmo {
+
 // One money entry, spending or income, a row of "expenses".
 class Expense {
 public:
@@ -40,3 +42,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using ExpensePtr = std::shared_ptr<const Expense>;
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "data/expense_category.h"
 
+namespace zelmo {
+
 ExpenseCategory::ExpenseCategory(const QString &id, const QString &name, int icon, int color, const QString &kind)
     : id(id), name(name), icon(icon), color(color), kind(kind)
 {
@@ -22,3 +24,5 @@ ExpenseCategory ExpenseCategory::fromMap(const Row &row)
                            int(row.integer(QStringLiteral("icon"))), int(row.integer(QStringLiteral("color"))),
                            row.text(QStringLiteral("kind")));
 }
+
+} // namespace zelmo

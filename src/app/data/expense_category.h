@@ -6,6 +6,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // A money category, a row of "expense_cats". The ten built-in ones have word
 // ids ("food" ... "other_income"); "other" and "other_income" take the
 // entries of a deleted category of their kind.
@@ -28,3 +30,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using ExpenseCategoryPtr = std::shared_ptr<const ExpenseCategory>;
+
+} // namespace zelmo

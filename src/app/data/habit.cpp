@@ -2,6 +2,8 @@
 
 #include "data/record_text.h"
 
+namespace zelmo {
+
 using namespace RecordText;
 
 Habit::Habit(const QString &id, const QString &name)
@@ -56,3 +58,5 @@ Habit Habit::fromMap(const Row &row)
     habit.created = timeFrom(row.integer(QStringLiteral("created")));
     return habit;
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace zelmo {
+
 // The log values of one habit: day key ("yyyy-MM-dd") to the value of that
 // day. Only positive values are kept; a day without one is absent.
 using HabitLog = QMap<QString, int>;
@@ -51,3 +53,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using HabitPtr = std::shared_ptr<const Habit>;
+
+} // namespace zelmo

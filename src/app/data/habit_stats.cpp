@@ -6,6 +6,8 @@
 #include <exception>
 #include <vector>
 
+namespace zelmo {
+
 namespace {
 
 // The calendar date of a day key; invalid for a text that names none. The
@@ -226,3 +228,5 @@ HabitStats HabitStats::of(const Habit &habit, const HabitLog &log, const QDate &
     stats.rateAll = rateOf(habit, days, days.start(), todayJd, todayJd);
     return stats;
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 // Streaks and completion rates of one habit, worked out from its log values
 // as of a given day. Nothing here is stored: every call recomputes.
 //
@@ -43,3 +45,5 @@ struct HabitStats {
     // The first day of the week that holds the day.
     static QDate weekOf(const QDate &day, int weekStart);
 };
+
+} // namespace zelmo

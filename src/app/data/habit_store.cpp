@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <tuple>
 
+namespace zelmo {
+
 namespace {
 
 const QString kHabits = Tables::habits;
@@ -235,3 +237,5 @@ double HabitStore::overallRate(int days) const
         sum += HabitStats::rate(*habit, logOf(*habit), day.addDays(-(days - 1)), day, day);
     return sum / double(habits.size());
 }
+
+} // namespace zelmo

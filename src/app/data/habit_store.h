@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class CalendarSettings;
 class DataStore;
 
@@ -80,3 +82,5 @@ private:
     RecordList<Habit> m_habits;
     QHash<QString, HabitLog> m_logs;
 };
+
+} // namespace zelmo

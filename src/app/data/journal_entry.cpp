@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace zelmo {
+
 using namespace RecordText;
 
 namespace {
@@ -104,3 +106,5 @@ bool JournalEntry::has(const QString &kind) const
             return true;
     return false;
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace zelmo {
+
 // One dated piece of writing of the journal, a row of "journal_entries".
 // Its attachments live in the vault and are referred to by file id.
 class JournalEntry {
@@ -41,3 +43,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using JournalEntryPtr = std::shared_ptr<const JournalEntry>;
+
+} // namespace zelmo

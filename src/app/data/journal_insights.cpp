@@ -5,6 +5,8 @@
 #include <algorithm>
 #include <vector>
 
+namespace zelmo {
+
 int JournalInsights::wordsIn(const QString &text)
 {
     int words = 0;
@@ -53,3 +55,5 @@ JournalInsights JournalInsights::of(const QList<JournalEntryPtr> &entries, const
     }
     return out;
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QDate>
 #include <QList>
 
+namespace zelmo {
+
 // Counts, words, streaks and moods over the journal's entries.
 struct JournalInsights {
     int entries = 0;
@@ -28,3 +30,5 @@ struct JournalInsights {
     // The words of a text: the pieces between runs of white space.
     static int wordsIn(const QString &text);
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "core/format_error.h"
 
+namespace zelmo {
+
 Row JournalMedia::toJson() const
 {
     return Row{{QStringLiteral("f"), fileId}, {QStringLiteral("k"), kind}, {QStringLiteral("n"), name}};
@@ -18,3 +20,5 @@ JournalMedia JournalMedia::fromJson(const QJsonObject &object)
         throw FormatError(QStringLiteral("The name \"n\" of an attachment is not a text"));
     return JournalMedia(f.toString(), k.toString(), n.toString());
 }
+
+} // namespace zelmo

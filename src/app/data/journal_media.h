@@ -5,6 +5,8 @@
 #include <QJsonObject>
 #include <QString>
 
+namespace zelmo {
+
 // One attachment of a journal entry: a vault file of the folder ".journal".
 // In the entry's "media" column it is the object {"f": file id, "k": kind,
 // "n": name}.
@@ -27,3 +29,5 @@ public:
     QString kind; // "photo", "video", "audio" or "drawing"
     QString name; // the file name shown; empty when none is stored
 };
+
+} // namespace zelmo

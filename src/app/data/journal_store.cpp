@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <exception>
 
+namespace zelmo {
+
 namespace {
 
 const QString kTable = Tables::journalEntries;
@@ -226,3 +228,5 @@ JournalInsights JournalStore::insights() const
 {
     return JournalInsights::of(m_entries.items(), today());
 }
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 
 // The journal's entries in memory, newest first, written through the data
@@ -79,3 +81,5 @@ private:
     // an entry and kept while the list holds that entry.
     mutable QHash<const JournalEntry *, QString> m_searchTexts;
 };
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include "data/data_store.h"
 #include "data/tables.h"
 
+namespace zelmo {
+
 namespace {
 
 // A free function, so the task holds no pointer to the mirror that made it.
@@ -23,3 +25,5 @@ QCoro::Task<> KvMirror::operator()(QString key, QString value) const
 {
     return putKv(m_store, std::move(key), std::move(value));
 }
+
+} // namespace zelmo

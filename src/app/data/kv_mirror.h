@@ -5,6 +5,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 
 // The settings' synced hook as start-up builds it: each synced setting
@@ -21,3 +23,5 @@ public:
 private:
     QPointer<DataStore> m_store;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QLatin1StringView>
 
+namespace zelmo {
+
 // The tags the data layer files its handled problems under in the
 // diagnostics log. They are fixed texts that log readers and tests match:
 // a number in a tag is part of its name, never where the code is, so a tag
@@ -36,3 +38,5 @@ inline constexpr QLatin1StringView journalStoreLoad{"data/journal_store:load"};
 // A recurring payment whose next date does not move on.
 inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"};
 } // namespace LogTags
+
+} // namespace zelmo

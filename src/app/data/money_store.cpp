@@ -23,6 +23,8 @@
 #include <cmath>
 #include <tuple>
 
+namespace zelmo {
+
 namespace {
 
 const QString kExpenses = Tables::expenses;
@@ -505,3 +507,5 @@ QString MoneyStore::toCsv(const QList<ExpensePtr> &entries) const
     }
     return out;
 }
+
+} // namespace zelmo

@@ -18,6 +18,8 @@
 #include <optional>
 #include <utility>
 
+namespace zelmo {
+
 class CalendarSettings;
 class DataStore;
 
@@ -119,3 +121,5 @@ private:
     bool m_processing = false;
     bool m_processAgain = false;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "data/record_text.h"
 
+namespace zelmo {
+
 using namespace RecordText;
 
 Note::Note(const QString &id) : id(id), created(QDateTime::currentDateTime()), updated(created) {}
@@ -32,3 +34,5 @@ Note Note::fromMap(const Row &row)
     note.updated = timeFrom(row.integer(QStringLiteral("updated")));
     return note;
 }
+
+} // namespace zelmo

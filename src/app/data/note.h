@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // One note, a row of "notes".
 class Note {
 public:
@@ -28,3 +30,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using NotePtr = std::shared_ptr<const Note>;
+
+} // namespace zelmo

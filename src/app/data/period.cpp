@@ -1,5 +1,7 @@
 #include "data/period.h"
 
+namespace zelmo {
+
 const QList<Period> &allPeriods()
 {
     static const QList<Period> periods = {Period::today, Period::week, Period::month,
@@ -19,3 +21,5 @@ QString periodText(Period period)
     }
     return {};
 }
+
+} // namespace zelmo

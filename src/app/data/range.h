@@ -2,6 +2,8 @@
 
 #include <QDateTime>
 
+namespace zelmo {
+
 // A span of local time: start included, end excluded.
 struct Range {
     QDateTime start;
@@ -14,3 +16,5 @@ struct Range {
 
     bool operator==(const Range &other) const = default;
 };
+
+} // namespace zelmo

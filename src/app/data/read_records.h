@@ -9,6 +9,8 @@
 #include <exception>
 #include <memory>
 
+namespace zelmo {
+
 // Makes a record of each row. A row that cannot be read (damaged, or merged
 // from another device) is left in the database, skipped and logged under the
 // tag, so one bad row cannot stop the app from loading. The finish, when
@@ -35,3 +37,5 @@ QList<std::shared_ptr<const Record>> readRecords(const Rows &rows, const QString
 {
     return readRecords<Record>(rows, tag, [](Record &) {});
 }
+
+} // namespace zelmo

@@ -11,6 +11,8 @@
 #include <utility>
 #include <vector>
 
+namespace zelmo {
+
 // A store's published list of one kind of record. Screens get pointers to
 // const records: a store never changes a record it has published, it puts a
 // changed copy in its place once the write has succeeded. Every change says
@@ -154,3 +156,5 @@ private:
     QList<qint64> m_keys;
     SortKey m_key = nullptr;
 };
+
+} // namespace zelmo

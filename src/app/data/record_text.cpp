@@ -1,5 +1,7 @@
 #include "data/record_text.h"
 
+namespace zelmo {
+
 namespace RecordText {
 
 QStringList tagsFrom(const QString &text)
@@ -20,3 +22,5 @@ QDateTime timeFrom(qint64 ms)
 }
 
 } // namespace RecordText
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 #include <QStringList>
 #include <QVariant>
 
+namespace zelmo {
+
 // The small conversions that every record shares between its fields and
 // its row: tag lists, times and flags.
 namespace RecordText {
@@ -20,3 +22,5 @@ inline qint64 msOf(const QDateTime &time) { return time.toMSecsSinceEpoch(); }
 inline qint64 flagValue(bool on) { return on ? 1 : 0; }
 
 } // namespace RecordText
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 #include "data/expense.h"
 #include "data/record_text.h"
 
+namespace zelmo {
+
 using namespace RecordText;
 
 Recurring::Recurring(const QString &id, double amount, const QString &category, const QDateTime &next)
@@ -54,3 +56,5 @@ QDateTime Recurring::advance(const QDateTime &time) const
         date = addMonthsOverflowing(date, 1);
     return localDateTime(date, at);
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // A recurring payment, a row of "recurring": it books an entry at every
 // occurrence from `next` on while it is active.
 class Recurring {
@@ -41,3 +43,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using RecurringPtr = std::shared_ptr<const Recurring>;
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 namespace ReloadHookDetail {
 
 template<typename Store>
@@ -26,3 +28,5 @@ std::function<QCoro::Task<>()> reloadHookOf(Store &store)
     QPointer<Store> self(&store);
     return [self] { return ReloadHookDetail::loadIfAlive(self); };
 }
+
+} // namespace zelmo

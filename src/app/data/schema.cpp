@@ -12,6 +12,8 @@
 #include <iterator>
 #include <utility>
 
+namespace zelmo {
+
 namespace {
 
 const char *const kChangeColumns =
@@ -244,3 +246,5 @@ void Schema::insertDefaultCategories(SqlConnection &c, qint64 ts, const QList<qi
         c.execute(insert, {QString::fromLatin1(cat.id), QString::fromLatin1(cat.name), cat.icon, cat.color,
                            QString::fromLatin1(cat.kind), ts, numbers.at(i++)});
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 class SqlConnection;
 
 // The tables of "quenby.db" and the steps that bring a file of any earlier
@@ -47,3 +49,5 @@ private:
     static StateError newerEdition(int version);
     static void copyOlderVersion(const QString &path);
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <sqlite3.h>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int kMaxCachedStatements = 128;
@@ -129,3 +131,5 @@ QString SqlConnection::quoted(const QString &name)
     out.replace(QLatin1Char('"'), QLatin1String("\"\""));
     return QLatin1Char('"') + out + QLatin1Char('"');
 }
+
+} // namespace zelmo

@@ -9,6 +9,9 @@
 #include <memory>
 
 struct sqlite3;
+
+namespace zelmo {
+
 class SqlStatement;
 
 // The one SQLite connection, owned and used on the database's worker thread
@@ -75,3 +78,5 @@ private:
     sqlite3 *m_db = nullptr;
     QHash<QString, std::shared_ptr<SqlStatement>> m_cache;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "core/app_error.h"
 
+namespace zelmo {
+
 // A failure reported by SQLite; the message is SQLite's own.
 class SqlError : public AppError {
 public:
@@ -13,3 +15,5 @@ public:
 private:
     int m_code;
 };
+
+} // namespace zelmo

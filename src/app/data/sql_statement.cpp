@@ -4,6 +4,8 @@
 
 #include <sqlite3.h>
 
+namespace zelmo {
+
 namespace {
 
 [[noreturn]] void fail(sqlite3 *db, int rc)
@@ -159,3 +161,5 @@ void SqlStatement::execute(const QVariantList &args)
     }
     reset();
 }
+
+} // namespace zelmo

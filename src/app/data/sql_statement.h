@@ -8,6 +8,8 @@
 struct sqlite3;
 struct sqlite3_stmt;
 
+namespace zelmo {
+
 // One prepared statement, owned: finalized when the object goes. Used only on
 // the database's worker thread, through SqlConnection.
 class SqlStatement {
@@ -37,3 +39,5 @@ private:
     QString m_sql;
     QStringList m_columns;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <chrono>
 
+namespace zelmo {
+
 namespace {
 
 constexpr auto kWatchAfterJob = std::chrono::microseconds(200);
@@ -62,3 +64,5 @@ void SqlWorker::loop()
     }
     m_connection.reset();
 }
+
+} // namespace zelmo

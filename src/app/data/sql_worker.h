@@ -8,6 +8,8 @@
 #include <mutex>
 #include <thread>
 
+namespace zelmo {
+
 class SqlConnection;
 
 // The database's own thread. Jobs run one at a time, first in first out,
@@ -43,3 +45,5 @@ private:
     std::thread m_thread;
     std::unique_ptr<SqlConnection> m_connection;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <QMap>
 #include <QString>
 
+namespace zelmo {
+
 // The money totals of a range.
 struct Summary {
     double spent = 0;
@@ -20,3 +22,5 @@ struct Summary {
 
     double balance() const { return income - spent; }
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "data/tables.h"
 
+namespace zelmo {
+
 const QList<SyncTable> &SyncTable::all()
 {
     static const QList<SyncTable> tables = {
@@ -39,3 +41,5 @@ const SyncTable *SyncTable::find(const QString &name)
             return &table;
     return nullptr;
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 #include <QString>
 #include <QStringList>
 
+namespace zelmo {
+
 // One synced table: its key columns and the columns that never leave this
 // device (and that a merge never overwrites).
 class SyncTable {
@@ -19,3 +21,5 @@ public:
     // The table of that name, or nullptr when it is not a synced table.
     static const SyncTable *find(const QString &name);
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QLatin1StringView>
 
+namespace zelmo {
+
 // The names of the database's tables. Statements are only built from these
 // (and the columns the schema reports), so a name is spelt in one place.
 namespace Tables {
@@ -17,3 +19,5 @@ inline constexpr QLatin1StringView recurring{"recurring"};
 inline constexpr QLatin1StringView journalEntries{"journal_entries"};
 inline constexpr QLatin1StringView kv{"kv"};
 } // namespace Tables
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+namespace zelmo {
+
 using namespace RecordText;
 
 namespace {
@@ -98,3 +100,5 @@ int Task::priorityRank(int code)
     default: return 0;
     }
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <memory>
 #include <optional>
 
+namespace zelmo {
+
 // One to-do, a row of "tasks".
 class Task {
 public:
@@ -45,3 +47,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using TaskPtr = std::shared_ptr<const Task>;
+
+} // namespace zelmo

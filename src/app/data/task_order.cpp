@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 struct OrderText {
@@ -99,3 +101,5 @@ QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order)
     });
     return sorted;
 }
+
+} // namespace zelmo

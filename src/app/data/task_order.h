@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 // The orders of the task lists. The member name is what "tasks.order"
 // stores.
 class TaskOrder {
@@ -34,3 +36,5 @@ private:
 // ones, then by the order, then by due time (tasks with one first, earlier
 // first), higher priority and earlier creation.
 QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order);
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include "core/format_error.h"
 #include "core/local_time.h"
 
+namespace zelmo {
+
 namespace {
 
 QDate localDate(const QDateTime &time)
@@ -77,3 +79,5 @@ TaskWhen TaskWhen::withRemind(bool on, const QDateTime &now) const
     }
     return TaskWhen(t, true);
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // A task's due time and reminder choice while it is being edited (task
 // editor, bulk entry, the day and time chips). Each chip makes a new value
 // from the old one; the rules also decide when the reminder switches itself
@@ -46,3 +48,5 @@ private:
     std::optional<QDateTime> m_due;
     bool m_remind = false;
 };
+
+} // namespace zelmo

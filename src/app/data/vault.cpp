@@ -14,6 +14,8 @@
 #include <QRegularExpression>
 #include <QUuid>
 
+namespace zelmo {
+
 namespace {
 
 const QString kJournalFolder = QStringLiteral(".journal");
@@ -252,3 +254,5 @@ QString Vault::localPathFor(const QString &id, const QString &name) const
 {
     return QDir(m_dir).filePath(safeName(id) + QLatin1Char('_') + safeName(name));
 }
+
+} // namespace zelmo

@@ -12,6 +12,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 
 // The vault: the folder "vault" in the data folder that holds the bytes of
@@ -70,3 +72,5 @@ private:
     // Bumped by wipe: undo handles made before it do nothing.
     int m_generation = 0;
 };
+
+} // namespace zelmo

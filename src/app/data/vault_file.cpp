@@ -2,6 +2,8 @@
 
 #include "data/record_text.h"
 
+namespace zelmo {
+
 using namespace RecordText;
 
 VaultFile::VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder,
@@ -45,3 +47,5 @@ bool VaultFile::isImage() const
                                        QStringLiteral("gif"), QStringLiteral("bmp"), QStringLiteral("webp")};
     return images.contains(ext());
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 // The record of one file kept in the vault, a row of "files". Its "path" is
 // where the bytes lie on this device and never leaves it.
 class VaultFile {
@@ -32,3 +34,5 @@ public:
 
 // Published records are never changed: an edit is a copy, saved in its place.
 using VaultFilePtr = std::shared_ptr<const VaultFile>;
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelmo {
+
 class DataStore;
 class GoogleAccount;
 class SettingsService;
@@ -41,3 +43,5 @@ private:
     Hook m_onApplied;
     Hook m_onSignedOut;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "services/settings_service.h"
 
+namespace zelmo {
+
 GoogleAccount::GoogleAccount(DesktopGoogleAuth &auth, SettingsService &settings, QObject *parent)
     : QObject(parent), m_auth(auth), m_settings(settings)
 {
@@ -20,3 +22,5 @@ std::optional<GoogleUser> GoogleAccount::user() const
         return std::nullopt;
     return GoogleUser{id, m_settings.acctEmail(), m_settings.acctName()};
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class DesktopGoogleAuth;
 class SettingsService;
 
@@ -30,3 +32,5 @@ private:
     [[maybe_unused]] DesktopGoogleAuth &m_auth;
     SettingsService &m_settings;
 };
+
+} // namespace zelmo

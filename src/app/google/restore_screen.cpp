@@ -4,6 +4,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 RestoreScreen::RestoreScreen(CloudSync &cloud, QWidget *parent) : QWidget(parent), m_cloud(cloud)
 {
     auto *layout = new QVBoxLayout(this);
@@ -11,3 +13,5 @@ RestoreScreen::RestoreScreen(CloudSync &cloud, QWidget *parent) : QWidget(parent
     text->setAlignment(Qt::AlignCenter);
     layout->addWidget(text, 0, Qt::AlignCenter);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class CloudSync;
 
 // The first cloud catch-up after a sign-in. Cloud sync is not built yet and
@@ -14,3 +16,5 @@ public:
 private:
     [[maybe_unused]] CloudSync &m_cloud;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 class GoogleAccount;
 class HabitStore;
@@ -33,3 +35,5 @@ private:
     [[maybe_unused]] MoneyStore &m_money;
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

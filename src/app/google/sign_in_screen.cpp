@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QWidget *parent)
     : QWidget(parent), m_account(account), m_settings(settings)
 {
@@ -33,3 +35,5 @@ SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QW
         detach(m_settings.skipSignIn(), QStringLiteral("google/sign_in_screen"));
     });
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class GoogleAccount;
 class SettingsService;
 class TextButton;
@@ -20,3 +22,5 @@ private:
     SettingsService &m_settings;
     TextButton *m_skip;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "journal/journal_gate.h"
 
+namespace zelmo {
+
 JournalGate::JournalGate(JournalStore &journal, JournalLock &journalLock, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Journal"), QStringLiteral("book"), QStringLiteral("Your journal will be here"),
                       QStringLiteral("A private journal behind a PIN of its own, with moods, tags, photos, voice"
@@ -10,3 +12,5 @@ JournalGate::JournalGate(JournalStore &journal, JournalLock &journalLock, Settin
       m_settings(settings)
 {
 }
+
+} // namespace zelmo

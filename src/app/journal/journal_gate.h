@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class JournalLock;
 class JournalStore;
 class SettingsService;
@@ -18,3 +20,5 @@ private:
     [[maybe_unused]] JournalLock &m_journalLock;
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

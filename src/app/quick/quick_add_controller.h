@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // A pending quick-add request (a phone's home-screen shortcut). Nothing on
 // the computer places one, so kind() stays empty.
 class QuickAddController : public QObject {
@@ -26,3 +28,5 @@ Q_SIGNALS:
 private:
     std::optional<QString> m_kind;
 };
+
+} // namespace zelmo

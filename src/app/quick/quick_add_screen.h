@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class DataStore;
 class QuickAddController;
 
@@ -19,3 +21,5 @@ private:
     [[maybe_unused]] QuickAddController &m_quickAdd;
     [[maybe_unused]] DataStore &m_data;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/calendar_screen.h"
 
+namespace zelmo {
+
 CalendarScreen::CalendarScreen(DataStore &data, HabitStore &habits, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Calendar"), QStringLiteral("calendar"),
                       QStringLiteral("Your calendar will be here"),
@@ -10,3 +12,5 @@ CalendarScreen::CalendarScreen(DataStore &data, HabitStore &habits, QWidget *par
       m_habits(habits)
 {
 }
+
+} // namespace zelmo

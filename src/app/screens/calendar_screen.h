@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class DataStore;
 class HabitStore;
 
@@ -16,3 +18,5 @@ private:
     [[maybe_unused]] DataStore &m_data;
     [[maybe_unused]] HabitStore &m_habits;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/dashboard_screen.h"
 
+namespace zelmo {
+
 DashboardScreen::DashboardScreen(DataStore &data, HabitStore &habits, MoneyStore &money, JournalStore &journal,
                                  SettingsService &settings, OpenPage openPage, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Today"), QStringLiteral("house"), QStringLiteral("Your day will be here"),
@@ -14,3 +16,5 @@ DashboardScreen::DashboardScreen(DataStore &data, HabitStore &habits, MoneyStore
       m_openPage(std::move(openPage))
 {
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 class DataStore;
 class HabitStore;
 class JournalStore;
@@ -32,3 +34,5 @@ private:
     [[maybe_unused]] SettingsService &m_settings;
     OpenPage m_openPage;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class DataStore;
 
 // The file vault page of the home shell. Until the vault screen comes it
@@ -14,3 +16,5 @@ public:
 private:
     [[maybe_unused]] DataStore &m_data;
 };
+
+} // namespace zelmo

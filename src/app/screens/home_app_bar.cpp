@@ -8,6 +8,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int iconGap = 10;
@@ -78,3 +80,5 @@ void HomeAppBar::place()
     const int start = m_narrow ? titleSpacing + iconSize + iconGap : titleSpacing;
     m_title->setGeometry(start, 0, std::max(0, x - start - 8), height());
 }
+
+} // namespace zelmo

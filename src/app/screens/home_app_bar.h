@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class IconButton;
 class TextView;
 
@@ -41,3 +43,5 @@ private:
     IconButton *m_lock;
     bool m_narrow = false;
 };
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 QColor tileColour(HomePage page, const IosTokens &ios)
@@ -71,3 +73,5 @@ bool HomeMoreSheet::event(QEvent *event)
         applyColours();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

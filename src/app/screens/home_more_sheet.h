@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace zelmo {
+
 class AppIconTile;
 class ListRow;
 
@@ -30,3 +32,5 @@ private:
     QList<ListRow *> m_rows;
     QList<AppIconTile *> m_tiles;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelmo {
+
 // The nine pages of the home shell, in the order the sidebar lists them.
 enum class HomePage {
     today,
@@ -19,3 +21,5 @@ constexpr HomePage homePageAt(int index)
 {
     return index >= 0 && index < int(HomePage::settings) ? HomePage(index) : HomePage::settings;
 }
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/home_pages.h"
 
+namespace zelmo {
+
 const QList<HomePage> &HomePages::all()
 {
     static const QList<HomePage> pages{
@@ -24,3 +26,5 @@ const HomePageInfo &HomePages::info(HomePage page)
     };
     return infos[int(page)];
 }
+
+} // namespace zelmo

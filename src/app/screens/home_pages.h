@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 // How a page of the home shell is shown in the ways between pages: its label
 // and its outline and filled icons (outline when not current).
 struct HomePageInfo {
@@ -23,3 +25,5 @@ public:
     static const QList<HomePage> &all();
     static const HomePageInfo &info(HomePage page);
 };
+
+} // namespace zelmo

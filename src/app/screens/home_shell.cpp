@@ -20,6 +20,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 
+namespace zelmo {
+
 namespace {
 
 // Both ways the opacity changes fast at first and then settles.
@@ -245,3 +247,5 @@ void HomeShell::run(const HomeShortcuts::Shortcut &shortcut)
         break;
     }
 }
+
+} // namespace zelmo

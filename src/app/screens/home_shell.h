@@ -11,6 +11,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class AppServices;
 class HomeAppBar;
 class HomeSidebar;
@@ -75,3 +77,5 @@ private:
     QPointer<QWidget> m_page;
     HomePage m_current = HomePage::today;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QKeyEvent>
 
+namespace zelmo {
+
 std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(const QKeyEvent &event)
 {
     return match(event.type(), event.key(), event.modifiers(), event.isAutoRepeat());
@@ -33,3 +35,5 @@ std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(QEvent::Type type, i
         return Shortcut{Action::Page, homePageAt(key - Qt::Key_1)};
     return std::nullopt;
 }
+
+} // namespace zelmo

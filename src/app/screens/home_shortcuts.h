@@ -8,6 +8,8 @@
 
 class QKeyEvent;
 
+namespace zelmo {
+
 // The home shell's keyboard shortcuts: Ctrl with one key, acted on at
 // key-down, never on a key's auto-repeat or its release.
 class HomeShortcuts {
@@ -34,3 +36,5 @@ public:
     static std::optional<Shortcut> match(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
                                          bool autoRepeat);
 };
+
+} // namespace zelmo

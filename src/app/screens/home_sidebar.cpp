@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 // One page's row: icon and label, with a highlight that fades in and out.
@@ -131,3 +133,5 @@ void HomeSidebar::paintEvent(QPaintEvent *)
     const qreal line = Look::of(this).theme().metrics.dividerThickness;
     painter.fillRect(QRectF(width() - line, 0, line, height()), ios.separator);
 }
+
+} // namespace zelmo

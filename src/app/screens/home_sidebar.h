@@ -9,6 +9,8 @@
 class QAbstractButton;
 class QScrollArea;
 
+namespace zelmo {
+
 // The wide layout's list of all nine pages, down the left of the window. A
 // click on a row asks for its page; the current row stands out in the accent
 // colour.
@@ -41,3 +43,5 @@ private:
     QList<QAbstractButton *> m_rows;
     std::optional<HomePage> m_current;
 };
+
+} // namespace zelmo

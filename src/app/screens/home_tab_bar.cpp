@@ -9,6 +9,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 const QList<HomePage> &HomeTabBar::pages()
 {
     static const QList<HomePage> list{HomePage::today, HomePage::tasks, HomePage::habits, HomePage::money};
@@ -103,3 +105,5 @@ void HomeTabBar::resizeEvent(QResizeEvent *)
         m_slots[i]->setGeometry(left, 0, right - left, height());
     }
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace zelmo {
+
 class Animation;
 class HomeTabItem;
 
@@ -57,3 +59,5 @@ private:
     Animation *m_pill;
     int m_selected = -1;
 };
+
+} // namespace zelmo

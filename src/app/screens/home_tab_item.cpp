@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 namespace {
 
 QColor mix(const QColor &from, const QColor &to, qreal t)
@@ -101,3 +103,5 @@ void HomeTabItem::paintEvent(QPaintEvent *)
     painter.drawText(label, Qt::AlignHCenter | Qt::AlignTop | Qt::TextSingleLine,
                      metrics.elidedText(m_entry.label, Qt::ElideRight, label.width()));
 }
+
+} // namespace zelmo

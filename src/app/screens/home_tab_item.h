@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 class Animation;
 
 // One slot of the narrow layout's tab bar: an icon above its label, in the
@@ -46,3 +48,5 @@ private:
     Animation *m_colour;
     Animation *m_bounce;
 };
+
+} // namespace zelmo

@@ -16,6 +16,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 // The app icon, 56 px with rounded corners of 14, with 12 px around it.
@@ -108,3 +110,5 @@ void LicensePage::open(int i)
     if (Navigator *navigator = Navigator::of(this))
         navigator->push(new LicenseTextPage(m_packages[i], m_texts[i]));
 }
+
+} // namespace zelmo

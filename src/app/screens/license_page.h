@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class LicenseRegistry;
 class ListRow;
 class TextView;
@@ -30,3 +32,5 @@ private:
     QList<ListRow *> m_rows;
     TextView *m_version;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 LicenseTextPage::LicenseTextPage(const QString &package, const QStringList &texts, QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -86,3 +88,5 @@ QStringList LicenseTextPage::blocksOf(const QString &text)
         blocks << current;
     return blocks;
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace zelmo {
+
 class TextView;
 
 // The licence texts of one package with their own paragraphs and line
@@ -26,3 +28,5 @@ private:
     QStringList m_texts;
     QList<TextView *> m_lines;
 };
+
+} // namespace zelmo

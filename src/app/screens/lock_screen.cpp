@@ -12,6 +12,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 LockScreen::LockScreen(SettingsService &settings, LockController &lock, QWidget *parent)
     : QWidget(parent), m_settings(settings), m_lock(lock)
 {
@@ -51,3 +53,5 @@ void LockScreen::submit()
     }
     m_status->setText(QStringLiteral("Wrong PIN"));
 }
+
+} // namespace zelmo

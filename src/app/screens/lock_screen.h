@@ -2,8 +2,11 @@
 
 #include <QWidget>
 
-class LockController;
 class QLineEdit;
+
+namespace zelmo {
+
+class LockController;
 class SettingsService;
 class TextView;
 
@@ -26,3 +29,5 @@ private:
     QLineEdit *m_pin;
     TextView *m_status;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/money_screen.h"
 
+namespace zelmo {
+
 MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Money"), QStringLiteral("creditcard"), QStringLiteral("Your money will be here"),
                       QStringLiteral("Expenses and income by category, with budgets, charts, recurring payments "
@@ -9,3 +11,5 @@ MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, QWidget *
       m_settings(settings)
 {
 }
+
+} // namespace zelmo

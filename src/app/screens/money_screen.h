@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class MoneyStore;
 class SettingsService;
 
@@ -16,3 +18,5 @@ private:
     [[maybe_unused]] MoneyStore &m_money;
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 NewTasksScreen::NewTasksScreen(DataStore &data, SettingsService &settings, std::optional<QDate> day, QWidget *parent)
     : QWidget(parent),
       m_data(data),
@@ -53,3 +55,5 @@ QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, PageContext page
     const QVariant added = co_await navigator->pushForResult(screen);
     co_return added.toStringList();
 }
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 class SettingsService;
 class SheetAppBar;
@@ -50,3 +52,5 @@ inline QCoro::Task<QStringList> showNewTasks(QWidget *context, PageContext pages
 {
     return NewTasksScreen::show(context, std::move(pages), day);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 void PageContext::open(HomePage page) const
 {
     if (openPage)
@@ -15,3 +17,5 @@ void PageContext::push(QWidget *page) const
     else
         delete page;
 }
+
+} // namespace zelmo

@@ -4,13 +4,16 @@
 
 #include <functional>
 
+class QWidget;
+
+namespace zelmo {
+
 class DataStore;
 class HabitStore;
 class JournalLock;
 class JournalStore;
 class LockController;
 class MoneyStore;
-class QWidget;
 class SettingsService;
 
 // What the pages of the home shell may use: the services they read (all of
@@ -33,3 +36,5 @@ struct PageContext {
     // Takes the page; with nowhere to show it, the page goes.
     void push(QWidget *page) const;
 };
+
+} // namespace zelmo

@@ -11,6 +11,8 @@
 #include "screens/settings_screen.h"
 #include "screens/tasks_screen.h"
 
+namespace zelmo {
+
 PageFactory::PageFactory(PageContext context) : m_context(std::move(context)) {}
 
 QWidget *PageFactory::make(HomePage page) const
@@ -48,3 +50,5 @@ SearchScreen *PageFactory::search() const
 {
     return new SearchScreen(m_context.data, m_context.habits, m_context.money);
 }
+
+} // namespace zelmo

@@ -4,6 +4,9 @@
 #include "screens/page_context.h"
 
 class QWidget;
+
+namespace zelmo {
+
 class SearchScreen;
 
 // Makes the pages of the home shell, each given the services it reads out
@@ -22,3 +25,5 @@ public:
 private:
     PageContext m_context;
 };
+
+} // namespace zelmo

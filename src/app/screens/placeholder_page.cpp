@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 PlaceholderPage::PlaceholderPage(const QString &title, const QString &icon, const QString &heading,
                                  const QString &message, QWidget *parent)
     : QWidget(parent), m_title(new LargeTitle(title, this)), m_state(new EmptyState(icon, heading, message, {}, this))
@@ -16,3 +18,5 @@ PlaceholderPage::PlaceholderPage(const QString &title, const QString &icon, cons
     layout->addWidget(m_title);
     layout->addWidget(m_state, 1);
 }
+
+} // namespace zelmo

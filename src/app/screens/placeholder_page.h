@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class EmptyState;
 class LargeTitle;
 
@@ -20,3 +22,5 @@ private:
     LargeTitle *m_title;
     EmptyState *m_state;
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 SearchScreen::SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &money, QWidget *parent)
     : QWidget(parent),
       m_data(data),
@@ -21,3 +23,5 @@ SearchScreen::SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &mone
                                      {}, this),
                       1);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class DataStore;
 class HabitStore;
 class MoneyStore;
@@ -22,3 +24,5 @@ private:
     [[maybe_unused]] MoneyStore &m_money;
     PageAppBar *m_bar;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/settings_screen.h"
 
+namespace zelmo {
+
 SettingsScreen::SettingsScreen(SettingsService &settings, LockController &lock, DataStore &data, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Settings"), QStringLiteral("gear"), QStringLiteral("Your settings will be here"),
                       QStringLiteral("Your profile, the app's look, security, notifications, windows, your data,"
@@ -10,3 +12,5 @@ SettingsScreen::SettingsScreen(SettingsService &settings, LockController &lock, 
       m_data(data)
 {
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class DataStore;
 class LockController;
 class SettingsService;
@@ -18,3 +20,5 @@ private:
     [[maybe_unused]] LockController &m_lock;
     [[maybe_unused]] DataStore &m_data;
 };
+
+} // namespace zelmo

@@ -18,6 +18,8 @@
 #include <QRegularExpression>
 #include <QTimer>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int iconSize = 84;
@@ -120,3 +122,5 @@ QCoro::Task<> SetupScreen::finish()
     lock.unlock();
     co_await settings.completeSetup();
 }
+
+} // namespace zelmo

@@ -4,9 +4,12 @@
 
 #include <qcoro/qcorotask.h>
 
+class QLineEdit;
+
+namespace zelmo {
+
 class FilledButton;
 class LockController;
-class QLineEdit;
 class SettingsService;
 class TextButton;
 class TextView;
@@ -46,3 +49,5 @@ private:
     TextButton *m_phone;
     bool m_busy = false;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "screens/tasks_screen.h"
 
+namespace zelmo {
+
 TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, QWidget *parent)
     : PlaceholderPage(QStringLiteral("Tasks"), QStringLiteral("checkmark.circle"),
                       QStringLiteral("Your tasks will be listed here"),
@@ -10,3 +12,5 @@ TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, QWidget *pa
       m_settings(settings)
 {
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "screens/placeholder_page.h"
 
+namespace zelmo {
+
 class DataStore;
 class SettingsService;
 
@@ -16,3 +18,5 @@ private:
     [[maybe_unused]] DataStore &m_data;
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

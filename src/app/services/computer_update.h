@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class SettingsService;
 
 // A newer release of the computer edition.
@@ -36,3 +38,5 @@ Q_SIGNALS:
 private:
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

@@ -19,6 +19,8 @@
 #include <QTimer>
 #include <QWidget>
 
+namespace zelmo {
+
 DesktopService::DesktopService(SettingsService &settings, LockController &lock, QObject *parent)
     : QObject(parent), m_settings(settings), m_lock(lock), m_trayAvailable(QSystemTrayIcon::isSystemTrayAvailable())
 {
@@ -172,3 +174,5 @@ bool DesktopService::eventFilter(QObject *watched, QEvent *event)
     }
     return QObject::eventFilter(watched, event);
 }
+
+} // namespace zelmo

@@ -9,9 +9,12 @@
 
 #include <memory>
 
-class LockController;
 class QMenu;
 class QSystemTrayIcon;
+
+namespace zelmo {
+
+class LockController;
 class SettingsService;
 
 // The main window, the tray icon with its menu, and starting at login. It
@@ -69,3 +72,5 @@ private:
     bool m_trayAvailable;
     bool m_quitting = false;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #pragma once
 
+namespace zelmo {
+
 class SettingsService;
 
 // Haptic feedback. A computer has no vibrator, so these do nothing; callers
@@ -10,3 +12,5 @@ inline void doneFor(SettingsService &) {}
 inline void winFor(SettingsService &) {}
 
 } // namespace Haptic
+
+} // namespace zelmo

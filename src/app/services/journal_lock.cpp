@@ -2,6 +2,8 @@
 
 #include "services/settings_service.h"
 
+namespace zelmo {
+
 JournalLock::JournalLock(SettingsService &settings, Clock &clock, QObject *parent)
     : QObject(parent), m_settings(settings), m_clock(clock)
 {
@@ -48,3 +50,5 @@ void JournalLock::leave()
 {
     m_inside = false;
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class SettingsService;
 
 // Whether opening the journal needs its PIN, with a grace time after an
@@ -40,3 +42,5 @@ private:
     bool m_inside = false;
     int m_failures = 0;
 };
+
+} // namespace zelmo

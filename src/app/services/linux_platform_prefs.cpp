@@ -14,6 +14,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 const QString service = QStringLiteral("org.freedesktop.portal.Desktop");
@@ -105,3 +107,5 @@ QCoro::Task<> LinuxPlatformPrefs::readPortal()
     if (any)
         emit changed();
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // The desktop's preferences on Linux. Qt 6.4 has no colour-scheme query, so
 // dark mode follows the application palette's lightness, unless the desktop
 // portal states a preference; text scale and reduced motion come from the
@@ -39,3 +41,5 @@ private:
     qreal m_textScale = 1.0;
     bool m_reducesMotion = false;
 };
+
+} // namespace zelmo

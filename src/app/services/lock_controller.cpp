@@ -3,6 +3,8 @@
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 
+namespace zelmo {
+
 LockController::LockController(SettingsService &settings, Clock &clock, QObject *parent)
     : QObject(parent), m_settings(settings), m_clock(clock)
 {
@@ -55,3 +57,5 @@ void LockController::onSettingsChanged()
     if (justDone && m_locked && !m_settings.hasPin())
         unlock();
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QObject>
 #include <QTimer>
 
+namespace zelmo {
+
 class SettingsService;
 
 // The app lock: whether the whole app is behind its PIN. It locks after the
@@ -40,3 +42,5 @@ private:
     bool m_setupDone = false;
     qint64 m_lastActivity = 0;
 };
+
+} // namespace zelmo

@@ -14,6 +14,8 @@
 
 #include <limits>
 
+namespace zelmo {
+
 namespace {
 
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
@@ -228,3 +230,5 @@ void PreferencesStore::reload()
     checkOpen();
     m_values = readFile(m_path);
 }
+
+} // namespace zelmo

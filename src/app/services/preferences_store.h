@@ -7,6 +7,8 @@
 
 #include <utility>
 
+namespace zelmo {
+
 // The settings' backing store: text keys mapped to true/false, whole
 // numbers (64-bit), texts or lists of texts, kept in memory and saved as a
 // typed JSON file in the data folder (QSettings would hand bools and numbers
@@ -58,3 +60,5 @@ private:
     QString m_path;
     QMap<QString, QVariant> m_values;
 };
+
+} // namespace zelmo

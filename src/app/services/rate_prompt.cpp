@@ -3,6 +3,8 @@
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 
+namespace zelmo {
+
 QCoro::Task<int> RatePrompt::daysSinceFirstStart(const SettingsService &settings, const Clock &clock)
 {
     const QVariant firstSeen = settings.value(SettingKeys::rateFirstSeen);
@@ -22,3 +24,5 @@ int RatePrompt::daysBetween(qint64 fromMs, qint64 toMs)
     // Integer division in C++ cuts towards zero, as the rule asks.
     return int((toMs - fromMs) / 86'400'000);
 }
+
+} // namespace zelmo

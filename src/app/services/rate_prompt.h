@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class SettingsService;
 
 // How long the app has been in use, for the offers that wait a while.
@@ -17,3 +19,5 @@ public:
     // Whole days from one time to another, cut towards zero.
     static int daysBetween(qint64 fromMs, qint64 toMs);
 };
+
+} // namespace zelmo

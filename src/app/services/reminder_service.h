@@ -2,6 +2,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class DataStore;
 class DesktopService;
 class HabitStore;
@@ -35,3 +37,5 @@ private:
     JournalStore *m_journal = nullptr;
     SoundService *m_sound = nullptr;
 };
+
+} // namespace zelmo

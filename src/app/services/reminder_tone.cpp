@@ -1,5 +1,7 @@
 #include "services/reminder_tone.h"
 
+namespace zelmo {
+
 namespace {
 
 struct ToneText {
@@ -40,3 +42,5 @@ QList<ReminderTone> ReminderTone::all()
 {
     return {Carme, Rhea, Iapetus, Tethys, BellDing, UpChime};
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QList>
 #include <QString>
 
+namespace zelmo {
+
 // The tones a reminder can sound with. The setting "remindTone" stores the
 // member name, which paired devices read too.
 class ReminderTone {
@@ -26,3 +28,5 @@ public:
 private:
     Member m_member;
 };
+
+} // namespace zelmo

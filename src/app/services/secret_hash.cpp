@@ -10,6 +10,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 namespace {
 
 struct MdContextFree {
@@ -73,3 +75,5 @@ bool SecretHash::equal(const QString &a, const QString &b)
         return false;
     return CRYPTO_memcmp(x.constData(), y.constData(), size_t(x.size())) == 0;
 }
+
+} // namespace zelmo

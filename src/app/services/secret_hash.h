@@ -2,6 +2,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // The salted, iterated SHA-256 that the app lock, the journal lock and the
 // recovery question keep in place of a PIN or an answer. Paired phones check
 // the same hashes, so every byte of the scheme is fixed:
@@ -20,3 +22,5 @@ public:
     // differ.
     static bool equal(const QString &a, const QString &b);
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 int storedType(SettingKey::Kind kind)
@@ -48,3 +50,5 @@ QVariant SettingKey::fromText(const QString &text) const
     }
     return text;
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <limits>
 
+namespace zelmo {
+
 // One row of the settings' key table: what a key holds, where it travels,
 // what it reads as when unset and, for a number, the range it is read in.
 struct SettingKey {
@@ -36,3 +38,5 @@ struct SettingKey {
     // list holds the one text.
     QVariant fromText(const QString &text) const;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 using Class = SettingKey::Class;
@@ -212,3 +214,5 @@ bool SettingKeys::isKnown(const QString &key)
 {
     return find(key) != nullptr;
 }
+
+} // namespace zelmo

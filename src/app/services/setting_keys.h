@@ -6,6 +6,8 @@
 #include <QList>
 #include <QStringList>
 
+namespace zelmo {
+
 // The settings' key table: every key this program writes or reads, with its
 // kind, class, default and range. The settings service takes its defaults,
 // clamping, key groups and import, export and sync rules from here, and every
@@ -125,3 +127,5 @@ public:
     // A key find() has an entry for; a restore takes no other.
     static bool isKnown(const QString &key);
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "services/settings_service.h"
 
+namespace zelmo {
+
 SettingsLookSource::SettingsLookSource(SettingsService &settings, QObject *parent)
     : LookSource(parent), m_settings(settings)
 {
@@ -32,3 +34,5 @@ std::optional<bool> SettingsLookSource::boldText() const
 {
     return m_settings.boldText();
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "core/look_source.h"
 
+namespace zelmo {
+
 class SettingsService;
 
 // The look settings of the settings service, as the theme reads them.
@@ -19,3 +21,5 @@ public:
 private:
     SettingsService &m_settings;
 };
+
+} // namespace zelmo

@@ -15,6 +15,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 bool isDigits(const QString &pin)
@@ -587,3 +589,5 @@ bool SettingsService::checkJournalPin(const QString &pin) const
         return checkPin(pin);
     return matches(pin, SettingKeys::journalPinHash, SettingKeys::journalPinSalt);
 }
+
+} // namespace zelmo

@@ -19,6 +19,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelmo {
+
 // The three texts of the recovery question, by name: the answer must never
 // land where the question goes.
 struct SecurityQuestion {
@@ -268,3 +270,5 @@ private:
     bool m_platformBold = false;
     SyncedHook m_onSynced;
 };
+
+} // namespace zelmo

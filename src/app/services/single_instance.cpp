@@ -8,6 +8,8 @@
 #include <QLocalSocket>
 #include <QLockFile>
 
+namespace zelmo {
+
 SingleInstance::SingleInstance(const QString &dataDir, QObject *parent) : QObject(parent), m_dataDir(dataDir) {}
 
 SingleInstance::~SingleInstance() = default;
@@ -57,3 +59,5 @@ void SingleInstance::listen()
     });
     m_server->listen(name);
 }
+
+} // namespace zelmo

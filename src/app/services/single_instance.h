@@ -8,6 +8,8 @@
 class QLocalServer;
 class QLockFile;
 
+namespace zelmo {
+
 // One running app per data folder: two processes on one database would
 // double every reminder and split the change counter. The first start holds
 // a lock file in the data folder and listens on a local socket; a later
@@ -34,3 +36,5 @@ private:
     std::unique_ptr<QLockFile> m_lock;
     QLocalServer *m_server = nullptr;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class SettingsService;
 
 // The app's sound effects. Sounds are not packaged yet: playing does nothing.
@@ -17,3 +19,5 @@ public:
 private:
     [[maybe_unused]] SettingsService &m_settings;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 // The in-app update service of the phone edition. On the computer it never
 // offers an update; its set-up completes at once.
 class UpdateService : public QObject {
@@ -16,3 +18,5 @@ public:
 Q_SIGNALS:
     void changed();
 };
+
+} // namespace zelmo

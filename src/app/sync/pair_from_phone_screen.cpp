@@ -7,6 +7,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 PairFromPhoneScreen::PairFromPhoneScreen(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
@@ -25,3 +27,5 @@ PairFromPhoneScreen::PairFromPhoneScreen(QWidget *parent) : QWidget(parent)
     layout->addWidget(text);
     layout->addStretch();
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // Pairing this computer with a phone. Device sync is not built yet, so the
 // page only says so; leaving it changes nothing.
 class PairFromPhoneScreen : public QWidget {
@@ -9,3 +11,5 @@ class PairFromPhoneScreen : public QWidget {
 public:
     explicit PairFromPhoneScreen(QWidget *parent = nullptr);
 };
+
+} // namespace zelmo

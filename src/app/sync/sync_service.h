@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 class DataStore;
 class SettingsService;
 
@@ -32,3 +34,5 @@ private:
     bool m_hub;
     Hook m_onChanged;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QRadialGradient>
 
+namespace zelmo {
+
 namespace {
 
 // Room around the circle for its shadow.
@@ -56,3 +58,5 @@ void AddButton::paintEvent(QPaintEvent *)
     Icons::paint(painter, QStringLiteral("plus"),
                  QRectF(circle.center() - QPointF(glyph / 2, glyph / 2), QSizeF(glyph, glyph)), Qt::white);
 }
+
+} // namespace zelmo

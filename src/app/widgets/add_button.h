@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 // The round accent button with a plus that floats over the bottom right of
 // a page (Page::setAddButton) and adds a record.
 class AddButton : public QAbstractButton {
@@ -14,3 +16,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace zelmo

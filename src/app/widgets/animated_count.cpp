@@ -2,6 +2,8 @@
 
 #include "widgets/count_tween.h"
 
+namespace zelmo {
+
 AnimatedCount::AnimatedCount(Format format, TextRole role, QWidget *parent)
     : TextView(QString(), role, Ink::OnSurface, parent), m_format(std::move(format)), m_tween(new CountTween(this))
 {
@@ -25,3 +27,5 @@ double AnimatedCount::shownValue() const
 {
     return m_tween->shown();
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 class CountTween;
 
 // A number that counts to its new value, in tabular figures.
@@ -22,3 +24,5 @@ private:
     Format m_format;
     CountTween *m_tween;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <QGraphicsEffect>
 #include <QPainter>
 
+namespace zelmo {
+
 namespace {
 
 // Draws the ring's glow past the ring's own square, as an unclipped
@@ -114,3 +116,5 @@ void AnimatedRing::resizeEvent(QResizeEvent *event)
         m_child->setGeometry((width() - hint.width()) / 2, (height() - hint.height()) / 2, hint.width(), hint.height());
     }
 }
+
+} // namespace zelmo

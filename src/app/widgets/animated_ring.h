@@ -4,6 +4,8 @@
 #include <QList>
 #include <QWidget>
 
+namespace zelmo {
+
 class Animation;
 class RingsPainter;
 
@@ -38,3 +40,5 @@ private:
     qreal m_value = 0;
     bool m_set = false;
 };
+
+} // namespace zelmo

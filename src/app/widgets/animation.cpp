@@ -7,6 +7,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 Animation::Animation(QWidget *owner, QEasingCurve curve) : QObject(owner), m_owner(owner), m_curve(std::move(curve))
 {
 }
@@ -104,3 +106,5 @@ void Animation::onFrame(qint64 now)
     }
     emit valueChanged(value());
 }
+
+} // namespace zelmo

@@ -7,6 +7,9 @@
 #include <functional>
 
 class QWidget;
+
+namespace zelmo {
+
 class UiClock;
 
 // A value running from one number to another over a duration on the UI clock
@@ -53,3 +56,5 @@ private:
     bool m_running = false;
     bool m_looping = false;
 };
+
+} // namespace zelmo

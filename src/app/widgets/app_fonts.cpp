@@ -6,6 +6,8 @@
 #include <QDir>
 #include <QFontDatabase>
 
+namespace zelmo {
+
 namespace {
 
 bool hasFamilies()
@@ -41,3 +43,5 @@ QStringList AppFonts::ensureLoaded()
     }
     return found;
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace zelmo {
+
 // The app's two font families, Inter and Inter Display, from Debian's
 // fonts-inter. Fontconfig usually finds them; when it does not (a private
 // font setup), the files are registered with Qt directly.
@@ -12,3 +14,5 @@ public:
     static QStringList ensureLoaded();
     static bool available();
 };
+
+} // namespace zelmo

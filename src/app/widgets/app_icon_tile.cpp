@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 AppIconTile::AppIconTile(const QString &icon, const QColor &colour, int size, QWidget *parent)
     : QWidget(parent), m_icon(icon), m_color(colour), m_size(size)
 {
@@ -27,3 +29,5 @@ void AppIconTile::paintEvent(QPaintEvent *)
     const qreal glyph = m_size * 0.6;
     Icons::paint(painter, m_icon, QRectF((m_size - glyph) / 2, (m_size - glyph) / 2, glyph, glyph), Qt::white);
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QWidget>
 
+namespace zelmo {
+
 // A coloured rounded square with a white icon: leads settings rows and the
 // rows of the More sheet.
 class AppIconTile : public QWidget {
@@ -24,3 +26,5 @@ private:
     QColor m_color;
     int m_size;
 };
+
+} // namespace zelmo

@@ -15,6 +15,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 namespace {
 
 const QString tag = QStringLiteral("widgets/app_opening");
@@ -292,3 +294,5 @@ void AppOpening::resizeEvent(QResizeEvent *)
     if (m_layer)
         m_layer->setGeometry(rect());
 }
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 #include <exception>
 #include <functional>
 
+namespace zelmo {
+
 class Animation;
 
 // What fills the window from the first moment of start-up: the app icon pops
@@ -111,3 +113,5 @@ private:
     Completion<bool> m_finishWait;
     QList<std::function<void()>> m_waiting;
 };
+
+} // namespace zelmo

@@ -14,6 +14,8 @@
 #include <QTextEdit>
 #include <QPlainTextEdit>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int fieldPadH = 16;
@@ -332,3 +334,5 @@ int AppStyle::styleHint(StyleHint hint, const QStyleOption *option, const QWidge
     }
     return QProxyStyle::styleHint(hint, option, widget, returnData);
 }
+
+} // namespace zelmo

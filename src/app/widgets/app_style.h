@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+namespace zelmo {
+
 // The shapes of the stock Qt widgets the screens use (text fields, scroll
 // bars, sliders, progress bars, check boxes, tool tips, menus), painted from
 // the palette the look gives every window: filled rounded fields with an
@@ -31,3 +33,5 @@ public:
                   QStyleHintReturn *returnData = nullptr) const override;
     void polish(QWidget *widget) override;
 };
+
+} // namespace zelmo

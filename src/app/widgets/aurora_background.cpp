@@ -5,6 +5,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 AuroraBackground::AuroraBackground(QWidget *child, QWidget *parent) : QWidget(parent)
 {
     if (child) {
@@ -19,3 +21,5 @@ void AuroraBackground::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // Fills the whole area behind its content with the page background.
 class AuroraBackground : public QWidget {
     Q_OBJECT
@@ -11,3 +13,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int padH = 6;
@@ -58,3 +60,5 @@ bool AutoTag::event(QEvent *event)
         updateGeometry();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

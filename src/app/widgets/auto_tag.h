@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // The pill "Auto" that marks records made automatically.
 class AutoTag : public QWidget {
     Q_OBJECT
@@ -17,3 +19,5 @@ protected:
 private:
     QFont labelFont() const;
 };
+
+} // namespace zelmo

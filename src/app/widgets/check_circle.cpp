@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QPainterPath>
 
+namespace zelmo {
+
 CheckCircle::CheckCircle(QWidget *parent)
     : QAbstractButton(parent),
       m_state(new Animation(this, Curves::easeOut())),
@@ -137,3 +139,5 @@ void CheckCircle::paintEvent(QPaintEvent *)
         painter.drawEllipse(QPointF(0, 0), m_size / 2 + 3, m_size / 2 + 3);
     }
 }
+
+} // namespace zelmo

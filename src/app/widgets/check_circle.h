@@ -5,6 +5,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class Animation;
 
 // The round check box that pops when it is checked. It does not change its
@@ -50,3 +52,5 @@ private:
     Animation *m_mark;
     Animation *m_pop;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 CountTween::CountTween(QWidget *owner)
     : QObject(owner), m_owner(owner), m_animation(new Animation(owner, Curves::easeOutCubic()))
 {
@@ -30,3 +32,5 @@ double CountTween::shown() const
 {
     return m_animation->value();
 }
+
+} // namespace zelmo

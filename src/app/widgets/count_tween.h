@@ -3,8 +3,11 @@
 #include <QObject>
 #include <QPointer>
 
-class Animation;
 class QWidget;
+
+namespace zelmo {
+
+class Animation;
 
 // A number that runs to each new value from the one on screen, over 800 ms
 // with ease-out-cubic (jumping at motion level 0). Its first value shows at
@@ -29,3 +32,5 @@ private:
     double m_value = 0;
     bool m_set = false;
 };
+
+} // namespace zelmo

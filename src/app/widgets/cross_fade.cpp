@@ -9,6 +9,8 @@
 #include <cmath>
 #include <utility>
 
+namespace zelmo {
+
 CrossFade::CrossFade(QWidget *widget) : QObject(widget), m_widget(widget), m_animation(new Animation(widget))
 {
     setObjectName(QStringLiteral("crossFade"));
@@ -94,3 +96,5 @@ void CrossFade::finish()
     if (std::function<void()> done = std::exchange(m_done, {}))
         done();
 }
+
+} // namespace zelmo

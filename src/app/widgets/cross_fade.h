@@ -6,9 +6,12 @@
 
 #include <functional>
 
+class QWidget;
+
+namespace zelmo {
+
 class Animation;
 class TransformEffect;
-class QWidget;
 
 // Fades a widget in or out on its look's clock, drawn through its
 // TransformEffect: the opacity runs on a curve from where it is now, and a
@@ -52,3 +55,5 @@ private:
     qreal m_fromScale = 1.0;
     std::function<void()> m_done;
 };
+
+} // namespace zelmo

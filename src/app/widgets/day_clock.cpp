@@ -24,6 +24,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 namespace {
 
 constexpr qreal pi = std::numbers::pi;
@@ -669,3 +671,5 @@ void DayClock::paint(QPainter &painter, qreal side, qreal hours, qreal end, cons
     drawArrow(painter, moment);
     painter.restore();
 }
+
+} // namespace zelmo

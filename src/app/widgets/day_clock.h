@@ -4,8 +4,11 @@
 #include <QPointer>
 #include <QWidget>
 
-class Animation;
 class QPainter;
+
+namespace zelmo {
+
+class Animation;
 class UiClock;
 struct IosTokens;
 
@@ -74,3 +77,5 @@ private:
     QPointer<UiClock> m_clock;
     Animation *m_end;
 };
+
+} // namespace zelmo

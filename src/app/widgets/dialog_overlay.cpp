@@ -6,6 +6,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 // The card behind the content, in the dialog colour.
@@ -70,3 +72,5 @@ void DialogOverlay::place(qreal shown)
     m_effect->setTransform(QTransform::fromScale(s, s));
     m_effect->setOpacity(std::clamp(shown, 0.0, 1.0));
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "widgets/overlay.h"
 
+namespace zelmo {
+
 class TransformEffect;
 
 // A centred card over a scrim: dialogs, pickers and, on wide windows, forms.
@@ -35,3 +37,5 @@ private:
     TransformEffect *m_effect;
     Options m_options;
 };
+
+} // namespace zelmo

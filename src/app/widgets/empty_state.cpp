@@ -6,6 +6,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 EmptyState::EmptyState(const QString &icon, const QString &title, const QString &message, const QString &buttonLabel,
                        QWidget *parent)
     : QWidget(parent),
@@ -32,3 +34,5 @@ EmptyState::EmptyState(const QString &icon, const QString &title, const QString 
     }
     layout->addStretch(1);
 }
+
+} // namespace zelmo

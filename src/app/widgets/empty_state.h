@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class FilledButton;
 class IconView;
 class TextView;
@@ -27,3 +29,5 @@ private:
     TextView *m_message;
     FilledButton *m_button = nullptr;
 };
+
+} // namespace zelmo

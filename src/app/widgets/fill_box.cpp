@@ -2,6 +2,8 @@
 
 #include <QChildEvent>
 
+namespace zelmo {
+
 FillBox::FillBox(QWidget *parent) : QWidget(parent) {}
 
 void FillBox::resizeEvent(QResizeEvent *)
@@ -23,3 +25,5 @@ void FillBox::childEvent(QChildEvent *event)
     }
     QWidget::childEvent(event);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // A box whose every child widget fills it, kept so at every resize: the
 // place where screens or pages lie on top of each other while one fades
 // into the next.
@@ -14,3 +16,5 @@ protected:
     void resizeEvent(QResizeEvent *event) override;
     void childEvent(QChildEvent *event) override;
 };
+
+} // namespace zelmo

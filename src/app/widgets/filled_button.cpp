@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 FilledButton::FilledButton(const QString &text, QWidget *parent) : QAbstractButton(parent)
 {
     setText(text);
@@ -60,3 +62,5 @@ bool FilledButton::event(QEvent *event)
         updateGeometry();
     return QAbstractButton::event(event);
 }
+
+} // namespace zelmo

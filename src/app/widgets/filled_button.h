@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 // The app's main action button: the accent with white text; grey when
 // disabled.
 class FilledButton : public QAbstractButton {
@@ -16,3 +18,5 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
 };
+
+} // namespace zelmo

@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 FloatingIcon::FloatingIcon(int size, QWidget *parent) : QWidget(parent), m_size(size), m_loop(new Animation(this))
 {
     setFixedSize(size + 16, size + 16);
@@ -73,3 +75,5 @@ bool FloatingIcon::event(QEvent *event)
         follow();
     return handled;
 }
+
+} // namespace zelmo

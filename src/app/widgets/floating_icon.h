@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class Animation;
 
 // The app icon in a rounded square; at motion level 3 it bobs and rocks
@@ -29,3 +31,5 @@ private:
     int m_size;
     Animation *m_loop;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include "widgets/navigator.h"
 
+namespace zelmo {
+
 QCoro::Task<QVariant> FormSheet::show(Navigator &navigator, std::function<QWidget *()> builder, Options options)
 {
     QWidget *content = builder();
@@ -21,3 +23,5 @@ QCoro::Task<QVariant> FormSheet::show(Navigator &navigator, std::function<QWidge
     content->setSizePolicy(content->sizePolicy().horizontalPolicy(), QSizePolicy::Expanding);
     return navigator.showSheet(content, sheet);
 }
+
+} // namespace zelmo

@@ -6,8 +6,11 @@
 
 #include <qcoro/qcorotask.h>
 
-class Navigator;
 class QWidget;
+
+namespace zelmo {
+
+class Navigator;
 
 // How every editor form opens: a centred dialog on a window at least 700 px
 // wide, a full-height bottom sheet on the page background otherwise.
@@ -31,3 +34,5 @@ inline QCoro::Task<QVariant> showFormSheet(Navigator &navigator, std::function<Q
 {
     return FormSheet::show(navigator, std::move(builder), options);
 }
+
+} // namespace zelmo

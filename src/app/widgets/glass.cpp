@@ -8,6 +8,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 Glass::Glass(QWidget *child, QWidget *parent) : QWidget(parent), m_layout(new QVBoxLayout(this))
 {
     m_layout->setContentsMargins(16, 16, 16, 16);
@@ -88,3 +90,5 @@ bool Glass::event(QEvent *event)
         update();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

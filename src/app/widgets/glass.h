@@ -4,6 +4,8 @@
 
 class QVBoxLayout;
 
+namespace zelmo {
+
 // The card surface of the app: a rounded-superellipse card of the theme's
 // card colour around its content. With a tap action (setTappable) the whole
 // card highlights when pressed and emits tapped(); without it it is inert.
@@ -37,3 +39,5 @@ private:
     bool m_tappable = false;
     bool m_pressed = false;
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 class GroupedList::Card : public QWidget {
 public:
     explicit Card(GroupedList *list) : QWidget(list), m_list(list) {}
@@ -132,3 +134,5 @@ void GroupedList::clearRows()
         row->deleteLater();
     m_rows.clear();
 }
+
+} // namespace zelmo

@@ -4,6 +4,9 @@
 #include <QWidget>
 
 class QVBoxLayout;
+
+namespace zelmo {
+
 class TextView;
 
 // Rows in one inset card: an optional header above it (upper case), hairline
@@ -45,3 +48,5 @@ private:
     int m_indent = 16;
     qreal m_radius = 16;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include <QEvent>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 GuideTarget::GuideTarget(const QString &id, QWidget *child, QWidget *parent)
     : QWidget(parent), m_id(id), m_child(child)
 {
@@ -34,3 +36,5 @@ bool GuideTarget::event(QEvent *event)
     }
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // An anchor around a key control: while shown it registers where its
 // control is under a fixed id, so that a guided tour could point at it.
 class GuideTargets;
@@ -23,3 +25,5 @@ private:
     QWidget *m_child;
     GuideTargets *m_registry = nullptr;
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 #include <QString>
 #include <QWidget>
 
+namespace zelmo {
+
 // Where the anchors of a guided tour currently are, by id. Only mounted
 // targets are listed; a later target with the same id replaces an earlier.
 class GuideTargets {
@@ -17,3 +19,5 @@ public:
 private:
     QHash<QString, QPointer<QWidget>> m_live;
 };
+
+} // namespace zelmo

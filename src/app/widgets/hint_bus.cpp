@@ -2,6 +2,8 @@
 
 #include "widgets/ui_clock.h"
 
+namespace zelmo {
+
 HintBus::HintBus(UiClock &clock, QObject *parent) : QObject(parent), m_clock(clock) {}
 
 HintBus::~HintBus() = default;
@@ -32,3 +34,5 @@ void HintBus::setOpen(const QString &id)
     m_open = id;
     emit openChanged(id);
 }
+
+} // namespace zelmo

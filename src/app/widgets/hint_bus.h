@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 class UiClock;
 class UiDeadline;
 
@@ -37,3 +39,5 @@ private:
     QString m_open;
     std::unique_ptr<UiDeadline> m_closeTimer;
 };
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include "widgets/hint_bus.h"
 #include "widgets/look.h"
 
+namespace zelmo {
+
 HintIcon::HintIcon(const QString &hintId, QWidget *icon, QWidget *parent)
     : QAbstractButton(parent), m_id(hintId), m_icon(icon)
 {
@@ -27,3 +29,5 @@ void HintIcon::resizeEvent(QResizeEvent *event)
     const QSize size = m_icon->sizeHint();
     m_icon->setGeometry((width() - size.width()) / 2, (height() - size.height()) / 2, size.width(), size.height());
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 // A row's icon that opens or closes the row's explanation; for screen
 // readers a button "What is this?".
 class HintIcon : public QAbstractButton {
@@ -20,3 +22,5 @@ private:
     QString m_id;
     QWidget *m_icon;
 };
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int gap = 3;
@@ -122,3 +124,5 @@ bool HintTitle::event(QEvent *event)
         arrange();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

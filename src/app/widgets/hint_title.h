@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class Animation;
 class TextView;
 
@@ -45,3 +47,5 @@ private:
     bool m_connected = false;
     Animation *m_open;
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 IconButton::IconButton(const QString &icon, const QString &label, int iconSize, QWidget *parent)
     : QAbstractButton(parent), m_icon(icon), m_size(iconSize)
 {
@@ -41,3 +43,5 @@ void IconButton::paintEvent(QPaintEvent *)
     const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
     Icons::paint(painter, m_icon, box, isEnabled() ? theme.ink(m_ink) : theme.ios().tertiaryLabel);
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 // A tappable icon in the accent colour, at least 44 by 44 (app bar actions).
 class IconButton : public QAbstractButton {
     Q_OBJECT
@@ -21,3 +23,5 @@ private:
     int m_size;
     Ink m_ink = Ink::Accent;
 };
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 IconView::IconView(const QString &name, int size, Ink ink, QWidget *parent)
     : QWidget(parent), m_name(name), m_size(size), m_ink(ink)
 {
@@ -56,3 +58,5 @@ bool IconView::event(QEvent *event)
         update();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // One of the app's icons at a size, in an ink of the theme or a colour.
 class IconView : public QWidget {
     Q_OBJECT
@@ -31,3 +33,5 @@ private:
     Ink m_ink;
     std::optional<QColor> m_color;
 };
+
+} // namespace zelmo

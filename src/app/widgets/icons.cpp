@@ -9,6 +9,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 namespace {
 
 QString iconPath(const QString &name)
@@ -94,3 +96,5 @@ QPixmap Icons::appIcon(int size, qreal devicePixelRatio)
     svg.render(&painter, QRectF(0, 0, size, size));
     return pixmap;
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace zelmo {
+
 // The app's icons, drawn as SVG (assets/icons/<name>.svg) in one colour that
 // the caller gives: every icon paints with "currentColor".
 class Icons {
@@ -20,3 +22,5 @@ public:
     // The app's own icon (assets/icon.svg), square.
     static QPixmap appIcon(int size, qreal devicePixelRatio = 1.0);
 };
+
+} // namespace zelmo

@@ -2,7 +2,11 @@
 
 #include "widgets/look.h"
 
+namespace zelmo {
+
 const IosTokens &IosContext::ios(const QWidget *widget)
 {
     return Look::of(widget).ios();
 }
+
+} // namespace zelmo

@@ -5,6 +5,8 @@
 
 class QWidget;
 
+namespace zelmo {
+
 // How every control reaches the named colours of the theme in force.
 class IosContext {
 public:
@@ -12,3 +14,5 @@ public:
     // The theme's tokens, or the set of its brightness when it carries none.
     static const IosTokens &ios(const AppTheme &theme) { return theme.ios(); }
 };
+
+} // namespace zelmo

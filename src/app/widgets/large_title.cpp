@@ -5,6 +5,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 LargeTitle::LargeTitle(const QString &title, QWidget *parent)
     : QWidget(parent),
       m_row(new QHBoxLayout(this)),
@@ -54,3 +56,5 @@ void LargeTitle::setMargin(const QMargins &margin)
 {
     m_row->setContentsMargins(margin);
 }
+
+} // namespace zelmo

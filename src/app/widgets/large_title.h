@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
-class TextView;
 class QHBoxLayout;
 class QVBoxLayout;
+
+namespace zelmo {
+
+class TextView;
 
 // A page's large title, with an optional subtitle below it and an optional
 // control at the end of the row, aligned with the bottom of the title.
@@ -30,3 +33,5 @@ private:
     TextView *m_subtitle;
     QWidget *m_trailing = nullptr;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <QVariant>
 #include <QWidget>
 
+namespace zelmo {
+
 namespace {
 
 const char *const openerProperty = "zelmo.urlOpener";
@@ -68,3 +70,5 @@ QCoro::Task<> LinksOut::rateApp(QWidget *context)
         AppLinks::openWebPage(opener(context), AppLinks::storePage(), tellIn(context));
     co_return;
 }
+
+} // namespace zelmo

@@ -5,6 +5,9 @@
 #include <qcoro/qcorotask.h>
 
 class QWidget;
+
+namespace zelmo {
+
 class UrlOpener;
 
 // The links out of the app, started from a control on screen: a failure
@@ -27,3 +30,5 @@ public:
     // nullptr goes back to the system's.
     static void setOpener(QWidget *window, UrlOpener *opener);
 };
+
+} // namespace zelmo

@@ -11,6 +11,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 ListRow::ListRow(const QString &title, QWidget *parent)
     : QWidget(parent),
       m_row(new QHBoxLayout(this)),
@@ -133,3 +135,5 @@ void ListRow::keyPressEvent(QKeyEvent *event)
     }
     QWidget::keyPressEvent(event);
 }
+
+} // namespace zelmo

@@ -3,6 +3,9 @@
 #include <QWidget>
 
 class QHBoxLayout;
+
+namespace zelmo {
+
 class TextView;
 
 // A row of a grouped list: an optional leading control (an icon tile), a
@@ -49,3 +52,5 @@ private:
     bool m_tappable = false;
     bool m_pressed = false;
 };
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <QApplication>
 #include <QWidget>
 
+namespace zelmo {
+
 namespace {
 
 const char *const lookProperty = "zelmo.look";
@@ -164,3 +166,5 @@ QEvent::Type Look::changeEvent()
     static const auto type = static_cast<QEvent::Type>(QEvent::registerEventType());
     return type;
 }
+
+} // namespace zelmo

@@ -11,10 +11,13 @@
 
 #include <memory>
 
+class QWidget;
+
+namespace zelmo {
+
 class GuideTargets;
 class HintBus;
 class PlatformPrefs;
-class QWidget;
 class UiClock;
 
 // What a Look is built from. Everything may be left out: defaults are the
@@ -112,3 +115,5 @@ private:
     qreal m_textScale = 1.0;
     bool m_bold = false;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace zelmo {
+
 MessageBar::MessageBar(const QString &text, const QString &actionLabel, QWidget *leading, QWidget *parent)
     : QWidget(parent), m_text(new TextView(text, TextRole::BodyMedium, Ink::OnInverseSurface, this))
 {
@@ -81,3 +83,5 @@ bool MessageBar::event(QEvent *event)
         m_action->setColorOverride(Look::of(this).theme().messageBarAction());
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class TextButton;
 class TextView;
 
@@ -35,3 +37,5 @@ private:
     QPoint m_home;
     bool m_dragging = false;
 };
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 #include "widgets/overlay.h"
 #include "widgets/ui_clock.h"
 
+namespace zelmo {
+
 MessageHost::MessageHost(Navigator *navigator) : QObject(navigator), m_navigator(navigator) {}
 
 MessageHost::~MessageHost()
@@ -117,3 +119,5 @@ void MessageHost::relayout()
     const int h = m_bar->preferredHeight();
     m_bar->setGeometry((m_navigator->width() - w) / 2, m_navigator->height() - h - 16, w, h);
 }
+
+} // namespace zelmo

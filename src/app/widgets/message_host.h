@@ -8,8 +8,12 @@
 #include <memory>
 
 #include "widgets/message_bar.h"
-class Navigator;
+
 class QWidget;
+
+namespace zelmo {
+
+class Navigator;
 class UiDeadline;
 
 // Why a message bar closed.
@@ -73,3 +77,5 @@ private:
     std::unique_ptr<UiDeadline> m_timer;
     QList<BarMessage> m_queue;
 };
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 #include <QKeyEvent>
 #include <QPainter>
 
+namespace zelmo {
+
 namespace {
 
 bool isInputEvent(QEvent::Type type)
@@ -366,3 +368,5 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace zelmo

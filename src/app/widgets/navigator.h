@@ -11,6 +11,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class Animation;
 class MessageHost;
 class Overlay;
@@ -135,3 +137,5 @@ private:
     QPointer<QWidget> m_entering;
     QPointer<QWidget> m_below;
 };
+
+} // namespace zelmo

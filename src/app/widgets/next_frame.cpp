@@ -6,6 +6,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace zelmo {
+
 namespace {
 
 class PaintWatch : public QObject {
@@ -45,3 +47,5 @@ QCoro::Task<> nextFrame(QWidget *widget)
     }
     co_await done;
 }
+
+} // namespace zelmo

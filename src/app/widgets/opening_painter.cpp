@@ -11,6 +11,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 namespace {
 
 constexpr qreal pi = std::numbers::pi;
@@ -236,3 +238,5 @@ bool OpeningPainter::event(QEvent *event)
         update();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 class QPainter;
 
+namespace zelmo {
+
 // The opening's own layer: it covers the window, paints the icon with its
 // ring and arrow at the opening's progress (0 to 1) over the background, and
 // takes every tap so that nothing below it gets one.
@@ -72,3 +74,5 @@ private:
     QImage m_picture;
     QImage m_scaled;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 OutlinedButton::OutlinedButton(const QString &text, QWidget *parent) : QAbstractButton(parent)
 {
     setText(text);
@@ -42,3 +44,5 @@ void OutlinedButton::paintEvent(QPaintEvent *)
     painter.setPen(isEnabled() ? theme.accent() : theme.ios().tertiaryLabel);
     painter.drawText(rect(), Qt::AlignCenter, text());
 }
+
+} // namespace zelmo

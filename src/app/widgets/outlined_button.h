@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 // A secondary action: accent text inside a hairline outline.
 class OutlinedButton : public QAbstractButton {
     Q_OBJECT
@@ -13,3 +15,5 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
 };
+
+} // namespace zelmo

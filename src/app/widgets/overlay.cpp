@@ -8,6 +8,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+namespace zelmo {
+
 Overlay::Overlay(QWidget *parent) : QWidget(parent), m_entrance(new Animation(this, Curves::easeOutCubic()))
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -136,3 +138,5 @@ bool Overlay::event(QEvent *event)
         update();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

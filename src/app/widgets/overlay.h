@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class Animation;
 
 // A modal layer of the navigator (dialog, sheet, picker): it covers the whole
@@ -63,3 +65,5 @@ private:
     bool m_closing = false;
     bool m_dismissible = true;
 };
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 // What the scroll area holds: the title and the column, with insets that
 // follow its width.
 class Page::Body : public QWidget {
@@ -188,3 +190,5 @@ bool Page::eventFilter(QObject *watched, QEvent *event)
         placeAddButton();
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace zelmo

@@ -2,11 +2,14 @@
 
 #include <QWidget>
 
-class GroupedList;
-class LargeTitle;
 class QScrollArea;
 class QSpacerItem;
 class QVBoxLayout;
+
+namespace zelmo {
+
+class GroupedList;
+class LargeTitle;
 
 // The base of a screen: a large title, one scroll area and in it the
 // content column, and the slot of the floating add button. The column's
@@ -88,3 +91,5 @@ private:
     bool m_form = false;
     bool m_refreshPending = false;
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 PageAppBar::PageAppBar(const QString &title, QWidget *parent)
     : QWidget(parent),
       m_back(new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 22, this)),
@@ -40,3 +42,5 @@ void PageAppBar::resizeEvent(QResizeEvent *)
     const int side = back.width() + 8;
     m_title->setGeometry(side, 0, std::max(0, width() - 2 * side), height());
 }
+
+} // namespace zelmo

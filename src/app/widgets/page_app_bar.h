@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 class IconButton;
 class TextView;
 
@@ -25,3 +27,5 @@ private:
     IconButton *m_back;
     TextView *m_title;
 };
+
+} // namespace zelmo

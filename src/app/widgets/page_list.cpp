@@ -11,6 +11,8 @@
 #include <algorithm>
 #include <cmath>
 
+namespace zelmo {
+
 PageList::PageList(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
@@ -516,3 +518,5 @@ bool PageList::eventFilter(QObject *watched, QEvent *event)
     }
     return QWidget::eventFilter(watched, event);
 }
+
+} // namespace zelmo

@@ -10,10 +10,13 @@
 #include <functional>
 #include <vector>
 
+class QPainter;
+
+namespace zelmo {
+
 class Look;
 class PageListRow;
 class PageListSource;
-class QPainter;
 
 // A list for records that may run to thousands (tasks, money entries,
 // files, journal entries, search results) in the look of grouped lists:
@@ -135,3 +138,5 @@ private:
     bool m_keyboard = false;
     QList<QPointer<QWidget>> m_watched;
 };
+
+} // namespace zelmo

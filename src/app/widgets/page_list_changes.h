@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace zelmo {
+
 // A change of what a PageList's source holds, by record id, as the stores
 // publish it.
 struct PageListChanges {
@@ -11,3 +13,5 @@ struct PageListChanges {
 
     bool isEmpty() const { return added.isEmpty() && updated.isEmpty() && removed.isEmpty(); }
 };
+
+} // namespace zelmo

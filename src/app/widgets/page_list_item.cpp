@@ -2,6 +2,8 @@
 
 #include <QStringList>
 
+namespace zelmo {
+
 QString PageListItem::spokenName() const
 {
     if (!accessibleName.isEmpty())
@@ -13,3 +15,5 @@ QString PageListItem::spokenName() const
         parts.append(trailing);
     return parts.join(QStringLiteral(", "));
 }
+
+} // namespace zelmo

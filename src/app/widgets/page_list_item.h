@@ -4,6 +4,8 @@
 #include <QString>
 #include <QVariant>
 
+namespace zelmo {
+
 // What one row of a PageList shows. The list draws it in the look of a
 // grouped list's row: an optional leading icon (on a coloured tile when the
 // tile has a colour), a title, a subtitle for two-line rows, a trailing text
@@ -32,3 +34,5 @@ struct PageListItem {
 
     QString spokenName() const;
 };
+
+} // namespace zelmo

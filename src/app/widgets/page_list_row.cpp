@@ -11,6 +11,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 constexpr qreal focusInset = 2.5;
@@ -205,3 +207,5 @@ void PageListRow::mouseReleaseEvent(QMouseEvent *event)
     if (rect().contains(event->position().toPoint()))
         m_list->rowClicked(m_row);
 }
+
+} // namespace zelmo

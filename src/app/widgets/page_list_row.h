@@ -5,6 +5,8 @@
 #include <QPainterPath>
 #include <QWidget>
 
+namespace zelmo {
+
 class Look;
 class PageList;
 
@@ -51,3 +53,5 @@ private:
     bool m_last = true;
     bool m_pressed = false;
 };
+
+} // namespace zelmo

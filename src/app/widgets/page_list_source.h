@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 // The rows of a PageList, asked for one by one: a source never hands over
 // all its records at once. count(), id() and kind() are asked for every row
 // when the list lays out and must be cheap; item() is asked only for the
@@ -17,3 +19,5 @@ public:
     virtual int kind(int row) const = 0;
     virtual PageListItem item(int row) const = 0;
 };
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QScrollArea>
 
+namespace zelmo {
+
 QScrollArea *pageScrollArea(QWidget *parent)
 {
     auto *scroll = new QScrollArea(parent);
@@ -11,3 +13,5 @@ QScrollArea *pageScrollArea(QWidget *parent)
     scroll->viewport()->setAutoFillBackground(false);
     return scroll;
 }
+
+} // namespace zelmo

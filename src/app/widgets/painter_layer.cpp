@@ -4,6 +4,8 @@
 #include <QPainter>
 #include <QPaintDevice>
 
+namespace zelmo {
+
 void PainterLayer::draw(QPainter &painter, const QRectF &box, qreal opacity,
                         const std::function<void(QPainter &)> &paint)
 {
@@ -38,3 +40,5 @@ void PainterLayer::draw(QPainter &painter, const QRectF &box, qreal opacity,
     painter.drawImage(area.topLeft(), layer);
     painter.restore();
 }
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 PlayOnView::PlayOnView(const QString &id, int durationMs, qreal fraction, Builder builder, QWidget *parent)
     : QWidget(parent), m_id(id), m_duration(durationMs), m_fraction(fraction), m_animation(new Animation(this))
 {
@@ -101,3 +103,5 @@ void PlayOnView::look()
         m_animation->start(0, 1, m_duration);
     }
 }
+
+} // namespace zelmo

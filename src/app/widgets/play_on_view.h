@@ -5,8 +5,11 @@
 
 #include <functional>
 
-class Animation;
 class QAbstractScrollArea;
+
+namespace zelmo {
+
+class Animation;
 
 // Content whose entrance plays when it is first sufficiently on screen, and
 // only once per run of the app for its id: once it has played it shows its
@@ -43,3 +46,5 @@ private:
     bool m_scheduled = false;
     int m_looks = 0;
 };
+
+} // namespace zelmo

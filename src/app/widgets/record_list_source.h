@@ -7,6 +7,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelmo {
+
 // A PageListSource over a store's list of shared records (anything with an
 // `id`): the list is shared, not copied, and a record is described only when
 // its row is on screen. Every row is of one kind, or of the kind a cheap
@@ -39,3 +41,5 @@ private:
     int m_kind = PageListItem::Line;
     Records m_records;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 Reveal::Reveal(QWidget *child, int index, int rise, QWidget *parent)
     : QWidget(parent),
       m_child(child),
@@ -82,3 +84,5 @@ QList<QWidget *> revealAll(const QList<QWidget *> &sections)
         wrapped.append(new Reveal(sections[i], i));
     return wrapped;
 }
+
+} // namespace zelmo

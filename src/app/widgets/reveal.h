@@ -5,6 +5,8 @@
 
 #include <memory>
 
+namespace zelmo {
+
 class Animation;
 class TransformEffect;
 class UiDeadline;
@@ -48,3 +50,5 @@ private:
 
 // Wraps the control at position i in a Reveal with index i.
 QList<QWidget *> revealAll(const QList<QWidget *> &sections);
+
+} // namespace zelmo

@@ -9,6 +9,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 namespace {
 
 // Three box blurs in a row come close to a Gaussian of this sigma.
@@ -146,3 +148,5 @@ bool RingsPainter::shouldRepaint(const RingsPainter &old) const
     }
     return false;
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 class QPainter;
 
+namespace zelmo {
+
 // One ring of a progress ring: its fraction, colour and optional gradient end.
 struct RingSpec {
     qreal fraction = 0;
@@ -36,3 +38,5 @@ public:
     // True when a painter with these values draws differently.
     bool shouldRepaint(const RingsPainter &old) const;
 };
+
+} // namespace zelmo

@@ -10,6 +10,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 // The action text and 6 px above and below it: one opaque tap area.
 class SectionHeader::Action : public QAbstractButton {
 public:
@@ -97,3 +99,5 @@ SectionHeader *sectionTitle(const QString &title, QWidget *trailing, QWidget *pa
         header->setTrailing(trailing);
     return header;
 }
+
+} // namespace zelmo

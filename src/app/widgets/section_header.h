@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
-class TextView;
 class QAbstractButton;
 class QHBoxLayout;
+
+namespace zelmo {
+
+class TextView;
 
 // A section heading with an optional action text at its end.
 class SectionHeader : public QWidget {
@@ -33,3 +36,5 @@ private:
 
 // The same heading as a plain block: 26 px above and 10 px below.
 SectionHeader *sectionTitle(const QString &title, QWidget *trailing = nullptr, QWidget *parent = nullptr);
+
+} // namespace zelmo

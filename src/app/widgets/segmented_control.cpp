@@ -12,6 +12,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 SegmentedControl::SegmentedControl(const QStringList &labels, QWidget *parent)
     : QWidget(parent), m_labels(labels), m_pill(new Animation(this, Curves::easeOutCubic()))
 {
@@ -115,3 +117,5 @@ void SegmentedControl::keyPressEvent(QKeyEvent *event)
     else
         QWidget::keyPressEvent(event);
 }
+
+} // namespace zelmo

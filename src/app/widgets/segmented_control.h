@@ -3,6 +3,8 @@
 #include <QStringList>
 #include <QWidget>
 
+namespace zelmo {
+
 class Animation;
 
 // A row of mutually exclusive choices on a grey track; the chosen one sits
@@ -40,3 +42,5 @@ private:
     int m_current = 0;
     Animation *m_pill;
 };
+
+} // namespace zelmo

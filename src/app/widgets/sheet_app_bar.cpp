@@ -7,6 +7,8 @@
 #include <QHBoxLayout>
 #include <QPainter>
 
+namespace zelmo {
+
 SheetAppBar::SheetAppBar(const QString &title, const QString &saveLabel, QWidget *parent)
     : QWidget(parent),
       m_cancel(new TextButton(QStringLiteral("Cancel"), this)),
@@ -68,3 +70,5 @@ void SheetAppBar::resizeEvent(QResizeEvent *)
     const int side = std::max(lead, trailingWidth);
     m_title->setGeometry(side, 0, std::max(0, width() - 2 * side), h);
 }
+
+} // namespace zelmo

@@ -2,9 +2,12 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
+
+namespace zelmo {
+
 class TextButton;
 class TextView;
-class QHBoxLayout;
 
 // The top bar of every form: "Cancel" at the left, the title in the middle,
 // optional actions and the save button at the right. Without a save action
@@ -42,3 +45,5 @@ private:
     QHBoxLayout *m_actions;
     TextButton *m_save;
 };
+
+} // namespace zelmo

@@ -7,6 +7,8 @@
 #include <QPainter>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 class SheetPanel : public QWidget {
@@ -76,3 +78,5 @@ void SheetOverlay::place(qreal shown)
     box.translate(0, int((1 - std::clamp(shown, 0.0, 1.0)) * box.height()));
     m_panel->setGeometry(box);
 }
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // A panel rising from the bottom edge over a scrim: bottom sheets and, on
 // narrow windows, forms.
 class SheetOverlay : public Overlay {
@@ -35,3 +37,5 @@ private:
     QWidget *m_content;
     Options m_options;
 };
+
+} // namespace zelmo

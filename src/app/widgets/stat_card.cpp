@@ -10,6 +10,8 @@
 #include <QHBoxLayout>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 TextStyle cardValue(const Look &look)
@@ -75,3 +77,5 @@ void StatCard::setColor(const std::optional<QColor> &colour)
     else
         m_icon->setInk(Ink::Accent);
 }
+
+} // namespace zelmo

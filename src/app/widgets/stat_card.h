@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelmo {
+
 class IconView;
 class TextView;
 class Tilt;
@@ -31,3 +33,5 @@ private:
     ValueLine *m_value;
     TextView *m_caption;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 StatGrid::StatGrid(qreal minTileWidth, QWidget *parent) : QWidget(parent), m_minTile(minTileWidth)
 {
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -99,3 +101,5 @@ bool StatGrid::event(QEvent *event)
         arrange();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -2,6 +2,8 @@
 
 #include <QWidget>
 
+namespace zelmo {
+
 // Statistic cards in rows: as many columns as tiles of the minimum width fit
 // (at least 1, at most the number of cards), 10 px apart; the last row fills
 // from the left.
@@ -34,3 +36,5 @@ private:
     qreal m_minTile;
     QList<QWidget *> m_cards;
 };
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 namespace {
 
 TextStyle tileValue(const Look &look)
@@ -79,3 +81,5 @@ void StatTile::setTappable(bool on)
 {
     m_glass->setTappable(on);
 }
+
+} // namespace zelmo

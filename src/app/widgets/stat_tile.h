@@ -6,6 +6,8 @@
 #include <functional>
 #include <optional>
 
+namespace zelmo {
+
 class Glass;
 class TextView;
 class Tilt;
@@ -39,3 +41,5 @@ private:
     ValueLine *m_value;
     TextView *m_caption;
 };
+
+} // namespace zelmo

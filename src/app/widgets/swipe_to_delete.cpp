@@ -15,6 +15,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+namespace zelmo {
+
 // The opaque card surface the row's tile sits on.
 class SwipeToDelete::Surface : public QWidget {
 public:
@@ -164,3 +166,5 @@ QCoro::Task<> SwipeToDelete::remove()
     if (self && deletion)
         emit self->deleted();
 }
+
+} // namespace zelmo

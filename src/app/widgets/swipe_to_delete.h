@@ -8,6 +8,8 @@
 
 #include <qcoro/qcorotask.h>
 
+namespace zelmo {
+
 class Animation;
 
 // A list row that deletes its record when swiped from right to left past a
@@ -60,3 +62,5 @@ private:
     bool m_dragging = false;
     bool m_deleting = false;
 };
+
+} // namespace zelmo

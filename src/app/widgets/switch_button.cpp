@@ -6,6 +6,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 SwitchButton::SwitchButton(QWidget *parent) : QAbstractButton(parent), m_thumb(new Animation(this, Curves::easeOut()))
 {
     setCheckable(true);
@@ -57,3 +59,5 @@ void SwitchButton::paintEvent(QPaintEvent *)
         painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), track.height() / 2, track.height() / 2);
     }
 }
+
+} // namespace zelmo

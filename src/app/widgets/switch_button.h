@@ -2,6 +2,8 @@
 
 #include <QAbstractButton>
 
+namespace zelmo {
+
 class Animation;
 
 // The on/off switch of settings rows: a white thumb on a green track when on
@@ -26,3 +28,5 @@ protected:
 private:
     Animation *m_thumb;
 };
+
+} // namespace zelmo

@@ -1,5 +1,7 @@
 #include "widgets/tag_text.h"
 
+namespace zelmo {
+
 TagText::TagText(const QString &tag, QWidget *parent)
     : TextView(QStringLiteral("#") + tag, TextRole::BodySmall, Ink::Accent, parent)
 {
@@ -7,3 +9,5 @@ TagText::TagText(const QString &tag, QWidget *parent)
     setMaxLines(1);
     setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Fixed);
 }
+
+} // namespace zelmo

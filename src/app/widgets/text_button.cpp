@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int padH = 12;
@@ -113,3 +115,5 @@ bool TextButton::event(QEvent *event)
         updateGeometry();
     return QAbstractButton::event(event);
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // A flat button of accent text (the bars' Cancel and Save, dialog actions).
 class TextButton : public QAbstractButton {
     Q_OBJECT
@@ -36,3 +38,5 @@ private:
     std::optional<QColor> m_color;
     bool m_shrink = false;
 };
+
+} // namespace zelmo

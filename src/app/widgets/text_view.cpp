@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 TextView::TextView(const QString &text, TextRole role, Ink ink, QWidget *parent)
     : QWidget(parent), m_text(text), m_role(role), m_ink(ink)
 {
@@ -270,3 +272,5 @@ bool TextView::event(QEvent *event)
         changed();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 // A text in one of the theme's styles and colours: plain text (outside text
 // is never interpreted), wrapped to a number of lines with an ellipsis, or on
 // one line cut with an ellipsis. It follows the look when the look changes.
@@ -71,3 +73,5 @@ private:
     bool m_upper = false;
     bool m_tabular = false;
 };
+
+} // namespace zelmo

@@ -13,6 +13,8 @@
 #include <cmath>
 #include <numbers>
 
+namespace zelmo {
+
 Tilt::Tilt(QWidget *child, qreal strength, QWidget *parent)
     : QWidget(parent),
       m_child(child),
@@ -194,3 +196,5 @@ bool Tilt::eventFilter(QObject *, QEvent *event)
         aimAt(pos);
     return false;
 }
+
+} // namespace zelmo

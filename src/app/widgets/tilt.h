@@ -7,6 +7,8 @@
 
 #include <optional>
 
+namespace zelmo {
+
 class Animation;
 class TransformEffect;
 
@@ -63,3 +65,5 @@ private:
     Animation *m_lean;
     TransformEffect *m_effect;
 };
+
+} // namespace zelmo

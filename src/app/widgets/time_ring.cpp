@@ -7,6 +7,8 @@
 #include <QAccessibleWidget>
 #include <QPainter>
 
+namespace zelmo {
+
 namespace {
 
 // The countdown carries no meaning for screen readers: it is reported as
@@ -24,7 +26,7 @@ public:
 
 QAccessibleInterface *silentRing(const QString &key, QObject *object)
 {
-    if (key == QLatin1String("TimeRing") && object && object->isWidgetType())
+    if (key == QLatin1String(TimeRing::staticMetaObject.className()) && object && object->isWidgetType())
         return new SilentRing(static_cast<QWidget *>(object));
     return nullptr;
 }
@@ -93,3 +95,5 @@ void TimeRing::paintEvent(QPaintEvent *)
         painter.drawArc(box, 90 * 16, -int(v * 360 * 16));
     }
 }
+
+} // namespace zelmo

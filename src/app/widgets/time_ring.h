@@ -3,6 +3,8 @@
 #include <QPointer>
 #include <QWidget>
 
+namespace zelmo {
+
 class UiClock;
 
 // The undo bar's countdown: a ring running from full to empty at an even pace
@@ -28,3 +30,5 @@ private:
     qint64 m_start = -1;
     QPointer<UiClock> m_clock;
 };
+
+} // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <QPainter>
 
+namespace zelmo {
+
 TransformEffect::TransformEffect(QObject *parent) : QGraphicsEffect(parent) {}
 
 void TransformEffect::setTransform(const QTransform &transform)
@@ -73,3 +75,5 @@ void TransformEffect::draw(QPainter *painter)
     }
     painter->restore();
 }
+
+} // namespace zelmo

@@ -3,6 +3,8 @@
 #include <QGraphicsEffect>
 #include <QTransform>
 
+namespace zelmo {
+
 // Draws a widget through a transform about its centre (a 3-D lean, a float,
 // a rise), at an opacity and optionally clipped, while it stays a real,
 // clickable widget. Qt cannot nest effects that both draw through a pixmap,
@@ -36,3 +38,5 @@ private:
     qreal m_clipRadius = -1;
     bool m_clipTopOnly = false;
 };
+
+} // namespace zelmo

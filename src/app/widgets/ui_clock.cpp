@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace zelmo {
+
 UiDeadline::~UiDeadline()
 {
     cancel();
@@ -114,3 +116,5 @@ void ManualUiClock::advance(qint64 ms)
             break;
     }
 }
+
+} // namespace zelmo

@@ -8,6 +8,8 @@
 #include <functional>
 #include <memory>
 
+namespace zelmo {
+
 class UiClock;
 
 // A pending one-shot callback on a UiClock; dropping the handle cancels it.
@@ -103,3 +105,5 @@ protected:
 private:
     qint64 m_now = 0;
 };
+
+} // namespace zelmo

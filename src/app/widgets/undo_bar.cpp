@@ -4,6 +4,8 @@
 #include "widgets/message_host.h"
 #include "widgets/time_ring.h"
 
+namespace zelmo {
+
 void UndoBar::show(MessageHost &host, const QString &message, DeletionPtr deletion)
 {
     BarMessage offer;
@@ -18,3 +20,5 @@ void UndoBar::show(MessageHost &host, const QString &message, DeletionPtr deleti
     };
     host.replace(std::move(offer));
 }
+
+} // namespace zelmo

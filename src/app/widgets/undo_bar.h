@@ -4,6 +4,8 @@
 
 #include <QString>
 
+namespace zelmo {
+
 class MessageHost;
 
 // The undo bar: the one way a screen settles a Deletion. It ends the bar
@@ -21,3 +23,5 @@ inline void showUndo(MessageHost &host, const QString &message, DeletionPtr dele
 {
     UndoBar::show(host, message, std::move(deletion));
 }
+
+} // namespace zelmo

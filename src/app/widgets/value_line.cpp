@@ -9,6 +9,8 @@
 
 #include <cmath>
 
+namespace zelmo {
+
 namespace {
 
 constexpr int unitGap = 4;
@@ -129,3 +131,5 @@ bool ValueLine::event(QEvent *event)
         updateGeometry();
     return QWidget::event(event);
 }
+
+} // namespace zelmo

@@ -6,6 +6,8 @@
 
 #include <functional>
 
+namespace zelmo {
+
 class CountTween;
 class Look;
 
@@ -41,3 +43,5 @@ private:
     std::function<QString(double)> m_format;
     CountTween *m_tween;
 };
+
+} // namespace zelmo
