@@ -17,22 +17,22 @@ public:
     void setThemeMode(ThemeMode mode)
     {
         m_mode = mode;
-        emit changed();
+        Q_EMIT changed();
     }
     void setAccentIndex(int index)
     {
         m_accent = index;
-        emit changed();
+        Q_EMIT changed();
     }
     void setMotionLevel(int level)
     {
         m_motion = level;
-        emit changed();
+        Q_EMIT changed();
     }
     void setBoldText(std::optional<bool> bold)
     {
         m_bold = bold;
-        emit changed();
+        Q_EMIT changed();
     }
 
 private:

@@ -15,22 +15,22 @@ public:
     void setDarkMode(bool on)
     {
         m_dark = on;
-        emit changed();
+        Q_EMIT changed();
     }
     void setTextScale(qreal scale)
     {
         m_scale = scale;
-        emit changed();
+        Q_EMIT changed();
     }
     void setBoldText(bool on)
     {
         m_bold = on;
-        emit changed();
+        Q_EMIT changed();
     }
     void setReducesMotion(bool on)
     {
         m_reduced = on;
-        emit changed();
+        Q_EMIT changed();
     }
 
 private:

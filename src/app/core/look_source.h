@@ -23,7 +23,7 @@ public:
     // The bold-text override; none follows the platform.
     virtual std::optional<bool> boldText() const = 0;
 
-signals:
+Q_SIGNALS:
     void changed();
 };
 

@@ -18,7 +18,7 @@ public:
     // True when the user asked for animations to be turned off.
     virtual bool reducesMotion() const = 0;
 
-signals:
+Q_SIGNALS:
     void changed();
 };
 

@@ -74,7 +74,7 @@ void HomeShell::go(HomePage page)
     m_sidebar->setCurrent(page);
     m_tabBar->setCurrent(page);
     switchTo(m_pages.make(page));
-    emit pageChanged(page);
+    Q_EMIT pageChanged(page);
 }
 
 PageContext HomeShell::contextOf(AppServices &services)

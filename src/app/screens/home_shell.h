@@ -51,7 +51,7 @@ public:
     HomeSidebar *sidebar() const { return m_sidebar; }
     HomeTabBar *tabBar() const { return m_tabBar; }
 
-signals:
+Q_SIGNALS:
     void pageChanged(HomePage page);
 
 protected:

@@ -99,7 +99,7 @@ HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScroll
     rows->setSpacing(2);
     for (HomePage page : HomePages::all()) {
         auto *row = new SidebarRow(HomePages::info(page), list);
-        connect(row, &QAbstractButton::clicked, this, [this, page] { emit pageRequested(page); });
+        connect(row, &QAbstractButton::clicked, this, [this, page] { Q_EMIT pageRequested(page); });
         rows->addWidget(row);
         m_rows.append(row);
     }

@@ -31,7 +31,7 @@ public:
     QAbstractButton *row(HomePage page) const;
     int rowCount() const { return int(m_rows.size()); }
 
-signals:
+Q_SIGNALS:
     void pageRequested(HomePage page);
 
 protected:

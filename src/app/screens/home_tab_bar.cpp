@@ -34,7 +34,7 @@ HomeTabBar::HomeTabBar(QWidget *parent) : QWidget(parent), m_pill(new Animation(
         if (more)
             connect(item, &QAbstractButton::clicked, this, &HomeTabBar::moreTapped);
         else
-            connect(item, &QAbstractButton::clicked, this, [this, page = pages()[slot]] { emit pageTapped(page); });
+            connect(item, &QAbstractButton::clicked, this, [this, page = pages()[slot]] { Q_EMIT pageTapped(page); });
         // A guided tour may point at the More tab.
         QWidget *holder = slot == moreSlot ? static_cast<QWidget *>(new GuideTarget(QStringLiteral("moreTab"), item))
                                            : item;

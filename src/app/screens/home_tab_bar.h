@@ -43,7 +43,7 @@ public:
 
     QSize sizeHint() const override { return QSize(400, barHeight); }
 
-signals:
+Q_SIGNALS:
     void pageTapped(HomePage page);
     void moreTapped();
 

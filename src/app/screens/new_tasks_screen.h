@@ -37,7 +37,7 @@ public:
     static QCoro::Task<QStringList> show(QWidget *context, PageContext pages,
                                          std::optional<QDate> day = std::nullopt);
 
-signals:
+Q_SIGNALS:
     void closeRequested();
 
 private:

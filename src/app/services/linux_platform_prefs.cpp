@@ -56,14 +56,14 @@ bool LinuxPlatformPrefs::darkMode() const
 bool LinuxPlatformPrefs::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == qApp && event->type() == QEvent::ApplicationPaletteChange && !m_portalDark)
-        emit changed();
+        Q_EMIT changed();
     return PlatformPrefs::eventFilter(watched, event);
 }
 
 void LinuxPlatformPrefs::onSettingChanged(const QString &group, const QString &key, const QDBusVariant &value)
 {
     if (apply(group, key, value.variant()))
-        emit changed();
+        Q_EMIT changed();
 }
 
 bool LinuxPlatformPrefs::apply(const QString &group, const QString &key, const QVariant &raw)
@@ -105,7 +105,7 @@ QCoro::Task<> LinuxPlatformPrefs::readPortal()
             any = apply(group, key, reply.arguments().constFirst()) || any;
     }
     if (any)
-        emit changed();
+        Q_EMIT changed();
 }
 
 } // namespace zelmo

@@ -30,7 +30,7 @@ void Animation::start(qreal from, qreal to, int ms)
     m_to = to;
     if (ms <= 0) {
         jumpTo(to);
-        emit finished();
+        Q_EMIT finished();
         return;
     }
     UiClock &c = clock();
@@ -47,7 +47,7 @@ void Animation::start(qreal from, qreal to, int ms)
     m_progress = 0;
     m_running = true;
     c.wantFrames(this);
-    emit valueChanged(value());
+    Q_EMIT valueChanged(value());
 }
 
 void Animation::stop()
@@ -71,7 +71,7 @@ void Animation::jumpTo(qreal v)
     }
     m_from = m_to = v;
     m_progress = 1;
-    emit valueChanged(v);
+    Q_EMIT valueChanged(v);
 }
 
 qreal Animation::value() const
@@ -93,18 +93,18 @@ void Animation::onFrame(qint64 now)
     const qreal t = qreal(now - m_start) / m_duration;
     if (m_looping) {
         m_progress = t - std::floor(t);
-        emit valueChanged(value());
+        Q_EMIT valueChanged(value());
         return;
     }
     m_progress = std::min<qreal>(t, 1);
     if (m_progress >= 1) {
         m_running = false;
         m_clock->releaseFrames(this);
-        emit valueChanged(m_to);
-        emit finished();
+        Q_EMIT valueChanged(m_to);
+        Q_EMIT finished();
         return;
     }
-    emit valueChanged(value());
+    Q_EMIT valueChanged(value());
 }
 
 } // namespace zelmo

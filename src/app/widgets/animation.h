@@ -37,7 +37,7 @@ public:
     qreal target() const { return m_to; }
     bool isRunning() const { return m_running; }
 
-signals:
+Q_SIGNALS:
     void valueChanged(qreal value);
     void finished();
 

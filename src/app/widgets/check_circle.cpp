@@ -21,7 +21,7 @@ CheckCircle::CheckCircle(QWidget *parent)
     setFixedSize(area, area);
     for (Animation *animation : {m_state, m_mark, m_pop})
         connect(animation, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
-    connect(this, &QAbstractButton::clicked, this, [this] { emit valueRequested(!isChecked()); });
+    connect(this, &QAbstractButton::clicked, this, [this] { Q_EMIT valueRequested(!isChecked()); });
 }
 
 void CheckCircle::nextCheckState()

@@ -37,7 +37,7 @@ public:
     QSize sizeHint() const override { return QSize(area, area); }
     QSize minimumSizeHint() const override { return QSize(area, area); }
 
-signals:
+Q_SIGNALS:
     void valueRequested(bool value);
 
 protected:

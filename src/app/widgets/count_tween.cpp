@@ -25,7 +25,7 @@ void CountTween::setValue(double value)
         m_animation->jumpTo(value);
     else
         m_animation->animateTo(value, Look::of(m_owner).motion().ms(durationMs));
-    emit changed();
+    Q_EMIT changed();
 }
 
 double CountTween::shown() const

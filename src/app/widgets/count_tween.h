@@ -23,7 +23,7 @@ public:
     double value() const { return m_value; }
     double shown() const;
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

@@ -535,7 +535,7 @@ DayClock::DayClock(qreal size, QWidget *parent) : QWidget(parent), m_size(size),
         m_ended = true;
         followFrames();
         update();
-        emit ended();
+        Q_EMIT ended();
     });
 }
 

@@ -20,7 +20,7 @@ public:
     TextView *messageView() const { return m_message; }
     FilledButton *button() const { return m_button; }
 
-signals:
+Q_SIGNALS:
     void buttonClicked();
 
 private:

@@ -72,13 +72,13 @@ void Glass::mouseReleaseEvent(QMouseEvent *event)
     m_pressed = false;
     update();
     if (rect().contains(event->position().toPoint()))
-        emit tapped();
+        Q_EMIT tapped();
 }
 
 void Glass::keyPressEvent(QKeyEvent *event)
 {
     if (m_tappable && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
-        emit tapped();
+        Q_EMIT tapped();
         return;
     }
     QWidget::keyPressEvent(event);

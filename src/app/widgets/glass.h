@@ -22,7 +22,7 @@ public:
     void setTappable(bool on);
     bool isTappable() const { return m_tappable; }
 
-signals:
+Q_SIGNALS:
     void tapped();
 
 protected:

@@ -32,7 +32,7 @@ void HintBus::setOpen(const QString &id)
     if (m_open == id)
         return;
     m_open = id;
-    emit openChanged(id);
+    Q_EMIT openChanged(id);
 }
 
 } // namespace zelmo

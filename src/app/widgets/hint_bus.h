@@ -29,7 +29,7 @@ public:
     // when it is the open one.
     void toggle(const QString &id);
 
-signals:
+Q_SIGNALS:
     void openChanged(const QString &id);
 
 private:

@@ -32,7 +32,7 @@ public:
 
     QSize minimumSizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void tapped();
 
 protected:

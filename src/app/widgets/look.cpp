@@ -96,7 +96,7 @@ void Look::refresh()
     m_roots.removeAll(nullptr);
     for (const QPointer<QWidget> &root : std::as_const(m_roots))
         apply(root);
-    emit changed();
+    Q_EMIT changed();
 }
 
 void Look::fadeFrame(qint64 now)

@@ -84,7 +84,7 @@ public:
     // Sent to every widget of an attached tree when the look changed.
     static QEvent::Type changeEvent();
 
-signals:
+Q_SIGNALS:
     void changed();
 
 private:

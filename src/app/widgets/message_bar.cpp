@@ -71,7 +71,7 @@ void MessageBar::mouseReleaseEvent(QMouseEvent *event)
     m_dragging = false;
     const QPoint delta = event->globalPosition().toPoint() - m_pressAt;
     if (std::abs(delta.x()) > width() / 3 || delta.y() > height() / 2) {
-        emit swiped();
+        Q_EMIT swiped();
         return;
     }
     move(m_home);

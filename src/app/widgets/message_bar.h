@@ -19,7 +19,7 @@ public:
     TextButton *actionButton() const { return m_action; }
     int preferredHeight() const;
 
-signals:
+Q_SIGNALS:
     void actionTriggered();
     void swiped();
 

@@ -53,7 +53,7 @@ void MessageHost::close(MessageCloseReason reason)
     m_message = BarMessage();
     if (message.onClosed)
         message.onClosed(reason);
-    emit currentChanged();
+    Q_EMIT currentChanged();
     if (reason != MessageCloseReason::Remove && reason != MessageCloseReason::Hide)
         showNext();
     else if (reason == MessageCloseReason::Hide && !m_queue.isEmpty())
@@ -97,7 +97,7 @@ void MessageHost::present(BarMessage message)
         if (m_bar == bar)
             close(MessageCloseReason::Timeout);
     });
-    emit currentChanged();
+    Q_EMIT currentChanged();
 }
 
 bool MessageHost::owns(const QWidget *layer) const

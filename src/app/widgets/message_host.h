@@ -64,7 +64,7 @@ public:
     void raiseBar();
     void relayout();
 
-signals:
+Q_SIGNALS:
     void currentChanged();
 
 private:

@@ -76,7 +76,7 @@ void Navigator::setRootPage(QWidget *page)
     m_pages.append(Page{page, {}, {}});
     page->show();
     restack();
-    emit stackChanged();
+    Q_EMIT stackChanged();
 }
 
 void Navigator::push(QWidget *page)
@@ -98,7 +98,7 @@ void Navigator::push(QWidget *page)
     m_leaving = nullptr;
     focusInto(page);
     m_slide->start(0, 1, Look::of(this).motion().ms(pageSlideMs));
-    emit stackChanged();
+    Q_EMIT stackChanged();
 }
 
 QCoro::Task<QVariant> Navigator::pushForResult(QWidget *page)
@@ -131,7 +131,7 @@ void Navigator::pop(const QVariant &result)
     else
         focusInto(m_below);
     m_slide->start(1, 0, Look::of(this).motion().ms(pageSlideMs));
-    emit stackChanged();
+    Q_EMIT stackChanged();
 }
 
 void Navigator::slide(qreal value)
@@ -198,14 +198,14 @@ QCoro::Task<QVariant> Navigator::showOverlay(Overlay *overlay)
             focus->setFocus();
         else
             focusInto(activeLayer());
-        emit stackChanged();
+        Q_EMIT stackChanged();
     });
     overlay->show();
     restack();
     overlay->animateIn();
     if (!m_cover)
         overlay->focusFirst();
-    emit stackChanged();
+    Q_EMIT stackChanged();
     co_return co_await overlay->result();
 }
 
@@ -253,7 +253,7 @@ void Navigator::setCover(QWidget *cover)
         else
             focusInto(activeLayer());
     }
-    emit stackChanged();
+    Q_EMIT stackChanged();
 }
 
 void Navigator::restack()

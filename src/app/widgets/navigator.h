@@ -97,7 +97,7 @@ public:
     // True when the widget lies in a layer that something else covers.
     bool isCovered(const QWidget *widget) const;
 
-signals:
+Q_SIGNALS:
     void stackChanged();
 
 protected:

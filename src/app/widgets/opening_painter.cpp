@@ -219,7 +219,7 @@ void OpeningPainter::paintEvent(QPaintEvent *)
 void OpeningPainter::mousePressEvent(QMouseEvent *event)
 {
     event->accept();
-    emit tapped();
+    Q_EMIT tapped();
 }
 
 void OpeningPainter::mouseReleaseEvent(QMouseEvent *event)

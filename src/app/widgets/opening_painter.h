@@ -54,7 +54,7 @@ public:
     // The arrow, in design units: the shaft and the chevron.
     static const QPainterPath &arrow();
 
-signals:
+Q_SIGNALS:
     void tapped();
 
 protected:

@@ -71,7 +71,7 @@ void Overlay::finish()
 {
     hide();
     m_result.complete(m_value);
-    emit closed(m_value);
+    Q_EMIT closed(m_value);
     deleteLater();
 }
 

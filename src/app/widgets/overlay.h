@@ -40,7 +40,7 @@ public:
     qreal shown() const;
     void animateIn();
 
-signals:
+Q_SIGNALS:
     void closed(const QVariant &result);
 
 protected:

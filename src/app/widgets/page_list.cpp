@@ -142,7 +142,7 @@ void PageList::reset()
     m_currentId = row >= 0 ? m_source->id(row) : QString();
     layoutRows();
     if (old != m_current || oldId != m_currentId)
-        emit currentChanged(m_current, m_currentId);
+        Q_EMIT currentChanged(m_current, m_currentId);
 }
 
 void PageList::apply(const PageListChanges &changes)
@@ -355,7 +355,7 @@ void PageList::moveCurrent(int row, bool scroll)
     if (PageListRow *widget = m_bound.value(row))
         widget->update();
     if (old != row)
-        emit currentChanged(row, m_currentId);
+        Q_EMIT currentChanged(row, m_currentId);
     if (hasFocus())
         announce(row);
 }
@@ -364,7 +364,7 @@ void PageList::activate(int row)
 {
     if (row < 0 || row >= count() || m_kinds[row] == PageListItem::Header)
         return;
-    emit activated(row, m_source->id(row));
+    Q_EMIT activated(row, m_source->id(row));
 }
 
 void PageList::ensureVisible(int row)

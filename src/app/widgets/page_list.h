@@ -89,7 +89,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void currentChanged(int row, const QString &id);
     void activated(int row, const QString &id);
 

@@ -24,7 +24,7 @@ public:
     TextView *titleView() const { return m_title; }
     QAbstractButton *actionButton() const;
 
-signals:
+Q_SIGNALS:
     void actionTriggered();
 
 private:

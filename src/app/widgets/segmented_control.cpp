@@ -65,7 +65,7 @@ void SegmentedControl::choose(int index)
     if (index < 0 || index >= m_labels.size() || index == m_current)
         return;
     setCurrentIndex(index);
-    emit activated(index);
+    Q_EMIT activated(index);
 }
 
 void SegmentedControl::paintEvent(QPaintEvent *)

@@ -30,7 +30,7 @@ public:
 
     QSize sizeHint() const override;
 
-signals:
+Q_SIGNALS:
     void cancelRequested();
     void saveRequested();
 

@@ -31,7 +31,7 @@ public:
     Tilt *tilt() const { return m_tilt; }
     Glass *glass() const { return m_glass; }
 
-signals:
+Q_SIGNALS:
     void tapped();
 
 private:

@@ -164,7 +164,7 @@ QCoro::Task<> SwipeToDelete::remove()
     if (deletion && host)
         showUndo(*host, message, deletion);
     if (self && deletion)
-        emit self->deleted();
+        Q_EMIT self->deleted();
 }
 
 } // namespace zelmo

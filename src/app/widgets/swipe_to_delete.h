@@ -35,7 +35,7 @@ public:
     bool hasHeightForWidth() const override;
     int heightForWidth(int width) const override;
 
-signals:
+Q_SIGNALS:
     // The delete ran and its undo bar shows.
     void deleted();
 

@@ -78,7 +78,7 @@ SystemUiClock::SystemUiClock(QObject *parent) : UiClock(parent)
     m_elapsed.start();
     m_frames.setInterval(16);
     m_frames.setTimerType(Qt::PreciseTimer);
-    connect(&m_frames, &QTimer::timeout, this, [this] { emit frame(nowMs()); });
+    connect(&m_frames, &QTimer::timeout, this, [this] { Q_EMIT frame(nowMs()); });
 }
 
 void SystemUiClock::framesWanted(bool on)
@@ -111,7 +111,7 @@ void ManualUiClock::advance(qint64 ms)
         }
         m_now = step;
         if (isTicking())
-            emit frame(m_now);
+            Q_EMIT frame(m_now);
         if (m_now >= end)
             break;
     }

@@ -51,7 +51,7 @@ public:
 
     static UiClock &system();
 
-signals:
+Q_SIGNALS:
     void frame(qint64 nowMs);
 
 protected:
