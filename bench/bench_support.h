@@ -7,8 +7,9 @@
 #include <QEventLoop>
 #include <QTemporaryDir>
 
-#include <benchmark/benchmark.h>
 #include <qcoro/qcorotask.h>
+
+#include <benchmark/benchmark.h>
 
 #include <cstdio>
 #include <map>

@@ -1,7 +1,6 @@
 // Batch saves and reloads of the data store against raw SQLite code doing
 // the same writes and reads, in the same run.
 #include "bench_support.h"
-
 #include "core/diag.h"
 #include "data/data_store.h"
 
@@ -49,10 +48,11 @@ struct Raw {
     void insertTasks(const QList<Task> &tasks, qint64 firstSeq)
     {
         sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db,
-                           "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
-                           "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,'')",
-                           -1, &stmt, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
+            "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,0,?,'')",
+            -1, &stmt, nullptr);
         sqlite3_exec(db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
         qint64 seq = firstSeq;
         const qint64 ts = QDateTime::currentMSecsSinceEpoch();
@@ -86,15 +86,19 @@ struct Raw {
 
     static QString textAt(sqlite3_stmt *stmt, int i)
     {
-        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)), sqlite3_column_bytes(stmt, i));
+        return QString::fromUtf8(reinterpret_cast<const char *>(sqlite3_column_text(stmt, i)),
+                                 sqlite3_column_bytes(stmt, i));
     }
 
     // The same lists the store keeps, read column by column.
     void readAll(QList<TaskPtr> &tasks, QList<NotePtr> &notes, QList<VaultFilePtr> &files)
     {
         sqlite3_stmt *stmt = nullptr;
-        sqlite3_prepare_v2(db, "SELECT id,title,description,due,priority,done,repeat,remind,notified,tags,checklist,created "
-                               "FROM tasks WHERE del=0", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(
+            db,
+            "SELECT id,title,description,due,priority,done,repeat,remind,notified,tags,checklist,created "
+            "FROM tasks WHERE del=0",
+            -1, &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             auto task = std::make_shared<Task>(textAt(stmt, 0), textAt(stmt, 1));
             task->description = textAt(stmt, 2);
@@ -112,7 +116,8 @@ struct Raw {
             tasks << task;
         }
         sqlite3_finalize(stmt);
-        sqlite3_prepare_v2(db, "SELECT id,title,body,color,pinned,tags,created,updated FROM notes WHERE del=0", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, "SELECT id,title,body,color,pinned,tags,created,updated FROM notes WHERE del=0", -1,
+                           &stmt, nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             auto note = std::make_shared<Note>(textAt(stmt, 0));
             note->title = textAt(stmt, 1);
@@ -125,7 +130,8 @@ struct Raw {
             notes << note;
         }
         sqlite3_finalize(stmt);
-        sqlite3_prepare_v2(db, "SELECT id,name,path,folder,size,tags,created FROM files WHERE del=0", -1, &stmt, nullptr);
+        sqlite3_prepare_v2(db, "SELECT id,name,path,folder,size,tags,created FROM files WHERE del=0", -1, &stmt,
+                           nullptr);
         while (sqlite3_step(stmt) == SQLITE_ROW) {
             auto file = std::make_shared<VaultFile>(textAt(stmt, 0), textAt(stmt, 1), textAt(stmt, 2), textAt(stmt, 3),
                                                     sqlite3_column_int64(stmt, 4));
@@ -230,6 +236,5 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    return BenchSupport::runAndCompare(argc, argv,
-                                       {{"StoreSaveTasks", "RawSaveTasks"}, {"StoreReload", "RawReload"}});
+    return BenchSupport::runAndCompare(argc, argv, {{"StoreSaveTasks", "RawSaveTasks"}, {"StoreReload", "RawReload"}});
 }

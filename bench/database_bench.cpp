@@ -1,5 +1,6 @@
 // The database access layer against raw SQLite doing the same writes on the
 // same kind of file, side by side in one run.
+#include "bench_support.h"
 #include "core/diag.h"
 #include "core/row.h"
 #include "data/data_store.h"
@@ -11,9 +12,8 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-#include "bench_support.h"
-
 #include <benchmark/benchmark.h>
+
 #include <sqlite3.h>
 
 #include <map>
@@ -200,9 +200,17 @@ BENCHMARK(RoundTrip);
 // several times and the medians are compared.
 BENCHMARK(RawSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
 BENCHMARK(StoreSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreSingleWritesWithoutLog)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreSingleWritesWithoutLog)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(1)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 BENCHMARK(RawOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
+BENCHMARK(StoreOneTransaction)
+    ->Unit(benchmark::kMillisecond)
+    ->Iterations(3)
+    ->Repetitions(5)
+    ->ReportAggregatesOnly(true);
 
 } // namespace
 

@@ -4,7 +4,6 @@
 // A long list must cost about what a short one costs: each ratio of 10,000
 // rows over 100 stays at or below 2.
 #include "bench_support.h"
-
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/page.h"
@@ -37,8 +36,9 @@ const Entries &entries(int n)
     Entries &list = made[n];
     if (list.isEmpty()) {
         for (int i = 0; i < n; ++i) {
-            list.append(std::make_shared<Entry>(Entry{QStringLiteral("e%1").arg(i), QStringLiteral("Entry number %1").arg(i),
-                                                      QStringLiteral("%1:%2").arg(8 + i % 12).arg(i % 60, 2, 10, QLatin1Char('0'))}));
+            list.append(std::make_shared<Entry>(
+                Entry{QStringLiteral("e%1").arg(i), QStringLiteral("Entry number %1").arg(i),
+                      QStringLiteral("%1:%2").arg(8 + i % 12).arg(i % 60, 2, 10, QLatin1Char('0'))}));
         }
     }
     return list;
@@ -133,5 +133,6 @@ int main(int argc, char **argv)
             ->ReportAggregatesOnly(true);
     }
     std::printf("Each ratio of 10,000 rows over 100 must stay at or below 2.00.\n");
-    return BenchSupport::runAndCompare(argc, argv, {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
+    return BenchSupport::runAndCompare(argc, argv,
+                                       {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
 }

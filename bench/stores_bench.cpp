@@ -3,7 +3,6 @@
 // habit with up to 5 years of daily logs, totals of up to 50,000 money
 // entries (and loading them), and a journal search over up to 5,000 entries.
 #include "bench_support.h"
-
 #include "core/day_keys.h"
 #include "core/diag.h"
 #include "core/manual_clock.h"
@@ -74,7 +73,8 @@ Stores &habitStores(int n)
         QStringList marks;
         for (int i = 0; i < row.size(); ++i)
             marks << QStringLiteral("?");
-        c.execute(QStringLiteral("INSERT INTO habits (%1) VALUES (%2)").arg(row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
+        c.execute(QStringLiteral("INSERT INTO habits (%1) VALUES (%2)")
+                      .arg(row.keys().join(QLatin1Char(',')), marks.join(QLatin1Char(','))),
                   row.values());
         for (int ago = days; ago >= 0; --ago)
             if (ago % 5 != 2)
@@ -112,11 +112,12 @@ Stores &journalStores(int n)
             "sister, we talked about the trip in the summer and which train to take. Cooked pasta, read two "
             "chapters of the novel and went to bed a little after eleven, tired but happy with the day.");
         for (int i = 0; i < count; ++i)
-            c.execute(QStringLiteral("INSERT INTO journal_entries (id, title, body, date, mood, place, tags, media, created) "
-                                     "VALUES (?, ?, ?, ?, 3, 'Riverside', 'daily,walk', '[]', 1)"),
+            c.execute(QStringLiteral(
+                          "INSERT INTO journal_entries (id, title, body, date, mood, place, tags, media, created) "
+                          "VALUES (?, ?, ?, ?, 3, 'Riverside', 'daily,walk', '[]', 1)"),
                       {QStringLiteral("j%1").arg(i),
-                       i % 20 == 0 ? QStringLiteral("Sunset by the river") : QStringLiteral("A day like others"),
-                       body, kNow.toMSecsSinceEpoch() - qint64(i) * 86400000});
+                       i % 20 == 0 ? QStringLiteral("Sunset by the river") : QStringLiteral("A day like others"), body,
+                       kNow.toMSecsSinceEpoch() - qint64(i) * 86400000});
     });
 }
 

@@ -21,14 +21,14 @@
 #include "services/desktop_service.h"
 #include "services/device_info.h"
 #include "services/journal_lock.h"
+#include "services/linux_platform_prefs.h"
 #include "services/lock_controller.h"
 #include "services/reminder_service.h"
+#include "services/settings_look_source.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "services/update_service.h"
 #include "sync/sync_service.h"
-#include "services/linux_platform_prefs.h"
-#include "services/settings_look_source.h"
 #include "widgets/app_fonts.h"
 #include "widgets/app_opening.h"
 #include "widgets/look.h"
@@ -118,7 +118,8 @@ QCoro::Task<> Startup::run()
     s.update = std::make_unique<UpdateService>();
     UpdateService *update = s.update.get();
     QCoro::Task<> updateCheck = optionalStep(QStringLiteral("update check"),
-                                             stepFor(QStringLiteral("update check"), [update] { return update->init(); }));
+                                             stepFor(QStringLiteral("update check"),
+                                                     [update] { return update->init(); }));
     s.computerUpdate = std::make_unique<ComputerUpdate>(*s.settings);
     s.computerUpdate->start();
 

@@ -1,8 +1,8 @@
+#include "main.h"
+
 #include "host_arguments.h"
 #include "host_version.h"
 #include "signal_quit.h"
-
-#include "main.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -19,8 +19,7 @@ int main(int argc, char **argv)
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELMO_HOST_PRODUCT));
 
     const HostInfo host{QStringLiteral(ZELMO_HOST_COMPANY), QStringLiteral(ZELMO_HOST_PRODUCT),
-                        QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION),
-                        ZELMO_HOST_BUILD};
+                        QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION), ZELMO_HOST_BUILD};
     const QStringList arguments = collectArguments(argc, argv);
 
     SignalQuit signalQuit;

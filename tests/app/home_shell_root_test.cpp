@@ -36,8 +36,9 @@ struct RootShellTest : testing::Test {
             runTask(settings.init(dir.path()));
             runTask(settings.set(QStringLiteral("setupDone"), true));
         }
-        startup = std::make_unique<Startup>(&window, HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby"),
-                                                              QStringLiteral("Zelmo"), QStringLiteral("1.9.6"), 49},
+        startup = std::make_unique<Startup>(&window,
+                                            HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby"),
+                                                     QStringLiteral("Zelmo"), QStringLiteral("1.9.6"), 49},
                                             QStringList());
         startup->setDataDir(dir.path());
         runTask(startup->run());

@@ -26,6 +26,7 @@
 #include <QTest>
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 namespace zelmo {
@@ -162,7 +163,8 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
     EXPECT_FALSE(startup->services().lock->locked());
     // The kv mirror is in place: the synced name reached the table.
-    const Rows kv = runTask(startup->services().data->db().query(QStringLiteral("SELECT value FROM kv WHERE key='name'")));
+    const Rows kv = runTask(
+        startup->services().data->db().query(QStringLiteral("SELECT value FROM kv WHERE key='name'")));
     ASSERT_EQ(kv.size(), 1);
     EXPECT_EQ(kv.first().value(QStringLiteral("value")), QStringLiteral("asha"));
 }
@@ -242,7 +244,8 @@ TEST_F(StartupTest, AFailingGuardedStepIsReportedAndStartUpGoesOn)
     });
     start(s);
     EXPECT_NE(root(), nullptr);
-    EXPECT_TRUE(log().contains(QLatin1String("ERROR engine: std::runtime_error: no audio device (while starting sound)")));
+    EXPECT_TRUE(
+        log().contains(QLatin1String("ERROR engine: std::runtime_error: no audio device (while starting sound)")));
 }
 
 TEST_F(StartupTest, AnUpdateCheckThatNeverEndsOnlyDelaysTheRootView)

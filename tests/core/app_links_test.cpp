@@ -65,7 +65,10 @@ TEST(AppLinks, TheFeedbackMailCarriesSubjectAndBodyEncodedAsComponents)
          QStringLiteral("Zelmo feedback"),
          QStringLiteral("\n\n---\nZelmo \nPlease write your feedback above this line.")},
         // Blanks, an ampersand and a plus arrive intact.
-        {QStringLiteral("Tom & Jerry+"), QStringLiteral("2"), {}, QStringLiteral("Tom & Jerry+ feedback"),
+        {QStringLiteral("Tom & Jerry+"),
+         QStringLiteral("2"),
+         {},
+         QStringLiteral("Tom & Jerry+ feedback"),
          QStringLiteral("\n\n---\nTom & Jerry+ 2\nPlease write your feedback above this line.")},
     };
     for (const auto &c : cases) {

@@ -32,8 +32,8 @@ TEST(AppPaths, TheDataFolderFollowsXdgDataHome)
     // CTest points XDG_DATA_HOME into the build tree.
     const QString home = qEnvironmentVariable("XDG_DATA_HOME");
     ASSERT_FALSE(home.isEmpty());
-    EXPECT_EQ(AppPaths::dataDir(), QDir(home).filePath(QCoreApplication::organizationName() + QLatin1Char('/')
-                                                       + QCoreApplication::applicationName()));
+    EXPECT_EQ(AppPaths::dataDir(), QDir(home).filePath(QCoreApplication::organizationName() + QLatin1Char('/') +
+                                                       QCoreApplication::applicationName()));
 }
 
 } // namespace zelmo

@@ -7,7 +7,10 @@ namespace zelmo {
 
 TEST(DateText, TranslatesTheAppsPatternsToQts)
 {
-    struct Case { const char *app; const char *qt; };
+    struct Case {
+        const char *app;
+        const char *qt;
+    };
     const Case cases[] = {
         {"d MMM y", "d MMM yyyy"},
         {"EEE, d MMM", "ddd, d MMM"},
@@ -34,7 +37,11 @@ TEST(DateText, FormatsInEnglishUnitedStates)
 {
     const QDateTime afternoon(QDate(2026, 3, 5), QTime(14, 7));
     const QDateTime morning(QDate(2026, 3, 5), QTime(0, 7));
-    struct Case { QDateTime moment; const char *pattern; const char *text; };
+    struct Case {
+        QDateTime moment;
+        const char *pattern;
+        const char *text;
+    };
     const Case cases[] = {
         {afternoon, "d MMM y", "5 Mar 2026"},
         {afternoon, "EEE, d MMM", "Thu, 5 Mar"},

@@ -36,7 +36,10 @@ TEST(LocalTime, ATimeInTheSkippedHourMovesForwardByTheSkip)
 
 TEST(DayKeys, KeysArePaddedAndReadBackAtMidnight)
 {
-    struct Case { QDateTime moment; const char *key; };
+    struct Case {
+        QDateTime moment;
+        const char *key;
+    };
     const Case cases[] = {
         {at(2024, 3, 7, 18, 45), "2024-03-07"},
         {at(987, 1, 5), "0987-01-05"},
@@ -67,7 +70,11 @@ TEST(DayKeys, KeysThatAreNotThreeNumbersOrNoDateAreRefused)
 
 TEST(DayKeys, AddDaysStepsCalendarDaysAndLandsOnMidnight)
 {
-    struct Case { QDateTime from; int n; QDateTime expected; };
+    struct Case {
+        QDateTime from;
+        int n;
+        QDateTime expected;
+    };
     const Case cases[] = {
         {at(2026, 1, 31), 1, at(2026, 2, 1)},
         {at(2026, 3, 1), -1, at(2026, 2, 28)},
@@ -97,7 +104,11 @@ TEST(DayKeys, WeeksStartOnTheChosenDay)
 {
     const QDateTime wednesday = at(2026, 3, 18, 15, 20);
     const QDateTime sunday = at(2026, 3, 22, 8, 0);
-    struct Case { QDateTime moment; int weekStart; QDateTime expected; };
+    struct Case {
+        QDateTime moment;
+        int weekStart;
+        QDateTime expected;
+    };
     const Case cases[] = {
         {wednesday, 1, at(2026, 3, 16)},
         {wednesday, 3, at(2026, 3, 18)},

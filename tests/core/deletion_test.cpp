@@ -1,11 +1,10 @@
 #include "core/deletion.h"
+#include "support/counted_deletion.h"
 #include "support/temp_store.h"
 
 #include <QSignalSpy>
 
 #include <qcoro/qcorotimer.h>
-
-#include "support/counted_deletion.h"
 
 #include <gtest/gtest.h>
 
@@ -58,7 +57,8 @@ TEST(Deletion, TheStoresUndoRevivesTheRowsAndReloads)
     TempStore t;
     Task task(QStringLiteral("a"), QStringLiteral("Water the plants"));
     runTask(t.store->put(QStringLiteral("tasks"), task.toMap()));
-    const qint64 n = runTask(t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
+    const qint64 n = runTask(
+        t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
     runTask(t.store->reload());
     ASSERT_TRUE(t.store->tasks().isEmpty());
 

@@ -23,8 +23,8 @@ TEST(Diag, WritesTimeStampedEventLinesAfterTheStartLine)
     const QRegularExpression stamp(QStringLiteral(R"(^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3} )"));
     for (const QString &line : raw)
         EXPECT_TRUE(stamp.match(line).hasMatch()) << line.toStdString();
-    EXPECT_EQ(log.lines(), (QStringList{QStringLiteral("app: started Zelmo test"),
-                                        QStringLiteral("edit: saved tasks #3")}));
+    EXPECT_EQ(log.lines(),
+              (QStringList{QStringLiteral("app: started Zelmo test"), QStringLiteral("edit: saved tasks #3")}));
 }
 
 TEST(Diag, EntriesBeforeInitGoNowhere)
@@ -45,7 +45,8 @@ TEST(Diag, ErrorLinesCarryKindContextPlatformDetailsAndFourteenStackLines)
     Diag::error(QStringLiteral("engine"), StateError(QStringLiteral("not open")), stack.join(QLatin1Char('\n')),
                 QStringLiteral("painting"));
     Diag::error(QStringLiteral("uncaught"),
-                std::make_exception_ptr(PlatformError(QStringLiteral("no tray"), QStringLiteral("7"), QStringLiteral("gone"))));
+                std::make_exception_ptr(
+                    PlatformError(QStringLiteral("no tray"), QStringLiteral("7"), QStringLiteral("gone"))));
 
     const QStringList lines = log.lines();
     ASSERT_EQ(lines.size(), 1 + 1 + 14 + 1);
@@ -74,8 +75,8 @@ TEST(Diag, QuietCutsLongMessagesAt200Characters)
 {
     DiagFile log;
     Diag::quiet(QStringLiteral("x:1"), std::runtime_error(std::string(250, 'a')));
-    EXPECT_EQ(log.lines().last(), QStringLiteral("handled x:1: std::runtime_error: ") + QString(200, QLatin1Char('a'))
-                                      + QStringLiteral("..."));
+    EXPECT_EQ(log.lines().last(), QStringLiteral("handled x:1: std::runtime_error: ") + QString(200, QLatin1Char('a')) +
+                                      QStringLiteral("..."));
 }
 
 TEST(Diag, MasksAddressesAndSecretsInEveryForm)

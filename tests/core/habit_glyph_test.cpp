@@ -7,8 +7,12 @@ namespace zelmo {
 TEST(HabitGlyph, IconIndexPicksASymbolModulo24)
 {
     EXPECT_EQ(HabitGlyph::symbolNames().size(), 24);
-    struct Case { int icon; int symbol; const char *name; };
-    const Case cases[] = {{0, 0, "sparkles"}, {1, 1, "sports-court"}, {23, 23, "magic-wand"},
+    struct Case {
+        int icon;
+        int symbol;
+        const char *name;
+    };
+    const Case cases[] = {{0, 0, "sparkles"},  {1, 1, "sports-court"},  {23, 23, "magic-wand"},
                           {24, 0, "sparkles"}, {25, 1, "sports-court"}, {12, 12, "sun"}};
     for (const Case &c : cases) {
         SCOPED_TRACE(c.icon);
@@ -23,7 +27,10 @@ TEST(HabitGlyph, IconIndexPicksASymbolModulo24)
 
 TEST(HabitGlyph, NegativeIndexShowsTheFirstCharacterOfTheName)
 {
-    struct Case { const char *name; const char *letter; };
+    struct Case {
+        const char *name;
+        const char *letter;
+    };
     const Case cases[] = {
         {" yoga", "Y"},
         {"éclair", "É"},

@@ -23,16 +23,12 @@ TEST(LocalTime, MonthStepsOverflowInsteadOfClamping)
         int months;
         QDate expected;
     } cases[] = {
-        {QDate(2026, 1, 31), 1, QDate(2026, 3, 3)},
-        {QDate(2028, 1, 31), 1, QDate(2028, 3, 2)},
-        {QDate(2026, 3, 3), 1, QDate(2026, 4, 3)},
-        {QDate(2026, 12, 15), 1, QDate(2027, 1, 15)},
-        {QDate(2028, 2, 29), 12, QDate(2029, 3, 1)},
-        {QDate(2026, 5, 31), 1, QDate(2026, 7, 1)},
+        {QDate(2026, 1, 31), 1, QDate(2026, 3, 3)},  {QDate(2028, 1, 31), 1, QDate(2028, 3, 2)},
+        {QDate(2026, 3, 3), 1, QDate(2026, 4, 3)},   {QDate(2026, 12, 15), 1, QDate(2027, 1, 15)},
+        {QDate(2028, 2, 29), 12, QDate(2029, 3, 1)}, {QDate(2026, 5, 31), 1, QDate(2026, 7, 1)},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(addMonthsOverflowing(c.from, c.months), c.expected)
-            << c.from.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(addMonthsOverflowing(c.from, c.months), c.expected) << c.from.toString(Qt::ISODate).toStdString();
 }
 
 } // namespace zelmo

@@ -6,7 +6,11 @@ namespace zelmo {
 
 TEST(MoneyText, GroupsRoundsAndPutsTheSymbolInFront)
 {
-    struct Case { double amount; const char *symbol; const char *text; };
+    struct Case {
+        double amount;
+        const char *symbol;
+        const char *text;
+    };
     const Case cases[] = {
         // Indian grouping with the rupee sign, thousands with any other.
         {1234567.891, "₹", "₹12,34,567.89"},

@@ -14,7 +14,9 @@ namespace {
 // The CSS curve through (x1, y1) (x2, y2), solved for x by bisection.
 qreal reference(qreal x1, qreal y1, qreal x2, qreal y2, qreal x)
 {
-    auto bez = [](qreal a, qreal b, qreal t) { return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t; };
+    auto bez = [](qreal a, qreal b, qreal t) {
+        return 3 * a * t * (1 - t) * (1 - t) + 3 * b * t * t * (1 - t) + t * t * t;
+    };
     qreal lo = 0, hi = 1;
     for (int i = 0; i < 60; ++i) {
         const qreal mid = (lo + hi) / 2;
@@ -42,7 +44,8 @@ TEST(Curves, NamedCurvesAreTheCssBezierCurves)
     };
     for (const auto &c : cases) {
         for (qreal x : {0.0, 0.1, 0.25, 0.5, 0.75, 0.9, 1.0})
-            EXPECT_NEAR(c.curve.valueForProgress(x), reference(c.x1, c.y1, c.x2, c.y2, x), 2e-3) << c.name << " at " << x;
+            EXPECT_NEAR(c.curve.valueForProgress(x), reference(c.x1, c.y1, c.x2, c.y2, x), 2e-3)
+                << c.name << " at " << x;
     }
     // Ease-out-back overshoots before it settles.
     EXPECT_GT(Curves::easeOutBack().valueForProgress(0.6), 1.0);

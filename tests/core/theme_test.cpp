@@ -68,15 +68,24 @@ TEST(IosTokens, TheTwoSetsHoldTheirColours)
         QRgb light;
         QRgb dark;
     } cases[] = {
-        {&IosTokens::groupedBackground, 0xFFF2F2F7, 0xFF000000}, {&IosTokens::card, 0xFFFFFFFF, 0xFF1C1C1E},
-        {&IosTokens::elevated, 0xFFFFFFFF, 0xFF2C2C2E},          {&IosTokens::fill, 0xFFE9E9EE, 0xFF2C2C2E},
-        {&IosTokens::separator, 0xFFD9D9DE, 0xFF38383A},         {&IosTokens::secondaryLabel, 0xFF6C6C70, 0xFFA0A0A8},
-        {&IosTokens::tertiaryLabel, 0xFFAEAEB2, 0xFF636366},     {&IosTokens::red, 0xFFFF3B30, 0xFFFF453A},
-        {&IosTokens::orange, 0xFFFF9500, 0xFFFF9F0A},            {&IosTokens::yellow, 0xFFFFCC00, 0xFFFFD60A},
-        {&IosTokens::green, 0xFF34C759, 0xFF30D158},             {&IosTokens::teal, 0xFF30B0C7, 0xFF40C8E0},
-        {&IosTokens::blue, 0xFF007AFF, 0xFF0A84FF},              {&IosTokens::indigo, 0xFF5856D6, 0xFF5E5CE6},
-        {&IosTokens::purple, 0xFFAF52DE, 0xFFBF5AF2},            {&IosTokens::pink, 0xFFFF2D55, 0xFFFF375F},
-        {&IosTokens::brown, 0xFFA2845E, 0xFFAC8E68},             {&IosTokens::gray, 0xFF8E8E93, 0xFF8E8E93},
+        {&IosTokens::groupedBackground, 0xFFF2F2F7, 0xFF000000},
+        {&IosTokens::card, 0xFFFFFFFF, 0xFF1C1C1E},
+        {&IosTokens::elevated, 0xFFFFFFFF, 0xFF2C2C2E},
+        {&IosTokens::fill, 0xFFE9E9EE, 0xFF2C2C2E},
+        {&IosTokens::separator, 0xFFD9D9DE, 0xFF38383A},
+        {&IosTokens::secondaryLabel, 0xFF6C6C70, 0xFFA0A0A8},
+        {&IosTokens::tertiaryLabel, 0xFFAEAEB2, 0xFF636366},
+        {&IosTokens::red, 0xFFFF3B30, 0xFFFF453A},
+        {&IosTokens::orange, 0xFFFF9500, 0xFFFF9F0A},
+        {&IosTokens::yellow, 0xFFFFCC00, 0xFFFFD60A},
+        {&IosTokens::green, 0xFF34C759, 0xFF30D158},
+        {&IosTokens::teal, 0xFF30B0C7, 0xFF40C8E0},
+        {&IosTokens::blue, 0xFF007AFF, 0xFF0A84FF},
+        {&IosTokens::indigo, 0xFF5856D6, 0xFF5E5CE6},
+        {&IosTokens::purple, 0xFFAF52DE, 0xFFBF5AF2},
+        {&IosTokens::pink, 0xFFFF2D55, 0xFFFF375F},
+        {&IosTokens::brown, 0xFFA2845E, 0xFFAC8E68},
+        {&IosTokens::gray, 0xFF8E8E93, 0xFF8E8E93},
     };
     for (const auto &c : cases) {
         EXPECT_EQ((light.*c.field).rgba(), c.light);

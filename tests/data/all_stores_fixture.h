@@ -39,7 +39,8 @@ struct AllStoresTest : testing::Test {
         for (const QString &table : tables)
             for (const char *event : {"INSERT", "UPDATE"})
                 runTask(t.store->db().execute(
-                    QStringLiteral("CREATE TRIGGER \"fail_%1_%2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                    QStringLiteral(
+                        "CREATE TRIGGER \"fail_%1_%2\" BEFORE %2 ON \"%1\" BEGIN SELECT RAISE(ABORT, 'disk full'); END")
                         .arg(table, QLatin1String(event))));
     }
 

@@ -71,7 +71,8 @@ QJsonObject settings()
 }
 
 // A backup archive with the given data.json and vault entries.
-QString makeArchive(const QString &path, const QByteArray &json, const QList<std::pair<QString, QByteArray>> &entries = {})
+QString makeArchive(const QString &path, const QByteArray &json,
+                    const QList<std::pair<QString, QByteArray>> &entries = {})
 {
     ZipWriter zip(path);
     if (!json.isNull())
@@ -104,7 +105,8 @@ TEST(Backup, ARoundTripIntoAFreshFolderGivesTheSameRecordsFilesAndSettings)
     // Restored rows are ordinary local changes, newer than their deletion marks.
     EXPECT_EQ(target.query(QStringLiteral("SELECT DISTINCT ts, src FROM tasks WHERE del=0")),
               (Rows{Row{{QStringLiteral("ts"), target.clock.nowMs() + 1}, {QStringLiteral("src"), QString()}}}));
-    EXPECT_EQ(target.query(QStringLiteral("SELECT COUNT(*) AS n FROM kv")).value(0).value(QStringLiteral("n")), qint64(0));
+    EXPECT_EQ(target.query(QStringLiteral("SELECT COUNT(*) AS n FROM kv")).value(0).value(QStringLiteral("n")),
+              qint64(0));
     EXPECT_FALSE(QDir(target.store->vaultDir() + QStringLiteral(".restore")).exists());
 }
 
@@ -125,8 +127,15 @@ TEST(Backup, TheArchiveStartsWithDataJsonOfVersionTwo)
     EXPECT_EQ(tables.keys().size(), 10);
     EXPECT_FALSE(tables.contains(QStringLiteral("kv")));
     const QJsonObject file = tables.value(QStringLiteral("files")).toArray().first().toObject();
-    EXPECT_TRUE(ZipReader(archive).contains(QStringLiteral("vault/") + QFileInfo(file.value(QStringLiteral("path")).toString()).fileName()));
-    EXPECT_EQ(tables.value(QStringLiteral("expenses")).toArray().first().toObject().value(QStringLiteral("amount")).toDouble(), 1234.5);
+    EXPECT_TRUE(ZipReader(archive).contains(QStringLiteral("vault/") +
+                                            QFileInfo(file.value(QStringLiteral("path")).toString()).fileName()));
+    EXPECT_EQ(tables.value(QStringLiteral("expenses"))
+                  .toArray()
+                  .first()
+                  .toObject()
+                  .value(QStringLiteral("amount"))
+                  .toDouble(),
+              1234.5);
 }
 
 TEST(Backup, RestoringOnTheSameDeviceKeepsOnlyTheBackupsRecords)
@@ -140,7 +149,8 @@ TEST(Backup, RestoringOnTheSameDeviceKeepsOnlyTheBackupsRecords)
     runTask(t.store->saveTask(Task(QStringLiteral("later"), QStringLiteral("Made after the backup"))));
     runTask(t.store->importBackup(archive));
     EXPECT_EQ(liveRows(t), before);
-    EXPECT_EQ(t.query(QStringLiteral("SELECT del FROM tasks WHERE id='later'")).value(0).value(QStringLiteral("del")), qint64(1));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT del FROM tasks WHERE id='later'")).value(0).value(QStringLiteral("del")),
+              qint64(1));
     EXPECT_EQ(readFile(t.store->files().first()->path), QByteArray("lease bytes"));
 }
 
@@ -167,7 +177,8 @@ TEST(Backup, WhatIsNotABackupChangesNothing)
 {
     QTemporaryDir dir;
     writeFile(dir.filePath(QStringLiteral("plain.txt")), "hello");
-    const QString noData = makeArchive(dir.filePath(QStringLiteral("nodata.zip")), QByteArray(), {{QStringLiteral("x.txt"), "x"}});
+    const QString noData = makeArchive(dir.filePath(QStringLiteral("nodata.zip")), QByteArray(),
+                                       {{QStringLiteral("x.txt"), "x"}});
     const QString array = makeArchive(dir.filePath(QStringLiteral("array.zip")), "[1,2]");
     const QString noSettings = makeArchive(dir.filePath(QStringLiteral("nosettings.zip")), R"({"tables":{}})");
     const QString broken = makeArchive(dir.filePath(QStringLiteral("broken.zip")), "{not json");
@@ -196,7 +207,8 @@ TEST(Backup, ARestoreThatFailsPartWayLeavesEverythingAsItWas)
         "tasks":[{"id":"t9","title":"From backup","priority":1,"repeat":"none","created":7}],
         "files":[{"id":"f9","name":"b.txt","path":"x/f9_b.txt","folder":"","size":1,"created":1}],
         "expenses":[{"id":"e9","amount":5}]}})";
-    const QString archive = makeArchive(dir.filePath(QStringLiteral("bad.zip")), json, {{QStringLiteral("vault/f9_b.txt"), "b"}});
+    const QString archive = makeArchive(dir.filePath(QStringLiteral("bad.zip")), json,
+                                        {{QStringLiteral("vault/f9_b.txt"), "b"}});
     DiagFile log;
     TempStore t;
     QTemporaryDir picked;

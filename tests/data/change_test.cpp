@@ -59,8 +59,9 @@ TEST_F(ChangeTest, PutOverwritesChangeColumnsTheCallerGave)
     row.insert(QStringLiteral("src"), QStringLiteral("phone"));
     row.insert(QStringLiteral("sq"), qint64(99));
     runTask(t.store->put(QStringLiteral("tasks"), row));
-    EXPECT_EQ(only(QStringLiteral("SELECT del, sq, src FROM tasks")),
-              (Row{{QStringLiteral("del"), qint64(0)}, {QStringLiteral("sq"), qint64(1)}, {QStringLiteral("src"), QString()}}));
+    EXPECT_EQ(only(QStringLiteral("SELECT del, sq, src FROM tasks")), (Row{{QStringLiteral("del"), qint64(0)},
+                                                                           {QStringLiteral("sq"), qint64(1)},
+                                                                           {QStringLiteral("src"), QString()}}));
 }
 
 TEST_F(ChangeTest, TombstoningADeletedRowChangesNothingButStillCounts)
@@ -84,8 +85,10 @@ TEST_F(ChangeTest, RestoreRevivesExactlyTheRowsOfOneDelete)
     for (const char *day : {"2026-03-01", "2026-03-02", "2026-03-03"})
         runTask(t.store->put(QStringLiteral("habit_logs"), logRow(QStringLiteral("walk"), QLatin1String(day))));
     runTask(t.store->put(QStringLiteral("habit_logs"), logRow(QStringLiteral("read"), QStringLiteral("2026-03-01"))));
-    const qint64 other = runTask(t.store->tombstone(QStringLiteral("habit_logs"), Row{{QStringLiteral("habit_id"), QStringLiteral("read")}}));
-    const qint64 n = runTask(t.store->tombstone(QStringLiteral("habit_logs"), Row{{QStringLiteral("habit_id"), QStringLiteral("walk")}}));
+    const qint64 other = runTask(
+        t.store->tombstone(QStringLiteral("habit_logs"), Row{{QStringLiteral("habit_id"), QStringLiteral("read")}}));
+    const qint64 n = runTask(
+        t.store->tombstone(QStringLiteral("habit_logs"), Row{{QStringLiteral("habit_id"), QStringLiteral("walk")}}));
     EXPECT_EQ(t.query(QStringLiteral("SELECT DISTINCT sq FROM habit_logs WHERE habit_id='walk'")),
               (Rows{Row{{QStringLiteral("sq"), n}}}));
 
@@ -94,14 +97,17 @@ TEST_F(ChangeTest, RestoreRevivesExactlyTheRowsOfOneDelete)
               (Rows{Row{{QStringLiteral("habit_id"), QStringLiteral("walk")}, {QStringLiteral("del"), qint64(0)}}}));
     EXPECT_EQ(t.query(QStringLiteral("SELECT DISTINCT sq, src FROM habit_logs WHERE habit_id='walk'")),
               (Rows{Row{{QStringLiteral("sq"), n + 1}, {QStringLiteral("src"), QString()}}}));
-    EXPECT_EQ(only(QStringLiteral("SELECT sq FROM habit_logs WHERE habit_id='read'")).value(QStringLiteral("sq")), other);
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit: restored")), QStringList{QStringLiteral("edit: restored habit_logs #7")});
+    EXPECT_EQ(only(QStringLiteral("SELECT sq FROM habit_logs WHERE habit_id='read'")).value(QStringLiteral("sq")),
+              other);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit: restored")),
+              QStringList{QStringLiteral("edit: restored habit_logs #7")});
 }
 
 TEST_F(ChangeTest, ARowRevivedInTheSameMillisecondIsNewerThanItsDeletion)
 {
     runTask(t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("a"))));
-    const qint64 n = runTask(t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
+    const qint64 n = runTask(
+        t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
     runTask(t.store->restoreDeleted(QStringLiteral("tasks"), n));
     EXPECT_EQ(only(QStringLiteral("SELECT ts, del FROM tasks")),
               (Row{{QStringLiteral("ts"), t.clock.nowMs() + 1}, {QStringLiteral("del"), qint64(0)}}));
@@ -110,12 +116,15 @@ TEST_F(ChangeTest, ARowRevivedInTheSameMillisecondIsNewerThanItsDeletion)
 TEST_F(ChangeTest, RestoreLeavesRowsThatChangedSinceTheDelete)
 {
     runTask(t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("a"))));
-    const qint64 n = runTask(t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
+    const qint64 n = runTask(
+        t.store->tombstone(QStringLiteral("tasks"), Row{{QStringLiteral("id"), QStringLiteral("a")}}));
     // A merge from a phone wrote the row again since.
-    runTask(t.store->db().execute(QStringLiteral("UPDATE tasks SET title='From phone', sq=?, src='phone'"), {t.store->nextSeq()}));
+    runTask(t.store->db().execute(QStringLiteral("UPDATE tasks SET title='From phone', sq=?, src='phone'"),
+                                  {t.store->nextSeq()}));
     runTask(t.store->restoreDeleted(QStringLiteral("tasks"), n));
     EXPECT_EQ(only(QStringLiteral("SELECT title, del, src FROM tasks")),
-              (Row{{QStringLiteral("title"), QStringLiteral("From phone")}, {QStringLiteral("del"), qint64(1)},
+              (Row{{QStringLiteral("title"), QStringLiteral("From phone")},
+                   {QStringLiteral("del"), qint64(1)},
                    {QStringLiteral("src"), QStringLiteral("phone")}}));
 }
 
@@ -125,7 +134,9 @@ TEST_F(ChangeTest, LocalChangeSeqIgnoresRowsFromOtherDevices)
     runTask(t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("a"))));
     const qint64 merged = t.store->nextSeq();
     runTask(t.store->db().execute(
-        QStringLiteral("INSERT INTO budgets (category, amount, ts, del, sq, src) VALUES ('food', 500, 1, 0, ?, 'phone')"), {merged}));
+        QStringLiteral(
+            "INSERT INTO budgets (category, amount, ts, del, sq, src) VALUES ('food', 500, 1, 0, ?, 'phone')"),
+        {merged}));
     EXPECT_EQ(runTask(t.store->localChangeSeq()), 2);
     EXPECT_EQ(t.store->seq(), merged);
 }
@@ -133,7 +144,7 @@ TEST_F(ChangeTest, LocalChangeSeqIgnoresRowsFromOtherDevices)
 TEST_F(ChangeTest, SettingsRowsFireTheChangeEventWithoutAnEditLine)
 {
     runTask(t.store->put(QStringLiteral("kv"), Row{{QStringLiteral("key"), QStringLiteral("currency")},
-                                                  {QStringLiteral("value"), QStringLiteral("€")}}));
+                                                   {QStringLiteral("value"), QStringLiteral("€")}}));
     EXPECT_EQ(changes.count(), 1);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit:")), QStringList());
 }
@@ -141,17 +152,25 @@ TEST_F(ChangeTest, SettingsRowsFireTheChangeEventWithoutAnEditLine)
 TEST_F(ChangeTest, TouchMovesLiveExpensesOnly)
 {
     for (const char *id : {"e1", "e2", "e3"})
-        runTask(t.store->put(QStringLiteral("expenses"),
-                             Row{{QStringLiteral("id"), QLatin1String(id)}, {QStringLiteral("amount"), 10.5},
-                                 {QStringLiteral("kind"), QStringLiteral("expense")}, {QStringLiteral("category"), QStringLiteral("fun")}}));
+        runTask(t.store->put(QStringLiteral("expenses"), Row{{QStringLiteral("id"), QLatin1String(id)},
+                                                             {QStringLiteral("amount"), 10.5},
+                                                             {QStringLiteral("kind"), QStringLiteral("expense")},
+                                                             {QStringLiteral("category"), QStringLiteral("fun")}}));
     runTask(t.store->tombstone(QStringLiteral("expenses"), Row{{QStringLiteral("id"), QStringLiteral("e3")}}));
     const qint64 n = runTask(t.store->touch(Row{{QStringLiteral("category"), QStringLiteral("other")}},
                                             Row{{QStringLiteral("category"), QStringLiteral("fun")}}));
     EXPECT_EQ(t.query(QStringLiteral("SELECT id, category, sq FROM expenses ORDER BY id")),
-              (Rows{Row{{QStringLiteral("id"), QStringLiteral("e1")}, {QStringLiteral("category"), QStringLiteral("other")}, {QStringLiteral("sq"), n}},
-                    Row{{QStringLiteral("id"), QStringLiteral("e2")}, {QStringLiteral("category"), QStringLiteral("other")}, {QStringLiteral("sq"), n}},
-                    Row{{QStringLiteral("id"), QStringLiteral("e3")}, {QStringLiteral("category"), QStringLiteral("fun")}, {QStringLiteral("sq"), n - 1}}}));
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit: changed")), QStringList{QStringLiteral("edit: changed expenses #5")});
+              (Rows{Row{{QStringLiteral("id"), QStringLiteral("e1")},
+                        {QStringLiteral("category"), QStringLiteral("other")},
+                        {QStringLiteral("sq"), n}},
+                    Row{{QStringLiteral("id"), QStringLiteral("e2")},
+                        {QStringLiteral("category"), QStringLiteral("other")},
+                        {QStringLiteral("sq"), n}},
+                    Row{{QStringLiteral("id"), QStringLiteral("e3")},
+                        {QStringLiteral("category"), QStringLiteral("fun")},
+                        {QStringLiteral("sq"), n - 1}}}));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit: changed")),
+              QStringList{QStringLiteral("edit: changed expenses #5")});
 }
 
 TEST_F(ChangeTest, NamesThatAreNotKnownNeverReachAStatement)
@@ -159,19 +178,24 @@ TEST_F(ChangeTest, NamesThatAreNotKnownNeverReachAStatement)
     const struct {
         const char *table;
         const char *column;
-    } cases[] = {{"sqlite_master", "name"}, {"tasks; DROP TABLE notes", "id"}, {"tasks", "id\" = 'x' OR \"1"},
+    } cases[] = {{"sqlite_master", "name"},
+                 {"tasks; DROP TABLE notes", "id"},
+                 {"tasks", "id\" = 'x' OR \"1"},
                  {"tasks", "nope"}};
     for (const auto &c : cases) {
         Row row = taskRow(QStringLiteral("a"));
         row.insert(QLatin1String(c.column), QStringLiteral("x"));
         EXPECT_THROW(runTask(t.store->put(QLatin1String(c.table), row)), FormatError) << c.table << " " << c.column;
-        EXPECT_THROW(runTask(t.store->tombstone(QLatin1String(c.table), Row{{QLatin1String(c.column), 1}})), FormatError);
+        EXPECT_THROW(runTask(t.store->tombstone(QLatin1String(c.table), Row{{QLatin1String(c.column), 1}})),
+                     FormatError);
     }
     EXPECT_THROW(runTask(t.store->tombstone(QStringLiteral("tasks"), Row{})), FormatError);
     EXPECT_THROW(runTask(t.store->restoreDeleted(QStringLiteral("nope"), 1)), FormatError);
     EXPECT_EQ(changes.count(), 0);
     EXPECT_EQ(only(QStringLiteral("SELECT COUNT(*) AS n FROM tasks")).value(QStringLiteral("n")), qint64(0));
-    EXPECT_EQ(only(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE name='notes'")).value(QStringLiteral("n")), qint64(1));
+    EXPECT_EQ(only(QStringLiteral("SELECT COUNT(*) AS n FROM sqlite_master WHERE name='notes'"))
+                  .value(QStringLiteral("n")),
+              qint64(1));
 }
 
 TEST_F(ChangeTest, NumbersAreHandedOutInIssueOrderWhateverTheOrderOfCompletion)
@@ -179,7 +203,8 @@ TEST_F(ChangeTest, NumbersAreHandedOutInIssueOrderWhateverTheOrderOfCompletion)
     // Issued without awaiting: the numbers follow the calls, and so do the rows.
     std::vector<QCoro::Task<>> writes;
     for (int i = 0; i < 20; ++i)
-        writes.push_back(t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')))));
+        writes.push_back(
+            t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("t%1").arg(i, 2, 10, QLatin1Char('0')))));
     for (QCoro::Task<> &write : writes)
         runTask(std::move(write));
     const Rows rows = t.query(QStringLiteral("SELECT id, sq FROM tasks ORDER BY rowid"));

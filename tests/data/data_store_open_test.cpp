@@ -35,12 +35,13 @@ TEST(DataStoreOpen, ANewFolderGetsTheWholeSchemaAndTheTenCategories)
     TempStore t;
     EXPECT_TRUE(QDir(t.path(QStringLiteral("vault"))).exists());
     EXPECT_EQ(scalar(t, QStringLiteral("PRAGMA user_version")), 6);
-    EXPECT_EQ(t.query(QStringLiteral("PRAGMA journal_mode")).value(0).values().value(0).toString(), QStringLiteral("wal"));
+    EXPECT_EQ(t.query(QStringLiteral("PRAGMA journal_mode")).value(0).values().value(0).toString(),
+              QStringLiteral("wal"));
     EXPECT_EQ(scalar(t, QStringLiteral("PRAGMA synchronous")), 2); // FULL
     for (const SyncTable &table : SyncTable::all()) {
         const QStringList columns = t.store->columnsOf(table.name);
-        EXPECT_EQ(columns.mid(columns.size() - 4),
-                  (QStringList{QStringLiteral("ts"), QStringLiteral("del"), QStringLiteral("sq"), QStringLiteral("src")}))
+        EXPECT_EQ(columns.mid(columns.size() - 4), (QStringList{QStringLiteral("ts"), QStringLiteral("del"),
+                                                                QStringLiteral("sq"), QStringLiteral("src")}))
             << table.name.toStdString();
     }
     const Rows cats = t.query(QStringLiteral("SELECT id, name, icon, color, kind, ts, del, sq, src FROM expense_cats"));
@@ -117,7 +118,7 @@ TEST(DataStoreOpen, ACurrentFileOpensWithoutACopyOrSchemaChanges)
     {
         TempStore first(dir.path());
         runTask(first.store->put(QStringLiteral("kv"), Row{{QStringLiteral("key"), QStringLiteral("name")},
-                                                          {QStringLiteral("value"), QStringLiteral("Asha")}}));
+                                                           {QStringLiteral("value"), QStringLiteral("Asha")}}));
     }
     TempStore again(dir.path());
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bak-v*")}), QStringList());
@@ -165,7 +166,8 @@ TEST(DataStoreOpen, RefusesAFileOfALaterEditionAndLeavesItUntouched)
     }
     EXPECT_FALSE(store.isOpen());
     EXPECT_EQ(digestOf(db), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}), QStringList{QStringLiteral("quenby.db")});
+    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
+              QStringList{QStringLiteral("quenby.db")});
 }
 
 TEST(DataStoreOpen, AFailedUpgradeLeavesTheFileAtItsOldVersion)
@@ -206,8 +208,8 @@ TEST(DataStoreOpen, TheCounterStartsAtTheHighestNumberOfAnyDevice)
     QTemporaryDir dir;
     {
         TempStore t(dir.path());
-        runTask(t.store->db().execute(
-            QStringLiteral("INSERT INTO habit_logs (habit_id, day, value, ts, del, sq, src) VALUES ('h', '2026-01-01', 1, 5, 0, 42, 'phone')")));
+        runTask(t.store->db().execute(QStringLiteral(
+            "INSERT INTO habit_logs (habit_id, day, value, ts, del, sq, src) VALUES ('h', '2026-01-01', 1, 5, 0, 42, 'phone')")));
         runTask(t.store->db().execute(QStringLiteral("UPDATE expense_cats SET sq=9 WHERE id='food'")));
     }
     TempStore again(dir.path());

@@ -6,10 +6,10 @@
 
 #include <gtest/gtest.h>
 
-#include <vector>
 #include <sqlite3.h>
-
 #include <unistd.h>
+
+#include <vector>
 
 namespace zelmo {
 
@@ -74,7 +74,8 @@ TEST_F(DatabaseTest, AFailingTransactionLeavesNothingBehind)
         throw std::runtime_error("changed my mind");
     };
     EXPECT_THROW(runTask(db.transaction(thrower)), std::runtime_error);
-    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM t"))).value(0).value(QStringLiteral("n")), qint64(0));
+    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM t"))).value(0).value(QStringLiteral("n")),
+              qint64(0));
     auto works = [](SqlConnection &c) { return c.execute(QStringLiteral("INSERT INTO t (v) VALUES ('c')")); };
     EXPECT_EQ(runTask(db.transaction(works)), 1);
 }

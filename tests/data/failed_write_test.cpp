@@ -1,7 +1,6 @@
 // A write that fails leaves every published list exactly as it was (the very
 // same records), says nothing changed, and hands the failure to the caller.
 #include "all_stores_fixture.h"
-
 #include "data/sql_error.h"
 
 #include <QSignalSpy>
@@ -25,7 +24,8 @@ struct FailedWriteTest : AllStoresTest {
                 runTask(operation());
                 ADD_FAILURE() << what << ": no failure reached the caller";
             } catch (const SqlError &e) {
-                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("disk full"))) << what << ": " << e.what();
+                EXPECT_TRUE(QString::fromUtf8(e.what()).contains(QLatin1String("disk full")))
+                    << what << ": " << e.what();
             }
             EXPECT_TRUE(snapshot() == before) << what;
             EXPECT_EQ(changed.count(), 0) << what;
@@ -62,9 +62,13 @@ TEST_F(FailedWriteTest, TasksNotesAndFilesStayAsTheyWere)
     DataStore &data = *t.store;
     auto snapshot = [&data] { return std::make_tuple(data.tasks(), data.notes(), data.files()); };
     expectNothingChanges(&data, snapshot, {QStringLiteral("tasks"), QStringLiteral("notes"), QStringLiteral("files")},
-                         {{"saveTask, a new task", [&] { return data.saveTask(Task(QStringLiteral("new"), QString())); }},
+                         {{"saveTask, a new task",
+                           [&] { return data.saveTask(Task(QStringLiteral("new"), QString())); }},
                           {"saveTask, a listed task", [&] { return data.saveTask(renamed); }},
-                          {"saveTasks", [&] { return data.saveTasks({Task(QStringLiteral("x"), QString()), renamed}); }},
+                          {"saveTasks",
+                           [&] {
+                               return data.saveTasks({Task(QStringLiteral("x"), QString()), renamed});
+                           }},
                           {"toggleDone, a plain task", [&] { return data.toggleDone(plain); }},
                           {"toggleDone, a repeating task", [&] { return data.toggleDone(daily); }},
                           {"snooze", [&] { return data.snooze(plain, std::chrono::minutes(10)); }},
@@ -118,11 +122,14 @@ TEST_F(FailedWriteTest, MoneyListsStayAsTheyWere)
     // booking is written.
     t.clock.set(t.clock.now().addDays(3));
 
-    auto snapshot = [this] { return std::make_tuple(money.categories(), money.expenses(), money.budgets(), money.recurring()); };
+    auto snapshot = [this] {
+        return std::make_tuple(money.categories(), money.expenses(), money.budgets(), money.recurring());
+    };
     const QStringList all{QStringLiteral("expenses"), QStringLiteral("expense_cats"), QStringLiteral("budgets"),
                           QStringLiteral("recurring")};
     expectNothingChanges(&money, snapshot, all,
-                         {{"save, a new entry", [&] { return money.save(Expense(QStringLiteral("new"), 1, QStringLiteral("fun"))); }},
+                         {{"save, a new entry",
+                           [&] { return money.save(Expense(QStringLiteral("new"), 1, QStringLiteral("fun"))); }},
                           {"save, a listed entry", [&] { return money.save(dearer); }},
                           {"deleteExpense", [&] { return settle(money.deleteExpense(entry)); }},
                           {"saveCat", [&] { return money.saveCat(renamed); }},
@@ -135,7 +142,9 @@ TEST_F(FailedWriteTest, MoneyListsStayAsTheyWere)
     // A delete whose later steps fail after the entries moved in the file.
     expectNothingChanges(&money, snapshot, {QStringLiteral("expense_cats"), QStringLiteral("budgets")},
                          {{"deleteCat, part way", [&] { return settle(money.deleteCat(food)); }}});
-    EXPECT_EQ(t.query(QStringLiteral("SELECT category FROM expenses WHERE id='e'")).value(0).value(QStringLiteral("category")),
+    EXPECT_EQ(t.query(QStringLiteral("SELECT category FROM expenses WHERE id='e'"))
+                  .value(0)
+                  .value(QStringLiteral("category")),
               QStringLiteral("other"));
     EXPECT_EQ(money.expenses().first()->category, QStringLiteral("food"));
 }

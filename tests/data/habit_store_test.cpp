@@ -1,6 +1,5 @@
-#include "stores_fixture.h"
-
 #include "core/day_keys.h"
+#include "stores_fixture.h"
 #include "support/diag_file.h"
 
 #include <QSignalSpy>
@@ -64,7 +63,8 @@ TEST_F(HabitStoreTest, ValuesAreKeptPerDayAndZeroOrLessClearsTheDay)
     const Rows rows = t.query(QStringLiteral("SELECT day, value, del FROM habit_logs ORDER BY day"));
     ASSERT_EQ(rows.size(), 2);
     for (const Row &row : rows)
-        EXPECT_EQ(row.value(QStringLiteral("del")), qint64(1)) << row.value(QStringLiteral("day")).toString().toStdString();
+        EXPECT_EQ(row.value(QStringLiteral("del")), qint64(1))
+            << row.value(QStringLiteral("day")).toString().toStdString();
 
     const HabitPtr check = add(habit(QStringLiteral("c"), t.clock.now()));
     runTask(habits.toggle(check, today));
@@ -89,7 +89,8 @@ TEST_F(HabitStoreTest, DueTodayProgressAndTheWeek)
     const HabitPtr archived = add(old);
     add(habit(QStringLiteral("fresh"), t.clock.now()));
 
-    EXPECT_EQ(idsOf(habits.active()), (QStringList{QStringLiteral("daily"), QStringLiteral("workdays"), QStringLiteral("fresh")}));
+    EXPECT_EQ(idsOf(habits.active()),
+              (QStringList{QStringLiteral("daily"), QStringLiteral("workdays"), QStringLiteral("fresh")}));
     EXPECT_EQ(idsOf(habits.dueToday()), (QStringList{QStringLiteral("daily"), QStringLiteral("fresh")}));
     EXPECT_EQ(habits.doneTodayCount(), 0);
     runTask(habits.toggle(daily, today));

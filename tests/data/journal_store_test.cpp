@@ -1,6 +1,5 @@
-#include "data/journal_store.h"
-
 #include "data/data_store.h"
+#include "data/journal_store.h"
 #include "support/diag_file.h"
 #include "support/temp_store.h"
 
@@ -87,7 +86,8 @@ TEST_F(JournalStoreTest, ReloadsOfTheDataStoreReloadTheJournalAndSkipBadRows)
     DiagFile log;
     add({entry(QStringLiteral("a"), at(2026, 3, 12))});
     t.query(QStringLiteral("INSERT INTO journal_entries (id, date, media) VALUES ('bad', 1, 'not json')"));
-    t.query(QStringLiteral("INSERT INTO journal_entries (id, date, title) VALUES ('merged', 1773400000000, 'From the phone')"));
+    t.query(QStringLiteral(
+        "INSERT INTO journal_entries (id, date, title) VALUES ('merged', 1773400000000, 'From the phone')"));
     runTask(t.store->reload());
     EXPECT_EQ(idsOf(journal.entries()), (QStringList{QStringLiteral("merged"), QStringLiteral("a")}));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/journal_store:load: FormatError")).size(), 1);
@@ -95,8 +95,8 @@ TEST_F(JournalStoreTest, ReloadsOfTheDataStoreReloadTheJournalAndSkipBadRows)
 
 TEST_F(JournalStoreTest, DeletingAnEntrySetsItsFilesAsideUntilUndo)
 {
-    const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "photo-bytes"),
-                                                        QStringLiteral("photo")));
+    const JournalMedia photo = runTask(
+        journal.addMedia(source(QStringLiteral("a.jpg"), "photo-bytes"), QStringLiteral("photo")));
     const JournalMedia voice = runTask(journal.addMedia(source(QStringLiteral("v.m4a"), "voice-bytes"),
                                                         QStringLiteral("audio"), QStringLiteral("Voice note.m4a")));
     EXPECT_EQ(photo.name, QStringLiteral("src-a.jpg"));
@@ -206,9 +206,9 @@ TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
         {"", "photo", {QStringLiteral("beach")}},
         {"", "drawing", {QStringLiteral("sketch")}},
         {"", "video", {}},
-        {"trip family", "all", {QStringLiteral("beach")}},          // tags joined by blanks
-        {"sunday north", "all", {}},                                // title, body and place are joined in order
-        {"beach trip", "all", {QStringLiteral("beach")}},           // place, then tags
+        {"trip family", "all", {QStringLiteral("beach")}}, // tags joined by blanks
+        {"sunday north", "all", {}},                       // title, body and place are joined in order
+        {"beach trip", "all", {QStringLiteral("beach")}},  // place, then tags
         {"walk", "places", {}},
     };
     for (const auto &c : cases)
@@ -219,20 +219,24 @@ TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
     // it replaced are found no more.
     beach.place = QStringLiteral("South Cove");
     runTask(journal.save(beach));
-    EXPECT_EQ(idsOf(journal.search(QStringLiteral("cove"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("cove"), QStringLiteral("all"))),
+              QStringList{QStringLiteral("beach")});
     EXPECT_TRUE(journal.search(QStringLiteral("north"), QStringLiteral("all")).isEmpty());
     beach.tags << QStringLiteral("Picnic");
     EXPECT_TRUE(journal.search(QStringLiteral("picnic"), QStringLiteral("all")).isEmpty()); // not saved yet
     runTask(journal.save(beach));
-    EXPECT_EQ(idsOf(journal.search(QStringLiteral("picnic"), QStringLiteral("all"))), QStringList{QStringLiteral("beach")});
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("picnic"), QStringLiteral("all"))),
+              QStringList{QStringLiteral("beach")});
 }
 
 TEST_F(JournalStoreTest, MemoriesOnLeapDayAreLeapDaysOfEarlierYears)
 {
     t.clock.set(at(2028, 2, 29, 8, 0));
     add({entry(QStringLiteral("2024-02-29"), at(2024, 2, 29)), entry(QStringLiteral("2027-02-28"), at(2027, 2, 28)),
-         entry(QStringLiteral("2027-03-01"), at(2027, 3, 1)), entry(QStringLiteral("2020-02-29"), at(2020, 2, 29, 23, 30)),
-         entry(QStringLiteral("2028-02-29"), at(2028, 2, 29, 7, 0)), entry(QStringLiteral("2025-02-28"), at(2025, 2, 28))});
+         entry(QStringLiteral("2027-03-01"), at(2027, 3, 1)),
+         entry(QStringLiteral("2020-02-29"), at(2020, 2, 29, 23, 30)),
+         entry(QStringLiteral("2028-02-29"), at(2028, 2, 29, 7, 0)),
+         entry(QStringLiteral("2025-02-28"), at(2025, 2, 28))});
     EXPECT_EQ(idsOf(journal.memories()), (QStringList{QStringLiteral("2024-02-29"), QStringLiteral("2020-02-29")}));
     EXPECT_TRUE(journal.writtenToday());
     EXPECT_EQ(idsOf(journal.on(QDate(2024, 2, 29))), QStringList{QStringLiteral("2024-02-29")});
@@ -253,9 +257,9 @@ TEST_F(JournalStoreTest, InsightsCountDaysWordsMoodsAndAttachments)
     today.body = QStringLiteral("two  words");
     today.mood = 4;
     today.media = {JournalMedia(QStringLiteral("1"), QStringLiteral("photo")),
-                    JournalMedia(QStringLiteral("2"), QStringLiteral("drawing")),
-                    JournalMedia(QStringLiteral("3"), QStringLiteral("audio")),
-                    JournalMedia(QStringLiteral("4"), QStringLiteral("video"))};
+                   JournalMedia(QStringLiteral("2"), QStringLiteral("drawing")),
+                   JournalMedia(QStringLiteral("3"), QStringLiteral("audio")),
+                   JournalMedia(QStringLiteral("4"), QStringLiteral("video"))};
     JournalEntry twice = entry(QStringLiteral("t2"), now.addSecs(-3600));
     twice.mood = 7; // from another device: no place among the moods
     add({today, twice, entry(QStringLiteral("y"), now.addDays(-1)), entry(QStringLiteral("yy"), now.addDays(-2)),
@@ -286,7 +290,8 @@ TEST_F(JournalStoreTest, InsightsCountDaysWordsMoodsAndAttachments)
     for (const auto &c : streaks) {
         QList<JournalEntryPtr> entries;
         for (int ago : c.daysAgo)
-            entries << std::make_shared<const JournalEntry>(entry(QStringLiteral("e"), QDateTime(date.addDays(-ago), QTime(23, 59))));
+            entries << std::make_shared<const JournalEntry>(
+                entry(QStringLiteral("e"), QDateTime(date.addDays(-ago), QTime(23, 59))));
         EXPECT_EQ(JournalInsights::of(entries, date).currentStreak, c.current) << c.what;
     }
 }

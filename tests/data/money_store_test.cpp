@@ -1,6 +1,5 @@
-#include "stores_fixture.h"
-
 #include "core/format_error.h"
+#include "stores_fixture.h"
 #include "support/diag_file.h"
 
 #include <QSignalSpy>
@@ -53,7 +52,8 @@ QStringList idsOf(const QList<ExpensePtr> &list)
 QStringList categoryOf(TempStore &t, const QString &ids)
 {
     QStringList out;
-    for (const Row &row : t.query(QStringLiteral("SELECT category FROM expenses WHERE id IN (%1) ORDER BY id").arg(ids)))
+    for (const Row &row :
+         t.query(QStringLiteral("SELECT category FROM expenses WHERE id IN (%1) ORDER BY id").arg(ids)))
         out << row.value(QStringLiteral("category")).toString();
     return out;
 }
@@ -71,15 +71,35 @@ TEST_F(MoneyStoreTest, RecurringPaymentsBookEveryOccurrenceThatHasComeDue)
         QDateTime after;
         bool active = true;
     } cases[] = {
-        {"monthly on the 31st", "monthly", at(2026, 1, 31, 10, 0), at(2026, 3, 15, 12, 0),
-         {at(2026, 1, 31, 10, 0), at(2026, 3, 3, 10, 0)}, at(2026, 4, 3, 10, 0)},
-        {"monthly on the 31st, leap year", "monthly", at(2028, 1, 31, 10, 0), at(2028, 3, 15, 12, 0),
-         {at(2028, 1, 31, 10, 0), at(2028, 3, 2, 10, 0)}, at(2028, 4, 2, 10, 0)},
-        {"yearly on 29 February", "yearly", at(2024, 2, 29, 9, 0), at(2026, 3, 14, 9, 30),
-         {at(2024, 2, 29, 9, 0), at(2025, 3, 1, 9, 0), at(2026, 3, 1, 9, 0)}, at(2027, 3, 1, 9, 0)},
-        {"weekly across the spring change", "weekly", at(2026, 3, 22, 9, 0), at(2026, 4, 5, 12, 0),
-         {at(2026, 3, 22, 9, 0), at(2026, 3, 29, 9, 0), at(2026, 4, 5, 9, 0)}, at(2026, 4, 12, 9, 0)},
-        {"due this very moment", "daily", at(2026, 3, 14, 9, 30), at(2026, 3, 14, 9, 30), {at(2026, 3, 14, 9, 30)},
+        {"monthly on the 31st",
+         "monthly",
+         at(2026, 1, 31, 10, 0),
+         at(2026, 3, 15, 12, 0),
+         {at(2026, 1, 31, 10, 0), at(2026, 3, 3, 10, 0)},
+         at(2026, 4, 3, 10, 0)},
+        {"monthly on the 31st, leap year",
+         "monthly",
+         at(2028, 1, 31, 10, 0),
+         at(2028, 3, 15, 12, 0),
+         {at(2028, 1, 31, 10, 0), at(2028, 3, 2, 10, 0)},
+         at(2028, 4, 2, 10, 0)},
+        {"yearly on 29 February",
+         "yearly",
+         at(2024, 2, 29, 9, 0),
+         at(2026, 3, 14, 9, 30),
+         {at(2024, 2, 29, 9, 0), at(2025, 3, 1, 9, 0), at(2026, 3, 1, 9, 0)},
+         at(2027, 3, 1, 9, 0)},
+        {"weekly across the spring change",
+         "weekly",
+         at(2026, 3, 22, 9, 0),
+         at(2026, 4, 5, 12, 0),
+         {at(2026, 3, 22, 9, 0), at(2026, 3, 29, 9, 0), at(2026, 4, 5, 9, 0)},
+         at(2026, 4, 12, 9, 0)},
+        {"due this very moment",
+         "daily",
+         at(2026, 3, 14, 9, 30),
+         at(2026, 3, 14, 9, 30),
+         {at(2026, 3, 14, 9, 30)},
          at(2026, 3, 15, 9, 30)},
         {"not due yet", "monthly", at(2026, 3, 14, 9, 31), at(2026, 3, 14, 9, 30), {}, at(2026, 3, 14, 9, 31)},
         {"paused", "daily", at(2025, 3, 14, 9, 0), at(2026, 3, 14, 9, 30), {}, at(2025, 3, 14, 9, 0), false},
@@ -124,10 +144,9 @@ TEST_F(MoneyStoreTest, APausedItemResumedCatchesUpUnderTheSameIds)
     EXPECT_TRUE(money.expenses().isEmpty());
     item.active = true;
     runTask(money.saveRecurring(item));
-    EXPECT_EQ(idsOf(money.expenses()),
-              (QStringList{bookedId(QStringLiteral("r1"), at(2026, 2, 14, 10, 0)),
-                           bookedId(QStringLiteral("r1"), at(2026, 1, 14, 10, 0)),
-                           bookedId(QStringLiteral("r1"), at(2025, 12, 14, 10, 0))}));
+    EXPECT_EQ(idsOf(money.expenses()), (QStringList{bookedId(QStringLiteral("r1"), at(2026, 2, 14, 10, 0)),
+                                                    bookedId(QStringLiteral("r1"), at(2026, 1, 14, 10, 0)),
+                                                    bookedId(QStringLiteral("r1"), at(2025, 12, 14, 10, 0))}));
     EXPECT_EQ(money.recurring().first()->next, at(2026, 3, 14, 10, 0));
 
     // Booking an occurrence again (a failed save of the item, or another
@@ -204,8 +223,9 @@ TEST_F(MoneyStoreTest, LoadingBooksWhatCameDueAndSkipsRowsItCannotRead)
 {
     DiagFile log;
     runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("monthly"), at(2026, 3, 20, 9, 0))));
-    t.query(QStringLiteral("INSERT INTO expenses (id, amount, kind, category, method, date) VALUES "
-                           "('bad', 9e999, 'expense', 'food', 'Cash', 1), ('nodate', 5, 'expense', 'food', 'Cash', NULL)"));
+    t.query(
+        QStringLiteral("INSERT INTO expenses (id, amount, kind, category, method, date) VALUES "
+                       "('bad', 9e999, 'expense', 'food', 'Cash', 1), ('nodate', 5, 'expense', 'food', 'Cash', NULL)"));
     t.query(QStringLiteral("INSERT INTO budgets (category, amount) VALUES ('food', 'lots')"));
     t.clock.set(at(2026, 4, 21, 9, 0));
     runTask(t.store->reload());
@@ -241,7 +261,8 @@ TEST_F(MoneyStoreTest, BudgetsAreSetRemovedAndKeptInOrder)
     runTask(money.setBudget(QString(), 5000));
     runTask(money.setBudget(QStringLiteral("fun"), 800));
     runTask(money.setBudget(QStringLiteral("food"), 3500));
-    EXPECT_EQ(money.budgets(), (MoneyStore::Budgets{{QStringLiteral("food"), 3500}, {QString(), 5000}, {QStringLiteral("fun"), 800}}));
+    EXPECT_EQ(money.budgets(),
+              (MoneyStore::Budgets{{QStringLiteral("food"), 3500}, {QString(), 5000}, {QStringLiteral("fun"), 800}}));
     runTask(money.setBudget(QStringLiteral("food"), 0));
     runTask(money.setBudget(QStringLiteral("fun"), std::nullopt));
     EXPECT_EQ(money.budgets(), (MoneyStore::Budgets{{QString(), 5000}}));
@@ -266,7 +287,8 @@ TEST_F(MoneyStoreTest, DeletingACategoryMovesItsEntriesAndUndoMovesBackTheUntouc
 {
     for (const char *id : {"t1", "t2", "t3"})
         runTask(money.save(expense(QLatin1String(id), 50, QStringLiteral("transport"), at(2026, 3, 10))));
-    runTask(money.save(expense(QStringLiteral("s1"), 9000, QStringLiteral("salary"), at(2026, 3, 1), QStringLiteral("income"))));
+    runTask(money.save(
+        expense(QStringLiteral("s1"), 9000, QStringLiteral("salary"), at(2026, 3, 1), QStringLiteral("income"))));
     runTask(money.save(expense(QStringLiteral("f1"), 20, QStringLiteral("food"), at(2026, 3, 2))));
     runTask(money.setBudget(QStringLiteral("transport"), 1000));
     Recurring bus = recurring(QStringLiteral("bus"), QStringLiteral("monthly"), at(2026, 4, 1));
@@ -277,7 +299,8 @@ TEST_F(MoneyStoreTest, DeletingACategoryMovesItsEntriesAndUndoMovesBackTheUntouc
     EXPECT_FALSE(money.cat(QStringLiteral("transport")));
     EXPECT_FALSE(money.budget(QStringLiteral("transport")));
     EXPECT_EQ(categoryOf(t, QStringLiteral("'t1','t2','t3','f1'")),
-              (QStringList{QStringLiteral("food"), QStringLiteral("other"), QStringLiteral("other"), QStringLiteral("other")}));
+              (QStringList{QStringLiteral("food"), QStringLiteral("other"), QStringLiteral("other"),
+                           QStringLiteral("other")}));
     for (const ExpensePtr &e : money.expenses())
         EXPECT_NE(e->category, QStringLiteral("transport")) << e->id.toStdString();
     EXPECT_EQ(money.recurring().first()->category, QStringLiteral("transport"));
@@ -359,10 +382,13 @@ TEST_F(MoneyStoreTest, SummariesTotalTheirRangeOnly)
     EXPECT_DOUBLE_EQ(march.income, 5000);
     EXPECT_DOUBLE_EQ(march.balance(), 5000 - 656.5);
     EXPECT_EQ(march.largest->id, QStringLiteral("big-new"));
-    EXPECT_EQ(march.byCategory, (QMap<QString, double>{{QStringLiteral("bills"), 300}, {QStringLiteral("food"), 56.5},
-                                                      {QStringLiteral("fun"), 300}}));
-    EXPECT_EQ(march.byDay, (QMap<QDate, double>{{QDate(2026, 3, 1), 10}, {QDate(2026, 3, 5), 300},
-                                                {QDate(2026, 3, 20), 345.5}, {QDate(2026, 3, 31), 1}}));
+    EXPECT_EQ(march.byCategory, (QMap<QString, double>{{QStringLiteral("bills"), 300},
+                                                       {QStringLiteral("food"), 56.5},
+                                                       {QStringLiteral("fun"), 300}}));
+    EXPECT_EQ(march.byDay, (QMap<QDate, double>{{QDate(2026, 3, 1), 10},
+                                                {QDate(2026, 3, 5), 300},
+                                                {QDate(2026, 3, 20), 345.5},
+                                                {QDate(2026, 3, 31), 1}}));
 
     const Summary april = money.summarize({day(2026, 4, 1), day(2026, 5, 1)});
     EXPECT_EQ(april.count, 1);
@@ -383,7 +409,8 @@ TEST_F(MoneyStoreTest, CsvQuotesTextsAndWritesShortestAmounts)
     EXPECT_EQ(money.fmt(1234.5), QStringLiteral("$1,234.5"));
 
     QList<ExpensePtr> entries;
-    auto add = [&](double amount, const QString &method, const QString &note, const QString &category = QStringLiteral("food")) {
+    auto add = [&](double amount, const QString &method, const QString &note,
+                   const QString &category = QStringLiteral("food")) {
         Expense e = expense(QStringLiteral("e%1").arg(entries.size()), amount, category, at(2026, 3, 14, 23, 30));
         e.method = method;
         e.note = note;

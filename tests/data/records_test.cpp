@@ -57,10 +57,11 @@ TEST(Records, ATaskSurvivesItsRowToTheMillisecond)
     task.created = QDateTime::fromMSecsSinceEpoch(1767225600123);
 
     const Row row = task.toMap();
-    EXPECT_EQ(row.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("description"),
-                                       QStringLiteral("due"), QStringLiteral("priority"), QStringLiteral("done"),
-                                       QStringLiteral("repeat"), QStringLiteral("remind"), QStringLiteral("notified"),
-                                       QStringLiteral("tags"), QStringLiteral("checklist"), QStringLiteral("created")}));
+    EXPECT_EQ(row.keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("description"),
+                           QStringLiteral("due"), QStringLiteral("priority"), QStringLiteral("done"),
+                           QStringLiteral("repeat"), QStringLiteral("remind"), QStringLiteral("notified"),
+                           QStringLiteral("tags"), QStringLiteral("checklist"), QStringLiteral("created")}));
     EXPECT_EQ(row.value(QStringLiteral("priority")), qint64(2));
     EXPECT_EQ(row.value(QStringLiteral("tags")), QStringLiteral("home, money"));
     // The items' flags are JSON booleans, unlike the task's own 0/1 flags.
@@ -90,7 +91,8 @@ TEST(Records, NullsReadAsEmptyAndFlagsAreTrueOnlyAtOne)
     EXPECT_TRUE(task.done);
     EXPECT_EQ(task.priority, Task::Medium);
 
-    for (const QVariant &value : {QVariant(qint64(2)), QVariant(qint64(-1)), QVariant(QStringLiteral("1")), QVariant()}) {
+    for (const QVariant &value :
+         {QVariant(qint64(2)), QVariant(qint64(-1)), QVariant(QStringLiteral("1")), QVariant()}) {
         row.insert(QStringLiteral("done"), value);
         EXPECT_FALSE(Task::fromMap(row).done) << value.toString().toStdString();
     }
@@ -187,7 +189,7 @@ TEST(Records, AFileKnowsItsExtension)
         const char *name;
         const char *ext;
         bool image;
-    } cases[] = {{"Photo.JPG", "jpg", true},    {"notes", "", false},        {".bashrc", "bashrc", false},
+    } cases[] = {{"Photo.JPG", "jpg", true},      {"notes", "", false},     {".bashrc", "bashrc", false},
                  {"archive.tar.gz", "gz", false}, {"trailing.", "", false}, {"a.webp", "webp", true},
                  {"scan.pdf", "pdf", false}};
     for (const auto &c : cases) {

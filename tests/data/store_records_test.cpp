@@ -60,12 +60,12 @@ TEST(StoreRecords, AHabitSurvivesItsRow)
     habit.created = QDateTime::fromMSecsSinceEpoch(1767225600123);
 
     const Row row = habit.toMap();
-    EXPECT_EQ(row.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note"),
-                                       QStringLiteral("icon"), QStringLiteral("color"), QStringLiteral("type"),
-                                       QStringLiteral("target"), QStringLiteral("unit"), QStringLiteral("freq"),
-                                       QStringLiteral("weekdays"), QStringLiteral("times"), QStringLiteral("remind"),
-                                       QStringLiteral("lastNotified"), QStringLiteral("archived"),
-                                       QStringLiteral("created")}));
+    EXPECT_EQ(row.keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("name"), QStringLiteral("note"), QStringLiteral("icon"),
+                           QStringLiteral("color"), QStringLiteral("type"), QStringLiteral("target"),
+                           QStringLiteral("unit"), QStringLiteral("freq"), QStringLiteral("weekdays"),
+                           QStringLiteral("times"), QStringLiteral("remind"), QStringLiteral("lastNotified"),
+                           QStringLiteral("archived"), QStringLiteral("created")}));
     EXPECT_EQ(row.value(QStringLiteral("archived")), qint64(1));
     const Habit back = Habit::fromMap(row);
     EXPECT_TRUE(back.isCount());
@@ -114,8 +114,9 @@ TEST(StoreRecords, AnExpenseReadsWholeAmountsAndItsMarks)
     const struct {
         QVariant stored;
         bool on;
-    } marks[] = {{qint64(1), true}, {1.0, true}, {1.9, true}, {qint64(0), false}, {2.0, false},
-                 {QStringLiteral("1"), false}, {QVariant(), false}};
+    } marks[] = {{qint64(1), true},  {1.0, true},  {1.9, true},
+                 {qint64(0), false}, {2.0, false}, {QStringLiteral("1"), false},
+                 {QVariant(), false}};
     for (const auto &c : marks) {
         Row row = storedExpense();
         row.insert(QStringLiteral("auto"), c.stored);
@@ -229,7 +230,8 @@ TEST(StoreRecords, JournalEntriesReadTheirTagsAndMedia)
     row.insert(QStringLiteral("lat"), qint64(48));
     row.insert(QStringLiteral("lng"), 11.5);
     row.insert(QStringLiteral("bookmarked"), qint64(1));
-    row.insert(QStringLiteral("media"), QStringLiteral(R"([{"f":"v1","k":"photo","n":"a.jpg"},{"f":"v2","k":"audio"}])"));
+    row.insert(QStringLiteral("media"),
+               QStringLiteral(R"([{"f":"v1","k":"photo","n":"a.jpg"},{"f":"v2","k":"audio"}])"));
     const JournalEntry entry = JournalEntry::fromMap(row);
     EXPECT_EQ(entry.tags, (QStringList{QStringLiteral("trip"), QStringLiteral("beach")}));
     EXPECT_EQ(entry.lat, std::optional<double>(48.0));
@@ -242,10 +244,11 @@ TEST(StoreRecords, JournalEntriesReadTheirTagsAndMedia)
     EXPECT_FALSE(entry.has(QStringLiteral("video")));
 
     const Row written = entry.toMap();
-    EXPECT_EQ(written.keys(), (QStringList{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"),
-                                           QStringLiteral("date"), QStringLiteral("mood"), QStringLiteral("place"),
-                                           QStringLiteral("lat"), QStringLiteral("lng"), QStringLiteral("bookmarked"),
-                                           QStringLiteral("tags"), QStringLiteral("media"), QStringLiteral("created")}));
+    EXPECT_EQ(written.keys(),
+              (QStringList{QStringLiteral("id"), QStringLiteral("title"), QStringLiteral("body"),
+                           QStringLiteral("date"), QStringLiteral("mood"), QStringLiteral("place"),
+                           QStringLiteral("lat"), QStringLiteral("lng"), QStringLiteral("bookmarked"),
+                           QStringLiteral("tags"), QStringLiteral("media"), QStringLiteral("created")}));
     EXPECT_EQ(written.value(QStringLiteral("tags")), QStringLiteral("trip,beach"));
     EXPECT_EQ(written.value(QStringLiteral("media")),
               QStringLiteral(R"([{"f":"v1","k":"photo","n":"a.jpg"},{"f":"v2","k":"audio","n":""}])"));

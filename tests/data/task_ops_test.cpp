@@ -42,15 +42,21 @@ TEST(TaskOps, RepeatsMoveToTheNextDueTimeByTheCalendar)
         QDateTime expected;
     } cases[] = {
         {"daily, due yesterday", at(2026, 3, 13, 9, 0), "daily", at(2026, 3, 14, 10, 0), at(2026, 3, 15, 9, 0)},
-        {"daily, due tomorrow: one step at least", at(2026, 3, 15, 9, 0), "daily", at(2026, 3, 14, 10, 0), at(2026, 3, 16, 9, 0)},
+        {"daily, due tomorrow: one step at least", at(2026, 3, 15, 9, 0), "daily", at(2026, 3, 14, 10, 0),
+         at(2026, 3, 16, 9, 0)},
         {"weekly, due 20 days ago", at(2026, 2, 22, 8, 15), "weekly", at(2026, 3, 14, 10, 0), at(2026, 3, 15, 8, 15)},
-        {"monthly on the 31st, common year", at(2026, 1, 31, 10, 0), "monthly", at(2026, 2, 1, 8, 0), at(2026, 3, 3, 10, 0)},
-        {"monthly on the 31st, leap year", at(2028, 1, 31, 10, 0), "monthly", at(2028, 2, 1, 8, 0), at(2028, 3, 2, 10, 0)},
+        {"monthly on the 31st, common year", at(2026, 1, 31, 10, 0), "monthly", at(2026, 2, 1, 8, 0),
+         at(2026, 3, 3, 10, 0)},
+        {"monthly on the 31st, leap year", at(2028, 1, 31, 10, 0), "monthly", at(2028, 2, 1, 8, 0),
+         at(2028, 3, 2, 10, 0)},
         {"monthly drops seconds", at(2026, 3, 1, 10, 0, 45), "monthly", at(2026, 3, 14, 10, 0), at(2026, 4, 1, 10, 0)},
         {"any other text steps by months", at(2026, 3, 1, 7, 0), "yearly", at(2026, 3, 2, 7, 0), at(2026, 4, 1, 7, 0)},
-        {"daily 09:00 across spring forward", at(2026, 3, 28, 9, 0), "daily", at(2026, 3, 28, 10, 0), at(2026, 3, 29, 9, 0)},
-        {"all-day daily across spring forward", at(2026, 3, 28, 23, 59), "daily", at(2026, 3, 29, 0, 30), at(2026, 3, 29, 23, 59)},
-        {"daily into the gap moves forward", at(2026, 3, 28, 2, 30), "daily", at(2026, 3, 28, 3, 0), at(2026, 3, 29, 3, 30)},
+        {"daily 09:00 across spring forward", at(2026, 3, 28, 9, 0), "daily", at(2026, 3, 28, 10, 0),
+         at(2026, 3, 29, 9, 0)},
+        {"all-day daily across spring forward", at(2026, 3, 28, 23, 59), "daily", at(2026, 3, 29, 0, 30),
+         at(2026, 3, 29, 23, 59)},
+        {"daily into the gap moves forward", at(2026, 3, 28, 2, 30), "daily", at(2026, 3, 28, 3, 0),
+         at(2026, 3, 29, 3, 30)},
         {"weekly across fall back", at(2026, 10, 20, 9, 0), "weekly", at(2026, 10, 21, 9, 0), at(2026, 10, 27, 9, 0)},
         {"daily, ten years behind", at(2016, 1, 1, 7, 0), "daily", at(2026, 3, 14, 9, 30), at(2026, 3, 15, 7, 0)},
     };
@@ -117,7 +123,8 @@ TEST(TaskOps, ABatchIsOneTransactionOneEditLineAndOneChangeEvent)
     DiagFile log;
     TempStore t;
     QSignalSpy changes(t.store.get(), &DataStore::localChanges);
-    runTask(t.store->saveTasks({newTask(QStringLiteral("a")), newTask(QStringLiteral("b")), newTask(QStringLiteral("c"))}));
+    runTask(
+        t.store->saveTasks({newTask(QStringLiteral("a")), newTask(QStringLiteral("b")), newTask(QStringLiteral("c"))}));
     EXPECT_EQ(t.query(QStringLiteral("SELECT id, sq FROM tasks ORDER BY sq")),
               (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")}, {QStringLiteral("sq"), qint64(1)}},
                     Row{{QStringLiteral("id"), QStringLiteral("b")}, {QStringLiteral("sq"), qint64(2)}},
@@ -173,7 +180,9 @@ TEST(TaskOps, AnUnreadableRowIsSkippedLoggedAndKept)
     ASSERT_EQ(t.store->tasks().size(), 1);
     EXPECT_EQ(t.store->tasks().first()->id, QStringLiteral("good"));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/data_store:reload: FormatError")).size(), 1);
-    EXPECT_EQ(t.query(QStringLiteral("SELECT checklist FROM tasks WHERE id='bad'")).value(0).value(QStringLiteral("checklist")),
+    EXPECT_EQ(t.query(QStringLiteral("SELECT checklist FROM tasks WHERE id='bad'"))
+                  .value(0)
+                  .value(QStringLiteral("checklist")),
               QStringLiteral("not json"));
 }
 

@@ -10,7 +10,7 @@ const QDateTime kBase(QDate(2026, 3, 1), QTime(9, 0));
 
 struct Fields {
     Fields(const char *id, int priority = Task::NoPriority, bool done = false, std::optional<int> dueHours = {},
-         int createdMinutes = 0, const char *title = "task")
+           int createdMinutes = 0, const char *title = "task")
         : id(id), priority(priority), done(done), dueHours(dueHours), createdMinutes(createdMinutes), title(title)
     {
     }
@@ -65,9 +65,9 @@ TEST(TaskOrder, NamesLabelsAndParsing)
         EXPECT_EQ(TaskOrder::parse(order.name()), order);
     }
     EXPECT_EQ(names, split("time priority newest oldest name"));
-    EXPECT_EQ(labels, (QStringList{QStringLiteral("Time due"), QStringLiteral("Priority"),
-                                   QStringLiteral("Newest added"), QStringLiteral("Oldest added"),
-                                   QStringLiteral("Name, A to Z")}));
+    EXPECT_EQ(labels,
+              (QStringList{QStringLiteral("Time due"), QStringLiteral("Priority"), QStringLiteral("Newest added"),
+                           QStringLiteral("Oldest added"), QStringLiteral("Name, A to Z")}));
     EXPECT_EQ(shortLabels, split("Time Priority Newest Oldest Name"));
     for (const QString &other : {QString(), QStringLiteral("Priority"), QStringLiteral("due"), QStringLiteral(" name")})
         EXPECT_EQ(TaskOrder::parse(other), TaskOrder::Time) << other.toStdString();
@@ -83,8 +83,7 @@ TEST(TaskOrder, EachOrderWithItsTieBreaks)
     };
     const Case cases[] = {
         {"priority: Low before None, done High last", TaskOrder::Priority,
-         make({{"doneHigh", Task::High, true}, {"none", Task::NoPriority}, {"low", Task::Low}}),
-         "low none doneHigh"},
+         make({{"doneHigh", Task::High, true}, {"none", Task::NoPriority}, {"low", Task::Low}}), "low none doneHigh"},
         {"priority ranks High, Med, Low, None", TaskOrder::Priority,
          make({{"none", Task::NoPriority}, {"med", Task::Medium}, {"low", Task::Low}, {"high", Task::High}}),
          "high med low none"},
@@ -92,33 +91,34 @@ TEST(TaskOrder, EachOrderWithItsTieBreaks)
          make({{"late", Task::High, false, 5}, {"undated", Task::High}, {"soon", Task::High, false, 1}}),
          "soon late undated"},
         {"time: earlier due first, undated last", TaskOrder::Time,
-         make({{"undated"}, {"late", Task::Low, false, 30}, {"soon", Task::Low, false, 2}}),
-         "soon late undated"},
+         make({{"undated"}, {"late", Task::Low, false, 30}, {"soon", Task::Low, false, 2}}), "soon late undated"},
         {"time: same moment sorts High before Med", TaskOrder::Time,
-         make({{"med", Task::Medium, false, 3}, {"high", Task::High, false, 3}}),
-         "high med"},
+         make({{"med", Task::Medium, false, 3}, {"high", Task::High, false, 3}}), "high med"},
         {"time: undated of equal priority by creation, older first", TaskOrder::Time,
          make({{"younger", Task::NoPriority, false, {}, 10}, {"older", Task::NoPriority, false, {}, 1}}),
          "older younger"},
         {"time: done tasks after open ones whatever their due", TaskOrder::Time,
-         make({{"doneSoon", Task::High, true, 1}, {"openUndated"}}),
-         "openUndated doneSoon"},
+         make({{"doneSoon", Task::High, true, 1}, {"openUndated"}}), "openUndated doneSoon"},
         {"newest: later creation first", TaskOrder::Newest,
          make({{"a", Task::High, false, 1, 1}, {"c", Task::Low, false, {}, 3}, {"b", Task::NoPriority, false, {}, 2}}),
          "c b a"},
         {"oldest: earlier creation first, done last", TaskOrder::Oldest,
-         make({{"c", Task::NoPriority, false, {}, 3}, {"a", Task::NoPriority, true, {}, 1}, {"b", Task::NoPriority, false, {}, 2}}),
+         make({{"c", Task::NoPriority, false, {}, 3},
+               {"a", Task::NoPriority, true, {}, 1},
+               {"b", Task::NoPriority, false, {}, 2}}),
          "b c a"},
         {"oldest: same creation falls back to due time", TaskOrder::Oldest,
-         make({{"undated", Task::High, false, {}, 5}, {"dated", Task::Low, false, 8, 5}}),
-         "dated undated"},
+         make({{"undated", Task::High, false, {}, 5}, {"dated", Task::Low, false, 8, 5}}), "dated undated"},
         {"name: case does not matter, code order otherwise", TaskOrder::Name,
-         make({{"b", 1, false, {}, 0, "banana"}, {"A", 1, false, {}, 0, "Apple"}, {"a", 1, false, {}, 0, "apricot"},
-               {"z", 1, false, {}, 0, "Zebra"}, {"e", 1, false, {}, 0, "éclair"}, {"n", 1, false, {}, 0, "10 things"}}),
+         make({{"b", 1, false, {}, 0, "banana"},
+               {"A", 1, false, {}, 0, "Apple"},
+               {"a", 1, false, {}, 0, "apricot"},
+               {"z", 1, false, {}, 0, "Zebra"},
+               {"e", 1, false, {}, 0, "éclair"},
+               {"n", 1, false, {}, 0, "10 things"}}),
          "n A a b z e"},
         {"name: equal titles fall back to due time", TaskOrder::Name,
-         make({{"undated", 1, false, {}, 0, "Call"}, {"dated", 1, false, 4, 0, "call"}}),
-         "dated undated"},
+         make({{"undated", 1, false, {}, 0, "Call"}, {"dated", 1, false, 4, 0, "call"}}), "dated undated"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.what);

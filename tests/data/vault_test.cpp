@@ -31,7 +31,8 @@ struct VaultTest : testing::Test {
     TempStore t;
     QTemporaryDir picked;
 
-    VaultFilePtr addOne(const QString &name = QStringLiteral("receipt.pdf"), const QString &folder = QStringLiteral("Receipts"))
+    VaultFilePtr addOne(const QString &name = QStringLiteral("receipt.pdf"),
+                        const QString &folder = QStringLiteral("Receipts"))
     {
         runTask(t.store->addFiles({writeFile(picked.filePath(name), "%PDF bytes")}, folder));
         return t.store->files().last();
@@ -66,7 +67,8 @@ TEST_F(VaultTest, AFailingCopyFailsTheCallAndKeepsWhatWasAdded)
 {
     const QString good = writeFile(picked.filePath(QStringLiteral("a.txt")), "a");
     QSignalSpy changed(t.store.get(), &DataStore::changed);
-    EXPECT_THROW(runTask(t.store->addFiles({good, picked.filePath(QStringLiteral("missing.txt"))}, QString())), AppError);
+    EXPECT_THROW(runTask(t.store->addFiles({good, picked.filePath(QStringLiteral("missing.txt"))}, QString())),
+                 AppError);
     EXPECT_EQ(t.store->files().size(), 1);
     EXPECT_EQ(changed.count(), 0);
 }
@@ -86,7 +88,8 @@ TEST_F(VaultTest, StoredPathsFromAnyDeviceMapIntoThisVault)
         {"bad\x01name\x1f.txt", "bad_name_.txt"},
     };
     for (const auto &c : cases)
-        EXPECT_EQ(t.store->vaultPathOf(QString::fromUtf8(c.stored)), t.store->vaultDir() + QLatin1Char('/') + QLatin1String(c.name))
+        EXPECT_EQ(t.store->vaultPathOf(QString::fromUtf8(c.stored)),
+                  t.store->vaultDir() + QLatin1Char('/') + QLatin1String(c.name))
             << c.stored;
     EXPECT_EQ(DataStore::safeName(QStringLiteral("a") + QChar(0) + QStringLiteral("b")), QStringLiteral("a_b"));
 }
@@ -239,8 +242,10 @@ TEST_F(VaultTest, WipeAllLeavesAFreshStoreAndTheLog)
     EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("other.dat"))));
     EXPECT_TRUE(QFile::exists(log.path()));
     EXPECT_TRUE(t.store->tasks().isEmpty() && t.store->files().isEmpty());
-    EXPECT_EQ(t.query(QStringLiteral("SELECT COUNT(*) AS n FROM expense_cats")).value(0).value(QStringLiteral("n")), qint64(10));
-    EXPECT_EQ(t.query(QStringLiteral("SELECT COUNT(*) AS n FROM tasks")).value(0).value(QStringLiteral("n")), qint64(0));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT COUNT(*) AS n FROM expense_cats")).value(0).value(QStringLiteral("n")),
+              qint64(10));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT COUNT(*) AS n FROM tasks")).value(0).value(QStringLiteral("n")),
+              qint64(0));
 
     // An undo handle from before the wipe has nothing to bring back.
     runTask(early->undo());

@@ -5,6 +5,7 @@
 #include <QThread>
 
 #include <gtest/gtest.h>
+
 #include <sqlite3.h>
 
 #include <csignal>
@@ -22,7 +23,8 @@ int userVersion(const QString &path)
     }
     sqlite3_stmt *stmt = nullptr;
     int version = -1;
-    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK && sqlite3_step(stmt) == SQLITE_ROW)
+    if (sqlite3_prepare_v2(db, "PRAGMA user_version", -1, &stmt, nullptr) == SQLITE_OK &&
+        sqlite3_step(stmt) == SQLITE_ROW)
         version = sqlite3_column_int(stmt, 0);
     sqlite3_finalize(stmt);
     sqlite3_close(db);

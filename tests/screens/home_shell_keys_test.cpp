@@ -13,19 +13,23 @@ namespace zelmo {
 namespace {
 
 enum class Where {
-    Shell,     // nothing above the shell
-    Dialog,    // a dialog is open above it
-    Page,      // a page is pushed above it
-    Locked,    // the app is locked
+    Shell,  // nothing above the shell
+    Dialog, // a dialog is open above it
+    Page,   // a page is pushed above it
+    Locked, // the app is locked
 };
 
 const char *nameOf(Where where)
 {
     switch (where) {
-    case Where::Shell: return "shell";
-    case Where::Dialog: return "dialog";
-    case Where::Page: return "page";
-    case Where::Locked: return "locked";
+    case Where::Shell:
+        return "shell";
+    case Where::Dialog:
+        return "dialog";
+    case Where::Page:
+        return "page";
+    case Where::Locked:
+        return "locked";
     }
     return "";
 }

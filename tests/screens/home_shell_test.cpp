@@ -117,9 +117,8 @@ TEST(HomeShellPages, ANumberFromOutsideIsItsPageAndAnyOtherNumberSettings)
         int index;
         HomePage page;
     } cases[] = {
-        {0, HomePage::today},    {1, HomePage::tasks},      {4, HomePage::journal},
-        {7, HomePage::calendar}, {8, HomePage::settings},   {9, HomePage::settings},
-        {-1, HomePage::settings}, {1000, HomePage::settings},
+        {0, HomePage::today},    {1, HomePage::tasks},    {4, HomePage::journal},   {7, HomePage::calendar},
+        {8, HomePage::settings}, {9, HomePage::settings}, {-1, HomePage::settings}, {1000, HomePage::settings},
     };
     for (const auto &c : cases)
         EXPECT_EQ(homePageAt(c.index), c.page) << c.index;

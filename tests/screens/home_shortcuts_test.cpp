@@ -47,8 +47,7 @@ TEST(HomeShortcuts, TheTableMatchesCtrlAndOneKeyAtKeyDownOnly)
     };
     for (const auto &c : cases) {
         const auto got = HomeShortcuts::match(c.type, c.key, c.modifiers, c.repeat);
-        EXPECT_EQ(got, c.expected) << "key " << c.key << " modifiers " << c.modifiers.toInt() << " repeat "
-                                   << c.repeat;
+        EXPECT_EQ(got, c.expected) << "key " << c.key << " modifiers " << c.modifiers.toInt() << " repeat " << c.repeat;
     }
 }
 

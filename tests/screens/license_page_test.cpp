@@ -61,8 +61,8 @@ TEST_F(LicensePageTest, APackageWhoseTextIsMissingIsLeftOutAndTheOthersOpenTheir
     advance(400);
     auto *texts = qobject_cast<LicenseTextPage *>(navigator->topPage());
     ASSERT_NE(texts, nullptr);
-    EXPECT_EQ(texts->texts(), (QStringList{QStringLiteral("Font A licence\n\nParagraph two"),
-                                           QStringLiteral("Font A, second text")}));
+    EXPECT_EQ(texts->texts(),
+              (QStringList{QStringLiteral("Font A licence\n\nParagraph two"), QStringLiteral("Font A, second text")}));
     // Its own breaks: one line each, the blank line as space between.
     QStringList shown;
     for (TextView *line : texts->lineViews())

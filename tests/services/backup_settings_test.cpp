@@ -31,7 +31,8 @@ TEST(BackupSettings, SettingsTravelThroughABackupWithTheirKinds)
     EXPECT_EQ(restored.weekStart(), 7);
     EXPECT_FALSE(restored.hapticsOn());
     EXPECT_FALSE(restored.value(QStringLiteral("sync.peers")).isValid());
-    EXPECT_EQ(restored.value(QStringLiteral("weekStart")).typeId(), settings.value(QStringLiteral("weekStart")).typeId());
+    EXPECT_EQ(restored.value(QStringLiteral("weekStart")).typeId(),
+              settings.value(QStringLiteral("weekStart")).typeId());
 }
 
 } // namespace zelmo

@@ -46,7 +46,9 @@ TEST_F(DesktopTest, AHiddenStartStaysHiddenOnlyWithATrayToComeBackFrom)
         bool trayAvailable;
         bool staysHidden;
     } cases[] = {
-        {true, true, true, true},    {true, false, true, false}, {false, true, true, false},
+        {true, true, true, true},
+        {true, false, true, false},
+        {false, true, true, false},
         {true, true, false, false},
     };
     for (const auto &c : cases) {

@@ -16,14 +16,8 @@ TEST(RatePrompt, WholeDaysSinceTheFirstStartCutTowardsZero)
         std::optional<qint64> agoMs;
         int days;
     } cases[] = {
-        {std::nullopt, 0},
-        {0, 0},
-        {23 * hour, 0},
-        {24 * hour, 1},
-        {47 * hour, 1},
-        {49 * hour, 2},
-        {-30 * hour, -1},
-        {-2 * hour, 0},
+        {std::nullopt, 0}, {0, 0},         {23 * hour, 0},   {24 * hour, 1},
+        {47 * hour, 1},    {49 * hour, 2}, {-30 * hour, -1}, {-2 * hour, 0},
     };
     QTemporaryDir dir;
     SettingsService settings;

@@ -20,8 +20,8 @@ TEST(ReminderTone, MembersInOrderWithTheirNames)
 
 TEST(ReminderTone, AnythingElseIsTheFirstTone)
 {
-    for (const QString &text : {QString(), QStringLiteral("Rhea"), QStringLiteral("bell_ding"), QStringLiteral("Bell ding"),
-                                QStringLiteral(" rhea")})
+    for (const QString &text : {QString(), QStringLiteral("Rhea"), QStringLiteral("bell_ding"),
+                                QStringLiteral("Bell ding"), QStringLiteral(" rhea")})
         EXPECT_EQ(ReminderTone::named(text), ReminderTone::Carme) << text.toStdString();
 }
 

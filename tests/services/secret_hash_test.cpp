@@ -20,7 +20,11 @@ const QString kHashFluffy = QStringLiteral("eHJlu94Tc41aVvRfKucNH/jgCJNw6hsL/WvP
 
 TEST(SecretHash, KnownAnswers)
 {
-    struct Case { const char *secret; QString salt; const char *hash; };
+    struct Case {
+        const char *secret;
+        QString salt;
+        const char *hash;
+    };
     const Case cases[] = {
         {"1234", kSalt, "a3qz/4f5KjaXkKHujfQEzTDQVWa353Bga8sV1bOAIiY="},
         {"1234", QString(), "DNWqTLk8WBVePMzBufh/47dTfkBeSptofquvPivrEwQ="},
@@ -195,10 +199,14 @@ TEST_F(SettingsTest, AJournalOfItsOwnWithoutAPinOpensForNothing)
 
 TEST_F(SettingsTest, AJournalPinMustFitItsLength)
 {
-    struct Case { const char *pin; int length; };
+    struct Case {
+        const char *pin;
+        int length;
+    };
     for (const Case &c : {Case{"12345", 4}, Case{"1234", 6}, Case{"12345", 5}, Case{"12ab", 4}})
         EXPECT_THROW(runTask(settings->setJournalPin(QString::fromLatin1(c.pin), c.length)), FormatError) << c.pin;
-    EXPECT_THROW(runTask(settings->completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("1234"))), FormatError);
+    EXPECT_THROW(runTask(settings->completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("1234"))),
+                 FormatError);
     EXPECT_THROW(runTask(settings->completeJournalSetup(QStringLiteral("bio"))), FormatError);
     EXPECT_TRUE(settings->keys().isEmpty());
 }
@@ -208,13 +216,15 @@ TEST_F(SettingsTest, NoPinAnswerOrHashReachesTheLog)
     settings->setOnSynced([](QString, QString) -> QCoro::Task<> { throw std::runtime_error("hook down"); });
     runTask(settings->setPin(QStringLiteral("8642")));
     settings->verifyPin(QStringLiteral("9753"));
-    runTask(settings->setSecurity({.question = QStringLiteral("Street?"), .hint = {}, .answer = QStringLiteral("Elmwood")}));
+    runTask(settings->setSecurity(
+        {.question = QStringLiteral("Street?"), .hint = {}, .answer = QStringLiteral("Elmwood")}));
     runTask(settings->completeJournalSetup(QStringLiteral("own"), 4, QStringLiteral("5319")));
     EXPECT_THROW(runTask(settings->setJournalPin(QStringLiteral("77"), 4)), FormatError);
 
     const QString text = log.text();
     EXPECT_FALSE(text.isEmpty());
-    QStringList secrets{QStringLiteral("8642"), QStringLiteral("9753"), QStringLiteral("lmwood"), QStringLiteral("5319")};
+    QStringList secrets{QStringLiteral("8642"), QStringLiteral("9753"), QStringLiteral("lmwood"),
+                        QStringLiteral("5319")};
     for (const char *key : {"pinHash", "pinSalt", "secHash", "secSalt", "journalPinHash", "journalPinSalt"})
         secrets << settings->value(QString::fromLatin1(key)).toString();
     for (const QString &secret : secrets) {

@@ -18,7 +18,8 @@ QList<Walked> walkedKeys()
     QList<Walked> out;
     for (const SettingKey &entry : SettingKeys::all())
         out.append({entry.name, &entry});
-    for (const QString &key : {SettingKeys::detectPayload(QStringLiteral("n1")), SettingKeys::syncSince(QStringLiteral("phone"))})
+    for (const QString &key :
+         {SettingKeys::detectPayload(QStringLiteral("n1")), SettingKeys::syncSince(QStringLiteral("phone"))})
         out.append({key, SettingKeys::find(key)});
     return out;
 }
@@ -32,10 +33,14 @@ bool bounded(const SettingKey &entry)
 QVariant sample(const SettingKey &entry, int which)
 {
     switch (entry.kind) {
-    case SettingKey::Kind::Bool: return which == 1;
-    case SettingKey::Kind::Number: return qint64(which);
-    case SettingKey::Kind::TextList: return QStringList{QString::number(which)};
-    case SettingKey::Kind::Text: break;
+    case SettingKey::Kind::Bool:
+        return which == 1;
+    case SettingKey::Kind::Number:
+        return qint64(which);
+    case SettingKey::Kind::TextList:
+        return QStringList{QString::number(which)};
+    case SettingKey::Kind::Text:
+        break;
     }
     return QStringLiteral("text %1").arg(which);
 }

@@ -20,8 +20,8 @@ struct MirrorTest : SettingsTest {
         for (const Row &row : data.query(QStringLiteral("SELECT key, value, del, src FROM kv ORDER BY sq"))) {
             EXPECT_EQ(row.value(QStringLiteral("del")), QVariant(qint64(0)));
             EXPECT_EQ(row.value(QStringLiteral("src")), QVariant(QString()));
-            out << row.value(QStringLiteral("key")).toString() + QLatin1Char('=')
-                       + row.value(QStringLiteral("value")).toString();
+            out << row.value(QStringLiteral("key")).toString() + QLatin1Char('=') +
+                       row.value(QStringLiteral("value")).toString();
         }
         return out;
     }
@@ -53,7 +53,9 @@ TEST_F(MirrorTest, SyncedKeysBecomeKvRowsAsText)
 
     // A second write replaces the row of its key.
     set(QStringLiteral("weekStart"), 1);
-    EXPECT_EQ(data.query(QStringLiteral("SELECT value FROM kv WHERE key='weekStart'")).value(0).value(QStringLiteral("value")),
+    EXPECT_EQ(data.query(QStringLiteral("SELECT value FROM kv WHERE key='weekStart'"))
+                  .value(0)
+                  .value(QStringLiteral("value")),
               QVariant(QStringLiteral("1")));
     EXPECT_EQ(kvRows().size(), 4);
 }
@@ -64,17 +66,16 @@ TEST_F(MirrorTest, WritersWithSeveralKeysMirrorThemInOrder)
     EXPECT_EQ(kvRows(), (QStringList{QStringLiteral("name=Asha"), QStringLiteral("nickname=Ash")}));
 
     runTask(settings->setPin(QStringLiteral("2468")));
-    runTask(settings->setSecurity({.question = QStringLiteral("First pet?"), .hint = QStringLiteral("furry"),
-                                   .answer = QStringLiteral("Rex")}));
+    runTask(settings->setSecurity(
+        {.question = QStringLiteral("First pet?"), .hint = QStringLiteral("furry"), .answer = QStringLiteral("Rex")}));
     runTask(settings->completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("135790")));
     runTask(settings->completeJournalSetup(QStringLiteral("app")));
-    EXPECT_EQ(kvKeys(), (QStringList{QStringLiteral("name"), QStringLiteral("nickname"),
-                                     QStringLiteral("pinSalt"), QStringLiteral("pinHash"),
-                                     QStringLiteral("secQ"), QStringLiteral("secHint"), QStringLiteral("secSalt"),
-                                     QStringLiteral("secHash"),
-                                     QStringLiteral("journalPinSalt"), QStringLiteral("journalPinHash"),
-                                     QStringLiteral("journalMode"), QStringLiteral("journalPinLen"),
-                                     QStringLiteral("journalSetup")}));
+    EXPECT_EQ(kvKeys(),
+              (QStringList{QStringLiteral("name"), QStringLiteral("nickname"), QStringLiteral("pinSalt"),
+                           QStringLiteral("pinHash"), QStringLiteral("secQ"), QStringLiteral("secHint"),
+                           QStringLiteral("secSalt"), QStringLiteral("secHash"), QStringLiteral("journalPinSalt"),
+                           QStringLiteral("journalPinHash"), QStringLiteral("journalMode"),
+                           QStringLiteral("journalPinLen"), QStringLiteral("journalSetup")}));
     // Each row carries the stored text; "failed" never travels.
     for (const QString &row : kvRows()) {
         const QString key = row.section(QLatin1Char('='), 0, 0);

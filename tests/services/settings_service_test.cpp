@@ -144,7 +144,12 @@ TEST_F(SettingsTest, OnlyTrueFalseWholeNumbersAndTextsAreStored)
 
 TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)
 {
-    struct Case { const char *key; QVariant stored; Reader read; QVariant expected; };
+    struct Case {
+        const char *key;
+        QVariant stored;
+        Reader read;
+        QVariant expected;
+    };
     const Case cases[] = {
         {"weekStart", 0, reader(&SettingsService::weekStart), 1},
         {"weekStart", 9, reader(&SettingsService::weekStart), 7},
@@ -194,7 +199,11 @@ TEST_F(SettingsTest, ApplyRemoteStoresSyncedKeysInTheirKinds)
         ++hookCalls;
         co_return;
     });
-    struct Case { const char *key; const char *text; QVariant stored; };
+    struct Case {
+        const char *key;
+        const char *text;
+        QVariant stored;
+    };
     const Case cases[] = {
         {"weekStart", "x", qint64(0)},
         {"snooze", "30", qint64(30)},
@@ -347,9 +356,13 @@ TEST_F(SettingsTest, ExportThenImportGivesTheSameSettings)
 TEST_F(SettingsTest, GreetingWordsFollowTheHour)
 {
     set(QStringLiteral("greeting"), QStringLiteral("{time}"));
-    struct Case { int h; int m; const char *word; };
-    const Case cases[] = {{0, 0, "morning"},    {9, 0, "morning"},    {11, 59, "morning"}, {12, 0, "afternoon"},
-                          {16, 59, "afternoon"}, {17, 0, "evening"},  {23, 59, "evening"}};
+    struct Case {
+        int h;
+        int m;
+        const char *word;
+    };
+    const Case cases[] = {{0, 0, "morning"},     {9, 0, "morning"},  {11, 59, "morning"}, {12, 0, "afternoon"},
+                          {16, 59, "afternoon"}, {17, 0, "evening"}, {23, 59, "evening"}};
     for (const Case &c : cases) {
         clock.set(QDateTime(QDate(2026, 3, 14), QTime(c.h, c.m)));
         EXPECT_EQ(settings->greeting(), QString::fromLatin1(c.word)) << c.h << ":" << c.m;
@@ -362,14 +375,15 @@ TEST_F(SettingsTest, GreetingAndCallName)
     set(QStringLiteral("nickname"), QStringLiteral("Sam"));
     EXPECT_EQ(settings->greeting(), QStringLiteral("Good morning, Sam"));
 
-    struct Case { const char *callMeBy; const char *name; const char *nick; const char *call; };
+    struct Case {
+        const char *callMeBy;
+        const char *name;
+        const char *nick;
+        const char *call;
+    };
     const Case cases[] = {
-        {nullptr, "Samira", "Sam", "Sam"},
-        {nullptr, "Samira", "", "Samira"},
-        {"name", "Samira", "Sam", "Samira"},
-        {"nickname", "Samira", "Sam", "Sam"},
-        {"name", "", "Sam", ""},
-        {"other", "Samira", "", "Samira"},
+        {nullptr, "Samira", "Sam", "Sam"},    {nullptr, "Samira", "", "Samira"}, {"name", "Samira", "Sam", "Samira"},
+        {"nickname", "Samira", "Sam", "Sam"}, {"name", "", "Sam", ""},           {"other", "Samira", "", "Samira"},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(c.callMeBy ? c.callMeBy : "unset");
@@ -497,8 +511,8 @@ TEST_F(SettingsTest, EachWrittenKeyIsNamedBeforeOneChange)
     set(QStringLiteral("rings"), false);
     EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("rings"), QStringLiteral("*")}));
     runTask(settings->setPin(QStringLiteral("2468")));
-    EXPECT_EQ(heard.take(),
-              (QStringList{QStringLiteral("pinSalt"), QStringLiteral("pinHash"), QStringLiteral("failed"), QStringLiteral("*")}));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("pinSalt"), QStringLiteral("pinHash"), QStringLiteral("failed"),
+                                         QStringLiteral("*")}));
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
     EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("pinHash"), QStringLiteral("failed"), QStringLiteral("*")}));
     runTask(settings->setBoldText(true));
@@ -535,13 +549,16 @@ TEST_F(SettingsTest, WholeReplacementsNameTheKeysThatDiffer)
 
     runTask(settings->clearAll());
     EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("acct.id"), QStringLiteral("name"), QStringLiteral("snooze"),
-                                           QStringLiteral("sounds"), QStringLiteral("*")}));
+                                         QStringLiteral("sounds"), QStringLiteral("*")}));
 }
 
 TEST_F(SettingsTest, NamedWritersSetTheirKeys)
 {
     using Writer = QCoro::Task<> (SettingsService::*)();
-    struct Case { Writer write; const char *key; };
+    struct Case {
+        Writer write;
+        const char *key;
+    };
     const Case cases[] = {
         {&SettingsService::skipSignIn, "acct.skip"},
         {&SettingsService::markTourPending, "tour.pending"},

@@ -20,8 +20,7 @@ namespace zelmo {
 // waits for real time; advance() steps animations and time-outs.
 class LookFixture : public ::testing::Test {
 protected:
-    LookFixture()
-        : look(Look::Parts{&source, &platform, &clock}), window(std::make_unique<QWidget>())
+    LookFixture() : look(Look::Parts{&source, &platform, &clock}), window(std::make_unique<QWidget>())
     {
         look.attach(window.get());
         window->resize(400, 600);

@@ -3,16 +3,15 @@
 // Readable failure messages for Qt values in GoogleTest assertions. Every test
 // program includes this first (see tests/CMakeLists.txt).
 
+#include "core/change_set.h"
+#include "core/row.h"
+
 #include <QByteArray>
 #include <QDateTime>
 #include <QList>
 #include <QString>
-#include <QVariant>
-
-#include "core/change_set.h"
-#include "core/row.h"
-
 #include <QStringList>
+#include <QVariant>
 
 #include <ostream>
 
@@ -78,8 +77,8 @@ inline void PrintTo(const ChangeSet &changes, std::ostream *os)
         sorted.sort();
         return sorted.join(QLatin1Char(',')).toStdString();
     };
-    *os << "{added: " << ids(changes.added) << "; updated: " << ids(changes.updated) << "; removed: "
-        << ids(changes.removed) << (changes.everything ? "; everything}" : "}");
+    *os << "{added: " << ids(changes.added) << "; updated: " << ids(changes.updated)
+        << "; removed: " << ids(changes.removed) << (changes.everything ? "; everything}" : "}");
 }
 
 } // namespace zelmo

@@ -35,10 +35,7 @@ struct TempStore {
         open();
     }
 
-    Rows query(const QString &sql, const QVariantList &args = {})
-    {
-        return runTask(store->db().query(sql, args));
-    }
+    Rows query(const QString &sql, const QVariantList &args = {}) { return runTask(store->db().query(sql, args)); }
 
     QString path(const QString &name) const { return QDir(folder).filePath(name); }
 

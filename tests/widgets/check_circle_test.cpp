@@ -1,5 +1,5 @@
-#include "support/look_fixture.h"
 #include "core/curves.h"
+#include "support/look_fixture.h"
 #include "widgets/check_circle.h"
 
 #include <QAccessible>

@@ -69,9 +69,9 @@ TEST(DayClockTime, TheLabelStepsByQuarterHoursFromSixInTheMorning)
         qreal hours;
         const char *label;
     } cases[] = {
-        {0, "6:00 AM"},     {0.24, "6:00 AM"},   {0.26, "6:15 AM"},  {5.99, "11:45 AM"}, {6, "12:00 PM"},
-        {7, "1:00 PM"},     {17.9, "11:45 PM"},  {18, "12:00 AM"},   {18.5, "12:30 AM"}, {23.8, "5:45 AM"},
-        {24, "6:00 AM"},    {30, "12:00 PM"},    {1000.1, "10:00 PM"},
+        {0, "6:00 AM"},  {0.24, "6:00 AM"},  {0.26, "6:15 AM"},    {5.99, "11:45 AM"}, {6, "12:00 PM"},
+        {7, "1:00 PM"},  {17.9, "11:45 PM"}, {18, "12:00 AM"},     {18.5, "12:30 AM"}, {23.8, "5:45 AM"},
+        {24, "6:00 AM"}, {30, "12:00 PM"},   {1000.1, "10:00 PM"},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DayClock::timeLabel(c.hours), QLatin1String(c.label)) << c.hours;

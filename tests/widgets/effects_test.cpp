@@ -1,5 +1,5 @@
-#include "support/look_fixture.h"
 #include "core/curves.h"
+#include "support/look_fixture.h"
 #include "widgets/animated_count.h"
 #include "widgets/animated_ring.h"
 #include "widgets/animation.h"
@@ -103,7 +103,10 @@ TEST_F(EffectsTest, AtLevelTwoOnlyHoverLeansAndAtThreePressesToo)
         int level;
         Qt::MouseButtons buttons;
         bool leans;
-    } cases[] = {{2, Qt::NoButton, true}, {2, Qt::LeftButton, false}, {3, Qt::LeftButton, true}, {3, Qt::NoButton, true}};
+    } cases[] = {{2, Qt::NoButton, true},
+                 {2, Qt::LeftButton, false},
+                 {3, Qt::LeftButton, true},
+                 {3, Qt::NoButton, true}};
     for (const auto &c : cases) {
         source.setMotionLevel(c.level);
         QEnterEvent enter(QPointF(10, 10), QPointF(10, 10), tilt->mapToGlobal(QPointF(10, 10)));
@@ -126,8 +129,11 @@ TEST(StatGridMath, ColumnsAndTileWidths)
         int cards;
         int columns;
         qreal tile;
-    } cases[] = {{330, 150, 6, 2, 160}, {1000, 150, 6, 6, (1000 - 50) / 6.0}, {100, 150, 6, 1, 100},
-                 {470, 150, 4, 3, 150}, {300, 140, 4, 2, 145}};
+    } cases[] = {{330, 150, 6, 2, 160},
+                 {1000, 150, 6, 6, (1000 - 50) / 6.0},
+                 {100, 150, 6, 1, 100},
+                 {470, 150, 4, 3, 150},
+                 {300, 140, 4, 2, 145}};
     for (const auto &c : cases) {
         const int columns = StatGrid::columnsFor(c.width, c.min, c.cards);
         EXPECT_EQ(columns, c.columns) << c.width;
@@ -167,7 +173,8 @@ TEST_F(EffectsTest, RingsDrawATrackAloneBelowTheThresholdAndAFullCircleAtOne)
     };
     const QColor track = blend(Qt::white, colour, 0.18);
     auto near = [](QColor a, QColor b) {
-        return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6 && std::abs(a.blue() - b.blue()) < 6;
+        return std::abs(a.red() - b.red()) < 6 && std::abs(a.green() - b.green()) < 6 &&
+               std::abs(a.blue() - b.blue()) < 6;
     };
     for (qreal faint : {0.001, -0.5, 0.0}) {
         const QImage image = render(faint);
@@ -271,8 +278,8 @@ TEST_F(EffectsTest, AtLevelZeroEveryEffectIsAtItsEndAtOnce)
     source.setMotionLevel(0);
     auto *reveal = new Reveal(new QWidget, 5, 14, window.get());
     auto *icon = new FloatingIcon(84, window.get());
-    auto *play = new PlayOnView(QStringLiteral("money-ring"), 700, 0.45, [](Animation *) { return new QWidget; },
-                                window.get());
+    auto *play = new PlayOnView(
+        QStringLiteral("money-ring"), 700, 0.45, [](Animation *) { return new QWidget; }, window.get());
     play->setFixedHeight(200);
     reveal->show();
     icon->show();
@@ -312,8 +319,8 @@ TEST_F(EffectsTest, AChartPlaysOnceWhenEnoughOfItIsInView)
     scroll->setFrameShape(QFrame::NoFrame);
     auto *content = new QWidget;
     content->setFixedSize(380, 1200);
-    auto *play = new PlayOnView(QStringLiteral("money-bars"), 950, 0.45, [](Animation *) { return new QWidget; },
-                                content);
+    auto *play = new PlayOnView(
+        QStringLiteral("money-bars"), 950, 0.45, [](Animation *) { return new QWidget; }, content);
     // 89 px of its 200 in view: not enough.
     play->setGeometry(0, 511, 380, 200);
     scroll->setWidget(content);

@@ -53,7 +53,8 @@ TEST_F(HintsTest, TitleTapsToggleOnlyWhenAskedAndTheIconAlways)
     auto *layout = new QVBoxLayout(window.get());
     auto *toggles = new HintTitle(QStringLiteral("Bold text"), QStringLiteral("bold-text"),
                                   QStringLiteral("Follows your computer until you change it here"), true);
-    auto *inert = new HintTitle(QStringLiteral("Sounds"), QStringLiteral("sounds"), QStringLiteral("Plays sounds"), false);
+    auto *inert = new HintTitle(QStringLiteral("Sounds"), QStringLiteral("sounds"), QStringLiteral("Plays sounds"),
+                                false);
     auto *icon = new HintIcon(QStringLiteral("sounds"), new IconView(QStringLiteral("bell")));
     layout->addWidget(toggles);
     layout->addWidget(inert);

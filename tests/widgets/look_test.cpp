@@ -14,8 +14,10 @@ TEST_F(LookTest, TheThemeSettingOverridesThePlatformsBrightness)
         ThemeMode mode;
         bool platformDark;
         bool dark;
-    } cases[] = {{ThemeMode::System, false, false}, {ThemeMode::System, true, true},
-                 {ThemeMode::Light, true, false},   {ThemeMode::Dark, false, true}};
+    } cases[] = {{ThemeMode::System, false, false},
+                 {ThemeMode::System, true, true},
+                 {ThemeMode::Light, true, false},
+                 {ThemeMode::Dark, false, true}};
     for (const auto &c : cases) {
         source.setThemeMode(c.mode);
         platform.setDarkMode(c.platformDark);

@@ -7,8 +7,8 @@
 
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollBar>
 #include <QScrollArea>
+#include <QScrollBar>
 
 namespace zelmo {
 

@@ -1,7 +1,7 @@
 #include "support/diag_file.h"
 #include "support/look_fixture.h"
-#include "widgets/message_host.h"
 #include "widgets/grouped_list.h"
+#include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/swipe_to_delete.h"
 #include "widgets/text_button.h"

@@ -1,14 +1,13 @@
+#include "support/counted_deletion.h"
 #include "support/look_fixture.h"
-
-#include <QAccessible>
-
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 #include "widgets/time_ring.h"
 #include "widgets/undo_bar.h"
-#include "support/counted_deletion.h"
+
+#include <QAccessible>
 
 namespace zelmo {
 

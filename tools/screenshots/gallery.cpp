@@ -1,9 +1,9 @@
 #include "gallery.h"
 
+#include "core/deletion.h"
 #include "core/detach.h"
 #include "core/ios_tokens.h"
 #include "core/pct.h"
-#include "core/deletion.h"
 #include "widgets/animated_count.h"
 #include "widgets/animated_ring.h"
 #include "widgets/app_icon_tile.h"
@@ -31,12 +31,12 @@
 #include "widgets/reveal.h"
 #include "widgets/section_header.h"
 #include "widgets/segmented_control.h"
-#include "widgets/switch_button.h"
 #include "widgets/sheet_app_bar.h"
 #include "widgets/stat_card.h"
 #include "widgets/stat_grid.h"
 #include "widgets/stat_tile.h"
 #include "widgets/swipe_to_delete.h"
+#include "widgets/switch_button.h"
 #include "widgets/tag_text.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -45,14 +45,14 @@
 #include "widgets/undo_bar.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QGridLayout>
 #include <QHBoxLayout>
-#include <QCheckBox>
 #include <QLineEdit>
-#include <QProgressBar>
-#include <QSlider>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QProgressBar>
+#include <QSlider>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -253,9 +253,11 @@ QWidget *swipeRow(QWidget *window)
     list->setHeader(QStringLiteral("Files"));
     auto *swipe = new SwipeToDelete(
         QStringLiteral("File deleted"), []() -> QCoro::Task<DeletionPtr> { co_return DeletionPtr(); },
-        row(QStringLiteral("doc.text.fill"), tokens(window).blue, QStringLiteral("Receipt.pdf"), QStringLiteral("84 KB")));
+        row(QStringLiteral("doc.text.fill"), tokens(window).blue, QStringLiteral("Receipt.pdf"),
+            QStringLiteral("84 KB")));
     list->addRow(swipe);
-    list->addRow(row(QStringLiteral("folder.fill"), tokens(window).teal, QStringLiteral("Photos"), QStringLiteral("12")));
+    list->addRow(
+        row(QStringLiteral("folder.fill"), tokens(window).teal, QStringLiteral("Photos"), QStringLiteral("12")));
     layout->addWidget(list);
     layout->addStretch();
     return swipe;
@@ -297,8 +299,9 @@ QWidget *alertContent(const QString &title, const QString &message)
 QWidget *dialog(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
-    detach(navigator->showDialog(alertContent(QStringLiteral("Delete this habit?"),
-                                              QStringLiteral("Its check-ins go too. You can undo this for a few seconds."))),
+    detach(navigator->showDialog(
+               alertContent(QStringLiteral("Delete this habit?"),
+                            QStringLiteral("Its check-ins go too. You can undo this for a few seconds."))),
            QStringLiteral("screenshots:dialog"));
     return navigator;
 }
@@ -328,7 +331,8 @@ QWidget *form()
 QWidget *formSheet(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
-    detach(showFormSheet(*navigator, [] { return form(); }, FormSheet::Options{520, 700}),
+    detach(showFormSheet(
+               *navigator, [] { return form(); }, FormSheet::Options{520, 700}),
            QStringLiteral("screenshots:form"));
     return navigator;
 }
@@ -387,7 +391,8 @@ QWidget *tilt(QWidget *window)
 {
     QWidget *p = page(window);
     QVBoxLayout *layout = pageLayout(p, 30);
-    auto *tile = new StatTile(QStringLiteral("Focus minutes"), QStringLiteral("95"), QStringLiteral("Leaning to the top left"));
+    auto *tile = new StatTile(QStringLiteral("Focus minutes"), QStringLiteral("95"),
+                              QStringLiteral("Leaning to the top left"));
     tile->setUnit(QStringLiteral("min"));
     layout->addWidget(tile);
     layout->addStretch();
@@ -446,8 +451,8 @@ QWidget *inputs(QWidget *window)
     switches->addWidget(check);
     switches->addStretch();
     layout->addLayout(switches);
-    auto *segments = new SegmentedControl({QStringLiteral("Off"), QStringLiteral("Subtle"), QStringLiteral("Balanced"),
-                                           QStringLiteral("Bold")});
+    auto *segments = new SegmentedControl(
+        {QStringLiteral("Off"), QStringLiteral("Subtle"), QStringLiteral("Balanced"), QStringLiteral("Bold")});
     segments->setCurrentIndex(3);
     layout->addWidget(segments);
     auto *slider = new QSlider(Qt::Horizontal);
@@ -554,9 +559,15 @@ QWidget *dayClocks(QWidget *window)
         qreal end;
         const char *caption;
     } moments[] = {
-        {0.3, 0, "start, springing in"}, {3.2, 0, "morning"},   {6.6, 0, "just after noon"},
-        {11.6, 0, "sunset"},             {16.5, 0, "night"},    {20.2, 0, "before dawn"},
-        {29.0, 0, "second day, morning"}, {40.0, 0.33, "finish, a third in"}, {40.0, 1, "finished: the icon"},
+        {0.3, 0, "start, springing in"},
+        {3.2, 0, "morning"},
+        {6.6, 0, "just after noon"},
+        {11.6, 0, "sunset"},
+        {16.5, 0, "night"},
+        {20.2, 0, "before dawn"},
+        {29.0, 0, "second day, morning"},
+        {40.0, 0.33, "finish, a third in"},
+        {40.0, 1, "finished: the icon"},
     };
     int i = 0;
     for (const auto &m : moments) {

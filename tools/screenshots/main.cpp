@@ -1,11 +1,10 @@
 // Renders the shared controls in the light and the dark theme at fixed sizes
 // into PNG files: zelmo_screenshots <output folder> [name filter]
 
-#include "gallery.h"
-
 #include "core/accent.h"
 #include "core/look_source.h"
 #include "core/platform_prefs.h"
+#include "gallery.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/ui_clock.h"
@@ -79,8 +78,8 @@ int main(int argc, char **argv)
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
-                                QStringLiteral("stat-grid"), QStringLiteral("inputs"), QStringLiteral("empty-state"),
-                                QStringLiteral("page-list-narrow")};
+                                QStringLiteral("stat-grid"),    QStringLiteral("inputs"),
+                                QStringLiteral("empty-state"),  QStringLiteral("page-list-narrow")};
         const int variants = large.contains(scene.name) ? 3 : 2;
         for (int variant = 0; variant < variants; ++variant) {
             const auto mode = variant == 1 ? ThemeMode::Dark : ThemeMode::Light;
@@ -88,9 +87,9 @@ int main(int argc, char **argv)
             LargeText largeText;
             DarkDesktop darkDesktop;
             ManualUiClock clock;
-            PlatformPrefs *platform = variant == 2 ? static_cast<PlatformPrefs *>(&largeText)
-                                     : variant == 1 ? static_cast<PlatformPrefs *>(&darkDesktop)
-                                                    : nullptr;
+            PlatformPrefs *platform = variant == 2   ? static_cast<PlatformPrefs *>(&largeText)
+                                      : variant == 1 ? static_cast<PlatformPrefs *>(&darkDesktop)
+                                                     : nullptr;
             Look look(Look::Parts{&source, platform, &clock});
             QWidget window;
             window.setAttribute(Qt::WA_DontShowOnScreen);

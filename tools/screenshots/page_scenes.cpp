@@ -1,9 +1,8 @@
 // Pictures of the page kit: a page holding a long list (wide, narrow,
 // scrolled far down, with the keyboard's focus) and the set-up screen.
 
-#include "gallery.h"
-
 #include "app_services.h"
+#include "gallery.h"
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -44,11 +43,15 @@ public:
     }
     PageListItem item(int row) const override
     {
-        static const char *const names[] = {"Groceries at the corner shop", "Bus pass", "Coffee", "Rent",
-                                            "A very long name for a birthday present that does not fit", "Books",
+        static const char *const names[] = {"Groceries at the corner shop",
+                                            "Bus pass",
+                                            "Coffee",
+                                            "Rent",
+                                            "A very long name for a birthday present that does not fit",
+                                            "Books",
                                             "Electricity"};
-        static const char *const icons[] = {"creditcard.fill", "calendar", "star", "house.fill", "sparkles",
-                                            "book.fill", "flame.fill"};
+        static const char *const icons[] = {"creditcard.fill", "calendar",  "star",      "house.fill",
+                                            "sparkles",        "book.fill", "flame.fill"};
         PageListItem item;
         const int day = row / (perDay + 1);
         if (kind(row) == PageListItem::Header) {

@@ -1,14 +1,13 @@
 // Pictures of the home shell (wide and narrow, its More sheet, a page
 // switch under way) and of the licence page.
 
-#include "gallery.h"
-
 #include "app_services.h"
 #include "core/licenses.h"
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
 #include "data/money_store.h"
+#include "gallery.h"
 #include "screens/home_shell.h"
 #include "screens/license_page.h"
 #include "services/journal_lock.h"

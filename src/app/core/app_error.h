@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <stdexcept>
 
 namespace zelmo {
@@ -9,8 +10,7 @@ namespace zelmo {
 // stands. The error's kind (its type name) is what the diagnostics log counts.
 class AppError : public std::runtime_error {
 public:
-    explicit AppError(const QString &message)
-        : std::runtime_error(message.toStdString()) {}
+    explicit AppError(const QString &message) : std::runtime_error(message.toStdString()) {}
 
     QString message() const { return QString::fromUtf8(what()); }
 };

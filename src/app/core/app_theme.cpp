@@ -157,30 +157,65 @@ AppTheme buildTheme(const QColor &accent, Brightness brightness)
     return theme;
 }
 
-
 AppTheme AppTheme::between(const AppTheme &from, const AppTheme &to, qreal t)
 {
     if (t >= 1)
         return to;
     AppTheme theme = to;
-    static constexpr QColor ColorScheme::*schemeColours[] = {
-        &ColorScheme::primary, &ColorScheme::onPrimary, &ColorScheme::secondary, &ColorScheme::onSecondary,
-        &ColorScheme::tertiary, &ColorScheme::onTertiary, &ColorScheme::error, &ColorScheme::onError,
-        &ColorScheme::surface, &ColorScheme::surfaceDim, &ColorScheme::onSurface, &ColorScheme::primaryContainer,
-        &ColorScheme::onPrimaryContainer, &ColorScheme::secondaryContainer, &ColorScheme::onSecondaryContainer,
-        &ColorScheme::tertiaryContainer, &ColorScheme::onTertiaryContainer, &ColorScheme::errorContainer,
-        &ColorScheme::onErrorContainer, &ColorScheme::surfaceBright, &ColorScheme::surfaceContainerLowest,
-        &ColorScheme::surfaceContainerLow, &ColorScheme::surfaceContainer, &ColorScheme::surfaceContainerHigh,
-        &ColorScheme::surfaceContainerHighest, &ColorScheme::onSurfaceVariant, &ColorScheme::outline,
-        &ColorScheme::outlineVariant, &ColorScheme::shadow, &ColorScheme::scrim, &ColorScheme::inverseSurface,
-        &ColorScheme::onInverseSurface, &ColorScheme::inversePrimary, &ColorScheme::surfaceTint};
+    static constexpr QColor ColorScheme::*schemeColours[] = {&ColorScheme::primary,
+                                                             &ColorScheme::onPrimary,
+                                                             &ColorScheme::secondary,
+                                                             &ColorScheme::onSecondary,
+                                                             &ColorScheme::tertiary,
+                                                             &ColorScheme::onTertiary,
+                                                             &ColorScheme::error,
+                                                             &ColorScheme::onError,
+                                                             &ColorScheme::surface,
+                                                             &ColorScheme::surfaceDim,
+                                                             &ColorScheme::onSurface,
+                                                             &ColorScheme::primaryContainer,
+                                                             &ColorScheme::onPrimaryContainer,
+                                                             &ColorScheme::secondaryContainer,
+                                                             &ColorScheme::onSecondaryContainer,
+                                                             &ColorScheme::tertiaryContainer,
+                                                             &ColorScheme::onTertiaryContainer,
+                                                             &ColorScheme::errorContainer,
+                                                             &ColorScheme::onErrorContainer,
+                                                             &ColorScheme::surfaceBright,
+                                                             &ColorScheme::surfaceContainerLowest,
+                                                             &ColorScheme::surfaceContainerLow,
+                                                             &ColorScheme::surfaceContainer,
+                                                             &ColorScheme::surfaceContainerHigh,
+                                                             &ColorScheme::surfaceContainerHighest,
+                                                             &ColorScheme::onSurfaceVariant,
+                                                             &ColorScheme::outline,
+                                                             &ColorScheme::outlineVariant,
+                                                             &ColorScheme::shadow,
+                                                             &ColorScheme::scrim,
+                                                             &ColorScheme::inverseSurface,
+                                                             &ColorScheme::onInverseSurface,
+                                                             &ColorScheme::inversePrimary,
+                                                             &ColorScheme::surfaceTint};
     for (QColor ColorScheme::*field : schemeColours)
         theme.scheme.*field = blend(from.scheme.*field, to.scheme.*field, t);
-    static constexpr QColor IosTokens::*tokenColours[] = {
-        &IosTokens::groupedBackground, &IosTokens::card, &IosTokens::elevated, &IosTokens::fill, &IosTokens::separator,
-        &IosTokens::secondaryLabel, &IosTokens::tertiaryLabel, &IosTokens::red, &IosTokens::orange, &IosTokens::yellow,
-        &IosTokens::green, &IosTokens::teal, &IosTokens::blue, &IosTokens::indigo, &IosTokens::purple, &IosTokens::pink,
-        &IosTokens::brown, &IosTokens::gray};
+    static constexpr QColor IosTokens::*tokenColours[] = {&IosTokens::groupedBackground,
+                                                          &IosTokens::card,
+                                                          &IosTokens::elevated,
+                                                          &IosTokens::fill,
+                                                          &IosTokens::separator,
+                                                          &IosTokens::secondaryLabel,
+                                                          &IosTokens::tertiaryLabel,
+                                                          &IosTokens::red,
+                                                          &IosTokens::orange,
+                                                          &IosTokens::yellow,
+                                                          &IosTokens::green,
+                                                          &IosTokens::teal,
+                                                          &IosTokens::blue,
+                                                          &IosTokens::indigo,
+                                                          &IosTokens::purple,
+                                                          &IosTokens::pink,
+                                                          &IosTokens::brown,
+                                                          &IosTokens::gray};
     IosTokens tokens = to.ios();
     const IosTokens &a = from.ios();
     for (QColor IosTokens::*field : tokenColours)

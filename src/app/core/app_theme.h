@@ -81,16 +81,16 @@ struct ThemeMetrics {
     qreal tooltipRadius = 10;
 
     // A page (Page): its column, the gaps in it and the floating add button.
-    int pageInset = 16; // left and right of the column
+    int pageInset = 16;      // left and right of the column
     int pageTitleInset = 20; // left and right of the large title
     int pageTop = 8;
     int pageBottom = 32;
     int pageMaxWidth = 720; // a wider page centres its column
     int formMaxWidth = 420; // the column of a form page
-    int titleGap = 12; // below the large title
-    int sectionGap = 24; // between the sections of a column
-    int rowGap = 16; // between the controls of a section
-    int textGap = 6; // between a heading and its text
+    int titleGap = 12;      // below the large title
+    int sectionGap = 24;    // between the sections of a column
+    int rowGap = 16;        // between the controls of a section
+    int textGap = 6;        // between a heading and its text
     int addButtonSize = 56;
     int addButtonInset = 20; // from the bottom right corner of the scroll area
 
@@ -98,7 +98,7 @@ struct ThemeMetrics {
     int rowMinHeight = 44;
     int rowTrailingPad = 12;
     int rowSpacing = 14; // between the leading control, the texts and the trailing ones
-    int rowTextGap = 2; // between a title and its subtitle
+    int rowTextGap = 2;  // between a title and its subtitle
     int rowChevron = 14;
     int groupHeaderTop = 18;
     int groupHeaderBottom = 7;

@@ -58,8 +58,8 @@ void add(const QString &text)
     t_writing = false;
 }
 
-void addError(const QString &where, const QString &kind, const QString &message,
-              const QString &context, const QString &platformPart, const QString &stack)
+void addError(const QString &where, const QString &kind, const QString &message, const QString &context,
+              const QString &platformPart, const QString &stack)
 {
     QString text = QStringLiteral("ERROR %1: %2: %3").arg(where, kind, message);
     if (!context.isEmpty())
@@ -100,7 +100,8 @@ void trimIfLong(const QString &path)
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
 {
     const QString category = context.category && qstrcmp(context.category, "default") != 0
-        ? QString::fromUtf8(context.category) : QString();
+                                 ? QString::fromUtf8(context.category)
+                                 : QString();
     switch (type) {
     case QtWarningMsg:
         Diag::event(QStringLiteral("qt"), category.isEmpty() ? message : category + QLatin1String(": ") + message);
@@ -165,17 +166,20 @@ const QList<Mask> &masks()
     // properties. OAuth values also travel as parameters, JSON members and
     // headers, so those forms are masked whatever the value looks like.
     static const QList<Mask> list = {
-        {QRegularExpression(QStringLiteral(R"re([\w.+-]+@[\w-]+\.[\w.]+)re")), QStringLiteral("<email>"), QLatin1String("@")},
+        {QRegularExpression(QStringLiteral(R"re([\w.+-]+@[\w-]+\.[\w.]+)re")), QStringLiteral("<email>"),
+         QLatin1String("@")},
         {QRegularExpression(QStringLiteral(R"re(ya29\.[\w-]+)re")), QStringLiteral("<token>"), QLatin1String("ya29.")},
-        {QRegularExpression(QStringLiteral(R"re(Bearer\s+[\w.-]+)re")), QStringLiteral("Bearer <token>"), QLatin1String("Bearer")},
+        {QRegularExpression(QStringLiteral(R"re(Bearer\s+[\w.-]+)re")), QStringLiteral("Bearer <token>"),
+         QLatin1String("Bearer")},
         {QRegularExpression(QStringLiteral(
              R"re("(refresh_token|refresh|access_token|id_token|code_verifier|client_secret|code)"(\s*):(\s*)"[^"]*")re")),
          QStringLiteral(R"re("\1"\2:\3"<secret>")re"), QLatin1String("\"")},
         {QRegularExpression(QStringLiteral(
              R"re((^|[?&\s"'])(refresh_token|access_token|id_token|code_verifier|client_secret|code)=[^&\s"'\]]+)re")),
          QStringLiteral(R"re(\1\2=<secret>)re"), QLatin1String("=")},
-        {QRegularExpression(QStringLiteral(
-             R"re(\b(refresh_token|access_token|id_token|code_verifier|client_secret)(\s*):(\s*)[^\s,;"']+)re"),
+        {QRegularExpression(
+             QStringLiteral(
+                 R"re(\b(refresh_token|access_token|id_token|code_verifier|client_secret)(\s*):(\s*)[^\s,;"']+)re"),
              QRegularExpression::CaseInsensitiveOption),
          QStringLiteral(R"re(\1\2:\3<secret>)re"), QLatin1String(":")},
         // Google's refresh tokens and authorisation codes by their prefixes.
@@ -231,8 +235,8 @@ void Diag::error(const QString &where, const std::exception &error, const QStrin
     addError(where, kindOf(error), QString::fromUtf8(error.what()), context, platformPart, stack);
 }
 
-void Diag::report(const QString &where, const QString &kind, const QString &message,
-                  const QString &stack, const QString &context)
+void Diag::report(const QString &where, const QString &kind, const QString &message, const QString &stack,
+                  const QString &context)
 {
     addError(where, kind, message, context, {}, stack);
 }
@@ -282,8 +286,8 @@ QString Diag::kindOf(const std::exception &error)
 {
     const char *mangled = typeid(error).name();
     int status = 0;
-    std::unique_ptr<char, decltype(&std::free)> demangled(
-        abi::__cxa_demangle(mangled, nullptr, nullptr, &status), &std::free);
+    std::unique_ptr<char, decltype(&std::free)> demangled(abi::__cxa_demangle(mangled, nullptr, nullptr, &status),
+                                                          &std::free);
     QString kind = QString::fromUtf8(status == 0 && demangled ? demangled.get() : mangled);
     // The log names the app's own errors as it always has, without the
     // namespace.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+
 #include <exception>
 
 namespace zelmo {
@@ -22,13 +23,13 @@ public:
 
     // "ERROR <where>: <kind>: <message>", the context, a platform error's code
     // and details, and up to 14 lines of the stack.
-    static void error(const QString &where, std::exception_ptr error,
-                      const QString &stack = {}, const QString &context = {});
-    static void error(const QString &where, const std::exception &error,
-                      const QString &stack = {}, const QString &context = {});
+    static void error(const QString &where, std::exception_ptr error, const QString &stack = {},
+                      const QString &context = {});
+    static void error(const QString &where, const std::exception &error, const QString &stack = {},
+                      const QString &context = {});
     // The same line for failures that are not exceptions (Qt's own messages).
-    static void report(const QString &where, const QString &kind, const QString &message,
-                       const QString &stack = {}, const QString &context = {});
+    static void report(const QString &where, const QString &kind, const QString &message, const QString &stack = {},
+                       const QString &context = {});
 
     // A handled problem: written the first time a tag sees a kind of error,
     // then only at its 10th, 100th and 1000th time.

@@ -18,14 +18,14 @@ QString firstCharacter(const QString &text)
 const QStringList &HabitGlyph::symbolNames()
 {
     static const QStringList names = {
-        QStringLiteral("sparkles"),      QStringLiteral("sports-court"), QStringLiteral("drop"),
-        QStringLiteral("book"),          QStringLiteral("moon-zzz"),     QStringLiteral("hare"),
-        QStringLiteral("cart"),          QStringLiteral("code"),         QStringLiteral("pencil"),
-        QStringLiteral("music-note"),    QStringLiteral("dollar-circle"), QStringLiteral("leaf-cycle"),
-        QStringLiteral("sun"),           QStringLiteral("heart"),        QStringLiteral("light-bulb"),
-        QStringLiteral("paintbrush"),    QStringLiteral("globe"),        QStringLiteral("capsule"),
-        QStringLiteral("book-circle"),   QStringLiteral("tree"),         QStringLiteral("bolt"),
-        QStringLiteral("cross-circle"),  QStringLiteral("phone"),        QStringLiteral("magic-wand"),
+        QStringLiteral("sparkles"),     QStringLiteral("sports-court"),  QStringLiteral("drop"),
+        QStringLiteral("book"),         QStringLiteral("moon-zzz"),      QStringLiteral("hare"),
+        QStringLiteral("cart"),         QStringLiteral("code"),          QStringLiteral("pencil"),
+        QStringLiteral("music-note"),   QStringLiteral("dollar-circle"), QStringLiteral("leaf-cycle"),
+        QStringLiteral("sun"),          QStringLiteral("heart"),         QStringLiteral("light-bulb"),
+        QStringLiteral("paintbrush"),   QStringLiteral("globe"),         QStringLiteral("capsule"),
+        QStringLiteral("book-circle"),  QStringLiteral("tree"),          QStringLiteral("bolt"),
+        QStringLiteral("cross-circle"), QStringLiteral("phone"),         QStringLiteral("magic-wand"),
     };
     return names;
 }

@@ -31,14 +31,29 @@ void JsonWriter::appendString(QByteArray &out, const QString &text)
         flush(i);
         runStart = i + 1;
         switch (c) {
-        case u'"': out += "\\\""; break;
-        case u'\\': out += "\\\\"; break;
-        case u'\b': out += "\\b"; break;
-        case u'\f': out += "\\f"; break;
-        case u'\n': out += "\\n"; break;
-        case u'\r': out += "\\r"; break;
-        case u'\t': out += "\\t"; break;
-        default: out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0');
+        case u'"':
+            out += "\\\"";
+            break;
+        case u'\\':
+            out += "\\\\";
+            break;
+        case u'\b':
+            out += "\\b";
+            break;
+        case u'\f':
+            out += "\\f";
+            break;
+        case u'\n':
+            out += "\\n";
+            break;
+        case u'\r':
+            out += "\\r";
+            break;
+        case u'\t':
+            out += "\\t";
+            break;
+        default:
+            out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0');
         }
     }
     flush(text.size());
@@ -86,8 +101,7 @@ void JsonWriter::append(QByteArray &out, const QVariant &value)
     case QMetaType::Float: {
         const double d = value.toDouble();
         // JSON has no infinities or NaN.
-        out += std::isfinite(d) ? QString::number(d, 'g', QLocale::FloatingPointShortest).toUtf8()
-                                : QByteArray("null");
+        out += std::isfinite(d) ? QString::number(d, 'g', QLocale::FloatingPointShortest).toUtf8() : QByteArray("null");
         return;
     }
     case QMetaType::QVariantList:

@@ -9,7 +9,9 @@ namespace zelmo {
 class PlatformError : public AppError {
 public:
     PlatformError(const QString &message, const QString &code, const QString &details = {})
-        : AppError(message), m_code(code), m_details(details) {}
+        : AppError(message), m_code(code), m_details(details)
+    {
+    }
 
     QString code() const { return m_code; }
     QString details() const { return m_details; }

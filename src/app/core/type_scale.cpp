@@ -70,13 +70,20 @@ TypeScale TypeScale::build(const QColor &onSurface)
     const char *display = displayFamily;
     TypeScale scale;
     scale.m_styles = {
-        ts(700, 48, -1.2, onSurface, display, 1.05), ts(700, 40, -0.9, onSurface, display, 1.08),
-        ts(700, 34, -0.7, onSurface, display, 1.10), ts(700, 34, -0.7, onSurface, display, 1.12),
-        ts(700, 28, -0.5, onSurface, display, 1.15), ts(600, 22, -0.3, onSurface, display, 1.20),
-        ts(600, 20, -0.3, onSurface, display, 1.25), ts(600, 17, -0.4, onSurface, nullptr, 1.30),
-        ts(600, 15, -0.2, onSurface, nullptr, 1.30), ts(400, 17, -0.4, onSurface, nullptr, 1.30),
-        ts(400, 15, -0.2, onSurface, nullptr, 1.33), ts(400, 13, -0.1, onSurface, nullptr, 1.30),
-        ts(500, 15, -0.2, onSurface),                ts(500, 13, -0.1, onSurface),
+        ts(700, 48, -1.2, onSurface, display, 1.05),
+        ts(700, 40, -0.9, onSurface, display, 1.08),
+        ts(700, 34, -0.7, onSurface, display, 1.10),
+        ts(700, 34, -0.7, onSurface, display, 1.12),
+        ts(700, 28, -0.5, onSurface, display, 1.15),
+        ts(600, 22, -0.3, onSurface, display, 1.20),
+        ts(600, 20, -0.3, onSurface, display, 1.25),
+        ts(600, 17, -0.4, onSurface, nullptr, 1.30),
+        ts(600, 15, -0.2, onSurface, nullptr, 1.30),
+        ts(400, 17, -0.4, onSurface, nullptr, 1.30),
+        ts(400, 15, -0.2, onSurface, nullptr, 1.33),
+        ts(400, 13, -0.1, onSurface, nullptr, 1.30),
+        ts(500, 15, -0.2, onSurface),
+        ts(500, 13, -0.1, onSurface),
         ts(500, 11, 0.1, onSurface),
     };
     return scale;

@@ -52,8 +52,8 @@ qint64 ZipReader::checkedSize(qint64 index) const
 {
     zip_stat_t stat;
     zip_stat_init(&stat);
-    if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0
-        || !(stat.valid & ZIP_STAT_SIZE) || !(stat.valid & ZIP_STAT_COMP_SIZE))
+    if (zip_stat_index(m_archive.get(), zip_uint64_t(index), 0, &stat) != 0 || !(stat.valid & ZIP_STAT_SIZE) ||
+        !(stat.valid & ZIP_STAT_COMP_SIZE))
         throw FormatError(QStringLiteral("A damaged zip entry"));
     const qint64 size = qint64(stat.size);
     const qint64 packed = qint64(stat.comp_size);

@@ -61,7 +61,8 @@ Row BackupFile::rowFrom(const QJsonObject &object)
             break;
         default: {
             // Nested values are not columns of ours; keep them as their text.
-            const QJsonDocument nested = value.isArray() ? QJsonDocument(value.toArray()) : QJsonDocument(value.toObject());
+            const QJsonDocument nested = value.isArray() ? QJsonDocument(value.toArray())
+                                                         : QJsonDocument(value.toObject());
             row.insert(it.key(), QString::fromUtf8(nested.toJson(QJsonDocument::Compact)));
         }
         }

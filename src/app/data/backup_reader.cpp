@@ -158,7 +158,8 @@ void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folder
 void BackupReader::writeRecords(SqlConnection &tx, const Plan &plan)
 {
     for (const auto &[table, n] : plan.marks)
-        tx.execute(QStringLiteral("UPDATE %1 SET del=1, ts=?, sq=?, src='' WHERE del=0").arg(SqlConnection::quoted(table)),
+        tx.execute(QStringLiteral("UPDATE %1 SET del=1, ts=?, sq=?, src='' WHERE del=0")
+                       .arg(SqlConnection::quoted(table)),
                    {plan.now, n});
     for (const auto &[table, rows] : plan.tables)
         for (const Row &row : rows)

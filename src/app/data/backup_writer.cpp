@@ -26,7 +26,8 @@ QList<std::pair<QString, Rows>> BackupWriter::readTables(SqlConnection &c)
 {
     QList<std::pair<QString, Rows>> tables;
     for (const SyncTable &table : SyncTable::backup())
-        tables.append({table.name, c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table.name)))});
+        tables.append({table.name,
+                       c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table.name)))});
     return tables;
 }
 

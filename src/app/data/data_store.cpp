@@ -84,8 +84,8 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
             qint64 highest = 0;
             for (const SyncTable &table : SyncTable::all()) {
                 known.insert(table.name, c.columnsOf(table.name));
-                const Rows rows = c.query(QStringLiteral("SELECT MAX(sq) AS m FROM %1")
-                                              .arg(SqlConnection::quoted(table.name)));
+                const Rows rows = c.query(
+                    QStringLiteral("SELECT MAX(sq) AS m FROM %1").arg(SqlConnection::quoted(table.name)));
                 highest = std::max(highest, rows.value(0).value(QStringLiteral("m")).toLongLong());
             }
             return std::make_tuple(known, highest);
@@ -277,8 +277,8 @@ QCoro::Task<qint64> DataStore::localChangeSeq()
     return db().run([](SqlConnection &c) {
         qint64 highest = 0;
         for (const SyncTable &table : SyncTable::all()) {
-            const Rows rows = c.query(QStringLiteral("SELECT MAX(sq) AS m FROM %1 WHERE src=''")
-                                          .arg(SqlConnection::quoted(table.name)));
+            const Rows rows = c.query(
+                QStringLiteral("SELECT MAX(sq) AS m FROM %1 WHERE src=''").arg(SqlConnection::quoted(table.name)));
             highest = std::max(highest, rows.value(0).value(QStringLiteral("m")).toLongLong());
         }
         return highest;

@@ -2,9 +2,9 @@
 
 #include "core/change_set.h"
 #include "core/clock.h"
+#include "core/deletion.h"
 #include "core/row.h"
 #include "data/database.h"
-#include "core/deletion.h"
 #include "data/note.h"
 #include "data/record_list.h"
 #include "data/schema.h"

@@ -6,10 +6,7 @@ namespace zelmo {
 
 using namespace RecordText;
 
-Habit::Habit(const QString &id, const QString &name)
-    : id(id), name(name), created(QDateTime::currentDateTime())
-{
-}
+Habit::Habit(const QString &id, const QString &name) : id(id), name(name), created(QDateTime::currentDateTime()) {}
 
 bool Habit::scheduledOn(const QDate &day) const
 {

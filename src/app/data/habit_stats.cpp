@@ -43,8 +43,7 @@ QDate dateOfKey(const QString &key)
 // rate is a lookup.
 class HabitDays {
 public:
-    HabitDays(const Habit &habit, const HabitLog &log, const QDate &today, int weekStart)
-        : m_habit(habit)
+    HabitDays(const Habit &habit, const HabitLog &log, const QDate &today, int weekStart) : m_habit(habit)
     {
         const qint64 todayJd = today.toJulianDay();
         m_start = todayJd;
@@ -193,8 +192,7 @@ int HabitStats::doneInWeek(const Habit &habit, const HabitLog &log, const QDate 
     return count;
 }
 
-double HabitStats::rate(const Habit &habit, const HabitLog &log, const QDate &from, const QDate &to,
-                        const QDate &today)
+double HabitStats::rate(const Habit &habit, const HabitLog &log, const QDate &from, const QDate &to, const QDate &today)
 {
     const HabitDays days(habit, log, today, 1);
     return rateOf(habit, days, from.toJulianDay(), to.toJulianDay(), today.toJulianDay());

@@ -35,8 +35,7 @@ struct HabitStats {
 
     // The completion rate (0 to 1) from one day to another, both included.
     // Today counts only once it is done; days before the start do not count.
-    static double rate(const Habit &habit, const HabitLog &log, const QDate &from, const QDate &to,
-                       const QDate &today);
+    static double rate(const Habit &habit, const HabitLog &log, const QDate &from, const QDate &to, const QDate &today);
 
     // The earlier of the creation day and the earliest logged day.
     static QDate startDay(const Habit &habit, const HabitLog &log);

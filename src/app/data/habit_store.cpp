@@ -66,7 +66,8 @@ QCoro::Task<> HabitStore::load()
     QPointer<HabitStore> self(this);
     auto read = [](SqlConnection &c) {
         return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits)),
-                               c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs)));
+                               c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0")
+                                           .arg(Tables::habitLogs)));
     };
     const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
     if (!self)
@@ -124,7 +125,8 @@ QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
     const QString id = habit->id;
     const QString key = dayKey(day);
     if (value > 0) {
-        const Row row{{QStringLiteral("habit_id"), id}, {QStringLiteral("day"), key},
+        const Row row{{QStringLiteral("habit_id"), id},
+                      {QStringLiteral("day"), key},
                       {QStringLiteral("value"), qint64(value)}};
         co_await m_data.put(kLogs, row);
     } else {

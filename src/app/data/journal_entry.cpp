@@ -51,10 +51,7 @@ std::optional<double> realFrom(const Row &row, const QString &key)
 
 } // namespace
 
-JournalEntry::JournalEntry(const QString &id)
-    : id(id), date(QDateTime::currentDateTime()), created(date)
-{
-}
+JournalEntry::JournalEntry(const QString &id) : id(id), date(QDateTime::currentDateTime()), created(date) {}
 
 Row JournalEntry::toMap() const
 {

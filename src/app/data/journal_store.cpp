@@ -28,8 +28,8 @@ bool passes(const JournalEntry &entry, const QString &filter)
 {
     if (filter == QLatin1String("bookmarked"))
         return entry.bookmarked;
-    if (filter == QLatin1String("photo") || filter == QLatin1String("video") || filter == QLatin1String("audio")
-        || filter == QLatin1String("drawing"))
+    if (filter == QLatin1String("photo") || filter == QLatin1String("video") || filter == QLatin1String("audio") ||
+        filter == QLatin1String("drawing"))
         return entry.has(filter);
     if (filter == QLatin1String("places"))
         return !entry.place.isEmpty() || entry.lat.has_value();
@@ -93,7 +93,9 @@ QDate JournalStore::today() const
 QCoro::Task<> JournalStore::load()
 {
     QPointer<JournalStore> self(this);
-    auto read = [](SqlConnection &c) { return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries)); };
+    auto read = [](SqlConnection &c) {
+        return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries));
+    };
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;

@@ -5,8 +5,8 @@
 #include "core/local_time.h"
 #include "core/money_text.h"
 #include "core/state_error.h"
-#include "data/data_store.h"
 #include "data/calendar_settings.h"
+#include "data/data_store.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -134,7 +134,8 @@ QCoro::Task<> MoneyStore::load()
     auto read = [](SqlConnection &c) {
         return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenseCats)),
                                c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenses)),
-                               c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)),
+                               c.query(
+                                   QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)),
                                c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::recurring)));
     };
     const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
@@ -499,11 +500,11 @@ QString MoneyStore::toCsv(const QList<ExpensePtr> &entries) const
     for (const ExpensePtr &expense : entries) {
         // A bare method holding a separator would shift the columns after it.
         const QString &method = expense->method;
-        const bool quoteMethod = method.contains(QLatin1Char(',')) || method.contains(QLatin1Char('"'))
-            || method.contains(QLatin1Char('\n')) || method.contains(QLatin1Char('\r'));
-        out += dayKey(expense->date) + QLatin1Char(',') + expense->kind + QLatin1Char(',')
-            + quoted(labelOf(*expense)) + QLatin1Char(',') + amountText(expense->amount) + QLatin1Char(',')
-            + (quoteMethod ? quoted(method) : method) + QLatin1Char(',') + quoted(expense->note) + QLatin1Char('\n');
+        const bool quoteMethod = method.contains(QLatin1Char(',')) || method.contains(QLatin1Char('"')) ||
+                                 method.contains(QLatin1Char('\n')) || method.contains(QLatin1Char('\r'));
+        out += dayKey(expense->date) + QLatin1Char(',') + expense->kind + QLatin1Char(',') + quoted(labelOf(*expense)) +
+               QLatin1Char(',') + amountText(expense->amount) + QLatin1Char(',') +
+               (quoteMethod ? quoted(method) : method) + QLatin1Char(',') + quoted(expense->note) + QLatin1Char('\n');
     }
     return out;
 }

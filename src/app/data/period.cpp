@@ -12,12 +12,18 @@ const QList<Period> &allPeriods()
 QString periodText(Period period)
 {
     switch (period) {
-    case Period::today: return QStringLiteral("Period.today");
-    case Period::week: return QStringLiteral("Period.week");
-    case Period::month: return QStringLiteral("Period.month");
-    case Period::year: return QStringLiteral("Period.year");
-    case Period::all: return QStringLiteral("Period.all");
-    case Period::custom: return QStringLiteral("Period.custom");
+    case Period::today:
+        return QStringLiteral("Period.today");
+    case Period::week:
+        return QStringLiteral("Period.week");
+    case Period::month:
+        return QStringLiteral("Period.month");
+    case Period::year:
+        return QStringLiteral("Period.year");
+    case Period::all:
+        return QStringLiteral("Period.all");
+    case Period::custom:
+        return QStringLiteral("Period.custom");
     }
     return {};
 }

@@ -17,9 +17,15 @@ QString tagsText(const QStringList &tags);
 
 // Epoch milliseconds read back as a local date-time.
 QDateTime timeFrom(qint64 ms);
-inline qint64 msOf(const QDateTime &time) { return time.toMSecsSinceEpoch(); }
+inline qint64 msOf(const QDateTime &time)
+{
+    return time.toMSecsSinceEpoch();
+}
 
-inline qint64 flagValue(bool on) { return on ? 1 : 0; }
+inline qint64 flagValue(bool on)
+{
+    return on ? 1 : 0;
+}
 
 } // namespace RecordText
 

@@ -37,7 +37,7 @@ public:
     QString method = QStringLiteral("Cash");
     QString note;
     QString freq = QStringLiteral("monthly"); // "daily", "weekly", "monthly" or "yearly"
-    QDateTime next;                          // the next occurrence still to be booked
+    QDateTime next;                           // the next occurrence still to be booked
     bool active = true;
 };
 

@@ -16,9 +16,8 @@ namespace zelmo {
 
 namespace {
 
-const char *const kChangeColumns =
-    "ts INTEGER NOT NULL DEFAULT 0, del INTEGER NOT NULL DEFAULT 0, "
-    "sq INTEGER NOT NULL DEFAULT 0, src TEXT NOT NULL DEFAULT ''";
+const char *const kChangeColumns = "ts INTEGER NOT NULL DEFAULT 0, del INTEGER NOT NULL DEFAULT 0, "
+                                   "sq INTEGER NOT NULL DEFAULT 0, src TEXT NOT NULL DEFAULT ''";
 
 // The change columns by name, with what ALTER TABLE adds for each.
 const QList<std::pair<QString, QString>> &changeColumnDefinitions()
@@ -36,8 +35,8 @@ void createTable(SqlConnection &c, QLatin1StringView name, const char *columns, 
                  bool ifNotExists = false)
 {
     QString sql = QStringLiteral("CREATE TABLE %1%2 (%3, %4")
-                      .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(),
-                           name, QLatin1String(columns), QLatin1String(kChangeColumns));
+                      .arg(ifNotExists ? QStringLiteral("IF NOT EXISTS ") : QString(), name, QLatin1String(columns),
+                           QLatin1String(kChangeColumns));
     if (tail)
         sql += QStringLiteral(", ") + QLatin1String(tail);
     c.execute(sql + QLatin1Char(')'));
@@ -52,25 +51,19 @@ struct DefaultCategory {
 };
 
 constexpr DefaultCategory kDefaultCategories[] = {
-    {"food", "Food", 0, 3, "expense"},
-    {"transport", "Transport", 1, 6, "expense"},
-    {"bills", "Bills", 2, 8, "expense"},
-    {"shopping", "Shopping", 3, 2, "expense"},
-    {"health", "Health", 4, 5, "expense"},
-    {"fun", "Fun", 5, 4, "expense"},
-    {"other", "Other", 6, 9, "expense"},
-    {"salary", "Salary", 7, 5, "income"},
-    {"gift", "Gift", 8, 2, "income"},
-    {"other_income", "Other income", 6, 1, "income"},
+    {"food", "Food", 0, 3, "expense"},     {"transport", "Transport", 1, 6, "expense"},
+    {"bills", "Bills", 2, 8, "expense"},   {"shopping", "Shopping", 3, 2, "expense"},
+    {"health", "Health", 4, 5, "expense"}, {"fun", "Fun", 5, 4, "expense"},
+    {"other", "Other", 6, 9, "expense"},   {"salary", "Salary", 7, 5, "income"},
+    {"gift", "Gift", 8, 2, "income"},      {"other_income", "Other income", 6, 1, "income"},
 };
 
 // The nine tables that versions before 3 had without change columns.
 const QStringList &stampedTables()
 {
     static const QStringList tables = {
-        Tables::tasks, Tables::notes, Tables::files,
-        Tables::habits, Tables::habitLogs, Tables::expenseCats,
-        Tables::expenses, Tables::budgets, Tables::recurring,
+        Tables::tasks,       Tables::notes,    Tables::files,   Tables::habits,    Tables::habitLogs,
+        Tables::expenseCats, Tables::expenses, Tables::budgets, Tables::recurring,
     };
     return tables;
 }
@@ -188,7 +181,8 @@ void Schema::createExtraTables(SqlConnection &c)
     createTable(c, Tables::recurring,
                 "id TEXT PRIMARY KEY, amount REAL, kind TEXT, category TEXT, method TEXT, note TEXT, "
                 "freq TEXT, next INTEGER, active INTEGER");
-    const QString insert = QStringLiteral("INSERT INTO %1 (id, name, icon, color, kind) VALUES (?, ?, ?, ?, ?)").arg(Tables::expenseCats);
+    const QString insert =
+        QStringLiteral("INSERT INTO %1 (id, name, icon, color, kind) VALUES (?, ?, ?, ?, ?)").arg(Tables::expenseCats);
     for (const DefaultCategory &cat : kDefaultCategories)
         c.execute(insert, {QString::fromLatin1(cat.id), QString::fromLatin1(cat.name), cat.icon, cat.color,
                            QString::fromLatin1(cat.kind)});
@@ -214,7 +208,8 @@ void Schema::upgrade(SqlConnection &c, int v, qint64 nowMs)
     if (v < 5)
         createJournal(c);
     if (v >= 2 && v <= 3)
-        c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN customName TEXT NOT NULL DEFAULT ''").arg(Tables::expenses));
+        c.execute(
+            QStringLiteral("ALTER TABLE %1 ADD COLUMN customName TEXT NOT NULL DEFAULT ''").arg(Tables::expenses));
     if (v >= 2 && v <= 5 && !c.columnsOf(Tables::expenses).contains(QLatin1String("auto")))
         c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN auto INTEGER NOT NULL DEFAULT 0").arg(Tables::expenses));
     if (v < 3) {
@@ -223,7 +218,8 @@ void Schema::upgrade(SqlConnection &c, int v, qint64 nowMs)
             const QStringList existing = c.columnsOf(table);
             for (const auto &[column, definition] : changeColumnDefinitions())
                 if (!existing.contains(column))
-                    c.execute(QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(SqlConnection::quoted(table), definition));
+                    c.execute(
+                        QStringLiteral("ALTER TABLE %1 ADD COLUMN %2").arg(SqlConnection::quoted(table), definition));
             c.execute(QStringLiteral("UPDATE %1 SET ts=?, sq=1").arg(SqlConnection::quoted(table)), {nowMs});
         }
     }

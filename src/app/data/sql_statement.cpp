@@ -40,8 +40,8 @@ QVariant columnValue(sqlite3_stmt *stmt, int i)
 SqlStatement::SqlStatement(sqlite3 *db, const QString &sql) : m_db(db), m_sql(sql)
 {
     const QByteArray utf8 = sql.toUtf8();
-    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT,
-                                      &m_stmt, nullptr);
+    const int rc = sqlite3_prepare_v3(db, utf8.constData(), int(utf8.size()), SQLITE_PREPARE_PERSISTENT, &m_stmt,
+                                      nullptr);
     if (rc != SQLITE_OK) {
         sqlite3_finalize(m_stmt);
         m_stmt = nullptr;
@@ -96,14 +96,15 @@ void SqlStatement::bind(int index, const QVariant &value)
         return;
     case QMetaType::QByteArray: {
         const QByteArray bytes = value.toByteArray();
-        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()),
-                                  SQLITE_TRANSIENT));
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
         return;
     }
     default: {
         // Texts are bound as UTF-16 straight from the QString's buffer.
         const QString text = value.toString();
-        check(sqlite3_bind_text16(m_stmt, index, text.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(text.utf16()),
+        check(sqlite3_bind_text16(m_stmt, index,
+                                  text.isNull() ? static_cast<const void *>(u"")
+                                                : static_cast<const void *>(text.utf16()),
                                   int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
         return;
     }

@@ -39,10 +39,7 @@ QString checklistText(const QList<ChecklistItem> &items)
 
 } // namespace
 
-Task::Task(const QString &id, const QString &title)
-    : id(id), title(title), created(QDateTime::currentDateTime())
-{
-}
+Task::Task(const QString &id, const QString &title) : id(id), title(title), created(QDateTime::currentDateTime()) {}
 
 Row Task::toMap() const
 {
@@ -75,8 +72,8 @@ Task Task::fromMap(const Row &row)
     task.remind = row.flag(QStringLiteral("remind"));
     task.notified = row.flag(QStringLiteral("notified"));
     task.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
-    const QString checklist = row.hasValue(QStringLiteral("checklist"))
-        ? row.text(QStringLiteral("checklist")) : QStringLiteral("[]");
+    const QString checklist = row.hasValue(QStringLiteral("checklist")) ? row.text(QStringLiteral("checklist"))
+                                                                        : QStringLiteral("[]");
     task.checklist = checklistFrom(checklist);
     return task;
 }
@@ -84,20 +81,28 @@ Task Task::fromMap(const Row &row)
 QString Task::priorityLabel(int code)
 {
     switch (code) {
-    case High: return QStringLiteral("High");
-    case Medium: return QStringLiteral("Med");
-    case Low: return QStringLiteral("Low");
-    default: return QStringLiteral("None");
+    case High:
+        return QStringLiteral("High");
+    case Medium:
+        return QStringLiteral("Med");
+    case Low:
+        return QStringLiteral("Low");
+    default:
+        return QStringLiteral("None");
     }
 }
 
 int Task::priorityRank(int code)
 {
     switch (code) {
-    case High: return 3;
-    case Medium: return 2;
-    case Low: return 1;
-    default: return 0;
+    case High:
+        return 3;
+    case Medium:
+        return 2;
+    case Low:
+        return 1;
+    default:
+        return 0;
     }
 }
 

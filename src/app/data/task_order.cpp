@@ -13,11 +13,8 @@ struct OrderText {
 };
 
 constexpr OrderText kTexts[] = {
-    {"time", "Time due", "Time"},
-    {"priority", "Priority", "Priority"},
-    {"newest", "Newest added", "Newest"},
-    {"oldest", "Oldest added", "Oldest"},
-    {"name", "Name, A to Z", "Name"},
+    {"time", "Time due", "Time"},         {"priority", "Priority", "Priority"}, {"newest", "Newest added", "Newest"},
+    {"oldest", "Oldest added", "Oldest"}, {"name", "Name, A to Z", "Name"},
 };
 
 // Negative when a goes first, positive when b does, 0 when they tie.

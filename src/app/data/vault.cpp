@@ -20,8 +20,8 @@ namespace {
 
 const QString kJournalFolder = QStringLiteral(".journal");
 
-VaultFilePtr recordFor(Clock &clock, const QString &id, const QString &name, const QString &path,
-                       const QString &folder, qint64 size)
+VaultFilePtr recordFor(Clock &clock, const QString &id, const QString &name, const QString &path, const QString &folder,
+                       qint64 size)
 {
     auto file = std::make_shared<VaultFile>(id, name, path, folder, size);
     file->created = clock.now();
@@ -49,8 +49,7 @@ void Vault::emptyUndoDir()
 {
     QDir undo(undoDir());
     if (undo.exists() && !undo.removeRecursively())
-        Diag::quiet(LogTags::undoFolder,
-                    AppError(QStringLiteral("Cannot empty the undo folder %1").arg(undo.path())));
+        Diag::quiet(LogTags::undoFolder, AppError(QStringLiteral("Cannot empty the undo folder %1").arg(undo.path())));
 }
 
 QCoro::Task<> Vault::addFiles(QStringList paths, QString folder)

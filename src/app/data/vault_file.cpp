@@ -6,8 +6,7 @@ namespace zelmo {
 
 using namespace RecordText;
 
-VaultFile::VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder,
-                     qint64 size)
+VaultFile::VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder, qint64 size)
     : id(id), name(name), path(path), folder(folder), size(size), created(QDateTime::currentDateTime())
 {
 }
@@ -27,9 +26,8 @@ Row VaultFile::toMap() const
 
 VaultFile VaultFile::fromMap(const Row &row)
 {
-    VaultFile file(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")),
-                   row.text(QStringLiteral("path")), row.optionalText(QStringLiteral("folder")),
-                   row.integer(QStringLiteral("size")));
+    VaultFile file(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")), row.text(QStringLiteral("path")),
+                   row.optionalText(QStringLiteral("folder")), row.integer(QStringLiteral("size")));
     file.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
     file.created = timeFrom(row.integer(QStringLiteral("created")));
     return file;

@@ -21,7 +21,9 @@ public:
     using Hook = std::function<QCoro::Task<>()>;
 
     CloudSync(GoogleAccount &account, DataStore &data, SettingsService &settings, QObject *parent = nullptr)
-        : QObject(parent), m_account(account), m_data(data), m_settings(settings) {}
+        : QObject(parent), m_account(account), m_data(data), m_settings(settings)
+    {
+    }
 
     void start() {}
     void watchApp() {}

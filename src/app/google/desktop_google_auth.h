@@ -4,7 +4,6 @@ namespace zelmo {
 
 // The browser sign-in with Google and the stored sign-in. Not built yet:
 // nothing signs in.
-class DesktopGoogleAuth {
-};
+class DesktopGoogleAuth {};
 
 } // namespace zelmo

@@ -19,8 +19,15 @@ class SheetsSync : public QObject {
 public:
     SheetsSync(GoogleAccount &account, DataStore &data, HabitStore &habits, JournalStore &journal, MoneyStore &money,
                SettingsService &settings, QObject *parent = nullptr)
-        : QObject(parent), m_account(account), m_data(data), m_habits(habits), m_journal(journal), m_money(money),
-          m_settings(settings) {}
+        : QObject(parent),
+          m_account(account),
+          m_data(data),
+          m_habits(habits),
+          m_journal(journal),
+          m_money(money),
+          m_settings(settings)
+    {
+    }
 
     QCoro::Task<> init() { co_return; }
 

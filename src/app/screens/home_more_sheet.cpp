@@ -68,8 +68,7 @@ void HomeMoreSheet::applyColours()
 bool HomeMoreSheet::event(QEvent *event)
 {
     // The tiles' token colours follow the theme.
-    if (event->type() == Look::changeEvent() || event->type() == QEvent::ParentChange ||
-        event->type() == QEvent::Show)
+    if (event->type() == Look::changeEvent() || event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         applyColours();
     return QWidget::event(event);
 }

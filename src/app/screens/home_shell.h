@@ -7,9 +7,9 @@
 #include <QPointer>
 #include <QWidget>
 
-#include <functional>
-
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 namespace zelmo {
 

@@ -9,14 +9,14 @@ std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(const QKeyEvent &eve
     return match(event.type(), event.key(), event.modifiers(), event.isAutoRepeat());
 }
 
-std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(QEvent::Type type, int key,
-                                                            Qt::KeyboardModifiers modifiers, bool autoRepeat)
+std::optional<HomeShortcuts::Shortcut> HomeShortcuts::match(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
+                                                            bool autoRepeat)
 {
     if ((type != QEvent::KeyPress && type != QEvent::ShortcutOverride) || autoRepeat)
         return std::nullopt;
     // The keypad's keys are other keys than those of the main rows.
-    const Qt::KeyboardModifiers held =
-        modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier | Qt::MetaModifier | Qt::KeypadModifier);
+    const Qt::KeyboardModifiers held = modifiers & (Qt::ControlModifier | Qt::ShiftModifier | Qt::AltModifier |
+                                                    Qt::MetaModifier | Qt::KeypadModifier);
     if (held != Qt::ControlModifier)
         return std::nullopt;
     switch (key) {

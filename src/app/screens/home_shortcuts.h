@@ -33,8 +33,7 @@ public:
     // the main row, not the keypad) with Ctrl held and neither Shift, Alt nor
     // the Windows key. A ShortcutOverride is matched like its key press.
     static std::optional<Shortcut> match(const QKeyEvent &event);
-    static std::optional<Shortcut> match(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers,
-                                         bool autoRepeat);
+    static std::optional<Shortcut> match(QEvent::Type type, int key, Qt::KeyboardModifiers modifiers, bool autoRepeat);
 };
 
 } // namespace zelmo

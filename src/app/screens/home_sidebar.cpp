@@ -6,11 +6,10 @@
 #include "widgets/animation.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
+#include "widgets/page_scroll.h"
 
 #include <QAbstractButton>
 #include <QPainter>
-#include "widgets/page_scroll.h"
-
 #include <QScrollArea>
 #include <QVBoxLayout>
 
@@ -70,8 +69,8 @@ protected:
         }
         const QColor ink = current ? look.accent() : ios.secondaryLabel;
         const qreal icon = 21;
-        Icons::paint(painter, current ? m_page.filledIcon : m_page.icon,
-                     QRectF(12, (height() - icon) / 2, icon, icon), ink);
+        Icons::paint(painter, current ? m_page.filledIcon : m_page.icon, QRectF(12, (height() - icon) / 2, icon, icon),
+                     ink);
         TextStyle style = look.style(TextRole::BodyLarge).withSize(16).withWeight(current ? 600 : 400);
         painter.setFont(look.font(style));
         painter.setPen(current ? look.accent() : look.ink(Ink::OnSurface));

@@ -8,11 +8,10 @@
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
 #include "widgets/page_app_bar.h"
+#include "widgets/page_scroll.h"
 #include "widgets/text_view.h"
 
 #include <QPainter>
-#include "widgets/page_scroll.h"
-
 #include <QScrollArea>
 #include <QVBoxLayout>
 

@@ -1,9 +1,8 @@
 #include "screens/license_text_page.h"
 
 #include "widgets/page_app_bar.h"
-#include "widgets/text_view.h"
-
 #include "widgets/page_scroll.h"
+#include "widgets/text_view.h"
 
 #include <QScrollArea>
 #include <QVBoxLayout>
@@ -44,7 +43,6 @@ LicenseTextPage::LicenseTextPage(const QString &package, const QStringList &text
     column->setAutoFillBackground(false);
     layout->addWidget(scroll, 1);
 }
-
 
 QStringList LicenseTextPage::blocksOf(const QString &text)
 {

@@ -6,9 +6,9 @@
 #include <QStringList>
 #include <QWidget>
 
-#include <optional>
-
 #include <qcoro/qcorotask.h>
+
+#include <optional>
 
 namespace zelmo {
 
@@ -34,8 +34,7 @@ public:
     // Opens the page from a control's window: a form sheet on a wide window,
     // a full page otherwise. Completes with the ids of the tasks added, in
     // line order; empty when it was left without adding.
-    static QCoro::Task<QStringList> show(QWidget *context, PageContext pages,
-                                         std::optional<QDate> day = std::nullopt);
+    static QCoro::Task<QStringList> show(QWidget *context, PageContext pages, std::optional<QDate> day = std::nullopt);
 
 Q_SIGNALS:
     void closeRequested();
@@ -48,7 +47,7 @@ private:
 };
 
 inline QCoro::Task<QStringList> showNewTasks(QWidget *context, PageContext pages,
-                                            std::optional<QDate> day = std::nullopt)
+                                             std::optional<QDate> day = std::nullopt)
 {
     return NewTasksScreen::show(context, std::move(pages), day);
 }

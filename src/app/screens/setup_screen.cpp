@@ -54,8 +54,10 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
     // refreshOn.
     refreshOn(&settings, &SettingsService::changed);
     connect(m_name, &QLineEdit::textChanged, this, &SetupScreen::refresh);
-    connect(m_name, &QLineEdit::returnPressed, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
-    connect(m_continue, &QAbstractButton::clicked, this, [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
+    connect(m_name, &QLineEdit::returnPressed, this,
+            [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
+    connect(m_continue, &QAbstractButton::clicked, this,
+            [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
     connect(m_phone, &QAbstractButton::clicked, this, &SetupScreen::openPhoneSetup);
     if (m_name->text().isEmpty())
         QTimer::singleShot(0, m_name, qOverload<>(&QWidget::setFocus));

@@ -24,7 +24,9 @@ class ComputerUpdate : public QObject {
     Q_OBJECT
 public:
     explicit ComputerUpdate(SettingsService &settings, QObject *parent = nullptr)
-        : QObject(parent), m_settings(settings) {}
+        : QObject(parent), m_settings(settings)
+    {
+    }
 
     void start() {}
     QCoro::Task<bool> check() { co_return false; }

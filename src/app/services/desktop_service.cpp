@@ -113,8 +113,8 @@ QCoro::Task<> DesktopService::rebuildTrayMenu()
 QString DesktopService::autostartPath()
 {
     const QString config = QStandardPaths::writableLocation(QStandardPaths::GenericConfigLocation);
-    return QDir(config).filePath(QStringLiteral("autostart/") + QCoreApplication::applicationName()
-                                 + QStringLiteral(".desktop"));
+    return QDir(config).filePath(QStringLiteral("autostart/") + QCoreApplication::applicationName() +
+                                 QStringLiteral(".desktop"));
 }
 
 QCoro::Task<> DesktopService::applyStartup()

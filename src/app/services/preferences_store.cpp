@@ -23,10 +23,14 @@ constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner
 QJsonValue toJson(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool();
-    case QMetaType::LongLong: return value.toLongLong();
-    case QMetaType::QString: return value.toString();
-    default: return QJsonArray::fromStringList(value.toStringList());
+    case QMetaType::Bool:
+        return value.toBool();
+    case QMetaType::LongLong:
+        return value.toLongLong();
+    case QMetaType::QString:
+        return value.toString();
+    default:
+        return QJsonArray::fromStringList(value.toStringList());
     }
 }
 
@@ -123,8 +127,8 @@ QMap<QString, QVariant> PreferencesStore::readFile(const QString &path)
             values.insert(it.key(), value);
         else
             Diag::quiet(QStringLiteral("services/preferences_store:kind"),
-                        FormatError(QStringLiteral("The setting \"%1\" holds a kind of value that is not kept")
-                                        .arg(it.key())));
+                        FormatError(
+                            QStringLiteral("The setting \"%1\" holds a kind of value that is not kept").arg(it.key())));
     }
     return values;
 }

@@ -19,7 +19,9 @@ class ReminderService {
 public:
     ReminderService(DataStore &data, HabitStore &habits, MoneyStore &money, SettingsService &settings,
                     DesktopService &desktop)
-        : m_data(data), m_habits(habits), m_money(money), m_settings(settings), m_desktop(desktop) {}
+        : m_data(data), m_habits(habits), m_money(money), m_settings(settings), m_desktop(desktop)
+    {
+    }
 
     void setJournalStore(JournalStore *journal) { m_journal = journal; }
     void setSoundService(SoundService *sound) { m_sound = sound; }

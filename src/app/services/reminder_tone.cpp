@@ -10,12 +10,8 @@ struct ToneText {
 };
 
 constexpr ToneText kTones[] = {
-    {"carme", "Carme"},
-    {"rhea", "Rhea"},
-    {"iapetus", "Iapetus"},
-    {"tethys", "Tethys"},
-    {"bellDing", "Bell ding"},
-    {"upChime", "Up chime"},
+    {"carme", "Carme"},   {"rhea", "Rhea"},          {"iapetus", "Iapetus"},
+    {"tethys", "Tethys"}, {"bellDing", "Bell ding"}, {"upChime", "Up chime"},
 };
 
 } // namespace

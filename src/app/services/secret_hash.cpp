@@ -38,14 +38,14 @@ QString SecretHash::hash(const QString &secret, const QString &salt)
     unsigned char digest[32];
     unsigned int size = 0;
     const QByteArray first = (salt + QLatin1Char(':') + secret).toUtf8();
-    if (EVP_DigestInit_ex2(ctx.get(), md.get(), nullptr) != 1
-        || EVP_DigestUpdate(ctx.get(), first.constData(), size_t(first.size())) != 1
-        || EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1 || size != sizeof digest)
+    if (EVP_DigestInit_ex2(ctx.get(), md.get(), nullptr) != 1 ||
+        EVP_DigestUpdate(ctx.get(), first.constData(), size_t(first.size())) != 1 ||
+        EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1 || size != sizeof digest)
         fail("first round");
     for (int round = 1; round < kRounds; ++round) {
-        if (EVP_DigestInit_ex2(ctx.get(), md.get(), nullptr) != 1
-            || EVP_DigestUpdate(ctx.get(), digest, sizeof digest) != 1
-            || EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1)
+        if (EVP_DigestInit_ex2(ctx.get(), md.get(), nullptr) != 1 ||
+            EVP_DigestUpdate(ctx.get(), digest, sizeof digest) != 1 ||
+            EVP_DigestFinal_ex(ctx.get(), digest, &size) != 1)
             fail("round");
     }
     const QByteArray out(reinterpret_cast<const char *>(digest), sizeof digest);

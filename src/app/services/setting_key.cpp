@@ -11,10 +11,14 @@ namespace {
 int storedType(SettingKey::Kind kind)
 {
     switch (kind) {
-    case SettingKey::Kind::Bool: return QMetaType::Bool;
-    case SettingKey::Kind::Number: return QMetaType::LongLong;
-    case SettingKey::Kind::TextList: return QMetaType::QStringList;
-    case SettingKey::Kind::Text: break;
+    case SettingKey::Kind::Bool:
+        return QMetaType::Bool;
+    case SettingKey::Kind::Number:
+        return QMetaType::LongLong;
+    case SettingKey::Kind::TextList:
+        return QMetaType::QStringList;
+    case SettingKey::Kind::Text:
+        break;
     }
     return QMetaType::QString;
 }

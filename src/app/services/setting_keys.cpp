@@ -27,8 +27,8 @@ SettingKey flagKey(QLatin1String name, Class keyClass, QVariant fallback = false
     return {QString(name), Kind::Bool, keyClass, std::move(fallback)};
 }
 
-SettingKey numberKey(QLatin1String name, Class keyClass, QVariant fallback, qint64 low = kNoLow,
-                     qint64 high = kNoHigh, Outside outside = Outside::Clamped)
+SettingKey numberKey(QLatin1String name, Class keyClass, QVariant fallback, qint64 low = kNoLow, qint64 high = kNoHigh,
+                     Outside outside = Outside::Clamped)
 {
     return {QString(name), Kind::Number, keyClass, std::move(fallback), low, high, outside};
 }
@@ -43,19 +43,26 @@ QList<SettingKey> identityTable()
     using K = SettingKeys;
     const Class c = Class::Identity;
     return {
-        textKey(K::name, c), textKey(K::nickname, c), textKey(K::appName, c, QStringLiteral("Zelmo")),
+        textKey(K::name, c),
+        textKey(K::nickname, c),
+        textKey(K::appName, c, QStringLiteral("Zelmo")),
         textKey(K::callMeBy, c, QStringLiteral("nickname")),
         textKey(K::greeting, c, QStringLiteral("Good {time}, {call}")),
         textKey(K::currency, c, QStringLiteral("₹")),
         numberKey(K::weekStart, c, qint64(1), 1, 7),
         flagKey(K::setupDone, c),
-        textKey(K::pinHash, c), textKey(K::pinSalt, c),
-        textKey(K::secQ, c), textKey(K::secHint, c), textKey(K::secSalt, c), textKey(K::secHash, c),
+        textKey(K::pinHash, c),
+        textKey(K::pinSalt, c),
+        textKey(K::secQ, c),
+        textKey(K::secHint, c),
+        textKey(K::secSalt, c),
+        textKey(K::secHash, c),
         flagKey(K::journalSetup, c),
         textKey(K::journalMode, c, QStringLiteral("app")),
         // The journal's PIN pad has 4 or 6 digits.
         numberKey(K::journalPinLen, c, qint64(4), 4, 6),
-        textKey(K::journalPinHash, c), textKey(K::journalPinSalt, c),
+        textKey(K::journalPinHash, c),
+        textKey(K::journalPinSalt, c),
         numberKey(K::journalGrace, c, qint64(0), 0, 120),
         textKey(K::journalRemind, c),
     };
@@ -70,12 +77,15 @@ QList<SettingKey> syncedTable()
         numberKey(K::themeMode, c, qint64(0), 0, 2, Outside::Default),
         numberKey(K::accent, c, qint64(0), 0, Accent::palette().size() - 1),
         numberKey(K::motion, c, qint64(Motion::maxLevel), 0, Motion::maxLevel),
-        flagKey(K::rings, c, true), flagKey(K::haptics, c, true), flagKey(K::sounds, c, false),
+        flagKey(K::rings, c, true),
+        flagKey(K::haptics, c, true),
+        flagKey(K::sounds, c, false),
         flagKey(K::followups, c, true),
         numberKey(K::snooze, c, qint64(10), 1, 1440),
         textKey(K::remindTone, c, ReminderTone().name()),
         numberKey(K::autoLock, c, qint64(5), 0, 1440),
-        flagKey(K::lockOnTray, c, true), flagKey(K::hideNotif, c, false),
+        flagKey(K::lockOnTray, c, true),
+        flagKey(K::hideNotif, c, false),
     };
 }
 
@@ -85,11 +95,16 @@ QList<SettingKey> localTable()
     const Class c = Class::Local;
     return {
         numberKey(K::failed, c, qint64(0), 0, qint64(1) << 30),
-        flagKey(K::startup, c, false), flagKey(K::tray, c, true),
-        flagKey(K::bioApp, c), flagKey(K::bioJournal, c),
-        textKey(K::recap, c), textKey(K::habitSnz, c, QStringLiteral("{}")),
+        flagKey(K::startup, c, false),
+        flagKey(K::tray, c, true),
+        flagKey(K::bioApp, c),
+        flagKey(K::bioJournal, c),
+        textKey(K::recap, c),
+        textKey(K::habitSnz, c, QStringLiteral("{}")),
         {QString(K::detectIds), Kind::TextList, c, QStringList()},
-        flagKey(K::pinOffered, c), flagKey(K::tourPending, c), flagKey(K::whatsNewNav2, c),
+        flagKey(K::pinOffered, c),
+        flagKey(K::tourPending, c),
+        flagKey(K::whatsNewNav2, c),
         // Epoch milliseconds of the first start.
         numberKey(K::rateFirstSeen, c, {}),
     };
@@ -100,22 +115,42 @@ QList<SettingKey> deviceTable()
     using K = SettingKeys;
     const Class c = Class::DeviceOnly;
     return {
-        flagKey(K::exactAsked, c), flagKey(K::notifAsked, c),
+        flagKey(K::exactAsked, c),
+        flagKey(K::notifAsked, c),
         // Unset follows the platform.
         flagKey(K::textBold, c, {}),
         textKey(K::tasksOrder, c, {}),
-        textKey(K::acctEmail, c), textKey(K::acctName, c), textKey(K::acctId, c), flagKey(K::acctSkip, c),
-        flagKey(K::cloudFirst, c), numberKey(K::cloudUpSq, c, {}), numberKey(K::cloudFormat, c, {}),
-        numberKey(K::cloudLast, c, {}), numberKey(K::cloudApplied, c, {}), numberKey(K::cloudGot, c, {}),
-        flagKey(K::cloudLarge, c), textKey(K::cloudBlobs, c, {}), textKey(K::cloudSeen, c, {}),
-        textKey(K::cloudLog, c, {}), textKey(K::cloudDev, c, {}),
-        flagKey(K::gsOn, c, false), flagKey(K::gsAuto, c, true), textKey(K::gsSheet, c),
-        numberKey(K::gsRows, c, qint64(0)), numberKey(K::gsLast, c, {}), textKey(K::gsTabs, c), textKey(K::gsHash, c),
-        numberKey(K::updWebAt, c, qint64(0)), numberKey(K::updWebLater, c, qint64(0)),
+        textKey(K::acctEmail, c),
+        textKey(K::acctName, c),
+        textKey(K::acctId, c),
+        flagKey(K::acctSkip, c),
+        flagKey(K::cloudFirst, c),
+        numberKey(K::cloudUpSq, c, {}),
+        numberKey(K::cloudFormat, c, {}),
+        numberKey(K::cloudLast, c, {}),
+        numberKey(K::cloudApplied, c, {}),
+        numberKey(K::cloudGot, c, {}),
+        flagKey(K::cloudLarge, c),
+        textKey(K::cloudBlobs, c, {}),
+        textKey(K::cloudSeen, c, {}),
+        textKey(K::cloudLog, c, {}),
+        textKey(K::cloudDev, c, {}),
+        flagKey(K::gsOn, c, false),
+        flagKey(K::gsAuto, c, true),
+        textKey(K::gsSheet, c),
+        numberKey(K::gsRows, c, qint64(0)),
+        numberKey(K::gsLast, c, {}),
+        textKey(K::gsTabs, c),
+        textKey(K::gsHash, c),
+        numberKey(K::updWebAt, c, qint64(0)),
+        numberKey(K::updWebLater, c, qint64(0)),
         numberKey(K::updWebBuild, c, qint64(0)),
         numberKey(K::remLast, c, {}),
-        textKey(K::syncDev, c, {}), textKey(K::syncPeers, c, {}), textKey(K::syncDeclined, c, {}),
-        flagKey(K::syncEnabled, c), flagKey(K::syncNotify, c),
+        textKey(K::syncDev, c, {}),
+        textKey(K::syncPeers, c, {}),
+        textKey(K::syncDeclined, c, {}),
+        flagKey(K::syncEnabled, c),
+        flagKey(K::syncNotify, c),
     };
 }
 

@@ -21,8 +21,7 @@ namespace {
 
 bool isDigits(const QString &pin)
 {
-    return !pin.isEmpty()
-        && std::all_of(pin.cbegin(), pin.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
+    return !pin.isEmpty() && std::all_of(pin.cbegin(), pin.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
 }
 
 void checkPinText(const QString &pin)
@@ -171,10 +170,13 @@ QVariant SettingsService::setting(const QString &key) const
 QString SettingsService::kvText(const QVariant &value)
 {
     switch (value.typeId()) {
-    case QMetaType::Bool: return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
+    case QMetaType::Bool:
+        return value.toBool() ? QStringLiteral("true") : QStringLiteral("false");
     case QMetaType::Int:
-    case QMetaType::LongLong: return QString::number(value.toLongLong());
-    default: return value.toString();
+    case QMetaType::LongLong:
+        return QString::number(value.toLongLong());
+    default:
+        return value.toString();
     }
 }
 
@@ -272,22 +274,70 @@ QCoro::Task<> SettingsService::importAll(QVariantMap map)
 
 // --- typed reads ---------------------------------------------------------------------------
 
-QString SettingsService::name() const { return text(SettingKeys::name); }
-QString SettingsService::nickname() const { return text(SettingKeys::nickname); }
-QString SettingsService::appName() const { return text(SettingKeys::appName); }
-QString SettingsService::callMeBy() const { return text(SettingKeys::callMeBy); }
-QString SettingsService::greetingTemplate() const { return text(SettingKeys::greeting); }
-QString SettingsService::currency() const { return text(SettingKeys::currency); }
-QString SettingsService::securityQuestion() const { return text(SettingKeys::secQ); }
-QString SettingsService::securityHint() const { return text(SettingKeys::secHint); }
-QString SettingsService::journalMode() const { return text(SettingKeys::journalMode); }
-QString SettingsService::recapDone() const { return text(SettingKeys::recap); }
-QString SettingsService::acctEmail() const { return text(SettingKeys::acctEmail); }
-QString SettingsService::acctName() const { return text(SettingKeys::acctName); }
-QString SettingsService::acctId() const { return text(SettingKeys::acctId); }
-QString SettingsService::gsSheetId() const { return text(SettingKeys::gsSheet); }
-QString SettingsService::gsHash() const { return text(SettingKeys::gsHash); }
-std::optional<QString> SettingsService::taskOrder() const { return optionalText(SettingKeys::tasksOrder); }
+QString SettingsService::name() const
+{
+    return text(SettingKeys::name);
+}
+QString SettingsService::nickname() const
+{
+    return text(SettingKeys::nickname);
+}
+QString SettingsService::appName() const
+{
+    return text(SettingKeys::appName);
+}
+QString SettingsService::callMeBy() const
+{
+    return text(SettingKeys::callMeBy);
+}
+QString SettingsService::greetingTemplate() const
+{
+    return text(SettingKeys::greeting);
+}
+QString SettingsService::currency() const
+{
+    return text(SettingKeys::currency);
+}
+QString SettingsService::securityQuestion() const
+{
+    return text(SettingKeys::secQ);
+}
+QString SettingsService::securityHint() const
+{
+    return text(SettingKeys::secHint);
+}
+QString SettingsService::journalMode() const
+{
+    return text(SettingKeys::journalMode);
+}
+QString SettingsService::recapDone() const
+{
+    return text(SettingKeys::recap);
+}
+QString SettingsService::acctEmail() const
+{
+    return text(SettingKeys::acctEmail);
+}
+QString SettingsService::acctName() const
+{
+    return text(SettingKeys::acctName);
+}
+QString SettingsService::acctId() const
+{
+    return text(SettingKeys::acctId);
+}
+QString SettingsService::gsSheetId() const
+{
+    return text(SettingKeys::gsSheet);
+}
+QString SettingsService::gsHash() const
+{
+    return text(SettingKeys::gsHash);
+}
+std::optional<QString> SettingsService::taskOrder() const
+{
+    return optionalText(SettingKeys::tasksOrder);
+}
 
 QString SettingsService::journalReminder() const
 {
@@ -296,16 +346,46 @@ QString SettingsService::journalReminder() const
     return shape.match(time).hasMatch() ? time : QString();
 }
 
-int SettingsService::weekStart() const { return int(number(SettingKeys::weekStart)); }
-int SettingsService::journalGraceMinutes() const { return int(number(SettingKeys::journalGrace)); }
-int SettingsService::snoozeMinutes() const { return int(number(SettingKeys::snooze)); }
-int SettingsService::autoLockMinutes() const { return int(number(SettingKeys::autoLock)); }
-int SettingsService::accentIndex() const { return int(number(SettingKeys::accent)); }
-int SettingsService::failedAttempts() const { return int(number(SettingKeys::failed)); }
-qint64 SettingsService::gsRows() const { return number(SettingKeys::gsRows); }
-qint64 SettingsService::updWebAt() const { return number(SettingKeys::updWebAt); }
-qint64 SettingsService::updWebLater() const { return number(SettingKeys::updWebLater); }
-qint64 SettingsService::updWebBuild() const { return number(SettingKeys::updWebBuild); }
+int SettingsService::weekStart() const
+{
+    return int(number(SettingKeys::weekStart));
+}
+int SettingsService::journalGraceMinutes() const
+{
+    return int(number(SettingKeys::journalGrace));
+}
+int SettingsService::snoozeMinutes() const
+{
+    return int(number(SettingKeys::snooze));
+}
+int SettingsService::autoLockMinutes() const
+{
+    return int(number(SettingKeys::autoLock));
+}
+int SettingsService::accentIndex() const
+{
+    return int(number(SettingKeys::accent));
+}
+int SettingsService::failedAttempts() const
+{
+    return int(number(SettingKeys::failed));
+}
+qint64 SettingsService::gsRows() const
+{
+    return number(SettingKeys::gsRows);
+}
+qint64 SettingsService::updWebAt() const
+{
+    return number(SettingKeys::updWebAt);
+}
+qint64 SettingsService::updWebLater() const
+{
+    return number(SettingKeys::updWebLater);
+}
+qint64 SettingsService::updWebBuild() const
+{
+    return number(SettingKeys::updWebBuild);
+}
 
 int SettingsService::journalPinLen() const
 {
@@ -321,20 +401,62 @@ int SettingsService::motionLevel() const
     return int(number(SettingKeys::motion));
 }
 
-bool SettingsService::hasPin() const { return !text(SettingKeys::pinHash).isEmpty(); }
-bool SettingsService::journalSetupDone() const { return boolean(SettingKeys::journalSetup); }
-bool SettingsService::ringsOn() const { return boolean(SettingKeys::rings); }
-bool SettingsService::hapticsOn() const { return boolean(SettingKeys::haptics); }
-bool SettingsService::soundsOn() const { return boolean(SettingKeys::sounds); }
-bool SettingsService::followUpsOn() const { return boolean(SettingKeys::followups); }
-bool SettingsService::hideNotifContent() const { return boolean(SettingKeys::hideNotif); }
-bool SettingsService::lockOnTray() const { return boolean(SettingKeys::lockOnTray); }
-bool SettingsService::startWithWindows() const { return boolean(SettingKeys::startup); }
-bool SettingsService::minimizeToTray() const { return boolean(SettingKeys::tray); }
-bool SettingsService::bioApp() const { return boolean(SettingKeys::bioApp); }
-bool SettingsService::bioJournal() const { return boolean(SettingKeys::bioJournal); }
-bool SettingsService::gsOn() const { return boolean(SettingKeys::gsOn); }
-bool SettingsService::gsAuto() const { return boolean(SettingKeys::gsAuto); }
+bool SettingsService::hasPin() const
+{
+    return !text(SettingKeys::pinHash).isEmpty();
+}
+bool SettingsService::journalSetupDone() const
+{
+    return boolean(SettingKeys::journalSetup);
+}
+bool SettingsService::ringsOn() const
+{
+    return boolean(SettingKeys::rings);
+}
+bool SettingsService::hapticsOn() const
+{
+    return boolean(SettingKeys::haptics);
+}
+bool SettingsService::soundsOn() const
+{
+    return boolean(SettingKeys::sounds);
+}
+bool SettingsService::followUpsOn() const
+{
+    return boolean(SettingKeys::followups);
+}
+bool SettingsService::hideNotifContent() const
+{
+    return boolean(SettingKeys::hideNotif);
+}
+bool SettingsService::lockOnTray() const
+{
+    return boolean(SettingKeys::lockOnTray);
+}
+bool SettingsService::startWithWindows() const
+{
+    return boolean(SettingKeys::startup);
+}
+bool SettingsService::minimizeToTray() const
+{
+    return boolean(SettingKeys::tray);
+}
+bool SettingsService::bioApp() const
+{
+    return boolean(SettingKeys::bioApp);
+}
+bool SettingsService::bioJournal() const
+{
+    return boolean(SettingKeys::bioJournal);
+}
+bool SettingsService::gsOn() const
+{
+    return boolean(SettingKeys::gsOn);
+}
+bool SettingsService::gsAuto() const
+{
+    return boolean(SettingKeys::gsAuto);
+}
 
 std::optional<bool> SettingsService::boldText() const
 {
@@ -420,9 +542,9 @@ QString SettingsService::callName() const
 QString SettingsService::greeting() const
 {
     const int hour = m_clock.now().toLocalTime().time().hour();
-    const QString word = hour < 12 ? QStringLiteral("morning")
-                       : hour < 17 ? QStringLiteral("afternoon")
-                                   : QStringLiteral("evening");
+    const QString word = hour < 12   ? QStringLiteral("morning")
+                         : hour < 17 ? QStringLiteral("afternoon")
+                                     : QStringLiteral("evening");
     QString out = greetingTemplate();
     out.replace(QLatin1String("{time}"), word);
     out.replace(QLatin1String("{call}"), callName());

@@ -16,7 +16,8 @@ SingleInstance::~SingleInstance() = default;
 
 QString SingleInstance::serverName() const
 {
-    const QByteArray hash = QCryptographicHash::hash(QDir(m_dataDir).absolutePath().toUtf8(), QCryptographicHash::Sha256);
+    const QByteArray hash = QCryptographicHash::hash(QDir(m_dataDir).absolutePath().toUtf8(),
+                                                     QCryptographicHash::Sha256);
     return QStringLiteral("zelmo-") + QString::fromLatin1(hash.toHex().left(24));
 }
 

@@ -19,7 +19,9 @@ public:
     using Hook = std::function<QCoro::Task<>()>;
 
     SyncService(SettingsService &settings, DataStore &data, bool hub = true, QObject *parent = nullptr)
-        : QObject(parent), m_settings(settings), m_data(data), m_hub(hub) {}
+        : QObject(parent), m_settings(settings), m_data(data), m_hub(hub)
+    {
+    }
 
     bool hub() const { return m_hub; }
     // Called after a sync brought in changes.

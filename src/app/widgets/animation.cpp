@@ -9,9 +9,7 @@
 
 namespace zelmo {
 
-Animation::Animation(QWidget *owner, QEasingCurve curve) : QObject(owner), m_owner(owner), m_curve(std::move(curve))
-{
-}
+Animation::Animation(QWidget *owner, QEasingCurve curve) : QObject(owner), m_owner(owner), m_curve(std::move(curve)) {}
 
 Animation::~Animation()
 {

@@ -28,7 +28,8 @@ QStringList AppFonts::ensureLoaded()
 {
     if (!hasFamilies()) {
         const QDir dir(QString::fromLatin1(folder));
-        const QStringList files = dir.entryList({QStringLiteral("Inter*.otf"), QStringLiteral("Inter*.ttf")}, QDir::Files);
+        const QStringList files = dir.entryList({QStringLiteral("Inter*.otf"), QStringLiteral("Inter*.ttf")},
+                                                QDir::Files);
         for (const QString &file : files) {
             if (QFontDatabase::addApplicationFont(dir.filePath(file)) < 0)
                 Diag::event(QStringLiteral("look"), QStringLiteral("font not loaded: ") + file);

@@ -8,11 +8,11 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPainterPath>
+#include <QPlainTextEdit>
 #include <QStyleFactory>
 #include <QStyleOption>
 #include <QTextDocument>
 #include <QTextEdit>
-#include <QPlainTextEdit>
 
 namespace zelmo {
 
@@ -185,10 +185,13 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option, Q
         painter->setPen(Qt::NoPen);
         painter->setBrush(palette.color(QPalette::AlternateBase));
         painter->drawRoundedRect(track, 2, 2);
-        const qreal span = bar->maximum > bar->minimum ? qreal(bar->progress - bar->minimum) / (bar->maximum - bar->minimum) : 0;
+        const qreal span = bar->maximum > bar->minimum
+                               ? qreal(bar->progress - bar->minimum) / (bar->maximum - bar->minimum)
+                               : 0;
         if (span > 0) {
             painter->setBrush(accentOf(palette));
-            painter->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(span, 0.0, 1.0), 4), 2, 2);
+            painter->drawRoundedRect(QRectF(track.left(), track.top(), track.width() * std::clamp(span, 0.0, 1.0), 4),
+                                     2, 2);
         }
         painter->restore();
         return;

@@ -103,7 +103,7 @@ constexpr std::array<Star, 6> stars{{
 
 // The home shell's filled page symbols: Tasks, Habits, Money, Journal.
 constexpr std::array<const char *, 4> quarterSymbols{"checkmark.circle.fill", "flame.fill", "creditcard.fill",
-                                                    "book.fill"};
+                                                     "book.fill"};
 
 struct RingPair {
     QRgb first;
@@ -199,7 +199,8 @@ void drawTabular(QPainter &p, const QString &content, const QFont &font, const Q
         }
         for (const QChar digit : run) {
             const QString figure(digit);
-            drawText(p, figure, font, colour, topLeft + QPointF((cell - textSize(figure, font, colour).width()) / 2, 0));
+            drawText(p, figure, font, colour,
+                     topLeft + QPointF((cell - textSize(figure, font, colour).width()) / 2, 0));
             topLeft.rx() += cell;
         }
     }
@@ -211,9 +212,8 @@ void drawSymbol(QPainter &p, int index, qreal opacity)
     if (opacity <= 0)
         return;
     const QString name = QString::fromLatin1(quarterSymbols[size_t(((index % 4) + 4) % 4)]);
-    PainterLayer::draw(p, QRectF(-36, -36, 72, 72), opacity, [&name](QPainter &layer) {
-        Icons::paint(layer, name, QRectF(-18, -18, 36, 36), Qt::white);
-    });
+    PainterLayer::draw(p, QRectF(-36, -36, 72, 72), opacity,
+                       [&name](QPainter &layer) { Icons::paint(layer, name, QRectF(-18, -18, 36, 36), Qt::white); });
 }
 
 // The ring's paint: a sweep from the first colour at 6 o'clock round to the

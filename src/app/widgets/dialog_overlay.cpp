@@ -48,8 +48,8 @@ QRect DialogOverlay::cardRect() const
 {
     const int roomW = std::max(0, width() - 80);
     const int roomH = std::max(0, height() - 48);
-    const int w = std::min({m_options.maxWidth, roomW, m_options.fill ? m_options.maxWidth
-                                                                       : std::max(m_content->sizeHint().width(), 280)});
+    const int w = std::min({m_options.maxWidth, roomW,
+                            m_options.fill ? m_options.maxWidth : std::max(m_content->sizeHint().width(), 280)});
     int h = m_options.maxHeight;
     if (!m_options.fill) {
         h = m_content->hasHeightForWidth() ? m_content->heightForWidth(w) : m_content->sizeHint().height();

@@ -2,9 +2,9 @@
 
 #include <QVariant>
 
-#include <functional>
-
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 class QWidget;
 

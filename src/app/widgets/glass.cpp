@@ -77,7 +77,8 @@ void Glass::mouseReleaseEvent(QMouseEvent *event)
 
 void Glass::keyPressEvent(QKeyEvent *event)
 {
-    if (m_tappable && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_tappable &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         Q_EMIT tapped();
         return;
     }

@@ -8,8 +8,7 @@
 
 namespace zelmo {
 
-GuideTarget::GuideTarget(const QString &id, QWidget *child, QWidget *parent)
-    : QWidget(parent), m_id(id), m_child(child)
+GuideTarget::GuideTarget(const QString &id, QWidget *child, QWidget *parent) : QWidget(parent), m_id(id), m_child(child)
 {
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
@@ -25,7 +24,8 @@ GuideTarget::~GuideTarget()
 bool GuideTarget::event(QEvent *event)
 {
     // Placed when it becomes part of a window, and again when it moves.
-    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange || event->type() == Look::changeEvent()) {
+    if (event->type() == QEvent::Show || event->type() == QEvent::ParentChange ||
+        event->type() == Look::changeEvent()) {
         if (window() != this || parentWidget()) {
             GuideTargets &registry = Look::of(this).guides();
             if (m_registry && m_registry != &registry)

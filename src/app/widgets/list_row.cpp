@@ -129,7 +129,8 @@ void ListRow::mouseReleaseEvent(QMouseEvent *event)
 
 void ListRow::keyPressEvent(QKeyEvent *event)
 {
-    if (m_tappable && (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
+    if (m_tappable &&
+        (event->key() == Qt::Key_Space || event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)) {
         Q_EMIT tapped();
         return;
     }

@@ -63,8 +63,8 @@ void Look::refresh()
     const std::optional<bool> boldOverride = m_source ? m_source->boldText() : std::nullopt;
     const bool bold = boldOverride.value_or(m_platform && m_platform->boldText());
 
-    const bool same = accent == m_accent && brightness == m_brightness && motion == m_motion &&
-                      scale == m_textScale && bold == m_bold;
+    const bool same = accent == m_accent && brightness == m_brightness && motion == m_motion && scale == m_textScale &&
+                      bold == m_bold;
     const bool colours = accent != m_accent || brightness != m_brightness;
     const AppTheme before = theme();
     if (accent != m_accent) {

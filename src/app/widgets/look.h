@@ -45,10 +45,7 @@ public:
     // from the old theme's to the new one's.
     const AppTheme &theme() const { return m_fading ? m_shown : settled(); }
     static constexpr int fadeMs = 200;
-    const AppTheme &theme(Brightness brightness) const
-    {
-        return brightness == Brightness::Dark ? m_dark : m_light;
-    }
+    const AppTheme &theme(Brightness brightness) const { return brightness == Brightness::Dark ? m_dark : m_light; }
     Brightness brightness() const { return m_brightness; }
     bool isDark() const { return m_brightness == Brightness::Dark; }
     // The desktop's own brightness, whatever the theme setting says.

@@ -61,7 +61,8 @@ void MessageBar::mouseMoveEvent(QMouseEvent *event)
     if (!m_dragging)
         return;
     const QPoint delta = event->globalPosition().toPoint() - m_pressAt;
-    move(m_home + (std::abs(delta.x()) > std::abs(delta.y()) ? QPoint(delta.x(), 0) : QPoint(0, std::max(0, delta.y()))));
+    move(m_home +
+         (std::abs(delta.x()) > std::abs(delta.y()) ? QPoint(delta.x(), 0) : QPoint(0, std::max(0, delta.y()))));
 }
 
 void MessageBar::mouseReleaseEvent(QMouseEvent *event)

@@ -1,13 +1,13 @@
 #pragma once
 
+#include "widgets/message_bar.h"
+
 #include <QObject>
 #include <QPointer>
 #include <QString>
 
 #include <functional>
 #include <memory>
-
-#include "widgets/message_bar.h"
 
 class QWidget;
 

@@ -37,11 +37,11 @@ public:
 
     // What the picture shows at a progress value.
     struct Frame {
-        qreal exit;      // the background's dissolve, 0 to 1
-        qreal opacity;   // of the icon as a whole
-        qreal scale;     // of the icon against its size at rest
-        qreal ring;      // share of the ring that is closed
-        qreal turn;      // the arrow's turn, in turns
+        qreal exit;    // the background's dissolve, 0 to 1
+        qreal opacity; // of the icon as a whole
+        qreal scale;   // of the icon against its size at rest
+        qreal ring;    // share of the ring that is closed
+        qreal turn;    // the arrow's turn, in turns
     };
     static Frame frameAt(qreal value);
 

@@ -35,7 +35,8 @@ void OutlinedButton::paintEvent(QPaintEvent *)
     const AppTheme &theme = look.theme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    const QPainterPath shape = Squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5), theme.metrics.buttonRadius);
+    const QPainterPath shape = Squircle::path(QRectF(rect()).adjusted(0.5, 0.5, -0.5, -0.5),
+                                              theme.metrics.buttonRadius);
     if (isEnabled() && (isDown() || underMouse()))
         painter.fillPath(shape, isDown() ? theme.pressedOverlay() : theme.hoverOverlay());
     painter.setPen(QPen(theme.ios().separator, 1));

@@ -40,8 +40,8 @@ public:
     // Draws the content of a row of a caller's kind: the part between the
     // leading icon and the trailing text (the list draws the card, hairline,
     // press and focus).
-    using Painter = std::function<void(QPainter &painter, const QRect &content, const PageListItem &item,
-                                       const Look &look)>;
+    using Painter =
+        std::function<void(QPainter &painter, const QRect &content, const PageListItem &item, const Look &look)>;
 
     explicit PageList(QWidget *parent = nullptr);
     ~PageList() override;
@@ -127,8 +127,8 @@ private:
     };
     QHash<int, Custom> m_custom;
     std::vector<int> m_heights; // by kind, at the look's text size
-    std::vector<int> m_kinds; // by row
-    std::vector<int> m_tops; // by row, and the end
+    std::vector<int> m_kinds;   // by row
+    std::vector<int> m_tops;    // by row, and the end
     QHash<int, PageListRow *> m_bound;
     QList<PageListRow *> m_spare;
     mutable QHash<QString, int> m_index;

@@ -28,7 +28,8 @@ void drawLine(QPainter &painter, const Look &look, const TextStyle &style, const
     const QString shown = metrics.elidedText(text, Qt::ElideRight, box.width());
     const qreal width = metrics.horizontalAdvance(shown);
     const qreal x = alignment & Qt::AlignRight ? box.right() - width : box.left();
-    const qreal baseline = box.top() + (box.height() - spacing) / 2 + (spacing - metrics.height()) / 2 + metrics.ascent();
+    const qreal baseline = box.top() + (box.height() - spacing) / 2 + (spacing - metrics.height()) / 2 +
+                           metrics.ascent();
     painter.setFont(font);
     painter.setPen(colour);
     painter.drawText(QPointF(x, baseline), shown);
@@ -129,7 +130,8 @@ void PageListRow::paintRow(QPainter &painter, const Look &look) const
         // A ring just inside the card, rounded like the card's corners.
         painter.setClipPath(card);
         const qreal radius = m.cardRadius - focusInset;
-        painter.strokePath(Squircle::path(QRectF(rect()).adjusted(focusInset, focusInset, -focusInset, -focusInset), radius),
+        painter.strokePath(Squircle::path(QRectF(rect()).adjusted(focusInset, focusInset, -focusInset, -focusInset),
+                                          radius),
                            QPen(theme.accent(), 2));
         painter.setClipping(false);
     }
@@ -168,8 +170,8 @@ int PageListRow::paintTrailing(QPainter &painter, const Look &look, int left) co
     // The trailing text gives way to the title beyond half the room.
     const qreal room = std::max(0, right - left) / 2.0;
     const qreal width = std::min(std::ceil(metrics.horizontalAdvance(m_item.trailing)), room);
-    drawLine(painter, look, style, look.ios().secondaryLabel, m_item.trailing, QRectF(right - width, 0, width, height()),
-             Qt::AlignRight);
+    drawLine(painter, look, style, look.ios().secondaryLabel, m_item.trailing,
+             QRectF(right - width, 0, width, height()), Qt::AlignRight);
     return int(right - width - m.rowSpacing);
 }
 

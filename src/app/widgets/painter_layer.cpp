@@ -1,8 +1,8 @@
 #include "widgets/painter_layer.h"
 
 #include <QImage>
-#include <QPainter>
 #include <QPaintDevice>
+#include <QPainter>
 
 namespace zelmo {
 

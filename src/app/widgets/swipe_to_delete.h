@@ -4,9 +4,9 @@
 
 #include <QWidget>
 
-#include <functional>
-
 #include <qcoro/qcorotask.h>
+
+#include <functional>
 
 namespace zelmo {
 
