@@ -102,17 +102,8 @@ struct ShellRig {
     // shell: its page switch goes to the shell, its pages to the navigator.
     PageContext context()
     {
-        return PageContext{
-            .data = *services.data,
-            .habits = *services.habits,
-            .money = *services.money,
-            .journal = *services.journal,
-            .journalLock = *services.journalLock,
-            .settings = *services.settings,
-            .lock = *services.lock,
-            .openPage = [this](HomePage page) { shell->go(page); },
-            .pushPage = [this](QWidget *page) { navigator->push(page); },
-        };
+        return HomeShell::contextOf(
+            services, [this](HomePage page) { shell->go(page); }, [this](QWidget *page) { navigator->push(page); });
     }
 
     void resize(QSize size)

@@ -34,7 +34,7 @@ CrossFade::Style pageFade()
 
 HomeShell::HomeShell(AppServices &services, QWidget *parent)
     : QWidget(parent),
-      m_pages(contextOf(services)),
+      m_pages(contextOf(services, pageSwitch(), pagePush())),
       m_bar(new HomeAppBar(this)),
       m_sidebar(new HomeSidebar(this)),
       m_pageArea(new FillBox(this)),
@@ -77,7 +77,8 @@ void HomeShell::go(HomePage page)
     Q_EMIT pageChanged(page);
 }
 
-PageContext HomeShell::contextOf(AppServices &services)
+PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomePage)> openPage,
+                                 std::function<void(QWidget *)> pushPage)
 {
     return PageContext{
         .data = *services.data,
@@ -87,8 +88,8 @@ PageContext HomeShell::contextOf(AppServices &services)
         .journalLock = *services.journalLock,
         .settings = *services.settings,
         .lock = *services.lock,
-        .openPage = pageSwitch(),
-        .pushPage = pagePush(),
+        .openPage = std::move(openPage),
+        .pushPage = std::move(pushPage),
     };
 }
 

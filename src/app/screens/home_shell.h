@@ -51,6 +51,11 @@ public:
     HomeSidebar *sidebar() const { return m_sidebar; }
     HomeTabBar *tabBar() const { return m_tabBar; }
 
+    // The services' context for pages, with the way to open a home page and
+    // to show a pushed one.
+    static PageContext contextOf(AppServices &services, std::function<void(HomePage)> openPage,
+                                 std::function<void(QWidget *)> pushPage);
+
 Q_SIGNALS:
     void pageChanged(HomePage page);
 
@@ -64,7 +69,6 @@ private:
     bool isOnScreen() const;
     bool isTopmost() const;
     void switchTo(QWidget *incoming);
-    PageContext contextOf(AppServices &services);
     std::function<void(HomePage)> pageSwitch();
     std::function<void(QWidget *)> pagePush();
     void place();
