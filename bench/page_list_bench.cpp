@@ -106,7 +106,7 @@ void UpdateRow(benchmark::State &state)
     int round = 0;
     for (auto _ : state) {
         entry->when = QStringLiteral("%1 min").arg(++round % 90);
-        scene.list->apply(PageListChanges{{}, {entry->id}, {}});
+        scene.list->apply(ChangeSet{.updated = {entry->id}});
         QApplication::processEvents();
     }
 }

@@ -203,20 +203,20 @@ TEST_F(PageListTest, UpdatingOneRowReadsOnlyThatRow)
     build(source.get());
     source->asked.clear();
     source->entries[2].title = QStringLiteral("Renamed");
-    list->apply(PageListChanges{{}, {QStringLiteral("r2")}, {}});
+    list->apply(ChangeSet{.updated = {QStringLiteral("r2")}});
     EXPECT_EQ(source->asked, QList<int>{2});
     EXPECT_EQ(list->rowWidget(2)->item().title, QStringLiteral("Renamed"));
     EXPECT_EQ(list->rowWidget(2)->accessibleName(), QStringLiteral("Renamed, sub r2, 9:30"));
 
     // Off screen: nothing to read.
     source->asked.clear();
-    list->apply(PageListChanges{{}, {QStringLiteral("r9000")}, {}});
+    list->apply(ChangeSet{.updated = {QStringLiteral("r9000")}});
     EXPECT_TRUE(source->asked.isEmpty());
 
     // A new kind gives the row its height and moves the rows below.
     const int below = list->rowRect(3).top();
     source->entries[2].kind = PageListItem::TwoLines;
-    list->apply(PageListChanges{{}, {QStringLiteral("r2")}, {}});
+    list->apply(ChangeSet{.updated = {QStringLiteral("r2")}});
     const int grown = list->kindHeight(PageListItem::TwoLines) - list->kindHeight(PageListItem::Line);
     EXPECT_GT(grown, 0);
     EXPECT_EQ(list->rowRect(3).top(), below + grown);
@@ -231,7 +231,7 @@ TEST_F(PageListTest, AddedAndRemovedRowsKeepTheCurrentRecord)
     list->setCurrentRow(5);
     ASSERT_EQ(list->currentId(), QStringLiteral("r5"));
     source->entries.insert(0, {QStringLiteral("new"), PageListItem::Line, QStringLiteral("New")});
-    list->apply(PageListChanges{{QStringLiteral("new")}, {}, {}});
+    list->apply(ChangeSet{.added = {QStringLiteral("new")}});
     EXPECT_EQ(list->currentRow(), 6);
     EXPECT_EQ(list->currentId(), QStringLiteral("r5"));
     EXPECT_EQ(list->count(), 101);
@@ -239,11 +239,18 @@ TEST_F(PageListTest, AddedAndRemovedRowsKeepTheCurrentRecord)
     EXPECT_EQ(list->rowWidget(1)->item().title, QStringLiteral("Row 0"));
 
     source->entries.removeAt(6);
-    list->apply(PageListChanges{{}, {}, {QStringLiteral("r5")}});
+    list->apply(ChangeSet{.removed = {QStringLiteral("r5")}});
     EXPECT_EQ(list->currentRow(), 6) << "the next record takes the removed one's place";
     EXPECT_EQ(list->currentId(), QStringLiteral("r6"));
     EXPECT_EQ(current.size(), 3);
     expectRowsForTheVisibleRangeOnly();
+
+    // A reload says "everything": the rows are read again.
+    source->entries.removeAt(0);
+    list->apply(ChangeSet::all());
+    EXPECT_EQ(list->count(), 99);
+    EXPECT_EQ(list->rowWidget(0)->item().title, QStringLiteral("Row 0"));
+    EXPECT_EQ(list->currentId(), QStringLiteral("r6"));
 
     source->entries.clear();
     list->reset();

@@ -145,9 +145,9 @@ void PageList::reset()
         Q_EMIT currentChanged(m_current, m_currentId);
 }
 
-void PageList::apply(const PageListChanges &changes)
+void PageList::apply(const ChangeSet &changes)
 {
-    if (!changes.added.isEmpty() || !changes.removed.isEmpty()) {
+    if (changes.everything || !changes.added.isEmpty() || !changes.removed.isEmpty()) {
         reset();
         return;
     }

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "widgets/page_list_changes.h"
+#include "core/change_set.h"
 #include "widgets/page_list_item.h"
 
 #include <QHash>
@@ -66,7 +66,7 @@ public:
     void reset();
     // Rows of these ids were added, changed or removed in the source.
     // Changed rows alone re-read only those rows.
-    void apply(const PageListChanges &changes);
+    void apply(const ChangeSet &changes);
 
     int count() const { return int(m_kinds.size()); }
     int kindHeight(int kind) const;
