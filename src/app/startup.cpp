@@ -87,8 +87,46 @@ QCoro::Task<> Startup::run()
     QPointer<Startup> self(this);
     AppServices &s = m_services;
     const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
     // 1-4: the settings first, then the opening animation on screen at once.
+    AppOpening *opening = co_await showOpening(dataDir, tray);
+
+    // 5-8: the version text and the diagnostics log; the fonts.
+    Diag::init(m_host.versionText(), dataDir);
+    registerFontLicenses();
+    s.settings->setLowMemory(co_await isLowMemoryPhone());
+
+    // 9-10: the update checks, not waited for.
+    QCoro::Task<> updateCheck = startUpdateChecks();
+    // 11-14: the data and the stores over it.
+    co_await openData(dataDir);
+    // 15-17: Google.
+    startGoogle();
+    // 18-20: sound, the app lock, the window and tray.
+    co_await startDesktop(tray);
+    // 21-23: reminders, quick add, device sync.
+    co_await startHelpers();
+
+    // 24-26: at most 1500 ms for the update check, then the root view.
+    co_await waitForUpdateCheck(std::move(updateCheck));
+    if (!self)
+        co_return;
+    s.biometric = std::make_unique<BiometricService>();
+    opening->deliver(new QuenbyApp(s), s.quickAdd->kind().has_value());
+    Q_EMIT handedOver();
+
+    // 27-29: what the first screen does not need.
+    co_await opening->started();
+    if (!self)
+        co_return;
+    s.cloud->watchApp();
+    detach(startReminders(), QStringLiteral("main:reminders"));
+}
+
+QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
+{
+    AppServices &s = m_services;
     s.settings = std::make_unique<SettingsService>();
     co_await s.settings->init(dataDir);
     AppFonts::ensureLoaded();
@@ -103,18 +141,16 @@ QCoro::Task<> Startup::run()
     if (auto *main = qobject_cast<QMainWindow *>(m_window.data()))
         main->setCentralWidget(opening);
     // A hidden start never shows the window, not even for a frame.
-    const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
     if (!DesktopService::startsHidden(*s.settings, hiddenRequested(), tray)) {
         DesktopService::applyWindowOptions(m_window, *s.settings);
         m_window->show();
     }
+    co_return opening;
+}
 
-    // 5-8: the version text and the diagnostics log; the fonts.
-    Diag::init(m_host.versionText(), dataDir);
-    registerFontLicenses();
-    s.settings->setLowMemory(co_await isLowMemoryPhone());
-
-    // 9-10: the update checks, not waited for.
+QCoro::Task<> Startup::startUpdateChecks()
+{
+    AppServices &s = m_services;
     s.update = std::make_unique<UpdateService>();
     UpdateService *update = s.update.get();
     QCoro::Task<> updateCheck = optionalStep(QStringLiteral("update check"),
@@ -122,8 +158,12 @@ QCoro::Task<> Startup::run()
                                                      [update] { return update->init(); }));
     s.computerUpdate = std::make_unique<ComputerUpdate>(*s.settings);
     s.computerUpdate->start();
+    co_await std::move(updateCheck);
+}
 
-    // 11-14: the data and the stores over it.
+QCoro::Task<> Startup::openData(QString dataDir)
+{
+    AppServices &s = m_services;
     s.data = std::make_unique<DataStore>();
     co_await s.data->init(dataDir);
     s.settings->setOnSynced(KvMirror(*s.data));
@@ -134,8 +174,11 @@ QCoro::Task<> Startup::run()
     co_await s.habits->load();
     co_await s.money->load();
     co_await s.journal->load();
+}
 
-    // 15-17: Google.
+void Startup::startGoogle()
+{
+    AppServices &s = m_services;
     s.googleAuth = std::make_unique<DesktopGoogleAuth>();
     s.account = std::make_unique<GoogleAccount>(*s.googleAuth, *s.settings);
     detach(s.account->init(), QStringLiteral("google/google_account:init"));
@@ -143,8 +186,11 @@ QCoro::Task<> Startup::run()
     s.cloud->start();
     s.sheets = std::make_unique<SheetsSync>(*s.account, *s.data, *s.habits, *s.journal, *s.money, *s.settings);
     detach(s.sheets->init(), QStringLiteral("google/sheets_sync:init"));
+}
 
-    // 18-20: sound, the app lock, the window and tray.
+QCoro::Task<> Startup::startDesktop(bool tray)
+{
+    AppServices &s = m_services;
     s.sound = std::make_unique<SoundService>(*s.settings);
     SoundService *sound = s.sound.get();
     auto initSound = [sound] { return sound->init(); };
@@ -165,8 +211,11 @@ QCoro::Task<> Startup::run()
     auto initDesktop = [desktop, hidden] { return desktop->init(hidden); };
     co_await optionalStep(QStringLiteral("the desktop helpers"),
                           stepFor(QStringLiteral("the desktop helpers"), std::move(initDesktop)));
+}
 
-    // 21-23: reminders, quick add, device sync.
+QCoro::Task<> Startup::startHelpers()
+{
+    AppServices &s = m_services;
     s.reminders = std::make_unique<ReminderService>(*s.data, *s.habits, *s.money, *s.settings, *s.desktop);
     s.reminders->setJournalStore(s.journal.get());
     s.reminders->setSoundService(s.sound.get());
@@ -175,21 +224,6 @@ QCoro::Task<> Startup::run()
     QuickAddController *quickAdd = s.quickAdd.get();
     auto initQuickAdd = [quickAdd] { return quickAdd->init(); };
     co_await optionalStep(QStringLiteral("quick add"), stepFor(QStringLiteral("quick add"), std::move(initQuickAdd)));
-
-    // 24-26: at most 1500 ms for the update check, then the root view.
-    co_await waitForUpdateCheck(std::move(updateCheck));
-    if (!self)
-        co_return;
-    s.biometric = std::make_unique<BiometricService>();
-    opening->deliver(new QuenbyApp(s), s.quickAdd->kind().has_value());
-    Q_EMIT handedOver();
-
-    // 27-29: what the first screen does not need.
-    co_await opening->started();
-    if (!self)
-        co_return;
-    s.cloud->watchApp();
-    detach(startReminders(), QStringLiteral("main:reminders"));
 }
 
 QCoro::Task<> Startup::startReminders()

@@ -68,6 +68,13 @@ Q_SIGNALS:
 
 private:
     Step stepFor(const QString &label, Step action) const;
+    // The steps of run(), in its order.
+    QCoro::Task<AppOpening *> showOpening(QString dataDir, bool tray);
+    QCoro::Task<> startUpdateChecks();
+    QCoro::Task<> openData(QString dataDir);
+    void startGoogle();
+    QCoro::Task<> startDesktop(bool tray);
+    QCoro::Task<> startHelpers();
     QCoro::Task<> startReminders();
     QCoro::Task<> waitForUpdateCheck(QCoro::Task<> pending);
 
