@@ -1,10 +1,10 @@
-#include "app_services.h"
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "support/run_task.h"
 #include "widgets/filled_button.h"
 #include "widgets/look.h"
+#include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QLineEdit>
@@ -21,13 +21,13 @@ namespace {
 
 struct SetupTest : testing::Test {
     QTemporaryDir dir;
-    AppServices services;
+    SettingsService settings;
+    std::unique_ptr<LockController> lock;
 
     void SetUp() override
     {
-        services.settings = std::make_unique<SettingsService>();
-        runTask(services.settings->init(dir.path()));
-        services.lock = std::make_unique<LockController>(*services.settings);
+        runTask(settings.init(dir.path()));
+        lock = std::make_unique<LockController>(settings);
     }
 };
 
@@ -43,18 +43,19 @@ TEST(SetupScreenText, TheFirstWordIsTrimmedAndSplitAtAnyBlanks)
 
 TEST_F(SetupTest, AGoogleNamePrefillsTheFieldWhichThenDoesNotTakeTheFocus)
 {
-    runTask(services.settings->set(QStringLiteral("acct.name"), QStringLiteral("  Asha    Rani")));
-    SetupScreen screen(*services.settings, *services.lock);
+    runTask(settings.set(QStringLiteral("acct.name"), QStringLiteral("  Asha    Rani")));
+    SetupScreen screen(settings, *lock);
     screen.show();
     QApplication::processEvents();
     EXPECT_EQ(screen.nameField()->text(), QStringLiteral("Asha"));
     EXPECT_FALSE(screen.nameField()->hasFocus());
+    EXPECT_TRUE(screen.continueButton()->hasFocus());
     EXPECT_TRUE(screen.continueButton()->isEnabled());
 }
 
 TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
 {
-    SetupScreen screen(*services.settings, *services.lock);
+    SetupScreen screen(settings, *lock);
     screen.show();
     screen.activateWindow();
     QApplication::processEvents();
@@ -63,28 +64,28 @@ TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
     QTest::keyClicks(screen.nameField(), QStringLiteral("  "));
     QTest::keyClick(screen.nameField(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_FALSE(services.settings->flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
     EXPECT_FALSE(screen.continueButton()->isEnabled());
 }
 
 TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
 {
-    SetupScreen screen(*services.settings, *services.lock);
+    SetupScreen screen(settings, *lock);
     screen.nameField()->setText(QStringLiteral(" ravi "));
     QTest::keyClick(screen.nameField(), Qt::Key_Return);
     EXPECT_FALSE(screen.continueButton()->isEnabled()) << "busy at once";
     screen.continueButton()->click();
     runTask(screen.finish());
     QApplication::processEvents();
-    EXPECT_EQ(services.settings->name(), QStringLiteral("ravi"));
-    EXPECT_EQ(services.settings->nickname(), QStringLiteral("ravi"));
-    EXPECT_TRUE(services.settings->flag(QStringLiteral("setupDone")));
-    EXPECT_FALSE(services.lock->locked());
+    EXPECT_EQ(settings.name(), QStringLiteral("ravi"));
+    EXPECT_EQ(settings.nickname(), QStringLiteral("ravi"));
+    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(lock->locked());
 }
 
 TEST_F(SetupTest, TheWelcomeNamesTheAppAndFollowsAChangeOfItsName)
 {
-    SetupScreen screen(*services.settings, *services.lock);
+    SetupScreen screen(settings, *lock);
     screen.resize(1000, 700);
     screen.show();
     QApplication::processEvents();
@@ -94,7 +95,7 @@ TEST_F(SetupTest, TheWelcomeNamesTheAppAndFollowsAChangeOfItsName)
     });
     ASSERT_NE(welcome, texts.end());
     EXPECT_EQ((*welcome)->text(), QStringLiteral("Welcome to Zelmo"));
-    runTask(services.settings->set(QStringLiteral("appName"), QStringLiteral("Quenby")));
+    runTask(settings.set(QStringLiteral("appName"), QStringLiteral("Quenby")));
     QApplication::processEvents();
     EXPECT_EQ((*welcome)->text(), QStringLiteral("Welcome to Quenby"));
 
@@ -103,6 +104,21 @@ TEST_F(SetupTest, TheWelcomeNamesTheAppAndFollowsAChangeOfItsName)
     const int width = Look::of(&screen).theme().metrics.formMaxWidth;
     EXPECT_EQ(field.width(), width);
     EXPECT_EQ(field.left(), (1000 - width) / 2);
+}
+
+TEST_F(SetupTest, TabGoesFromTheNameToContinueToThePhoneAndBack)
+{
+    SetupScreen screen(settings, *lock);
+    screen.show();
+    screen.activateWindow();
+    QApplication::processEvents();
+    QTest::keyClicks(screen.nameField(), QStringLiteral("Asha"));
+    ASSERT_TRUE(screen.nameField()->hasFocus());
+    const QList<QWidget *> order{screen.continueButton(), screen.phoneButton(), screen.nameField()};
+    for (QWidget *next : order) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), next) << QApplication::focusWidget()->metaObject()->className();
+    }
 }
 
 } // namespace zelmo

@@ -146,6 +146,7 @@ TEST_F(PageListTest, TheKeyboardMovesTheCurrentRowIntoViewAndEnterActivatesIt)
     auto source = CountingSource::make(300, 10);
     build(source.get());
     QSignalSpy activated(list, &PageList::activated);
+    list->clearFocus();
     list->setFocus(Qt::TabFocusReason);
     EXPECT_EQ(list->currentRow(), 1) << "the first row on screen, headers passed over";
     EXPECT_TRUE(list->showsFocus(1));

@@ -204,4 +204,27 @@ TEST_F(PageTest, ThePagePaintsThePageBackgroundLightAndDark)
     EXPECT_EQ(page->grab().toImage().pixelColor(150, 250).rgb(), IosTokens::darkSet().groupedBackground.rgb());
 }
 
+TEST_F(PageTest, TabPassesOverTheScrollAreaAndScrollsTheNextFieldIntoView)
+{
+    CountingPage *page = makePage(QSize(400, 300));
+    auto *first = new QLineEdit;
+    auto *last = new QLineEdit;
+    page->add(first);
+    page->add(block(1200));
+    page->add(last);
+    show();
+    page->show();
+    window->activateWindow();
+    first->setFocus();
+    settle();
+    QTest::keyClick(first, Qt::Key_Tab);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), last);
+    const QWidget *viewport = page->scrollArea()->viewport();
+    EXPECT_TRUE(
+        QRect(QPoint(0, 0), viewport->size()).contains(QRect(last->mapTo(viewport, QPoint(0, 0)), last->size())));
+    QTest::keyClick(last, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), first);
+}
+
 } // namespace zelmo

@@ -59,8 +59,10 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
     connect(m_continue, &QAbstractButton::clicked, this,
             [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
     connect(m_phone, &QAbstractButton::clicked, this, &SetupScreen::openPhoneSetup);
-    if (m_name->text().isEmpty())
-        QTimer::singleShot(0, m_name, qOverload<>(&QWidget::setFocus));
+    // A name already there is usually right: the focus waits on Continue
+    // rather than in the field.
+    QWidget *first = m_name->text().isEmpty() ? static_cast<QWidget *>(m_name) : m_continue;
+    QTimer::singleShot(0, first, qOverload<>(&QWidget::setFocus));
 }
 
 QWidget *SetupScreen::phoneRow()

@@ -58,6 +58,9 @@ Page::Page(QWidget *parent)
     m_bodyLayout->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding));
     m_body->setAutoFillBackground(false);
     m_scroll->setWidget(m_body);
+    // Not a Tab stop of its own: it would take the focus without showing
+    // it. Tab through the page's controls scrolls each into view.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
     m_scroll->viewport()->installEventFilter(this);
     relayout();
     // The derived page is complete on the next turn of the event loop.
