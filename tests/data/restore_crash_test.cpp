@@ -267,4 +267,29 @@ TEST(RestoreCrash, WhatIsLeftBesideTheVaultIsResolvedWithoutLosingAFile)
     }
 }
 
+// Just before the commit, everything the next open needs is on the disk:
+// the staged files and the journal, which only the owner can read.
+TEST(RestoreCrash, BeforeTheCommitTheJournalNamesTheStagedFolder)
+{
+    QTemporaryDir dir;
+    const QString archive = makeBackup(dir.filePath(QStringLiteral("new.zip")), {QStringLiteral("tn1")}, kNewFiles);
+    TempStore t;
+    const QString vault = t.store->vaultDir();
+    QFileDevice::Permissions mode;
+    QByteArray journal;
+    QMap<QString, QByteArray> staged;
+    auto hook = [&](Step at) {
+        if (at != Step::Commit)
+            return;
+        mode = QFileInfo(VaultSwap::journalOf(vault)).permissions();
+        journal = readFile(VaultSwap::journalOf(vault));
+        staged = filesIn(VaultSwap::stagingOf(vault));
+    };
+    runTask(BackupReader::restore(t.store.get(), archive, hook));
+    EXPECT_EQ(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
+    EXPECT_TRUE(journal.contains(FileOps::identity(vault).toUtf8())) << journal.toStdString();
+    EXPECT_EQ(staged, kNewFiles);
+    EXPECT_FALSE(QFileInfo::exists(VaultSwap::journalOf(vault)));
+}
+
 } // namespace zelmo
