@@ -3,12 +3,69 @@
 #include "core/app_error.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFile>
 #include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 namespace zelmo {
 
 namespace FileOps {
+
+namespace {
+
+// A descriptor of the C library, closed when it goes out of scope.
+class Descriptor {
+public:
+    Descriptor(const QString &path, int flags, mode_t mode = 0)
+        : m_path(path), m_fd(::open(QFile::encodeName(path).constData(), flags | O_CLOEXEC, mode))
+    {
+        if (m_fd < 0)
+            fail(QStringLiteral("Cannot open"));
+    }
+    ~Descriptor()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    Descriptor(const Descriptor &) = delete;
+    Descriptor &operator=(const Descriptor &) = delete;
+
+    void write(const QByteArray &bytes)
+    {
+        qsizetype done = 0;
+        while (done < bytes.size()) {
+            const ssize_t n = ::write(m_fd, bytes.constData() + done, size_t(bytes.size() - done));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                fail(QStringLiteral("Cannot write"));
+            done += n;
+        }
+    }
+    void sync()
+    {
+        if (::fsync(m_fd) != 0)
+            fail(QStringLiteral("Cannot flush"));
+    }
+
+private:
+    [[noreturn]] void fail(const QString &what) const
+    {
+        throw AppError(QStringLiteral("%1 %2: %3").arg(what, m_path, QString::fromLocal8Bit(std::strerror(errno))));
+    }
+
+    QString m_path;
+    int m_fd;
+};
+
+} // namespace
 
 qint64 copyReplacing(const QString &source, const QString &target)
 {
@@ -49,6 +106,59 @@ void removeFolder(const QString &path)
     QDir dir(path);
     if (dir.exists() && !dir.removeRecursively())
         throw AppError(QStringLiteral("Cannot delete the folder %1").arg(path));
+}
+
+void syncFile(const QString &path)
+{
+    Descriptor(path, O_RDONLY).sync();
+}
+
+void syncFolder(const QString &path)
+{
+    Descriptor(path, O_RDONLY | O_DIRECTORY).sync();
+}
+
+void syncTree(const QString &path)
+{
+    QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (files.hasNext())
+        syncFile(files.next());
+    QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
+    while (folders.hasNext())
+        syncFolder(folders.next());
+    syncFolder(path);
+}
+
+void writeSynced(const QString &path, const QByteArray &bytes)
+{
+    {
+        Descriptor file(path, O_WRONLY | O_CREAT | O_TRUNC, S_IRUSR | S_IWUSR);
+        file.write(bytes);
+        file.sync();
+    }
+    syncFolder(QFileInfo(path).absolutePath());
+}
+
+QString identity(const QString &path)
+{
+    struct stat info {};
+    if (::lstat(QFile::encodeName(path).constData(), &info) != 0)
+        return {};
+    return QStringLiteral("%1:%2").arg(quint64(info.st_dev)).arg(quint64(info.st_ino));
+}
+
+void mergeInto(const QString &folder, const QString &target)
+{
+    if (!QDir().mkpath(target))
+        throw AppError(QStringLiteral("Cannot create the folder %1").arg(target));
+    const QDir from(folder), into(target);
+    for (const QString &name : from.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot)) {
+        if (QFileInfo::exists(into.filePath(name)) || QFileInfo(into.filePath(name)).isSymLink())
+            continue;
+        if (!QDir().rename(from.filePath(name), into.filePath(name)))
+            throw AppError(QStringLiteral("Cannot move %1 into %2").arg(name, target));
+    }
+    removeFolder(folder);
 }
 
 } // namespace FileOps

@@ -23,6 +23,26 @@ void remove(const QString &path);
 // Removes a folder with everything in it; a missing folder is no error.
 void removeFolder(const QString &path);
 
+// Flushes a file's bytes to the disk.
+void syncFile(const QString &path);
+// Flushes a folder's entries (creations, renames, removals) to the disk.
+void syncFolder(const QString &path);
+// Flushes every file below a folder, then the folder itself.
+void syncTree(const QString &path);
+// Writes a small file (mode 0600) and flushes it and its folder, so that it
+// is on the disk when this returns.
+void writeSynced(const QString &path, const QByteArray &bytes);
+
+// What tells one folder or file from every other on this machine while it
+// exists (device and inode); it stays the same through a rename on the same
+// disk. Empty for a missing path.
+QString identity(const QString &path);
+
+// Moves every entry of a folder that the target lacks into the target, then
+// removes the folder: nothing that only the folder held is lost. The target
+// is created when missing.
+void mergeInto(const QString &folder, const QString &target);
+
 } // namespace FileOps
 
 } // namespace zelmo

@@ -15,15 +15,16 @@
 #include "data/vault.h"
 
 #include <QDir>
+#include <QFileInfo>
 
 namespace zelmo {
 
 BackupReader::Folders::Folders(const QString &vaultDir)
-    : vault(vaultDir), staging(vaultDir + QStringLiteral(".restore")), aside(vaultDir + QStringLiteral(".old"))
+    : vault(vaultDir), staging(VaultSwap::stagingOf(vaultDir)), aside(VaultSwap::asideOf(vaultDir))
 {
 }
 
-QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QString path)
+QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QString path, VaultSwap::Hook hook)
 {
     Database &database = store->db();
     const Folders folders(store->vaultDir());
@@ -33,7 +34,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
         co_return QJsonObject();
 
     const Plan writes = planWrites(*store, contents);
-    auto job = [writes, folders](SqlConnection &c) { restoreInOne(c, writes, folders); };
+    auto job = [writes, folders, hook](SqlConnection &c) { restoreInOne(c, writes, folders, hook); };
     std::exception_ptr failure;
     try {
         co_await database.run(std::move(job));
@@ -131,27 +132,32 @@ BackupReader::Plan BackupReader::planWrites(DataStore &store, const BackupFile::
     return plan;
 }
 
-// The one job on the database: the records and the vault change together
-// or not at all.
-void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders)
+// The one job on the database. The vault moves only after the records have
+// committed, and the journal written before the commit lets the next open
+// finish a swap that a crash cut short: records and vault change together or
+// not at all.
+void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook)
 {
-    bool swapped = false;
+    VaultSwap swap(folders.vault, std::move(hook));
+    // The first number taken for this restore. Every restore writes a row
+    // numbered from it on (the built-in categories when the backup has no
+    // category), so the database holds a number that high once, and only
+    // once, the transaction has committed.
+    swap.prepare(plan.marks.first().second);
     try {
         c.transaction([&](SqlConnection &tx) {
             writeRecords(tx, plan);
-            // The vault moves while the transaction can still roll back.
-            swapVault(folders);
-            swapped = true;
+            swap.reach(VaultSwap::Step::Commit);
         });
     } catch (...) {
-        if (swapped)
-            unswapVault(folders);
+        swap.abandon();
         throw;
     }
     try {
-        FileOps::removeFolder(folders.aside);
+        swap.complete();
     } catch (const std::exception &e) {
-        Diag::quiet(LogTags::restoreAside, e);
+        Diag::quiet(LogTags::vaultSwap, e);
+        throw;
     }
 }
 
@@ -168,25 +174,12 @@ void BackupReader::writeRecords(SqlConnection &tx, const Plan &plan)
         Schema::insertDefaultCategories(tx, plan.now + 1, plan.categoryNumbers);
 }
 
-void BackupReader::swapVault(const Folders &folders)
-{
-    FileOps::removeFolder(folders.aside);
-    if (QDir(folders.vault).exists() && !QDir().rename(folders.vault, folders.aside))
-        throw AppError(QStringLiteral("Cannot set the vault aside"));
-    if (!QDir().rename(folders.staging, folders.vault)) {
-        QDir().rename(folders.aside, folders.vault);
-        throw AppError(QStringLiteral("Cannot move the restored files into the vault"));
-    }
-}
-
-void BackupReader::unswapVault(const Folders &folders)
-{
-    QDir().rename(folders.vault, folders.staging);
-    QDir().rename(folders.aside, folders.vault);
-}
-
 void BackupReader::removeStaging(const Folders &folders)
 {
+    // Once the records have committed, the staged files are the only copy
+    // of the vault: the swap's journal keeps them for the next open.
+    if (QFileInfo::exists(VaultSwap::journalOf(folders.vault)))
+        return;
     try {
         FileOps::removeFolder(folders.staging);
     } catch (const std::exception &e) {

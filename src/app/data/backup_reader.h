@@ -2,6 +2,7 @@
 
 #include "core/row.h"
 #include "data/backup_file.h"
+#include "data/vault_swap.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -22,14 +23,16 @@ class ZipReader;
 // Restores a backup file over the data store: every record and vault file
 // is replaced by the backup's, or nothing local changes. The archive is read
 // and checked and its vault files are laid out in a staging folder beside
-// the vault; then one transaction marks the old rows deleted, writes the
-// backup's and swaps the staged folder in for the vault.
+// the vault; then one transaction marks the old rows deleted and writes the
+// backup's, and once it has committed the staged folder is swapped in for
+// the vault (VaultSwap, which an interrupted swap is resolved by at open).
 class BackupReader {
 public:
     // Returns the backup's settings for the caller to apply; the caller
     // reloads the store. Throws FormatError(BackupFile::notABackup()) for
-    // anything that is not a backup.
-    static QCoro::Task<QJsonObject> restore(QPointer<DataStore> store, QString path);
+    // anything that is not a backup. The hook hears each step of the vault's
+    // swap as it comes (a test's seam).
+    static QCoro::Task<QJsonObject> restore(QPointer<DataStore> store, QString path, VaultSwap::Hook hook = {});
 
 private:
     // The vault and the two folders a restore keeps beside it.
@@ -53,10 +56,8 @@ private:
     static BackupFile::Contents parseData(const ZipReader &zip);
     static void stageVault(const ZipReader &zip, Rows &files, const Folders &folders);
     static Plan planWrites(DataStore &store, const BackupFile::Contents &contents);
-    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders);
+    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
-    static void swapVault(const Folders &folders);
-    static void unswapVault(const Folders &folders);
     static void removeStaging(const Folders &folders);
 };
 

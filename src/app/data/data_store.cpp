@@ -15,6 +15,7 @@
 #include "data/sync_table.h"
 #include "data/tables.h"
 #include "data/vault.h"
+#include "data/vault_swap.h"
 
 #include <QDir>
 #include <QFileInfo>
@@ -49,6 +50,22 @@ QString DataStore::databasePath() const
 
 // --- opening ----------------------------------------------------------------
 
+namespace {
+
+// A restore cut short by a crash is finished or undone before anything reads
+// the vault or writes a row; what cannot be settled now is kept, with its
+// journal, for the next open.
+void recoverVaultSwap(const QString &vaultDir, qint64 highestNumber)
+{
+    try {
+        VaultSwap(vaultDir).recover(highestNumber);
+    } catch (const std::exception &e) {
+        Diag::quiet(LogTags::vaultSwap, e);
+    }
+}
+
+} // namespace
+
 QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
 {
     QPointer<DataStore> self(this);
@@ -78,7 +95,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     qint64 maxSeq = 0;
     try {
         co_await db->open(dbPath, [](SqlConnection &c) { Schema::refuseNewer(c.userVersion()); });
-        auto prepare = [now](SqlConnection &c) {
+        auto prepare = [now, vaultDir = vaultDir()](SqlConnection &c) {
             Schema::bringUpToDate(c, now);
             QHash<QString, QStringList> known;
             qint64 highest = 0;
@@ -88,6 +105,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
                     QStringLiteral("SELECT MAX(sq) AS m FROM %1").arg(SqlConnection::quoted(table.name)));
                 highest = std::max(highest, rows.value(0).value(QStringLiteral("m")).toLongLong());
             }
+            recoverVaultSwap(vaultDir, highest);
             return std::make_tuple(known, highest);
         };
         std::tie(columns, maxSeq) = co_await db->run(std::move(prepare));

@@ -29,6 +29,9 @@ inline constexpr QLatin1StringView restoreFailed{"data/data_store:515"};
 inline constexpr QLatin1StringView restoreStaging{"data/data_store:518"};
 // The old vault, set aside by a restore, that could not be removed.
 inline constexpr QLatin1StringView restoreAside{"data/data_store:restore"};
+// A swap of the vault that could not be finished or undone; the next open
+// resolves it from the swap's journal.
+inline constexpr QLatin1StringView vaultSwap{"data/vault_swap:unfinished"};
 
 // Rows the habit, money and journal stores could not read while loading.
 inline constexpr QLatin1StringView habitStoreLoad{"data/habit_store:load"};
