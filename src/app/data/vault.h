@@ -17,7 +17,7 @@ namespace zelmo {
 class DataStore;
 
 // The vault: the folder "vault" in the data folder that holds the bytes of
-// every file the user keeps, each under "<id>_<name>", and the rows of
+// every file the user keeps, each under its diskName, and the rows of
 // "files" that describe them. Owned by the data store, whose change
 // bookkeeping writes the rows; the list of records is the store's, beside
 // the other lists its reload fills, and the vault changes it only after a
