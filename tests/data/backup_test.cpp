@@ -242,7 +242,7 @@ TEST(Backup, EntriesAreReadOnlyUnderTheNamesTheAppMade)
     EXPECT_FALSE(QFile::exists(t.path(QStringLiteral("escape.txt"))));
     EXPECT_FALSE(QFile::exists(QDir(t.folder).filePath(QStringLiteral("../outside.txt"))));
     EXPECT_FALSE(QFile::exists(t.store->vaultDir() + QStringLiteral("/escape.txt")));
-    EXPECT_EQ(readFile(t.store->vaultDir() + QStringLiteral("/f2_y.txt")), QByteArray("good"));
+    EXPECT_EQ(readFile(t.store->localPathFor(QStringLiteral("f2"), QStringLiteral("y"))), QByteArray("good"));
 }
 
 TEST(Backup, AnEntryLargerThanTheArchiveCouldHoldIsRefused)

@@ -143,25 +143,29 @@ TEST_F(JournalStoreTest, LettingTheUndoGoFreesTheFilesSetAside)
     EXPECT_TRUE(journal.entries().isEmpty());
 }
 
-TEST_F(JournalStoreTest, AnEntryComesBackEvenWhenOneOfItsFilesCannot)
+TEST_F(JournalStoreTest, AnEntryStaysDeletedWhenOneOfItsFilesCannotComeBack)
 {
     const JournalMedia photo = runTask(journal.addMedia(source(QStringLiteral("a.jpg"), "x"), QStringLiteral("photo")));
     const JournalMedia voice = runTask(journal.addMedia(source(QStringLiteral("v.m4a"), "y"), QStringLiteral("audio")));
-    const QString voicePath = journal.fileOf(voice);
+    const QString photoPath = journal.fileOf(photo);
     JournalEntry e = entry(QStringLiteral("j1"), at(2026, 3, 12));
     e.media = {photo, voice};
     add({e});
     DeletionPtr deletion = runTask(journal.deleteEntry(listed(QStringLiteral("j1"))));
-    // The copy set aside for the photo vanishes before the undo.
+    // The copy set aside for the voice note, the second to come back,
+    // vanishes before the undo.
     for (const QString &name : QDir(t.path(QStringLiteral("undo"))).entryList(QDir::Files))
-        if (name.endsWith(QLatin1String("a.jpg")))
+        if (name.endsWith(QLatin1String("v.m4a")))
             QFile::remove(t.path(QStringLiteral("undo/")) + name);
 
     EXPECT_ANY_THROW(runTask(deletion->undo()));
-    EXPECT_EQ(idsOf(journal.entries()), QStringList{QStringLiteral("j1")});
-    EXPECT_EQ(t.store->files().size(), 2);
-    EXPECT_TRUE(QFile::exists(voicePath));
-    EXPECT_EQ(journal.fileOf(photo), QString());
+    EXPECT_TRUE(journal.entries().isEmpty());
+    EXPECT_TRUE(t.store->files().isEmpty());
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM files WHERE del=0")).size(), 0);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM journal_entries WHERE del=0")).size(), 0);
+    // The photo that did come back is set aside again, not left in the vault.
+    EXPECT_FALSE(QFile::exists(photoPath));
+    EXPECT_TRUE(QFile::exists(t.path(QStringLiteral("undo/")) + QFileInfo(photoPath).fileName()));
 }
 
 TEST_F(JournalStoreTest, RemovingMediaDeletesTheFileForGood)

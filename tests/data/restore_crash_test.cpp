@@ -55,9 +55,10 @@ QString makeBackup(const QString &path, const QStringList &tasks, const QMap<QSt
     ZipWriter zip(path);
     for (auto it = files.begin(); it != files.end(); ++it) {
         const QString id = it.key().section(QLatin1Char('_'), 0, 0);
+        const QString name = it.key().section(QLatin1Char('_'), 1);
         fileRows += QStringLiteral(
-                        R"(%1{"id":"%2","name":"n","path":"/phone/vault/%3","folder":"","size":1,"created":1})")
-                        .arg(fileRows.isEmpty() ? "" : ",", id, it.key())
+                        R"(%1{"id":"%2","name":"%3","path":"/phone/vault/%4","folder":"","size":1,"created":1})")
+                        .arg(fileRows.isEmpty() ? "" : ",", id, name, it.key())
                         .toUtf8();
     }
     zip.addBytes(QStringLiteral("data.json"),

@@ -181,6 +181,39 @@ TEST_F(VaultTest, DeleteWithUndoCopyComesBackWhole)
     EXPECT_EQ(readFile(t.store->files().first()->path), QByteArray("%PDF bytes"));
 }
 
+TEST_F(VaultTest, AnUndoThatCannotBringTheBytesBackFailsAndTheRecordStaysDeleted)
+{
+    VaultFilePtr file = addOne();
+    DeletionPtr deletion = runTask(t.store->deleteFile(file, true));
+    QFile::remove(t.path(QStringLiteral("undo/")) + QFileInfo(file->path).fileName());
+    EXPECT_ANY_THROW(runTask(deletion->undo()));
+    EXPECT_TRUE(t.store->files().isEmpty());
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM files WHERE del=0")).size(), 0);
+    t.reopen();
+    EXPECT_TRUE(t.store->files().isEmpty());
+}
+
+TEST_F(VaultTest, CopiesAreTheOwnersOnlyAndNeverExecutable)
+{
+    constexpr auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    constexpr auto ownerFolder = owner | QFile::ExeOwner;
+    const QString script = writeFile(picked.filePath(QStringLiteral("run.sh")), "#!/bin/sh\n");
+    ASSERT_TRUE(QFile::setPermissions(script, QFile::Permissions(0x7755)));
+    runTask(t.store->addFiles({script}, QString()));
+    VaultFilePtr media = runTask(t.store->addJournalFile(script, QStringLiteral("Voice.m4a")));
+    // The owner, group and other bits; the "user" ones repeat the owner.
+    for (const VaultFilePtr &file : {t.store->files().first(), media})
+        EXPECT_EQ(QFileInfo(file->path).permissions() & 0x70ff, owner) << file->name.toStdString();
+    EXPECT_EQ(QFileInfo(t.store->vaultDir()).permissions() & 0x70ff, ownerFolder);
+    runTask(t.store->deleteFile(media, true));
+    EXPECT_EQ(QFileInfo(t.path(QStringLiteral("undo"))).permissions() & 0x70ff, ownerFolder);
+
+    // A vault folder left open by an older version is closed at open.
+    ASSERT_TRUE(QFile::setPermissions(t.store->vaultDir(), QFile::Permissions(0x7755)));
+    t.reopen();
+    EXPECT_EQ(QFileInfo(t.store->vaultDir()).permissions() & 0x70ff, ownerFolder);
+}
+
 TEST_F(VaultTest, FinishingADeleteFreesTheKeptCopyAndUndoThenDoesNothing)
 {
     VaultFilePtr file = addOne();

@@ -9,8 +9,8 @@ namespace zelmo {
 // place. They block; call them off the UI thread for anything large.
 namespace FileOps {
 
-// Copies source to target, replacing a file already there. Returns the size
-// of the copy in bytes.
+// Copies source to target, replacing a file already there; the copy is
+// readable and writable by the owner only. Returns its size in bytes.
 qint64 copyReplacing(const QString &source, const QString &target);
 
 // Moves source to target (replacing it), copying and removing when a rename
@@ -19,6 +19,10 @@ void moveReplacing(const QString &source, const QString &target);
 
 // Removes a file; a missing file is an error too.
 void remove(const QString &path);
+
+// Makes the folder (and any missing parent) and leaves it open to the owner
+// only, an existing folder too.
+void makePrivateFolder(const QString &path);
 
 // Removes a folder with everything in it; a missing folder is no error.
 void removeFolder(const QString &path);

@@ -6,16 +6,17 @@
 #include "data/data_store.h"
 #include "data/sql_connection.h"
 #include "data/sync_table.h"
-
-#include <QFileInfo>
+#include "data/tables.h"
+#include "data/vault.h"
 
 namespace zelmo {
 
 QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings)
 {
-    const QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
+    QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
     if (!store)
         co_return;
+    nameBytesOnDisk(*store, tables);
     const Entries entries = vaultEntries(*store);
     const QByteArray json = BackupFile::dataJson(settings, tables);
     auto zip = [path, json, entries] { writeZip(path, json, entries); };
@@ -36,8 +37,23 @@ BackupWriter::Entries BackupWriter::vaultEntries(const DataStore &store)
     Entries entries;
     for (const VaultFilePtr &file : store.files())
         if (store.hasLocalFile(*file))
-            entries.append({BackupFile::vaultEntry(QFileInfo(file->path).fileName()), file->path});
+            entries.append({BackupFile::vaultEntry(Vault::diskName(file->id, file->name)), file->path});
     return entries;
+}
+
+// A stored path may still carry the name of an older version: the rows say
+// where this device keeps the bytes now, which names their entries.
+void BackupWriter::nameBytesOnDisk(const DataStore &store, QList<std::pair<QString, Rows>> &tables)
+{
+    const QString id = QStringLiteral("id");
+    const QString name = QStringLiteral("name");
+    for (auto &[table, rows] : tables) {
+        if (table != Tables::files)
+            continue;
+        for (Row &row : rows)
+            if (row.value(id).typeId() == QMetaType::QString && row.value(name).typeId() == QMetaType::QString)
+                row.insert(QStringLiteral("path"), store.localPathFor(row.text(id), row.text(name)));
+    }
 }
 
 void BackupWriter::writeZip(const QString &path, const QByteArray &json, const Entries &entries)

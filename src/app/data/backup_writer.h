@@ -29,6 +29,7 @@ private:
 
     static QList<std::pair<QString, Rows>> readTables(SqlConnection &c);
     static Entries vaultEntries(const DataStore &store);
+    static void nameBytesOnDisk(const DataStore &store, QList<std::pair<QString, Rows>> &tables);
     static void writeZip(const QString &path, const QByteArray &json, const Entries &entries);
 };
 

@@ -354,7 +354,7 @@ QCoro::Task<> DataStore::reloadOnce()
     if (!self)
         co_return;
     const QString tag = LogTags::storeReload;
-    auto local = [this](VaultFile &file) { file.path = vaultPathOf(file.path); };
+    auto local = [this](VaultFile &file) { file.path = m_vault->pathOnLoad(file); };
     m_tasks.reset(readRecords<Task>(taskRows, tag));
     m_notes.reset(readRecords<Note>(noteRows, tag));
     m_files.reset(readRecords<VaultFile>(fileRows, tag, local));
@@ -523,6 +523,11 @@ QCoro::Task<VaultFilePtr> DataStore::addJournalFile(QString source, QString name
 QCoro::Task<> DataStore::saveFileMeta(VaultFile file)
 {
     return m_vault->saveFileMeta(std::move(file));
+}
+
+QCoro::Task<DeletionPtr> DataStore::deleteFiles(QList<VaultFilePtr> files, bool keepForUndo)
+{
+    return m_vault->deleteFiles(std::move(files), keepForUndo);
 }
 
 QCoro::Task<DeletionPtr> DataStore::deleteFile(VaultFilePtr file, bool keepForUndo)

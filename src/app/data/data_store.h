@@ -126,6 +126,7 @@ public:
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
     QCoro::Task<> saveFileMeta(VaultFile file);
     QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);
+    QCoro::Task<DeletionPtr> deleteFiles(QList<VaultFilePtr> files, bool keepForUndo = false);
     bool hasLocalFile(const VaultFile &file) const;
     QList<VaultFilePtr> visibleFiles() const;
     void removeLocalBytes(const VaultFile &file);

@@ -43,32 +43,22 @@ QString loweredText(const JournalEntry &entry)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
-QCoro::Task<> undoDelete(QList<DeletionPtr> files, QPointer<DataStore> data, qint64 n)
+QCoro::Task<> undoDelete(DeletionPtr files, QPointer<DataStore> data, qint64 n)
 {
-    // The files first, so that the entry never comes back without them. A
-    // file that cannot come back does not keep the entry away: it returns
-    // and the error says what is missing.
-    std::exception_ptr problem;
-    for (const DeletionPtr &file : files) {
-        try {
-            co_await file->undo();
-        } catch (...) {
-            if (!problem)
-                problem = std::current_exception();
-        }
-    }
+    // The attachments first, all or none: when one cannot come back the
+    // undo fails and the entry stays deleted.
+    if (files)
+        co_await files->undo();
     if (data)
         co_await data->restoreDeleted(kTable, n);
     if (data)
         co_await data->reload();
-    if (problem)
-        std::rethrow_exception(problem);
 }
 
-QCoro::Task<> finishDelete(QList<DeletionPtr> files)
+QCoro::Task<> finishDelete(DeletionPtr files)
 {
-    for (const DeletionPtr &file : files)
-        co_await file->finish();
+    if (files)
+        co_await files->finish();
 }
 
 } // namespace
@@ -131,17 +121,15 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
     forgetText(entry->id);
     announce(m_entries.remove(entry->id));
 
-    // One attachment after another; a file that cannot be set aside is the
-    // data store's to log, and the entry's deletion goes on.
-    QList<DeletionPtr> files;
-    for (const JournalMedia &media : entry->media) {
-        VaultFilePtr record = recordOf(media);
-        if (!record)
-            continue;
-        files << co_await m_data.deleteFile(record, true);
-        if (!self)
-            break;
-    }
+    // An attachment that cannot be set aside is the data store's to log,
+    // and the entry's deletion goes on.
+    QList<VaultFilePtr> records;
+    for (const JournalMedia &media : entry->media)
+        if (VaultFilePtr record = recordOf(media))
+            records << record;
+    DeletionPtr files;
+    if (!records.isEmpty())
+        files = co_await m_data.deleteFiles(records, true);
 
     auto undo = [files, data, n] { return undoDelete(files, data, n); };
     auto finish = [files] { return finishDelete(files); };

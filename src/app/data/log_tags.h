@@ -19,6 +19,8 @@ inline constexpr QLatin1StringView versionCopy{"data/data_store:159"};
 inline constexpr QLatin1StringView deletedBytes{"data/data_store:424"};
 // Local bytes of a file that could not be removed.
 inline constexpr QLatin1StringView localBytes{"data/data_store:383"};
+// Bytes kept under an older name that could not be renamed to the vault's.
+inline constexpr QLatin1StringView olderName{"data/vault:rename"};
 // A database file that a wipe could not remove.
 inline constexpr QLatin1StringView wipeDatabase{"data/data_store:243"};
 // The vault folder that a wipe could not remove.

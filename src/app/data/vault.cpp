@@ -28,6 +28,27 @@ VaultFilePtr recordFor(Clock &clock, const QString &id, const QString &name, con
     return file;
 }
 
+// Moves every kept file back to where it lay. When one cannot come back,
+// those already moved go back to the undo folder and the error is thrown:
+// no file returns without the others.
+void moveAllBack(const QList<std::pair<QString, QString>> &moves)
+{
+    qsizetype done = 0;
+    try {
+        for (; done < moves.size(); ++done)
+            FileOps::moveReplacing(moves[done].first, moves[done].second);
+    } catch (...) {
+        for (qsizetype i = 0; i < done; ++i) {
+            try {
+                FileOps::moveReplacing(moves[i].second, moves[i].first);
+            } catch (const std::exception &e) {
+                Diag::quiet(LogTags::undoFolder, e);
+            }
+        }
+        throw;
+    }
+}
+
 } // namespace
 
 Vault::Vault(DataStore &store, RecordList<VaultFile> &files) : m_store(store), m_files(files) {}
@@ -35,8 +56,11 @@ Vault::Vault(DataStore &store, RecordList<VaultFile> &files) : m_store(store), m
 void Vault::open(const QString &dataDir)
 {
     m_dir = QDir(dataDir).filePath(QStringLiteral("vault"));
-    if (!QDir().mkpath(m_dir))
+    try {
+        FileOps::makePrivateFolder(m_dir);
+    } catch (const AppError &) {
         throw AppError(QStringLiteral("Cannot create the vault folder %1").arg(m_dir));
+    }
     emptyUndoDir();
 }
 
@@ -112,76 +136,110 @@ void Vault::announce(const ChangeSet &changes)
 
 QCoro::Task<DeletionPtr> Vault::deleteFile(VaultFilePtr file, bool keepForUndo)
 {
+    return deleteFiles({std::move(file)}, keepForUndo);
+}
+
+QCoro::Task<DeletionPtr> Vault::deleteFiles(QList<VaultFilePtr> files, bool keepForUndo)
+{
     QPointer<Vault> self(this);
-    const QString path = file->path;
+    QList<Removed> removed;
+    ChangeSet changes;
+    std::exception_ptr failure;
+    for (const VaultFilePtr &file : files) {
+        const Row match{{QStringLiteral("id"), file->id}};
+        qint64 n = 0;
+        try {
+            n = co_await m_store.tombstone(Tables::files, match);
+        } catch (...) {
+            failure = std::current_exception();
+        }
+        if (!self)
+            co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
+        if (failure)
+            break;
+        const QString kept = co_await setAside(file->path, keepForUndo);
+        if (!self)
+            co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
+        changes.unite(m_files.remove(file->id));
+        removed.append({n, kept, file->path});
+    }
+    if (!removed.isEmpty() || !failure)
+        announce(changes);
+    if (failure)
+        std::rethrow_exception(failure);
+    co_return deletionOf(std::move(removed));
+}
+
+// Moves the bytes to the undo folder, or removes them; returns where they
+// were kept. A failure is only logged: the bytes may be on another device.
+QCoro::Task<QString> Vault::setAside(QString path, bool keepForUndo)
+{
     const QString undo = undoDir();
-    const Row match{{QStringLiteral("id"), file->id}};
-    const qint64 n = co_await m_store.tombstone(Tables::files, match);
-    QString kept;
+    const QString target = QDir(undo).filePath(QFileInfo(path).fileName());
     std::exception_ptr problem;
     try {
         if (keepForUndo) {
-            const QString target = QDir(undo).filePath(QFileInfo(path).fileName());
             auto move = [undo, path, target] {
-                QDir().mkpath(undo);
+                FileOps::makePrivateFolder(undo);
                 FileOps::moveReplacing(path, target);
             };
             co_await offThread(std::move(move));
-            kept = target;
         } else {
             FileOps::remove(path);
         }
     } catch (...) {
         problem = std::current_exception();
     }
-    if (problem)
-        Diag::quiet(LogTags::deletedBytes, problem); // the bytes may be on another device
-    if (!self)
-        co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    announce(m_files.remove(file->id));
+    if (!problem)
+        co_return keepForUndo ? target : QString();
+    Diag::quiet(LogTags::deletedBytes, problem);
+    co_return QString();
+}
 
+DeletionPtr Vault::deletionOf(QList<Removed> removed)
+{
+    QPointer<Vault> self(this);
     const int generation = m_generation;
-    co_return Deletion::create(
-        [self, n, kept, path, generation]() -> QCoro::Task<> {
-            if (self)
-                co_await self->restore(n, kept, path, generation);
-        },
-        [kept]() -> QCoro::Task<> {
-            if (kept.isEmpty())
-                co_return;
+    auto undo = [self, removed, generation]() -> QCoro::Task<> {
+        if (self)
+            co_await self->restore(removed, generation);
+    };
+    auto finish = [removed]() -> QCoro::Task<> {
+        for (const Removed &file : removed) {
+            if (file.kept.isEmpty())
+                continue;
             try {
-                FileOps::remove(kept);
+                FileOps::remove(file.kept);
             } catch (const std::exception &e) {
                 Diag::quiet(LogTags::undoFolder, e);
             }
-        });
+        }
+        co_return;
+    };
+    return Deletion::create(std::move(undo), std::move(finish));
 }
 
-QCoro::Task<> Vault::restore(qint64 n, QString keptPath, QString path, int generation)
+QCoro::Task<> Vault::restore(QList<Removed> removed, int generation)
 {
     // A handle from before a wipe has nothing left to restore.
     if (generation != m_generation)
         co_return;
     QPointer<Vault> self(this);
-    std::exception_ptr problem;
-    if (!keptPath.isEmpty()) {
-        auto moveBack = [keptPath, path] { FileOps::moveReplacing(keptPath, path); };
-        try {
-            co_await offThread(std::move(moveBack));
-        } catch (...) {
-            problem = std::current_exception();
-        }
+    QList<std::pair<QString, QString>> moves;
+    for (const Removed &file : removed)
+        if (!file.kept.isEmpty())
+            moves.append({file.kept, file.path});
+    // The bytes first: a record never comes back without the bytes it had.
+    auto moveBack = [moves] { moveAllBack(moves); };
+    co_await offThread(std::move(moveBack));
+    if (!self)
+        co_return;
+    for (const Removed &file : removed) {
+        co_await m_store.restoreDeleted(Tables::files, file.n);
+        if (!self)
+            co_return;
     }
-    if (!self)
-        co_return;
-    // The record comes back even when its bytes could not: the user sees
-    // the file again and the error says what is missing.
-    co_await m_store.restoreDeleted(Tables::files, n);
-    if (!self)
-        co_return;
     co_await m_store.reload();
-    if (problem)
-        std::rethrow_exception(problem);
 }
 
 bool Vault::hasLocalFile(const VaultFile &file) const
@@ -220,28 +278,75 @@ void Vault::wipe()
 
 // --- paths ----------------------------------------------------------------------
 
-QString Vault::safeName(const QString &text)
+namespace {
+
+// Most file systems take 255 bytes a name; ".part" must fit too, and an id
+// of any length leaves room for the name.
+constexpr qsizetype kMaxNameBytes = 200;
+constexpr qsizetype kMaxIdBytes = 100;
+
+// The last segment of a path written on any device, control characters
+// replaced.
+QString lastSegment(const QString &text)
 {
     static const QRegularExpression separators(QStringLiteral("[/\\\\]"));
     QString name = text.split(separators).last();
     for (QChar &ch : name)
         if (ch.unicode() < 0x20 || ch.unicode() == 0x7f)
             ch = QLatin1Char('_');
-    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-        return QStringLiteral("file");
-    // Most file systems take 255 bytes a name; "<id>_" and ".part" must fit too.
-    constexpr qsizetype kMaxBytes = 200;
-    if (name.toUtf8().size() <= kMaxBytes)
+    return name;
+}
+
+// The longest start of text that fits in the given UTF-8 bytes, never
+// ending inside a character.
+QString cutToBytes(const QString &text, qsizetype bytes)
+{
+    qsizetype used = 0;
+    qsizetype i = 0;
+    while (i < text.size()) {
+        const bool pair = text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate();
+        const qsizetype length = pair ? 2 : 1;
+        const qsizetype size = QStringView(text).mid(i, length).toUtf8().size();
+        if (used + size > bytes)
+            break;
+        used += size;
+        i += length;
+    }
+    return text.left(i);
+}
+
+QString cutKeepingExtension(const QString &name, qsizetype bytes)
+{
+    if (name.toUtf8().size() <= bytes)
         return name;
     const qsizetype dot = name.lastIndexOf(QLatin1Char('.'));
-    QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
-    QString stem = name.left(name.size() - ext.size());
-    while (!stem.isEmpty() && (stem + ext).toUtf8().size() > kMaxBytes) {
-        stem.chop(1);
-        if (!stem.isEmpty() && stem.back().isHighSurrogate())
-            stem.chop(1);
-    }
-    return stem + ext;
+    const QString ext = dot > 0 && name.size() - dot <= 16 ? name.mid(dot) : QString();
+    const qsizetype extBytes = ext.toUtf8().size();
+    if (extBytes >= bytes)
+        return cutToBytes(name, bytes);
+    return cutToBytes(name.left(name.size() - ext.size()), bytes - extBytes) + ext;
+}
+
+} // namespace
+
+// "<id>_", the start of every name of this id's bytes.
+QString Vault::idPrefix(const QString &id)
+{
+    return cutToBytes(safeName(id), kMaxIdBytes) + QLatin1Char('_');
+}
+
+QString Vault::safeName(const QString &text)
+{
+    const QString name = lastSegment(text);
+    if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+        return QStringLiteral("file");
+    return cutKeepingExtension(name, kMaxNameBytes);
+}
+
+QString Vault::diskName(const QString &id, const QString &name)
+{
+    const QString prefix = idPrefix(id);
+    return prefix + cutKeepingExtension(safeName(name), kMaxNameBytes - prefix.toUtf8().size());
 }
 
 QString Vault::vaultPathOf(const QString &storedPath) const
@@ -251,7 +356,21 @@ QString Vault::vaultPathOf(const QString &storedPath) const
 
 QString Vault::localPathFor(const QString &id, const QString &name) const
 {
-    return QDir(m_dir).filePath(safeName(id) + QLatin1Char('_') + safeName(name));
+    return QDir(m_dir).filePath(diskName(id, name));
+}
+
+QString Vault::pathOnLoad(const VaultFile &stored) const
+{
+    const QString disk = diskName(stored.id, stored.name);
+    const QString path = QDir(m_dir).filePath(disk);
+    // Only bytes named for this id are taken: another record's never are.
+    const QString older = lastSegment(stored.path);
+    if (older == disk || !older.startsWith(idPrefix(stored.id)) || QFileInfo::exists(path))
+        return path;
+    const QString olderPath = QDir(m_dir).filePath(older);
+    if (QFileInfo(olderPath).isFile() && !QFile::rename(olderPath, path))
+        Diag::quiet(LogTags::olderName, AppError(QStringLiteral("Cannot rename %1").arg(older)));
+    return path;
 }
 
 } // namespace zelmo

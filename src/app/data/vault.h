@@ -17,7 +17,7 @@ namespace zelmo {
 class DataStore;
 
 // The vault: the folder "vault" in the data folder that holds the bytes of
-// every file the user keeps, each under "<id>_<name>", and the rows of
+// every file the user keeps, each under its diskName, and the rows of
 // "files" that describe them. Owned by the data store, whose change
 // bookkeeping writes the rows; the list of records is the store's, beside
 // the other lists its reload fills, and the vault changes it only after a
@@ -27,7 +27,8 @@ class Vault : public QObject {
 public:
     Vault(DataStore &store, RecordList<VaultFile> &files);
 
-    // Makes the vault folder in the data folder and empties the undo folder.
+    // Makes the vault folder in the data folder, open to the owner only, and
+    // empties the undo folder.
     // Throws AppError when the vault folder cannot be made.
     void open(const QString &dataDir);
     QString dir() const { return m_dir; }
@@ -39,6 +40,10 @@ public:
     // of the record of the same id.
     QCoro::Task<> saveFileMeta(VaultFile file);
     QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);
+    // Deletes the files together: the undo brings back every file's bytes
+    // before any record, and when one cannot come back it fails with no
+    // record restored and the bytes already moved set aside again.
+    QCoro::Task<DeletionPtr> deleteFiles(QList<VaultFilePtr> files, bool keepForUndo = false);
     bool hasLocalFile(const VaultFile &file) const;
     QList<VaultFilePtr> visibleFiles() const;
     void removeLocalBytes(const VaultFile &file);
@@ -50,8 +55,16 @@ public:
     // path written on any device, without control characters, cut to the
     // file system's limit with its extension kept.
     static QString safeName(const QString &text);
+    // The name of a file's bytes in the vault folder, "<id>_<name>" with
+    // both parts safe and the whole cut to the file system's limit. Adding,
+    // loading, deleting, undoing, saving and restoring a backup all name
+    // the bytes through it; the record keeps the name the user gave.
+    static QString diskName(const QString &id, const QString &name);
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
+    // Where a loaded record's bytes lie: localPathFor its id and name. Bytes
+    // of this id still under the stored path's older name are renamed there.
+    QString pathOnLoad(const VaultFile &stored) const;
 
 Q_SIGNALS:
     // What changed in the list, before changed() (a journal attachment
@@ -63,8 +76,18 @@ Q_SIGNALS:
 private:
     // Emits filesChanged (unless nothing changed), then changed().
     void announce(const ChangeSet &changes);
-    QCoro::Task<> restore(qint64 n, QString keptPath, QString path, int generation);
+    // One deleted file: the change number of its row, where its bytes were
+    // set aside (empty when they were not) and where they lay.
+    struct Removed {
+        qint64 n = 0;
+        QString kept;
+        QString path;
+    };
+    QCoro::Task<QString> setAside(QString path, bool keepForUndo);
+    DeletionPtr deletionOf(QList<Removed> removed);
+    QCoro::Task<> restore(QList<Removed> removed, int generation);
     void emptyUndoDir();
+    static QString idPrefix(const QString &id);
 
     DataStore &m_store;
     RecordList<VaultFile> &m_files;
