@@ -43,9 +43,22 @@ qint64 ZipReader::indexOf(const QString &name) const
     return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
 }
 
+qint64 ZipReader::existingIndexOf(const QString &name) const
+{
+    const qint64 index = indexOf(name);
+    if (index < 0)
+        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    return index;
+}
+
 bool ZipReader::contains(const QString &name) const
 {
     return indexOf(name) >= 0;
+}
+
+qint64 ZipReader::sizeOf(const QString &name) const
+{
+    return checkedSize(existingIndexOf(name));
 }
 
 qint64 ZipReader::checkedSize(qint64 index) const
@@ -62,12 +75,12 @@ qint64 ZipReader::checkedSize(qint64 index) const
     return size;
 }
 
-QByteArray ZipReader::read(const QString &name) const
+QByteArray ZipReader::read(const QString &name, qint64 maxSize) const
 {
-    const qint64 index = indexOf(name);
-    if (index < 0)
-        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 index = existingIndexOf(name);
     const qint64 size = checkedSize(index);
+    if (size > maxSize)
+        throw FormatError(QStringLiteral("An implausibly large zip entry"));
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!file)
         throw FormatError(QStringLiteral("Cannot read \"%1\"").arg(name));
@@ -84,9 +97,7 @@ QByteArray ZipReader::read(const QString &name) const
 
 void ZipReader::extractTo(const QString &name, const QString &target) const
 {
-    const qint64 index = indexOf(name);
-    if (index < 0)
-        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 index = existingIndexOf(name);
     const qint64 size = checkedSize(index);
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     QFile out(target);
