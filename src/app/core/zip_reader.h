@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QByteArray>
+#include <QHash>
 #include <QString>
 
 #include <memory>
@@ -37,6 +38,7 @@ public:
 
 private:
     qint64 indexOf(const QString &name) const;
+    void indexNames();
     qint64 existingIndexOf(const QString &name) const;
     qint64 checkedSize(qint64 index) const;
 
@@ -45,6 +47,7 @@ private:
     };
     std::unique_ptr<zip, Closer> m_archive;
     qint64 m_fileSize = 0;
+    QHash<QByteArray, qint64> m_names;
 };
 
 } // namespace zelmo
