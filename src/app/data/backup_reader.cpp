@@ -14,6 +14,7 @@
 #include "data/tables.h"
 #include "data/vault.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
 #include <QStorageInfo>
@@ -30,7 +31,8 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     Database &database = store->db();
     const Folders folders(store->vaultDir());
     const QString dataDir = store->dataDir();
-    // The workers' progress reaches the caller through this thread's queue.
+    // Progress reaches the caller through this thread's queue while this
+    // frame lives.
     QObject receiver;
     const Report report = reporterFor(&receiver, std::move(progress));
 
@@ -120,21 +122,28 @@ BackupReader::Report BackupReader::reporterFor(QObject *receiver, Progress progr
 {
     if (!progress)
         return [](qint64, qint64) {};
-    return [receiver, progress](qint64 done, qint64 total) {
-        auto show = [progress, done, total] { progress(done, total); };
-        QMetaObject::invokeMethod(receiver, std::move(show), Qt::QueuedConnection);
+    // Made and read on this thread; the workers only pass it on, and once the
+    // restore is gone its late reports are dropped.
+    auto target = std::make_shared<const std::pair<QPointer<QObject>, Progress>>(receiver, std::move(progress));
+    return [target](qint64 done, qint64 total) {
+        auto show = [target, done, total] {
+            if (target->first)
+                target->second(done, total);
+        };
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(show), Qt::QueuedConnection);
     };
 }
 
 // Lays out the vault files of the backup in the staging folder, once the
-// sizes their entries declare are known to fit on the disk. Entries are only
+// sizes their entries declare are known to fit on the disk (when the disk
+// tells its free space). Entries are only
 // read under the names their rows give, never under any other name in the
 // archive, and never written under a name taken from it.
 void BackupReader::stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
                               qint64 room, const Report &report)
 {
     const qint64 total = stagedBytes(zip, placements);
-    if (total > room)
+    if (room >= 0 && total > room)
         throw AppError(QStringLiteral("The backup's files need %1 bytes; the disk has %2 free").arg(total).arg(room));
     report(0, total);
     FileOps::removeFolder(folders.staging);

@@ -23,7 +23,7 @@ class ZipReader;
 // Restores a backup file over the data store: every record and vault file
 // is replaced by the backup's, or nothing local changes. The archive is read
 // and checked and its vault files are laid out in a staging folder beside
-// the vault; then one transaction marks the old rows deleted, writes the
+// the vault, off the UI thread; then one transaction marks the old rows deleted, writes the
 // backup's and swaps the staged folder in for the vault.
 class BackupReader {
 public:
