@@ -232,7 +232,7 @@ TEST(Backup, EntriesAreReadOnlyUnderTheNamesTheAppMade)
     QTemporaryDir dir;
     const QByteArray json = R"({"settings":{},"tables":{"files":[
         {"id":"f1","name":"x","path":"../../escape.txt","folder":"","size":1,"created":1},
-        {"id":"f2","name":"y","path":"C:\\evil\\f2_y.txt","folder":"","size":1,"created":1}]}})";
+        {"id":"f2","name":"y.txt","path":"C:\\evil\\f2_y.txt","folder":"","size":1,"created":1}]}})";
     const QString archive = makeArchive(dir.filePath(QStringLiteral("names.zip")), json,
                                         {{QStringLiteral("vault/../../escape.txt"), "bad"},
                                          {QStringLiteral("../outside.txt"), "bad"},
@@ -242,7 +242,7 @@ TEST(Backup, EntriesAreReadOnlyUnderTheNamesTheAppMade)
     EXPECT_FALSE(QFile::exists(t.path(QStringLiteral("escape.txt"))));
     EXPECT_FALSE(QFile::exists(QDir(t.folder).filePath(QStringLiteral("../outside.txt"))));
     EXPECT_FALSE(QFile::exists(t.store->vaultDir() + QStringLiteral("/escape.txt")));
-    EXPECT_EQ(readFile(t.store->localPathFor(QStringLiteral("f2"), QStringLiteral("y"))), QByteArray("good"));
+    EXPECT_EQ(readFile(t.store->localPathFor(QStringLiteral("f2"), QStringLiteral("y.txt"))), QByteArray("good"));
 }
 
 TEST(Backup, AnEntryLargerThanTheArchiveCouldHoldIsRefused)

@@ -123,7 +123,7 @@ const Seen kNew{{QStringLiteral("tn1"), QStringLiteral("tn2")}, kNewFiles, {}, {
         if (at == step)
             std::raise(SIGKILL);
     };
-    runTask(BackupReader::restore(&store, archive, hook));
+    runTask(BackupReader::restore(&store, archive, {}, hook));
     _exit(0);
 }
 
@@ -286,7 +286,7 @@ TEST(RestoreCrash, BeforeTheCommitTheJournalNamesTheStagedFolder)
         journal = readFile(VaultSwap::journalOf(vault));
         staged = filesIn(VaultSwap::stagingOf(vault));
     };
-    runTask(BackupReader::restore(t.store.get(), archive, hook));
+    runTask(BackupReader::restore(t.store.get(), archive, {}, hook));
     EXPECT_EQ(mode, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser | QFileDevice::WriteUser);
     EXPECT_TRUE(journal.contains(FileOps::identity(vault).toUtf8())) << journal.toStdString();
     EXPECT_EQ(staged, kNewFiles);

@@ -34,18 +34,45 @@ ZipReader::ZipReader(const QString &path)
         throw FormatError(QStringLiteral("Not a zip archive: %1").arg(QFileInfo(path).fileName()));
     m_archive.reset(archive);
     m_fileSize = QFileInfo(path).size();
+    indexNames();
 }
 
 ZipReader::~ZipReader() = default;
 
 qint64 ZipReader::indexOf(const QString &name) const
 {
-    return zip_name_locate(m_archive.get(), name.toUtf8().constData(), ZIP_FL_ENC_UTF_8);
+    return m_names.value(name.toUtf8(), -1);
+}
+
+// Names as the writer stored their bytes first, then as libzip reads them:
+// a name not flagged UTF-8 that holds a control character reads as code
+// page 437, and libzip's own lookup goes only by that reading.
+void ZipReader::indexNames()
+{
+    const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
+    for (zip_flags_t flags : {zip_flags_t(ZIP_FL_ENC_RAW), zip_flags_t(ZIP_FL_ENC_GUESS)})
+        for (zip_int64_t i = 0; i < count; ++i)
+            if (const char *name = zip_get_name(m_archive.get(), zip_uint64_t(i), flags);
+                name && !m_names.contains(name))
+                m_names.insert(name, qint64(i));
+}
+
+qint64 ZipReader::existingIndexOf(const QString &name) const
+{
+    const qint64 index = indexOf(name);
+    if (index < 0)
+        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    return index;
 }
 
 bool ZipReader::contains(const QString &name) const
 {
     return indexOf(name) >= 0;
+}
+
+qint64 ZipReader::sizeOf(const QString &name) const
+{
+    return checkedSize(existingIndexOf(name));
 }
 
 qint64 ZipReader::checkedSize(qint64 index) const
@@ -62,12 +89,12 @@ qint64 ZipReader::checkedSize(qint64 index) const
     return size;
 }
 
-QByteArray ZipReader::read(const QString &name) const
+QByteArray ZipReader::read(const QString &name, qint64 maxSize) const
 {
-    const qint64 index = indexOf(name);
-    if (index < 0)
-        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 index = existingIndexOf(name);
     const qint64 size = checkedSize(index);
+    if (size > maxSize)
+        throw FormatError(QStringLiteral("An implausibly large zip entry"));
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     if (!file)
         throw FormatError(QStringLiteral("Cannot read \"%1\"").arg(name));
@@ -84,9 +111,7 @@ QByteArray ZipReader::read(const QString &name) const
 
 void ZipReader::extractTo(const QString &name, const QString &target) const
 {
-    const qint64 index = indexOf(name);
-    if (index < 0)
-        throw FormatError(QStringLiteral("No entry \"%1\"").arg(name));
+    const qint64 index = existingIndexOf(name);
     const qint64 size = checkedSize(index);
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     QFile out(target);

@@ -23,6 +23,11 @@ public:
     // its name in the vault.
     static QString dataEntry() { return QStringLiteral("data.json"); }
     static QString vaultEntry(const QString &name) { return QStringLiteral("vault/") + name; }
+    // The name a vault file's entry has on the device that wrote it: the
+    // last part of its stored path, as it was written.
+    static QString entryNameOf(const QString &path);
+    // The most data.json may hold once inflated.
+    static constexpr qint64 maxDataSize = qint64(512) << 20;
 
     static QByteArray dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables);
 
@@ -31,7 +36,9 @@ public:
         QJsonObject settings;
     };
     // Throws FormatError(notABackup()) unless the text is a JSON object with
-    // a "settings" object.
+    // a "settings" object and every list of rows has the shape a backup
+    // writes: a row of a backup table has its key columns, and a vault row a
+    // text id and a path that ends in a name.
     static Contents parse(const QByteArray &json);
 
     // A row of a backup as the database takes it: whole JSON numbers as

@@ -14,8 +14,10 @@
 #include "data/tables.h"
 #include "data/vault.h"
 
+#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QStorageInfo>
 
 namespace zelmo {
 
@@ -24,16 +26,35 @@ BackupReader::Folders::Folders(const QString &vaultDir)
 {
 }
 
-QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QString path, VaultSwap::Hook hook)
+QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QString path, Progress progress,
+                                               VaultSwap::Hook hook)
 {
     Database &database = store->db();
     const Folders folders(store->vaultDir());
-    auto read = [path, folders] { return unpack(path, folders); };
-    const BackupFile::Contents contents = co_await offThread(std::move(read));
+    const QString dataDir = store->dataDir();
+    // Progress reaches the caller through this thread's queue while this
+    // frame lives.
+    QObject receiver;
+    const Report report = reporterFor(&receiver, std::move(progress));
+
+    auto read = [path] { return readArchive(path); };
+    Archive archive = co_await offThread(std::move(read));
     if (!store)
         co_return QJsonObject();
+    const QList<Placement> placements = placeFiles(*store, archive.contents.tables[Tables::files]);
+    Plan plan = reserveNumbers(*store, archive.contents);
 
-    const Plan writes = planWrites(*store, contents);
+    auto stage = [archive, placements, folders, dataDir, report, plan]() mutable {
+        stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
+        fillRows(plan, archive.contents);
+        return plan;
+    };
+    const Plan writes = co_await offThread(std::move(stage));
+    if (!store) {
+        removeStaging(folders);
+        co_return QJsonObject();
+    }
+
     auto job = [writes, folders, hook](SqlConnection &c) { restoreInOne(c, writes, folders, hook); };
     std::exception_ptr failure;
     try {
@@ -46,18 +67,19 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
         removeStaging(folders);
         std::rethrow_exception(failure);
     }
-    co_return contents.settings;
+    co_return archive.contents.settings;
 }
 
 // --- reading the archive ------------------------------------------------------
 
 // Runs off the UI thread; nothing local has changed when it fails.
-BackupFile::Contents BackupReader::unpack(const QString &path, const Folders &folders)
+BackupReader::Archive BackupReader::readArchive(const QString &path)
 {
-    const std::unique_ptr<ZipReader> zip = openArchive(path);
-    BackupFile::Contents contents = parseData(*zip);
-    stageVault(*zip, contents.tables[Tables::files], folders);
-    return contents;
+    Archive archive;
+    std::unique_ptr<ZipReader> zip = openArchive(path);
+    archive.contents = parseData(*zip);
+    archive.zip = std::move(zip);
+    return archive;
 }
 
 std::unique_ptr<ZipReader> BackupReader::openArchive(const QString &path)
@@ -72,27 +94,70 @@ std::unique_ptr<ZipReader> BackupReader::openArchive(const QString &path)
 BackupFile::Contents BackupReader::parseData(const ZipReader &zip)
 {
     try {
-        return BackupFile::parse(zip.read(BackupFile::dataEntry()));
+        return BackupFile::parse(zip.read(BackupFile::dataEntry(), BackupFile::maxDataSize));
     } catch (const FormatError &) {
         throw FormatError(BackupFile::notABackup());
     }
 }
 
-// Lays out the vault files of the backup in the staging folder and points
-// their rows at where they will lie in the vault. Entries are only read
-// under the names this app makes, never under a name from the archive.
-void BackupReader::stageVault(const ZipReader &zip, Rows &files, const Folders &folders)
+// Points each vault row at its file in this vault. The entry is looked up
+// by the name the writing device gave it, which may be longer or hold
+// characters this device's names do not; the bytes take the vault's own
+// name for the record.
+QList<BackupReader::Placement> BackupReader::placeFiles(const DataStore &store, Rows &files)
 {
+    QList<Placement> placements;
+    placements.reserve(files.size());
+    for (Row &row : files) {
+        const QString target = store.localPathFor(row.value(QStringLiteral("id")).toString(),
+                                                  row.value(QStringLiteral("name")).toString());
+        placements.append(
+            {BackupFile::vaultEntry(BackupFile::entryNameOf(row.value(QStringLiteral("path")).toString())),
+             QFileInfo(target).fileName()});
+        row.insert(QStringLiteral("path"), target);
+    }
+    return placements;
+}
+
+BackupReader::Report BackupReader::reporterFor(QObject *receiver, Progress progress)
+{
+    if (!progress)
+        return [](qint64, qint64) {};
+    // Made and read on this thread; the workers only pass it on, and once the
+    // restore is gone its late reports are dropped.
+    auto target = std::make_shared<const std::pair<QPointer<QObject>, Progress>>(receiver, std::move(progress));
+    return [target](qint64 done, qint64 total) {
+        auto show = [target, done, total] {
+            if (target->first)
+                target->second(done, total);
+        };
+        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(show), Qt::QueuedConnection);
+    };
+}
+
+// Lays out the vault files of the backup in the staging folder, once the
+// sizes their entries declare are known to fit on the disk (when the disk
+// tells its free space). Entries are only
+// read under the names their rows give, never under any other name in the
+// archive, and never written under a name taken from it.
+void BackupReader::stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
+                              qint64 room, const Report &report)
+{
+    const qint64 total = stagedBytes(zip, placements);
+    if (room >= 0 && total > room)
+        throw AppError(QStringLiteral("The backup's files need %1 bytes; the disk has %2 free").arg(total).arg(room));
+    report(0, total);
     FileOps::removeFolder(folders.staging);
     if (!QDir().mkpath(folders.staging))
         throw AppError(QStringLiteral("Cannot create the folder %1").arg(folders.staging));
     try {
-        for (Row &row : files) {
-            const QString name = Vault::safeName(row.value(QStringLiteral("path")).toString());
-            const QString entry = BackupFile::vaultEntry(name);
-            if (zip.contains(entry))
-                zip.extractTo(entry, QDir(folders.staging).filePath(name));
-            row.insert(QStringLiteral("path"), QDir(folders.vault).filePath(name));
+        qint64 done = 0;
+        for (const Placement &placement : placements) {
+            if (!zip.contains(placement.entry))
+                continue;
+            zip.extractTo(placement.entry, QDir(folders.staging).filePath(placement.fileName));
+            done += zip.sizeOf(placement.entry);
+            report(done, total);
         }
     } catch (const std::exception &e) {
         Diag::quiet(LogTags::restoreFailed, e);
@@ -101,35 +166,62 @@ void BackupReader::stageVault(const ZipReader &zip, Rows &files, const Folders &
     }
 }
 
+// Every entry counts once per row that takes it: each row gets its own copy.
+qint64 BackupReader::stagedBytes(const ZipReader &zip, const QList<Placement> &placements)
+{
+    qint64 total = 0;
+    for (const Placement &placement : placements)
+        if (zip.contains(placement.entry))
+            total += zip.sizeOf(placement.entry);
+    return total;
+}
+
 // --- writing ------------------------------------------------------------------
 
 // Every number is taken here, on the UI thread and in order: one per table
 // for the deletion marks, then one per restored row, then the built-in
-// categories' when the backup has none.
-BackupReader::Plan BackupReader::planWrites(DataStore &store, const BackupFile::Contents &contents)
+// categories' when the backup has none. The rows are filled in off it.
+BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupFile::Contents &contents)
 {
     Plan plan;
     plan.now = store.nowTs();
     for (const SyncTable &table : SyncTable::backup())
         plan.marks.append({table.name, store.nextSeq()});
     for (const SyncTable &table : SyncTable::backup()) {
-        const QStringList known = store.columnsOf(table.name);
-        Rows rows;
-        for (const Row &source : contents.tables.value(table.name)) {
-            Row row;
-            for (const Row::Entry &entry : source)
-                if (known.contains(entry.first))
-                    row.insert(entry.first, entry.second);
-            DataStore::stamp(row, plan.now + 1, store.nextSeq());
-            rows << row;
+        const qsizetype count = contents.tables.value(table.name).size();
+        qint64 first = 0;
+        for (qsizetype i = 0; i < count; ++i) {
+            const qint64 n = store.nextSeq();
+            if (i == 0)
+                first = n;
         }
-        plan.tables.append({table.name, rows});
+        plan.layout.append({store.columnsOf(table.name), first});
     }
     plan.seedCategories = contents.tables.value(Tables::expenseCats).isEmpty();
     if (plan.seedCategories)
         for (int i = 0; i < Schema::defaultCategoryCount(); ++i)
             plan.categoryNumbers << store.nextSeq();
     return plan;
+}
+
+void BackupReader::fillRows(Plan &plan, const BackupFile::Contents &contents)
+{
+    const QList<SyncTable> &tables = SyncTable::backup();
+    for (qsizetype t = 0; t < tables.size(); ++t) {
+        const auto &[known, first] = plan.layout.at(t);
+        const Rows source = contents.tables.value(tables.at(t).name);
+        Rows rows;
+        rows.reserve(source.size());
+        for (qsizetype i = 0; i < source.size(); ++i) {
+            Row row;
+            for (const Row::Entry &entry : source.at(i))
+                if (known.contains(entry.first))
+                    row.insert(entry.first, entry.second);
+            DataStore::stamp(row, plan.now + 1, first + i);
+            rows << row;
+        }
+        plan.tables.append({tables.at(t).name, rows});
+    }
 }
 
 // The one job on the database. The vault moves only after the records have

@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
 #include <memory>
 #include <utility>
 
@@ -23,16 +24,23 @@ class ZipReader;
 // Restores a backup file over the data store: every record and vault file
 // is replaced by the backup's, or nothing local changes. The archive is read
 // and checked and its vault files are laid out in a staging folder beside
-// the vault; then one transaction marks the old rows deleted and writes the
-// backup's, and once it has committed the staged folder is swapped in for
-// the vault (VaultSwap, which an interrupted swap is resolved by at open).
+// the vault, off the UI thread; then one transaction marks the old rows
+// deleted and writes the backup's, and once it has committed the staged
+// folder is swapped in for the vault (VaultSwap, which an interrupted swap
+// is resolved by at open).
 class BackupReader {
 public:
+    // Bytes of vault files laid out so far, of the total; called on the
+    // restoring thread while the work runs on others.
+    using Progress = std::function<void(qint64 done, qint64 total)>;
+
     // Returns the backup's settings for the caller to apply; the caller
     // reloads the store. Throws FormatError(BackupFile::notABackup()) for
-    // anything that is not a backup. The hook hears each step of the vault's
+    // anything that is not a backup, and refuses a backup whose files do not
+    // fit on the data folder's disk. The hook hears each step of the vault's
     // swap as it comes (a test's seam).
-    static QCoro::Task<QJsonObject> restore(QPointer<DataStore> store, QString path, VaultSwap::Hook hook = {});
+    static QCoro::Task<QJsonObject> restore(QPointer<DataStore> store, QString path, Progress progress = {},
+                                            VaultSwap::Hook hook = {});
 
 private:
     // The vault and the two folders a restore keeps beside it.
@@ -42,6 +50,16 @@ private:
         QString staging; // the backup's files until the swap
         QString aside;   // the old vault during the swap
     };
+    // The opened archive and its checked data.json.
+    struct Archive {
+        std::shared_ptr<const ZipReader> zip;
+        BackupFile::Contents contents;
+    };
+    // Where one vault row's bytes come from and the name they take.
+    struct Placement {
+        QString entry;
+        QString fileName;
+    };
     // Everything the restore's transaction writes, with its change numbers.
     struct Plan {
         qint64 now = 0;
@@ -49,13 +67,21 @@ private:
         QList<std::pair<QString, Rows>> tables;
         bool seedCategories = false;
         QList<qint64> categoryNumbers;
+        // Per backup table, its columns and its first row's number.
+        QList<std::pair<QStringList, qint64>> layout;
     };
+    using Report = std::function<void(qint64 done, qint64 total)>;
 
-    static BackupFile::Contents unpack(const QString &path, const Folders &folders);
+    static Archive readArchive(const QString &path);
     static std::unique_ptr<ZipReader> openArchive(const QString &path);
     static BackupFile::Contents parseData(const ZipReader &zip);
-    static void stageVault(const ZipReader &zip, Rows &files, const Folders &folders);
-    static Plan planWrites(DataStore &store, const BackupFile::Contents &contents);
+    static QList<Placement> placeFiles(const DataStore &store, Rows &files);
+    static Report reporterFor(QObject *receiver, Progress progress);
+    static void stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
+                           qint64 room, const Report &report);
+    static qint64 stagedBytes(const ZipReader &zip, const QList<Placement> &placements);
+    static Plan reserveNumbers(DataStore &store, const BackupFile::Contents &contents);
+    static void fillRows(Plan &plan, const BackupFile::Contents &contents);
     static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void removeStaging(const Folders &folders);

@@ -600,10 +600,10 @@ QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings)
     return BackupWriter::write(this, std::move(path), std::move(settings));
 }
 
-QCoro::Task<QJsonObject> DataStore::importBackup(QString path)
+QCoro::Task<QJsonObject> DataStore::importBackup(QString path, std::function<void(qint64, qint64)> progress)
 {
     QPointer<DataStore> self(this);
-    const QJsonObject settings = co_await BackupReader::restore(self, std::move(path));
+    const QJsonObject settings = co_await BackupReader::restore(self, std::move(path), std::move(progress));
     if (!self)
         co_return settings;
     Q_EMIT localChanges();

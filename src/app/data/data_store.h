@@ -146,7 +146,8 @@ public:
     // Replaces every record and vault file with the backup's and returns its
     // settings for the caller to apply. Throws FormatError("Not a Zelmo
     // backup") for anything that is not one; nothing local changes then.
-    QCoro::Task<QJsonObject> importBackup(QString path);
+    // The progress, when given, hears the bytes of vault files laid out.
+    QCoro::Task<QJsonObject> importBackup(QString path, std::function<void(qint64, qint64)> progress = {});
 
     // The schema steps (see Schema), run inside the open's transaction.
     static void createAllTables(SqlConnection &c);
