@@ -19,7 +19,9 @@
 #include "widgets/text_button.h"
 #include "widgets/ui_clock.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -28,10 +30,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace zelmo {
 
 namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
 
 HostInfo host()
 {
@@ -304,6 +313,64 @@ TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
     sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_THROW(start(make()), StateError);
+}
+
+TEST_F(StartupTest, EveryFileTheAppWritesIsTheUsersAloneAndEveryFolderItMakes)
+{
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QString exports = dir.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    for (const bool olderFiles : {false, true}) {
+        const QString data = dir.filePath(olderFiles ? QStringLiteral("older/data") : QStringLiteral("new/home/data"));
+        if (olderFiles) {
+            // What an earlier version left: readable by everyone.
+            ASSERT_TRUE(QDir().mkpath(data));
+            for (const char *name : {"quenby.db", "diagnostics.log", "preferences.json"}) {
+                QFile file(QDir(data).filePath(QLatin1String(name)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                if (qstrcmp(name, "preferences.json") == 0)
+                    file.write("{\"name\": \"Asha\"}");
+                file.close();
+                ASSERT_TRUE(file.setPermissions(open));
+            }
+        }
+        Startup &s = make();
+        s.setDataDir(data);
+        start(s);
+        SettingsService &settings = *startup->services().settings;
+        runTask(settings.set(QStringLiteral("sounds"), true));
+        runTask(settings.set(QStringLiteral("sounds"), false));
+        const QString backup = QDir(exports).filePath(QStringLiteral("backup.zip"));
+        if (olderFiles) {
+            // An older export in the way is replaced by a private one.
+            ASSERT_TRUE(QFile::setPermissions(backup, open));
+        }
+        runTask(startup->services().data->exportBackup(backup, QJsonObject{}));
+        EXPECT_EQ(modeOf(backup), 0600u) << olderFiles;
+
+        QStringList files;
+        QDirIterator it(data, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(data).relativeFilePath(path);
+            if (name == QLatin1String("vault") || name.startsWith(QLatin1String("vault/")))
+                continue;
+            files << name;
+            EXPECT_EQ(modeOf(path), it.fileInfo().isDir() ? 0700u : 0600u) << qPrintable(name);
+        }
+        files.sort();
+        EXPECT_EQ(files, (QStringList{QStringLiteral("diagnostics.log"), QStringLiteral("preferences.json"),
+                                      QStringLiteral("preferences.json.bak"), QStringLiteral("quenby.db"),
+                                      QStringLiteral("quenby.db-shm"), QStringLiteral("quenby.db-wal")}));
+        EXPECT_EQ(modeOf(data), 0700u);
+        if (!olderFiles) {
+            EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("new/home"))), 0700u);
+        }
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
 }
 
 } // namespace zelmo
