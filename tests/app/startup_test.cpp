@@ -15,8 +15,11 @@
 #include "support/run_task.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
+#include "widgets/message_bar.h"
+#include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
+#include "widgets/text_view.h"
 #include "widgets/ui_clock.h"
 
 #include <QDirIterator>
@@ -313,6 +316,53 @@ TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
     sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_THROW(start(make()), StateError);
+}
+
+TEST_F(StartupTest, DamagedSettingsAreLoggedAndOnlyBothDamagedStartEmptyWithAMessage)
+{
+    const QString file = dir.filePath(QStringLiteral("preferences.json"));
+    const QString copy = dir.filePath(QStringLiteral("preferences.json.bak"));
+    for (const bool copyDamaged : {false, true}) {
+        QFile::remove(file);
+        QFile::remove(copy);
+        QFile::remove(dir.filePath(QStringLiteral("diagnostics.log")));
+        {
+            SettingsService settings;
+            runTask(settings.init(dir.path()));
+            runTask(settings.set(QStringLiteral("setupDone"), true));
+            runTask(settings.setPin(QStringLiteral("4711")));
+            runTask(settings.set(QStringLiteral("name"), QStringLiteral("Asha")));
+        }
+        for (const QString &path : copyDamaged ? QStringList{file, copy} : QStringList{file}) {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("{\"pinHash\": ");
+        }
+        start(make());
+        settle();
+
+        const QStringList lines = log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().endsWith(QLatin1String(" app: started Zelmo 1.9.6 (49) release")));
+        EXPECT_TRUE(log().contains(QLatin1String("handled services/preferences_store:damaged: FormatError")));
+        MessageBar *bar = root()->navigator()->messages()->current();
+        if (copyDamaged) {
+            EXPECT_TRUE(log().contains(QLatin1String("settings: started empty")));
+            EXPECT_EQ(root()->screenKey(), FirstScreen::signIn);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->textView()->text(), QStringLiteral("Your settings could not be read and have been reset. "
+                                                              "The diagnostics log has the details."));
+        } else {
+            // The PIN came back from the copy: the app does not open unlocked.
+            EXPECT_TRUE(log().contains(QLatin1String("settings: read the last good copy preferences.json.bak")));
+            EXPECT_EQ(root()->screenKey(), FirstScreen::lock);
+            EXPECT_TRUE(startup->services().settings->hasPin());
+            EXPECT_EQ(bar, nullptr);
+        }
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
 }
 
 TEST_F(StartupTest, EveryFileTheAppWritesIsTheUsersAloneAndEveryFolderItMakes)

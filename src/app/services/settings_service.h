@@ -66,6 +66,9 @@ public:
     QCoro::Task<> init(QString folder = {});
     bool isOpen() const { return m_store.isOpen(); }
     QString filePath() const { return m_store.filePath(); }
+    // Whether the preferences file and its copy were both found damaged, so
+    // the settings started empty.
+    bool startedEmpty() const { return m_store.recovery() == PreferencesStore::Recovery::Reset; }
 
     // Set by start-up when the device is short of memory; only changes what
     // an unset "motion" reads as.
