@@ -32,6 +32,8 @@
 #include "widgets/app_fonts.h"
 #include "widgets/app_opening.h"
 #include "widgets/look.h"
+#include "widgets/message_host.h"
+#include "widgets/navigator.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -89,11 +91,14 @@ QCoro::Task<> Startup::run()
     const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
     const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
-    // 1-4: the settings first, then the opening animation on screen at once.
+    // The diagnostics log before the settings, so that what their open finds
+    // (a damaged file, the copy read in its place) is logged.
+    Diag::init(m_host.versionText(), dataDir);
+
+    // 1-4: the settings, then the opening animation on screen at once.
     AppOpening *opening = co_await showOpening(dataDir, tray);
 
-    // 5-8: the version text and the diagnostics log; the fonts.
-    Diag::init(m_host.versionText(), dataDir);
+    // 5-8: the fonts, the memory test.
     registerFontLicenses();
     s.settings->setLowMemory(co_await isLowMemoryPhone());
 
@@ -113,15 +118,28 @@ QCoro::Task<> Startup::run()
     if (!self)
         co_return;
     s.biometric = std::make_unique<BiometricService>();
-    opening->deliver(new QuenbyApp(s), s.quickAdd->kind().has_value());
+    QPointer<QuenbyApp> app = new QuenbyApp(s);
+    opening->deliver(app, s.quickAdd->kind().has_value());
     Q_EMIT handedOver();
 
     // 27-29: what the first screen does not need.
     co_await opening->started();
     if (!self)
         co_return;
+    tellIfSettingsWereLost(app);
     s.cloud->watchApp();
     detach(startReminders(), QStringLiteral("main:reminders"));
+}
+
+void Startup::tellIfSettingsWereLost(QuenbyApp *app)
+{
+    if (!app || !m_services.settings->startedEmpty())
+        return;
+    BarMessage message;
+    message.text = QStringLiteral("Your settings could not be read and have been reset. "
+                                  "The diagnostics log has the details.");
+    message.durationMs = settingsLostMessageMs;
+    app->navigator()->messages()->show(std::move(message));
 }
 
 QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)

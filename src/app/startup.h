@@ -21,6 +21,7 @@ namespace zelmo {
 
 class Look;
 class PlatformPrefs;
+class QuenbyApp;
 class SettingsLookSource;
 class UiClock;
 
@@ -34,6 +35,9 @@ class Startup : public QObject {
     Q_OBJECT
 public:
     using Step = std::function<QCoro::Task<>()>;
+
+    // How long the message bar says that the settings were reset.
+    static constexpr int settingsLostMessageMs = 10000;
 
     Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent = nullptr);
     ~Startup() override;
@@ -77,6 +81,8 @@ private:
     QCoro::Task<> startHelpers();
     QCoro::Task<> startReminders();
     QCoro::Task<> waitForUpdateCheck(QCoro::Task<> pending);
+    // Once the first screen shows: says so when the settings started empty.
+    void tellIfSettingsWereLost(QuenbyApp *app);
 
     QPointer<QWidget> m_window;
     HostInfo m_host;

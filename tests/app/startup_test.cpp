@@ -15,11 +15,16 @@
 #include "support/run_task.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
+#include "widgets/message_bar.h"
+#include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
+#include "widgets/text_view.h"
 #include "widgets/ui_clock.h"
 
+#include <QDirIterator>
 #include <QElapsedTimer>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -28,10 +33,17 @@
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
+#include <sys/stat.h>
 
 namespace zelmo {
 
 namespace {
+
+unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+}
 
 HostInfo host()
 {
@@ -304,6 +316,111 @@ TEST_F(StartupTest, ARequiredStepThatFailsEndsTheRun)
     sqlite3_exec(db, "CREATE TABLE t (x); PRAGMA user_version = 7;", nullptr, nullptr, nullptr);
     sqlite3_close(db);
     EXPECT_THROW(start(make()), StateError);
+}
+
+TEST_F(StartupTest, DamagedSettingsAreLoggedAndOnlyBothDamagedStartEmptyWithAMessage)
+{
+    const QString file = dir.filePath(QStringLiteral("preferences.json"));
+    const QString copy = dir.filePath(QStringLiteral("preferences.json.bak"));
+    for (const bool copyDamaged : {false, true}) {
+        QFile::remove(file);
+        QFile::remove(copy);
+        QFile::remove(dir.filePath(QStringLiteral("diagnostics.log")));
+        {
+            SettingsService settings;
+            runTask(settings.init(dir.path()));
+            runTask(settings.set(QStringLiteral("setupDone"), true));
+            runTask(settings.setPin(QStringLiteral("4711")));
+            runTask(settings.set(QStringLiteral("name"), QStringLiteral("Asha")));
+        }
+        for (const QString &path : copyDamaged ? QStringList{file, copy} : QStringList{file}) {
+            QFile damaged(path);
+            ASSERT_TRUE(damaged.open(QIODevice::WriteOnly | QIODevice::Truncate));
+            damaged.write("{\"pinHash\": ");
+        }
+        start(make());
+        settle();
+
+        const QStringList lines = log().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
+        ASSERT_FALSE(lines.isEmpty());
+        EXPECT_TRUE(lines.first().endsWith(QLatin1String(" app: started Zelmo 1.9.6 (49) release")));
+        EXPECT_TRUE(log().contains(QLatin1String("handled services/preferences_store:damaged: FormatError")));
+        MessageBar *bar = root()->navigator()->messages()->current();
+        if (copyDamaged) {
+            EXPECT_TRUE(log().contains(QLatin1String("settings: started empty")));
+            EXPECT_EQ(root()->screenKey(), FirstScreen::signIn);
+            ASSERT_NE(bar, nullptr);
+            EXPECT_EQ(bar->textView()->text(), QStringLiteral("Your settings could not be read and have been reset. "
+                                                              "The diagnostics log has the details."));
+        } else {
+            // The PIN came back from the copy: the app does not open unlocked.
+            EXPECT_TRUE(log().contains(QLatin1String("settings: read the last good copy preferences.json.bak")));
+            EXPECT_EQ(root()->screenKey(), FirstScreen::lock);
+            EXPECT_TRUE(startup->services().settings->hasPin());
+            EXPECT_EQ(bar, nullptr);
+        }
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
+}
+
+TEST_F(StartupTest, EveryFileTheAppWritesIsTheUsersAloneAndEveryFolderItMakes)
+{
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    const QString exports = dir.filePath(QStringLiteral("exports"));
+    ASSERT_TRUE(QDir().mkpath(exports));
+    for (const bool olderFiles : {false, true}) {
+        const QString data = dir.filePath(olderFiles ? QStringLiteral("older/data") : QStringLiteral("new/home/data"));
+        if (olderFiles) {
+            // What an earlier version left: readable by everyone.
+            ASSERT_TRUE(QDir().mkpath(data));
+            for (const char *name : {"quenby.db", "diagnostics.log", "preferences.json"}) {
+                QFile file(QDir(data).filePath(QLatin1String(name)));
+                ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+                if (qstrcmp(name, "preferences.json") == 0)
+                    file.write("{\"name\": \"Asha\"}");
+                file.close();
+                ASSERT_TRUE(file.setPermissions(open));
+            }
+        }
+        Startup &s = make();
+        s.setDataDir(data);
+        start(s);
+        SettingsService &settings = *startup->services().settings;
+        runTask(settings.set(QStringLiteral("sounds"), true));
+        runTask(settings.set(QStringLiteral("sounds"), false));
+        const QString backup = QDir(exports).filePath(QStringLiteral("backup.zip"));
+        if (olderFiles) {
+            // An older export in the way is replaced by a private one.
+            ASSERT_TRUE(QFile::setPermissions(backup, open));
+        }
+        runTask(startup->services().data->exportBackup(backup, QJsonObject{}));
+        EXPECT_EQ(modeOf(backup), 0600u) << olderFiles;
+
+        QStringList files;
+        QDirIterator it(data, QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot | QDir::Hidden,
+                        QDirIterator::Subdirectories);
+        while (it.hasNext()) {
+            const QString path = it.next();
+            const QString name = QDir(data).relativeFilePath(path);
+            if (name == QLatin1String("vault") || name.startsWith(QLatin1String("vault/")))
+                continue;
+            files << name;
+            EXPECT_EQ(modeOf(path), it.fileInfo().isDir() ? 0700u : 0600u) << qPrintable(name);
+        }
+        files.sort();
+        EXPECT_EQ(files, (QStringList{QStringLiteral("diagnostics.log"), QStringLiteral("preferences.json"),
+                                      QStringLiteral("preferences.json.bak"), QStringLiteral("quenby.db"),
+                                      QStringLiteral("quenby.db-shm"), QStringLiteral("quenby.db-wal")}));
+        EXPECT_EQ(modeOf(data), 0700u);
+        if (!olderFiles) {
+            EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("new/home"))), 0700u);
+        }
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
 }
 
 } // namespace zelmo

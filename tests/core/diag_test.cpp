@@ -3,10 +3,13 @@
 #include "core/state_error.h"
 #include "support/diag_file.h"
 
+#include <QDir>
 #include <QFile>
 #include <QRegularExpression>
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
 
 #include <thread>
 #include <vector>
@@ -133,6 +136,42 @@ TEST(Diag, TrimsALongLogToItsSecondHalfAtStart)
         const QStringList raw = log.text().split(QLatin1Char('\n'), Qt::SkipEmptyParts);
         ASSERT_EQ(raw.size(), c.expectLines + 1) << c.lines;
         EXPECT_TRUE(raw.first().startsWith(QString::number(c.lines - c.expectLines) + QLatin1Char('.')));
+        Diag::close();
+    }
+}
+
+TEST(Diag, TheLogIsTheUsersAloneAndATrimsLeftOverCopyGoes)
+{
+    const auto modeOf = [](const QString &path) {
+        struct stat info {};
+        return ::stat(QFile::encodeName(path).constData(), &info) == 0 ? info.st_mode & 07777 : 0u;
+    };
+    const QFile::Permissions open = QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup | QFile::ReadOther;
+    for (const bool existed : {false, true}) {
+        DiagFile log(false);
+        const QDir folder(log.dir.path());
+        const QStringList leftOvers = {QStringLiteral("diagnostics.log.aBcDeF"),
+                                       QStringLiteral("diagnostics.log.Zq09xY")};
+        const QStringList kept = {QStringLiteral("diagnostics.log.old"), QStringLiteral("diagnostics.log.1234567"),
+                                  QStringLiteral("notes.txt.aBcDeF")};
+        for (const QString &name : leftOvers + kept) {
+            QFile file(folder.filePath(name));
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        if (existed) {
+            QFile file(log.path());
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+            file.write("older line\n");
+            file.close();
+            ASSERT_TRUE(QFile::setPermissions(log.path(), open));
+        }
+        Diag::init(QStringLiteral("v"), folder.path());
+        EXPECT_EQ(modeOf(log.path()), 0600u) << existed;
+        for (const QString &name : leftOvers)
+            EXPECT_FALSE(folder.exists(name)) << qPrintable(name);
+        for (const QString &name : kept)
+            EXPECT_TRUE(folder.exists(name)) << qPrintable(name);
+        EXPECT_EQ(log.lines().last(), QStringLiteral("app: started v"));
         Diag::close();
     }
 }

@@ -34,13 +34,41 @@ struct PreferencesTest : testing::Test {
     PreferencesTest() { store.open(folder); }
 
     QString file() const { return QDir(folder).filePath(QStringLiteral("preferences.json")); }
+    QString copy() const { return QDir(folder).filePath(QStringLiteral("preferences.json.bak")); }
 
-    void writeFile(const QByteArray &bytes) const
+    void writeFile(const QByteArray &bytes) const { writeTo(file(), bytes); }
+
+    static void writeTo(const QString &path, const QByteArray &bytes)
     {
-        QFile f(file());
+        QFile f(path);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
         f.write(bytes);
     }
+
+    static QByteArray bytesOf(const QString &path)
+    {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }
+
+    // The values a file holds as a store opened on a folder of its own
+    // reads them.
+    static QMap<QString, QVariant> valuesIn(const QString &path)
+    {
+        QTemporaryDir other;
+        writeTo(QDir(other.path()).filePath(QStringLiteral("preferences.json")), bytesOf(path));
+        PreferencesStore reader;
+        reader.open(other.path());
+        return reader.values();
+    }
+};
+
+// The ways a file is found damaged.
+const QByteArray damagedForms[] = {
+    "{\"pinHash\": \"abc\", ",
+    "",
+    "[\"pinHash\", \"abc\"]",
+    QByteArray("\x00\x01\xfe\xff pinHash abc", 20),
 };
 
 } // namespace
@@ -104,8 +132,135 @@ TEST_F(PreferencesTest, TheFileAndItsFolderAreTheUsersAlone)
     ASSERT_EQ(modeOf(file()), 0644);
     store.set(QStringLiteral("pinHash"), QStringLiteral("y"));
     EXPECT_EQ(modeOf(file()), 0600);
+    EXPECT_EQ(modeOf(copy()), 0600);
     EXPECT_FALSE(QFile::exists(file() + QStringLiteral(".tmp")));
-    EXPECT_EQ(QDir(folder).entryList(QDir::Files), QStringList{QStringLiteral("preferences.json")});
+    EXPECT_EQ(QDir(folder).entryList(QDir::Files),
+              (QStringList{QStringLiteral("preferences.json"), QStringLiteral("preferences.json.bak")}));
+}
+
+TEST_F(PreferencesTest, EveryWriteKeepsTheStateItReplacesAsTheCopy)
+{
+    store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
+    EXPECT_TRUE(valuesIn(copy()).isEmpty());
+    store.set(QStringLiteral("name"), QStringLiteral("Asha"));
+    EXPECT_EQ(valuesIn(copy()), (QMap<QString, QVariant>{{QStringLiteral("pinHash"), QStringLiteral("h1")}}));
+    EXPECT_EQ(valuesIn(file()), store.values());
+    store.replaceAll({{QStringLiteral("restored"), true}});
+    EXPECT_EQ(valuesIn(copy()).size(), 2);
+    // A deliberate clear leaves no old settings (nor PIN hashes) in the copy.
+    store.clear();
+    EXPECT_TRUE(valuesIn(copy()).isEmpty());
+    EXPECT_TRUE(valuesIn(file()).isEmpty());
+    store.set(QStringLiteral("a"), 1);
+    EXPECT_TRUE(valuesIn(copy()).isEmpty());
+}
+
+TEST_F(PreferencesTest, ADamagedFileIsReadFromItsLastGoodCopy)
+{
+    for (const QByteArray &damage : damagedForms) {
+        store.clear();
+        store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
+        store.set(QStringLiteral("name"), QStringLiteral("Asha"));
+        writeFile(damage);
+        QFile::remove(file() + QStringLiteral(".damaged"));
+
+        for (int start = 0; start < 2; ++start) {
+            // Until a write replaces it the damaged file stays, and a second
+            // start reads the copy again.
+            PreferencesStore again;
+            again.open(folder);
+            EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::FromCopy);
+            EXPECT_EQ(again.values(), (QMap<QString, QVariant>{{QStringLiteral("pinHash"), QStringLiteral("h1")}}));
+            EXPECT_EQ(bytesOf(file()), damage);
+        }
+        EXPECT_EQ(bytesOf(file() + QStringLiteral(".damaged")), damage);
+        EXPECT_EQ(modeOf(file() + QStringLiteral(".damaged")), 0600);
+
+        PreferencesStore again;
+        again.open(folder);
+        again.set(QStringLiteral("name"), QStringLiteral("Ravi"));
+        PreferencesStore repaired;
+        repaired.open(folder);
+        EXPECT_EQ(repaired.recovery(), PreferencesStore::Recovery::None);
+        EXPECT_EQ(repaired.value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h1")));
+        store.reload();
+    }
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/preferences_store:damaged: FormatError: ")).size(),
+              1);
+    // Three opens of each form before the write repaired it.
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("settings: read the last good copy preferences.json.bak")).size(),
+              int(std::size(damagedForms)) * 3);
+    EXPECT_FALSE(log.text().contains(QStringLiteral("abc")));
+    EXPECT_FALSE(log.text().contains(QStringLiteral("h1")));
+}
+
+TEST_F(PreferencesTest, AFileThatCannotBeOpenedIsReadFromItsCopyOrStopsTheOpen)
+{
+    store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
+    store.set(QStringLiteral("name"), QStringLiteral("Asha"));
+    // A folder in the file's place: it exists but cannot be read.
+    ASSERT_TRUE(QFile::remove(file()));
+    ASSERT_TRUE(QDir().mkdir(file()));
+    PreferencesStore again;
+    again.open(folder);
+    EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::FromCopy);
+    EXPECT_EQ(again.value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h1")));
+
+    // Without a copy nothing is moved or emptied: the open fails.
+    ASSERT_TRUE(QFile::remove(copy()));
+    PreferencesStore none;
+    EXPECT_THROW(none.open(folder), AppError);
+    EXPECT_FALSE(none.isOpen());
+    EXPECT_TRUE(QFileInfo(file()).isDir());
+}
+
+TEST_F(PreferencesTest, AFileAndCopyBothDamagedAreKeptAsideAndTheStoreStartsEmpty)
+{
+    store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
+    store.set(QStringLiteral("name"), QStringLiteral("Asha"));
+    writeFile("{\"pinHash\": \"abc\", ");
+    writeTo(copy(), "{\"pinHash\": ");
+    PreferencesStore again;
+    again.open(folder);
+    EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::Reset);
+    EXPECT_TRUE(again.keys().isEmpty());
+    EXPECT_FALSE(QFile::exists(file()));
+    EXPECT_FALSE(QFile::exists(copy()));
+    EXPECT_EQ(bytesOf(file() + QStringLiteral(".damaged")), QByteArray("{\"pinHash\": \"abc\", "));
+    EXPECT_EQ(bytesOf(copy() + QStringLiteral(".damaged")), QByteArray("{\"pinHash\": "));
+    EXPECT_EQ(modeOf(copy() + QStringLiteral(".damaged")), 0600);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("settings: started empty: preferences.json could not be read"))
+                  .size(),
+              1);
+
+    // The next start finds no file: an empty store, nothing to recover.
+    again.set(QStringLiteral("a"), 1);
+    PreferencesStore next;
+    next.open(folder);
+    EXPECT_EQ(next.recovery(), PreferencesStore::Recovery::None);
+}
+
+TEST_F(PreferencesTest, TheOpenRemovesWhatInterruptedWritesLeft)
+{
+    store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
+    const QDir dir(folder);
+    const QStringList leftOvers = {QStringLiteral("preferences.json.AbCdEf"),
+                                   QStringLiteral("preferences.json.bak.XyZabc"),
+                                   QStringLiteral("preferences.json.q1W2e3")};
+    const QStringList kept = {QStringLiteral("preferences.json.damaged"), QStringLiteral("preferences.json.old"),
+                              QStringLiteral("preferences.json.AbCdEfG"), QStringLiteral("quenby.db.AbCdEf")};
+    for (const QString &name : leftOvers + kept)
+        writeTo(dir.filePath(name), "{\"pinHash\": \"h1\"}");
+
+    PreferencesStore again;
+    again.open(folder);
+    for (const QString &name : leftOvers)
+        EXPECT_FALSE(dir.exists(name)) << qPrintable(name);
+    for (const QString &name : kept)
+        EXPECT_TRUE(dir.exists(name)) << qPrintable(name);
+    EXPECT_EQ(again.value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h1")));
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("settings: removed the unfinished write preferences.json.")).size(),
+              3);
 }
 
 TEST_F(PreferencesTest, OtherKindsAreRefusedAndNothingChanges)
@@ -130,11 +285,12 @@ TEST_F(PreferencesTest, AWriteThatCannotBeSavedLeavesTheCopyAsItWas)
     EXPECT_EQ(store.keys(), QStringList{QStringLiteral("a")});
 }
 
-TEST_F(PreferencesTest, ADamagedFileIsMovedAsideAndTheStoreStartsEmpty)
+TEST_F(PreferencesTest, ADamagedFileWithoutACopyIsMovedAsideAndTheStoreStartsEmpty)
 {
     writeFile("{\"pinHash\": \"abc\", ");
     PreferencesStore again;
     again.open(folder);
+    EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::Reset);
     EXPECT_TRUE(again.keys().isEmpty());
     EXPECT_FALSE(QFile::exists(file()));
     QFile aside(file() + QStringLiteral(".damaged"));

@@ -134,12 +134,26 @@ TEST_F(SettingsTest, WritesAreReadBackWithTheirKindsAfterAReopen)
     EXPECT_EQ(changes->count(), 2);
 }
 
-TEST_F(SettingsTest, OnlyTrueFalseWholeNumbersAndTextsAreStored)
+TEST_F(SettingsTest, AValueOfAnotherKindIsNotStoredAndOnlyLogged)
 {
-    EXPECT_THROW(runTask(settings->set(QStringLiteral("snooze"), 2.5)), FormatError);
-    EXPECT_THROW(runTask(settings->set(QStringLiteral("detect.ids"), QStringList{QStringLiteral("a")})), FormatError);
-    EXPECT_TRUE(settings->keys().isEmpty());
+    set(QStringLiteral("snooze"), 15);
+    changes->clear();
+    const QVariant others[] = {2.5,
+                               QStringList{QStringLiteral("a")},
+                               QVariantMap{{QStringLiteral("k"), 1}},
+                               QVariantList{1, 2},
+                               QByteArray("15"),
+                               QVariant()};
+    for (const QVariant &value : others) {
+        EXPECT_NO_THROW(runTask(settings->set(QStringLiteral("snooze"), value))) << value.typeId();
+        EXPECT_NO_THROW(runTask(settings->set(QStringLiteral("detect.ids"), value))) << value.typeId();
+    }
+    EXPECT_EQ(settings->keys(), QStringList{QStringLiteral("snooze")});
+    EXPECT_EQ(settings->snoozeMinutes(), 15);
     EXPECT_EQ(changes->count(), 0);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:kind: FormatError: ")),
+              QStringList{QStringLiteral("handled services/settings_service:kind: FormatError: The setting \"snooze\" "
+                                         "takes true/false, a whole number or a text, not double")});
 }
 
 TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)

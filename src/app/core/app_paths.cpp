@@ -6,6 +6,8 @@
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <utility>
+
 namespace zelmo {
 
 QString AppPaths::dataDir()
@@ -38,9 +40,24 @@ QString AppPaths::cleanName(const QString &name)
 
 bool AppPaths::ensurePrivateDir(const QString &path)
 {
-    if (path.isEmpty() || !QDir().mkpath(path))
+    if (path.isEmpty())
         return false;
-    return QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    constexpr QFile::Permissions owner = QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner;
+    const QString target = QDir::cleanPath(QDir(path).absolutePath());
+    // Every level made here is private from its first moment; the levels that
+    // were there before (the user's data home) keep their mode.
+    QStringList missing;
+    for (QString level = target; !QFileInfo::exists(level);) {
+        missing.prepend(level);
+        const QString parent = QFileInfo(level).path();
+        if (parent == level)
+            break;
+        level = parent;
+    }
+    for (const QString &level : std::as_const(missing))
+        if (!QDir().mkdir(level, owner) && !QFileInfo(level).isDir())
+            return false;
+    return QFileInfo(target).isDir() && QFile::setPermissions(target, owner);
 }
 
 } // namespace zelmo

@@ -23,8 +23,9 @@ public:
     // 255 characters.
     static QString cleanName(const QString &name);
 
-    // Creates the folder (and its parents) when missing and makes it private
-    // to the user (0700). Returns false when it cannot be made.
+    // Creates the folder (and its missing parents, each 0700) when missing
+    // and makes it private to the user (0700). Returns false when it cannot
+    // be made.
     static bool ensurePrivateDir(const QString &path);
 };
 

@@ -25,6 +25,7 @@ namespace {
 constexpr qint64 kTrimAbove = 307200;
 constexpr int kMaxStackLines = 14;
 constexpr int kMaxQuietMessage = 200;
+constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 
 struct DiagState {
     QRecursiveMutex mutex;
@@ -92,9 +93,35 @@ void trimIfLong(const QString &path)
         kept += lines[i] + '\n';
     QSaveFile out(path);
     if (out.open(QIODevice::WriteOnly)) {
+        out.setPermissions(kPrivateFile);
         out.write(kept);
         out.commit();
     }
+}
+
+// A trim cut short leaves its temporary copy ("diagnostics.log.XXXXXX")
+// beside the log.
+void removeStaleCopies(const QDir &dir)
+{
+    static const QRegularExpression temporary(QStringLiteral(R"(^diagnostics\.log\.[A-Za-z0-9]{6}$)"));
+    const QStringList names = dir.entryList({QStringLiteral("diagnostics.log.*")}, QDir::Files | QDir::Hidden);
+    for (const QString &name : names)
+        if (temporary.match(name).hasMatch())
+            QFile::remove(dir.filePath(name));
+}
+
+std::unique_ptr<QFile> openLog(const QString &folder)
+{
+    const QDir dir(folder);
+    const QString path = dir.filePath(QStringLiteral("diagnostics.log"));
+    removeStaleCopies(dir);
+    trimIfLong(path);
+    auto file = std::make_unique<QFile>(path);
+    // Created private; a log left readable by an older version is closed.
+    if (!file->open(QIODevice::WriteOnly | QIODevice::Append, kPrivateFile))
+        return nullptr;
+    file->setPermissions(kPrivateFile);
+    return file;
 }
 
 void onQtMessage(QtMsgType type, const QMessageLogContext &context, const QString &message)
@@ -197,13 +224,8 @@ void Diag::init(const QString &versionText, const QString &folder)
         DiagState &s = state();
         QMutexLocker lock(&s.mutex);
         const QString dir = folder.isEmpty() ? AppPaths::dataDir() : folder;
-        if (AppPaths::ensurePrivateDir(dir)) {
-            const QString path = QDir(dir).filePath(QStringLiteral("diagnostics.log"));
-            trimIfLong(path);
-            auto file = std::make_unique<QFile>(path);
-            if (file->open(QIODevice::WriteOnly | QIODevice::Append))
-                s.file = std::move(file);
-        }
+        if (AppPaths::ensurePrivateDir(dir))
+            s.file = openLog(dir);
     }
     event(QStringLiteral("app"), QStringLiteral("started ") + versionText);
     installHooks();

@@ -13,9 +13,10 @@ namespace zelmo {
 // opened the file, entries go nowhere.
 class Diag {
 public:
-    // Opens "<folder>/diagnostics.log" (the data folder by default), trims it
-    // when it has grown past 300 KiB, writes "app: started <versionText>" and
-    // installs the error hooks (Qt messages, std::terminate).
+    // Opens "<folder>/diagnostics.log" (the data folder by default) private to
+    // the user (0600), trims it when it has grown past 300 KiB, writes
+    // "app: started <versionText>" and installs the error hooks (Qt messages,
+    // std::terminate). A trim's temporary copy left by an earlier run goes.
     static void init(const QString &versionText, const QString &folder = {});
 
     // "<topic>: <text>"

@@ -9,6 +9,13 @@
 #include "data/tables.h"
 #include "data/vault.h"
 
+#include <QFile>
+#include <QFileInfo>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace zelmo {
 
 QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings)
@@ -58,11 +65,27 @@ void BackupWriter::nameBytesOnDisk(const DataStore &store, QList<std::pair<QStri
 
 void BackupWriter::writeZip(const QString &path, const QByteArray &json, const Entries &entries)
 {
-    ZipWriter zip(path);
-    zip.addBytes(BackupFile::dataEntry(), json);
-    for (const auto &[entry, source] : entries)
-        zip.addFile(entry, source);
-    zip.close();
+    // The backup holds the whole store and the PIN hashes. libzip writes its
+    // temporary with the mode of the file it replaces, so a private file at
+    // the target first keeps the archive private from its first byte.
+    const QByteArray target = QFile::encodeName(path);
+    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    const bool placed = fd >= 0;
+    if (placed)
+        ::close(fd);
+    ::chmod(target.constData(), S_IRUSR | S_IWUSR);
+    try {
+        ZipWriter zip(path);
+        zip.addBytes(BackupFile::dataEntry(), json);
+        for (const auto &[entry, source] : entries)
+            zip.addFile(entry, source);
+        zip.close();
+    } catch (...) {
+        if (placed)
+            QFile::remove(path);
+        throw;
+    }
+    ::chmod(target.constData(), S_IRUSR | S_IWUSR);
 }
 
 } // namespace zelmo

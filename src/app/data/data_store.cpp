@@ -83,6 +83,8 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     m_vault->open(dir);
 
     const QString dbPath = databasePath();
+    // Before the version copy, which keeps the file's mode.
+    SqlConnection::restrictToOwner(dbPath);
     Schema::checkFile(dbPath);
 
     // Held by the store while it opens, so that a store destroyed meanwhile

@@ -3,7 +3,12 @@
 #include "data/sql_error.h"
 #include "data/sql_statement.h"
 
+#include <QFile>
+
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace zelmo {
 
@@ -13,8 +18,24 @@ constexpr int kMaxCachedStatements = 128;
 
 } // namespace
 
+void SqlConnection::restrictToOwner(const QString &path)
+{
+    const QByteArray file = QFile::encodeName(path);
+    for (const char *suffix : {"", "-wal", "-shm", "-journal"})
+        ::chmod((file + suffix).constData(), S_IRUSR | S_IWUSR); // a missing one is no error
+}
+
 SqlConnection::SqlConnection(const QString &path)
 {
+    if (path != QLatin1String(":memory:") && !path.startsWith(QLatin1String("file:"))) {
+        // SQLite gives the -wal and -shm files the database file's mode: a
+        // file made private before SQLite opens it keeps all three private.
+        const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC,
+                              S_IRUSR | S_IWUSR);
+        if (fd >= 0)
+            ::close(fd);
+        restrictToOwner(path);
+    }
     const QByteArray file = path.toUtf8();
     const int flags = SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(file.constData(), &m_db, flags, nullptr);

@@ -20,8 +20,9 @@ class SqlConnection {
 public:
     enum class TransactionMode { Deferred, Immediate, Exclusive };
 
-    // Opens (or creates) the file; ":memory:" opens a private in-memory
-    // database. Nothing is written yet. Throws SqlError.
+    // Opens (or creates) the file, readable by the user alone (0600, its
+    // -wal and -shm too); ":memory:" opens a private in-memory database.
+    // Nothing is written yet. Throws SqlError.
     explicit SqlConnection(const QString &path);
     ~SqlConnection();
     SqlConnection(const SqlConnection &) = delete;
@@ -69,6 +70,9 @@ public:
 
     // The SQL text of a name as a quoted identifier.
     static QString quoted(const QString &name);
+    // Makes a database file and those SQLite keeps beside it (-wal, -shm,
+    // -journal) the user's alone; missing ones are left missing.
+    static void restrictToOwner(const QString &path);
 
 private:
     void begin(TransactionMode mode);

@@ -7,9 +7,11 @@
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QRegularExpression>
 #include <QSaveFile>
 
 #include <limits>
@@ -58,6 +60,109 @@ QVariant fromJson(const QJsonValue &json)
     return {};
 }
 
+QMap<QString, QVariant> valuesOf(const QJsonObject &object)
+{
+    QMap<QString, QVariant> values;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QVariant value = fromJson(it.value());
+        if (value.isValid())
+            values.insert(it.key(), value);
+        else
+            Diag::quiet(QStringLiteral("services/preferences_store:kind"),
+                        FormatError(
+                            QStringLiteral("The setting \"%1\" holds a kind of value that is not kept").arg(it.key())));
+    }
+    return values;
+}
+
+QByteArray bytesOf(const QMap<QString, QVariant> &values)
+{
+    QJsonObject object;
+    for (auto it = values.begin(); it != values.end(); ++it)
+        object.insert(it.key(), toJson(it.value()));
+    return QJsonDocument(object).toJson(QJsonDocument::Indented);
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly))
+        throw AppError(QStringLiteral("Cannot save the settings to %1: %2").arg(path, file.errorString()));
+    // The file holds PIN hashes and account facts: the user's alone, from
+    // the first byte on.
+    file.setPermissions(kPrivateFile);
+    if (file.write(bytes) != bytes.size() || !file.commit())
+        throw AppError(QStringLiteral("Cannot save the settings to %1: %2").arg(path, file.errorString()));
+}
+
+// One settings file as found on disk.
+struct FileRead {
+    enum class Status { Read, Missing, Damaged, Unreadable };
+    Status status = Status::Missing;
+    QMap<QString, QVariant> values;
+    QByteArray damagedBytes;
+    QString problem;
+};
+
+FileRead readFile(const QString &path)
+{
+    FileRead read;
+    QFile file(path);
+    if (!file.exists())
+        return read;
+    if (!file.open(QIODevice::ReadOnly)) {
+        read.status = FileRead::Status::Unreadable;
+        read.problem = QStringLiteral("Cannot read the settings in %1: %2").arg(path, file.errorString());
+        return read;
+    }
+    const QByteArray bytes = file.readAll();
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        read.status = FileRead::Status::Damaged;
+        read.damagedBytes = bytes;
+        read.problem = QStringLiteral("The settings file %1 is not a JSON object").arg(path);
+        return read;
+    }
+    read.status = FileRead::Status::Read;
+    read.values = valuesOf(doc.object());
+    return read;
+}
+
+bool usable(const FileRead &read)
+{
+    return read.status == FileRead::Status::Read;
+}
+
+// A damaged file is kept, as private as the settings, where a user or
+// support can still find it; the log never holds its content.
+void keepAside(const QString &path, const FileRead &read)
+{
+    if (read.status != FileRead::Status::Damaged)
+        return;
+    const QString aside = path + QStringLiteral(".damaged");
+    try {
+        writeBytes(aside, read.damagedBytes);
+    } catch (const std::exception &e) {
+        Diag::quiet(QStringLiteral("services/preferences_store:aside"), e);
+    }
+}
+
+// QSaveFile's temporaries ("<file>.XXXXXX") of writes that were cut short;
+// they hold a full copy of the settings.
+void removeStaleTemporaries(const QDir &folder)
+{
+    static const QRegularExpression temporary(QStringLiteral(R"(^preferences\.json(\.bak)?\.[A-Za-z0-9]{6}$)"));
+    const QStringList names = folder.entryList({PreferencesStore::fileName() + QStringLiteral(".*")},
+                                               QDir::Files | QDir::Hidden);
+    for (const QString &name : names) {
+        if (!temporary.match(name).hasMatch())
+            continue;
+        if (QFile::remove(folder.filePath(name)))
+            Diag::event(QStringLiteral("settings"), QStringLiteral("removed the unfinished write ") + name);
+    }
+}
+
 } // namespace
 
 QVariant PreferencesStore::normalized(const QVariant &value)
@@ -90,9 +195,17 @@ void PreferencesStore::open(const QString &folder)
 {
     if (!AppPaths::ensurePrivateDir(folder))
         throw AppError(QStringLiteral("Cannot create the data folder %1").arg(folder));
+    removeStaleTemporaries(QDir(folder));
     const QString path = QDir(folder).filePath(fileName());
-    m_values = readFile(path);
+    Loaded loaded = load(path);
+    m_values = std::move(loaded.values);
+    m_recovery = loaded.recovery;
     m_path = path;
+}
+
+QString PreferencesStore::copyPath() const
+{
+    return m_path.isEmpty() ? QString() : QFileInfo(m_path).dir().filePath(copyName());
 }
 
 void PreferencesStore::checkOpen() const
@@ -101,53 +214,45 @@ void PreferencesStore::checkOpen() const
         throw StateError(QStringLiteral("The settings are not loaded yet"));
 }
 
-QMap<QString, QVariant> PreferencesStore::readFile(const QString &path)
+PreferencesStore::Loaded PreferencesStore::load(const QString &path)
 {
-    QMap<QString, QVariant> values;
-    QFile file(path);
-    if (!file.exists())
-        return values;
-    if (!file.open(QIODevice::ReadOnly))
-        throw AppError(QStringLiteral("Cannot read the settings in %1: %2").arg(path, file.errorString()));
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
-    file.close();
-    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
-        const QString aside = path + QStringLiteral(".damaged");
-        QFile::remove(aside);
-        QFile::rename(path, aside);
-        Diag::quiet(QStringLiteral("services/preferences_store:damaged"),
-                    FormatError(QStringLiteral("The settings file was not readable and was moved to %1").arg(aside)));
-        return values;
+    const FileRead main = readFile(path);
+    if (usable(main) || main.status == FileRead::Status::Missing)
+        return {main.values, Recovery::None};
+
+    const QString tag = QStringLiteral("services/preferences_store:damaged");
+    const QString copy = QFileInfo(path).dir().filePath(copyName());
+    const FileRead last = readFile(copy);
+    if (usable(last)) {
+        // The damaged file stays in place until the next write replaces it,
+        // so a start cut short before then reads the copy again.
+        keepAside(path, main);
+        Diag::quiet(tag, FormatError(main.problem));
+        Diag::event(QStringLiteral("settings"), QStringLiteral("read the last good copy ") + copyName());
+        return {last.values, Recovery::FromCopy};
     }
-    const QJsonObject object = doc.object();
-    for (auto it = object.begin(); it != object.end(); ++it) {
-        const QVariant value = fromJson(it.value());
-        if (value.isValid())
-            values.insert(it.key(), value);
-        else
-            Diag::quiet(QStringLiteral("services/preferences_store:kind"),
-                        FormatError(
-                            QStringLiteral("The setting \"%1\" holds a kind of value that is not kept").arg(it.key())));
+    if (main.status == FileRead::Status::Unreadable)
+        throw AppError(main.problem);
+
+    keepAside(path, main);
+    QFile::remove(path);
+    if (last.status == FileRead::Status::Damaged) {
+        keepAside(copy, last);
+        QFile::remove(copy);
     }
-    return values;
+    Diag::quiet(tag, FormatError(QStringLiteral("The settings file was not readable and was moved to %1")
+                                     .arg(path + QStringLiteral(".damaged"))));
+    Diag::event(QStringLiteral("settings"),
+                QStringLiteral("started empty: %1 could not be read, nor a good copy of it").arg(fileName()));
+    return {{}, Recovery::Reset};
 }
 
 void PreferencesStore::save(const QMap<QString, QVariant> &values)
 {
-    QJsonObject object;
-    for (auto it = values.begin(); it != values.end(); ++it)
-        object.insert(it.key(), toJson(it.value()));
-    const QByteArray bytes = QJsonDocument(object).toJson(QJsonDocument::Indented);
-
-    QSaveFile file(m_path);
-    if (!file.open(QIODevice::WriteOnly))
-        throw AppError(QStringLiteral("Cannot save the settings to %1: %2").arg(m_path, file.errorString()));
-    // The file holds PIN hashes and account facts: the user's alone, from
-    // the first byte on.
-    file.setPermissions(kPrivateFile);
-    if (file.write(bytes) != bytes.size() || !file.commit())
-        throw AppError(QStringLiteral("Cannot save the settings to %1: %2").arg(m_path, file.errorString()));
+    // What the file held until now becomes the last good copy first, so a
+    // file damaged later has it beside it.
+    writeBytes(copyPath(), bytesOf(m_values));
+    writeBytes(m_path, bytesOf(values));
 }
 
 void PreferencesStore::commit(QMap<QString, QVariant> values)
@@ -226,13 +331,20 @@ void PreferencesStore::replaceAll(const QMap<QString, QVariant> &values)
 void PreferencesStore::clear()
 {
     checkOpen();
-    commit({});
+    // A deliberate clear leaves nothing of the old settings behind, in the
+    // copy neither.
+    const QByteArray empty = bytesOf({});
+    writeBytes(copyPath(), empty);
+    writeBytes(m_path, empty);
+    m_values.clear();
 }
 
 void PreferencesStore::reload()
 {
     checkOpen();
-    m_values = readFile(m_path);
+    Loaded loaded = load(m_path);
+    m_values = std::move(loaded.values);
+    m_recovery = loaded.recovery;
 }
 
 } // namespace zelmo

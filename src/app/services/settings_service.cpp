@@ -126,8 +126,13 @@ void SettingsService::notifyChangesSince(const QMap<QString, QVariant> &before)
 QCoro::Task<> SettingsService::set(QString key, QVariant value)
 {
     const QVariant kept = PreferencesStore::normalized(value);
-    if (!kept.isValid() || kept.typeId() == QMetaType::QStringList)
-        throw FormatError(QStringLiteral("The setting \"%1\" takes true/false, a whole number or a text").arg(key));
+    if (!kept.isValid() || kept.typeId() == QMetaType::QStringList) {
+        // Not stored and nobody told: what was there stays as it was.
+        Diag::quiet(QStringLiteral("services/settings_service:kind"),
+                    FormatError(QStringLiteral("The setting \"%1\" takes true/false, a whole number or a text, not %2")
+                                    .arg(key, QString::fromLatin1(value.typeName()))));
+        co_return;
+    }
     write({{key, kept}});
     co_return;
 }

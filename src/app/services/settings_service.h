@@ -66,6 +66,9 @@ public:
     QCoro::Task<> init(QString folder = {});
     bool isOpen() const { return m_store.isOpen(); }
     QString filePath() const { return m_store.filePath(); }
+    // Whether the preferences file and its copy were both found damaged, so
+    // the settings started empty.
+    bool startedEmpty() const { return m_store.recovery() == PreferencesStore::Recovery::Reset; }
 
     // Set by start-up when the device is short of memory; only changes what
     // an unset "motion" reads as.
@@ -81,10 +84,11 @@ public:
 
     // --- raw access --------------------------------------------------------
 
-    // Stores a true/false, whole number or text (FormatError for any other
-    // kind), mirrors a synced key, notifies. Any key and any of the three
-    // kinds is stored as given; a value of another kind than the key's
-    // reads as the key's default.
+    // Stores a true/false, whole number or text, mirrors a synced key,
+    // notifies. Any key and any of the three kinds is stored as given; a
+    // value of another kind than the key's reads as the key's default. A
+    // value of any other kind (a decimal, a list) is not stored: the call
+    // logs it and changes nothing.
     QCoro::Task<> set(QString key, QVariant value);
     QCoro::Task<> removeKey(QString key);
     // Reads the file again and notifies (keyChanged() for each key whose
