@@ -1,5 +1,6 @@
 #include "main.h"
 
+#include "core/drain_events.h"
 #include "host_arguments.h"
 #include "host_version.h"
 #include "signal_quit.h"
@@ -38,5 +39,8 @@ int main(int argc, char **argv)
         if (code == 0)
             code = app.exitCode();
     }
+    // The window's overlays and the data's last jobs complete their awaiters
+    // from the event loop, which has stopped.
+    drainEvents();
     return code;
 }

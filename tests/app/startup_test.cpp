@@ -264,15 +264,19 @@ TEST_F(StartupTest, AnUpdateCheckThatNeverEndsOnlyDelaysTheRootView)
 {
     Startup &s = make();
     s.setUpdateWaitMs(300);
-    s.replaceStep(QStringLiteral("update check"), []() -> QCoro::Task<> {
-        Completion<bool> never;
-        co_await never;
-    });
+    // Ends only once the test is over, so that no coroutine stays suspended.
+    Completion<bool> never;
+    auto check = [never]() -> QCoro::Task<> {
+        Completion<bool> wait = never;
+        co_await wait;
+    };
+    s.replaceStep(QStringLiteral("update check"), check);
     QElapsedTimer real;
     real.start();
     start(s);
     EXPECT_GE(real.elapsed(), 290);
     EXPECT_NE(root(), nullptr);
+    never.complete(true);
 }
 
 TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)

@@ -1,3 +1,4 @@
+#include "core/drain_events.h"
 #include "data/database.h"
 #include "data/sql_error.h"
 #include "support/run_task.h"
@@ -101,6 +102,24 @@ TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)
     EXPECT_THROW(runTask(db.query(QStringLiteral("SELECT 1"))), SqlError);
     runTask(db.open(path));
     EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT COUNT(*) AS n FROM t"))).size(), 1);
+}
+
+TEST_F(DatabaseTest, AJobStillRunningWhenTheDatabaseGoesAwayResumesItsAwaiter)
+{
+    auto other = std::make_unique<Database>();
+    runTask(other->open(path));
+    bool resumed = false;
+    auto write = [](QCoro::Task<qint64> job, bool *done) -> QCoro::Task<> {
+        co_await std::move(job);
+        *done = true;
+    };
+    QCoro::Task<> writing = write(other->execute(QStringLiteral("INSERT INTO t (v) VALUES ('late')")), &resumed);
+    // The destructor waits for the job; its answer is still queued.
+    other.reset();
+    EXPECT_FALSE(resumed);
+    drainEvents();
+    EXPECT_TRUE(resumed);
+    EXPECT_TRUE(writing.isReady());
 }
 
 TEST_F(DatabaseTest, ACommittedWriteSurvivesTheProcessDyingAtOnce)

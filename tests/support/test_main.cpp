@@ -1,3 +1,5 @@
+#include "core/drain_events.h"
+
 #include <QApplication>
 #include <QDir>
 
@@ -7,6 +9,17 @@
 #include <ctime>
 
 using namespace zelmo;
+
+namespace {
+
+// What a test leaves queued (an overlay's result, a database job's answer)
+// is delivered before the next test starts, and before the program ends, so
+// no coroutine of it stays suspended.
+class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
+    void OnTestEnd(const ::testing::TestInfo &) override { drainEvents(); }
+};
+
+} // namespace
 
 int main(int argc, char **argv)
 {
@@ -26,5 +39,6 @@ int main(int argc, char **argv)
     QCoreApplication::setOrganizationName(QStringLiteral("com.pelko"));
     QCoreApplication::setApplicationName(QStringLiteral("quenby-tests"));
     ::testing::InitGoogleTest(&argc, argv);
+    ::testing::UnitTest::GetInstance()->listeners().Append(new DrainAfterEachTest);
     return RUN_ALL_TESTS();
 }

@@ -2,6 +2,7 @@
 
 #include "data/sql_error.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
@@ -16,7 +17,10 @@ Database::~Database()
 
 void Database::deliver(std::function<void()> done)
 {
-    QMetaObject::invokeMethod(this, std::move(done), Qt::QueuedConnection);
+    // Through the application, not this object: a job still running when
+    // the database goes away resumes its awaiter all the same, which would
+    // otherwise stay suspended for good.
+    QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
 }
 
 QCoro::Task<> Database::open(const QString &path, OpenCheck check)
