@@ -97,21 +97,32 @@ QCoro::Task<> Startup::run()
 
     // 1-4: the settings, then the opening animation on screen at once.
     AppOpening *opening = co_await showOpening(dataDir, tray);
+    if (!self)
+        co_return;
 
     // 5-8: the fonts, the memory test.
     registerFontLicenses();
-    s.settings->setLowMemory(co_await isLowMemoryPhone());
+    const bool lowMemory = co_await isLowMemoryPhone();
+    if (!self)
+        co_return;
+    s.settings->setLowMemory(lowMemory);
 
     // 9-10: the update checks, not waited for.
     QCoro::Task<> updateCheck = startUpdateChecks();
     // 11-14: the data and the stores over it.
     co_await openData(dataDir);
+    if (!self)
+        co_return;
     // 15-17: Google.
     startGoogle();
     // 18-20: sound, the app lock, the window and tray.
     co_await startDesktop(tray);
+    if (!self)
+        co_return;
     // 21-23: reminders, quick add, device sync.
     co_await startHelpers();
+    if (!self)
+        co_return;
 
     // 24-26: at most 1500 ms for the update check, then the root view.
     co_await waitForUpdateCheck(std::move(updateCheck));
@@ -144,9 +155,12 @@ void Startup::tellIfSettingsWereLost(QuenbyApp *app)
 
 QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
 {
+    QPointer<Startup> self(this);
     AppServices &s = m_services;
     s.settings = std::make_unique<SettingsService>();
     co_await s.settings->init(dataDir);
+    if (!self)
+        co_return nullptr;
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
@@ -155,6 +169,8 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();
+    if (!self)
+        co_return nullptr;
     opening->setShow(s.settings->motionLevel() > 0);
     if (auto *main = qobject_cast<QMainWindow *>(m_window.data()))
         main->setCentralWidget(opening);
@@ -181,16 +197,23 @@ QCoro::Task<> Startup::startUpdateChecks()
 
 QCoro::Task<> Startup::openData(QString dataDir)
 {
+    QPointer<Startup> self(this);
     AppServices &s = m_services;
     s.data = std::make_unique<DataStore>();
     co_await s.data->init(dataDir);
+    if (!self)
+        co_return;
     s.settings->setOnSynced(KvMirror(*s.data));
     s.habits = std::make_unique<HabitStore>(*s.data, *s.settings);
     s.money = std::make_unique<MoneyStore>(*s.data, *s.settings);
     s.journal = std::make_unique<JournalStore>(*s.data);
     s.journalLock = std::make_unique<JournalLock>(*s.settings);
     co_await s.habits->load();
+    if (!self)
+        co_return;
     co_await s.money->load();
+    if (!self)
+        co_return;
     co_await s.journal->load();
 }
 
@@ -208,11 +231,14 @@ void Startup::startGoogle()
 
 QCoro::Task<> Startup::startDesktop(bool tray)
 {
+    QPointer<Startup> self(this);
     AppServices &s = m_services;
     s.sound = std::make_unique<SoundService>(*s.settings);
     SoundService *sound = s.sound.get();
     auto initSound = [sound] { return sound->init(); };
     co_await optionalStep(QStringLiteral("sound"), stepFor(QStringLiteral("sound"), std::move(initSound)));
+    if (!self)
+        co_return;
     s.lock = std::make_unique<LockController>(*s.settings);
     JournalLock *journalLock = s.journalLock.get();
     LockController *lock = s.lock.get();
@@ -246,10 +272,13 @@ QCoro::Task<> Startup::startHelpers()
 
 QCoro::Task<> Startup::startReminders()
 {
+    QPointer<Startup> self(this);
     AppServices &s = m_services;
     ReminderService *reminders = s.reminders.get();
     auto initReminders = [reminders] { return reminders->init(); };
     co_await optionalStep(QStringLiteral("reminders"), stepFor(QStringLiteral("reminders"), std::move(initReminders)));
+    if (!self)
+        co_return;
     s.sync->setOnChanged([reminders] { return reminders->reschedule(); });
     s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
     s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });

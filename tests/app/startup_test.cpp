@@ -279,6 +279,42 @@ TEST_F(StartupTest, AnUpdateCheckThatNeverEndsOnlyDelaysTheRootView)
     never.complete(true);
 }
 
+TEST_F(StartupTest, StartUpDestroyedWhileAStepWaitsEndsWithoutTouchingWhatWentWithIt)
+{
+    for (const char *step : {"sound", "the desktop helpers", "quick add"}) {
+        SCOPED_TRACE(step);
+        Startup &s = make();
+        Completion<bool> reached;
+        Completion<bool> release;
+        auto waitingStep = [reached, release]() mutable -> QCoro::Task<> {
+            reached.complete(true);
+            Completion<bool> wait = release;
+            co_await wait;
+        };
+        s.replaceStep(QString::fromLatin1(step), waitingStep);
+        bool done = false;
+        auto run = [](Startup *s, bool *done) -> QCoro::Task<> {
+            try {
+                co_await s->run();
+            } catch (...) {
+            }
+            *done = true;
+        };
+        auto task = run(&s, &done);
+        for (int i = 0; i < 2000 && !reached.isDone(); ++i)
+            QTest::qWait(2);
+        ASSERT_TRUE(reached.isDone());
+        // The app quits while the step still runs: the window's content and
+        // start-up with its services go first.
+        delete window.takeCentralWidget();
+        startup.reset();
+        release.complete(true);
+        QCoreApplication::processEvents();
+        EXPECT_TRUE(done);
+        Diag::close();
+    }
+}
+
 TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
 {
     // The offscreen platform has no tray: the window must show anyway, or
