@@ -68,7 +68,7 @@ const QByteArray damagedForms[] = {
     "{\"pinHash\": \"abc\", ",
     "",
     "[\"pinHash\", \"abc\"]",
-    QByteArray("\x00\x01\xfe\xff pinHash abc", 20),
+    QByteArray("\x00\x01\xfe\xff pinHash abc", 16),
 };
 
 } // namespace
