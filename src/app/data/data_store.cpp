@@ -199,7 +199,7 @@ void DataStore::noteEdit(const QString &verb, const QString &table)
     Diag::event(QStringLiteral("edit"), QStringLiteral("%1 %2 #%3").arg(verb, table, QString::number(m_seq)));
 }
 
-QCoro::Task<> DataStore::put(const QString &table, Row row)
+QCoro::Task<> DataStore::put(QString table, Row row)
 {
     Database &database = db();
     stamp(row, nowTs(), nextSeq());
@@ -213,7 +213,7 @@ QCoro::Task<> DataStore::put(const QString &table, Row row)
     Q_EMIT localChanges();
 }
 
-QCoro::Task<qint64> DataStore::tombstone(const QString &table, const Row &match)
+QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
 {
     Database &database = db();
     const qint64 n = nextSeq();
@@ -230,7 +230,7 @@ QCoro::Task<qint64> DataStore::tombstone(const QString &table, const Row &match)
     co_return n;
 }
 
-QCoro::Task<> DataStore::restoreDeleted(const QString &table, qint64 n)
+QCoro::Task<> DataStore::restoreDeleted(QString table, qint64 n)
 {
     Database &database = db();
     checkColumns(table, {});
@@ -245,7 +245,7 @@ QCoro::Task<> DataStore::restoreDeleted(const QString &table, qint64 n)
     Q_EMIT localChanges();
 }
 
-QCoro::Task<qint64> DataStore::touch(Row values, const Row &match)
+QCoro::Task<qint64> DataStore::touch(Row values, Row match)
 {
     Database &database = db();
     const QString table = Tables::expenses;

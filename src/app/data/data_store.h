@@ -67,14 +67,14 @@ public:
     qint64 nowTs() const { return m_clock.nowMs(); }
 
     // Inserts or replaces one row by its primary key.
-    QCoro::Task<> put(const QString &table, Row row);
+    QCoro::Task<> put(QString table, Row row);
     // Marks the live rows whose columns equal the match deleted, under one
     // change number, which it returns (also when nothing matched).
-    QCoro::Task<qint64> tombstone(const QString &table, const Row &match);
+    QCoro::Task<qint64> tombstone(QString table, Row match);
     // Revives the rows of one table that change number n marked deleted.
-    QCoro::Task<> restoreDeleted(const QString &table, qint64 n);
+    QCoro::Task<> restoreDeleted(QString table, qint64 n);
     // Updates live rows of "expenses" that equal the match, in place.
-    QCoro::Task<qint64> touch(Row values, const Row &match);
+    QCoro::Task<qint64> touch(Row values, Row match);
     // The highest change number among rows last written on this device.
     QCoro::Task<qint64> localChangeSeq();
     // The change columns of a row written on this device.
