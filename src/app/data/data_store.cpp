@@ -288,13 +288,29 @@ QCoro::Task<qint64> DataStore::localChangeSeq()
 DeletionPtr DataStore::undoable(const QString &table, qint64 n)
 {
     QPointer<DataStore> self(this);
-    return Deletion::create([self, table, n]() -> QCoro::Task<> {
+    return deletion(self, [self, table, n]() -> QCoro::Task<> {
         if (!self)
             co_return;
         co_await self->restoreDeleted(table, n);
         if (self)
             co_await self->reload();
     });
+}
+
+DeletionPtr DataStore::deletion(QPointer<DataStore> store, Deletion::Action undo, Deletion::Action finish)
+{
+    const int wipes = store ? store->m_wipes : 0;
+    Deletion::Action guardedUndo = [store, wipes, undo = std::move(undo)] { return unlessWiped(store, wipes, undo); };
+    Deletion::Action guardedFinish;
+    if (finish)
+        guardedFinish = [store, wipes, finish = std::move(finish)] { return unlessWiped(store, wipes, finish); };
+    return Deletion::create(std::move(guardedUndo), std::move(guardedFinish));
+}
+
+QCoro::Task<> DataStore::unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action)
+{
+    if (store && store->m_wipes == wipes && action)
+        co_await action();
 }
 
 // --- lists --------------------------------------------------------------------
@@ -547,6 +563,7 @@ QCoro::Task<> DataStore::wipeAll()
     if (m_dir.isEmpty() || !m_factory)
         co_return;
     QPointer<DataStore> self(this);
+    ++m_wipes;
     co_await close();
     if (!self)
         co_return;

@@ -14,6 +14,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -120,6 +121,10 @@ public:
 
     // A handle whose undo revives the rows of change number n and reloads.
     DeletionPtr undoable(const QString &table, qint64 n);
+    // The undo handle of every delete over this store: its undo and finish
+    // do nothing once the store is gone or wipeAll has run since it was
+    // made, so no handle brings a row of the old data into the new.
+    static DeletionPtr deletion(QPointer<DataStore> store, Deletion::Action undo, Deletion::Action finish = {});
 
     // The vault (see Vault).
     QCoro::Task<> addFiles(QStringList paths, QString folder);
@@ -177,6 +182,7 @@ private:
     void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
     void noteEdit(const QString &verb, const QString &table);
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
+    static QCoro::Task<> unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action);
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
@@ -186,6 +192,8 @@ private:
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
     qint64 m_seq = 0;
+    // Bumped by wipeAll: the handles of deletes made before do nothing.
+    int m_wipes = 0;
     RecordList<Task> m_tasks;
     RecordList<Note> m_notes;
     RecordList<VaultFile> m_files;

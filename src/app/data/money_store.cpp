@@ -238,7 +238,7 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
         Q_EMIT changed();
     }
     auto undo = [data, id, moved, catSeq, budgetSeq] { return undoDeleteCat(data, id, moved, catSeq, budgetSeq); };
-    co_return Deletion::create(std::move(undo));
+    co_return DataStore::deletion(data, std::move(undo));
 }
 
 ChangeSet MoneyStore::putBudget(const QString &key, double amount)
