@@ -20,15 +20,17 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
-
 #include <tuple>
 
 namespace zelmo {
 
 DataStore::DataStore(Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock), m_vault(std::make_unique<Vault>(*this, m_files))
+    : QObject(parent),
+      m_clock(clock),
+      m_vault(std::make_unique<Vault>(*this, m_files)),
+      m_reloads([this] { return reloadOnce(); })
 {
+    connect(&m_reloads, &CoalescedRun::ended, this, &DataStore::reloadEnded);
     connect(m_vault.get(), &Vault::filesChanged, this, &DataStore::filesChanged);
     connect(m_vault.get(), &Vault::changed, this, &DataStore::changed);
 }
@@ -317,28 +319,7 @@ QCoro::Task<> DataStore::unlessWiped(QPointer<DataStore> store, int wipes, Delet
 
 QCoro::Task<> DataStore::reload()
 {
-    QPointer<DataStore> self(this);
-    if (m_reloading) {
-        m_reloadAgain = true;
-        co_await qCoro(this, &DataStore::reloadEnded);
-        co_return;
-    }
-    m_reloading = true;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_reloadAgain = false;
-            co_await reloadOnce();
-        } while (self && m_reloadAgain);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_reloading = false;
-    Q_EMIT reloadEnded();
-    if (failure)
-        std::rethrow_exception(failure);
+    return m_reloads.run();
 }
 
 QCoro::Task<> DataStore::reloadOnce()

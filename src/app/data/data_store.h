@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/deletion.h"
 #include "core/row.h"
+#include "data/coalesced_run.h"
 #include "data/database.h"
 #include "data/note.h"
 #include "data/record_list.h"
@@ -91,7 +92,8 @@ public:
 
     // Re-reads the three lists, runs the reload hooks in the order they were
     // added, then notifies. One reload runs at a time; a call made while one
-    // runs makes it run once more and completes after that.
+    // runs makes it run once more and completes with the outcome of that
+    // run (its failure too).
     QCoro::Task<> reload();
     // Notifies without reading anything.
     void refresh();
@@ -198,8 +200,8 @@ private:
     RecordList<Note> m_notes;
     RecordList<VaultFile> m_files;
     std::unique_ptr<Vault> m_vault;
-    bool m_reloading = false;
-    bool m_reloadAgain = false;
+    // One reload at a time; a call made meanwhile gets the run after it.
+    CoalescedRun m_reloads;
 };
 
 } // namespace zelmo
