@@ -366,6 +366,9 @@ void DataStore::announce(void (DataStore::*listChanged)(const ChangeSet &), cons
 
 QCoro::Task<> DataStore::saveTask(Task task)
 {
+    // Never write a row that no reload could read back.
+    if (task.due)
+        Task::checkDue(*task.due);
     const TaskPtr record = std::make_shared<const Task>(std::move(task));
     QPointer<DataStore> self(this);
     co_await put(Tables::tasks, record->toMap());
@@ -383,6 +386,9 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
     QList<Row> rows;
     records.reserve(tasks.size());
     rows.reserve(tasks.size());
+    for (const Task &task : tasks)
+        if (task.due)
+            Task::checkDue(*task.due);
     for (Task &task : tasks) {
         records << std::make_shared<const Task>(std::move(task));
         Row row = records.last()->toMap();
@@ -410,17 +416,69 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
     announce(&DataStore::tasksChanged, changes);
 }
 
+namespace {
+
+// Year, month + n, day, with the app's overflow past the month's end, right
+// for dates before year 1 too (there is no year 0).
+QDate monthsLater(const QDate &date, int months)
+{
+    return QDate(date.year(), date.month(), 1).addMonths(months).addDays(date.day() - 1);
+}
+
+int monthIndex(const QDate &date)
+{
+    const int year = date.year() < 0 ? date.year() + 1 : date.year();
+    return year * 12 + date.month() - 1;
+}
+
+QDate stepOnce(const QDate &date, const QString &repeat)
+{
+    if (repeat == QLatin1String("daily"))
+        return date.addDays(1);
+    if (repeat == QLatin1String("weekly"))
+        return date.addDays(7);
+    return monthsLater(date, 1);
+}
+
+// The latest occurrence (the due date stepped whole periods) whose time is
+// still before now, found without walking the periods in between.
+QDate lastBefore(QDate date, const QString &repeat, const QDateTime &now, const QTime &time)
+{
+    const qint64 days = date.daysTo(now.date());
+    if (repeat == QLatin1String("daily"))
+        return days > 1 ? date.addDays(days - 1) : date;
+    if (repeat == QLatin1String("weekly"))
+        return days / 7 > 1 ? date.addDays((days / 7 - 1) * 7) : date;
+    // A day past the 28th may roll into the next month on a step, and the
+    // steps go on from there: walk until the day is one every month has
+    // (at most two years), then every step keeps it.
+    while (date.day() > 28) {
+        const QDate next = monthsLater(date, 1);
+        if (!(localDateTime(next, time) < now))
+            return date;
+        date = next;
+    }
+    const int months = monthIndex(now.date()) - monthIndex(date);
+    return months > 1 ? monthsLater(date, months - 1) : date;
+}
+
+} // namespace
+
 QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now)
 {
-    QDateTime t = due;
+    // Daily and weekly steps keep the whole wall-clock time, monthly ones
+    // the hour and minute; each occurrence is built from that time, so a
+    // time moved out of a skipped hour does not stay moved.
+    const bool monthly = repeat != QLatin1String("daily") && repeat != QLatin1String("weekly");
+    const QTime time = monthly ? QTime(due.time().hour(), due.time().minute()) : due.time();
+    QDate date = due < now ? lastBefore(due.date(), repeat, now, time) : due.date();
+    QDateTime t;
     do {
-        if (repeat == QLatin1String("daily"))
-            t = addDaysKeepingTime(t, 1);
-        else if (repeat == QLatin1String("weekly"))
-            t = addDaysKeepingTime(t, 7);
-        else
-            t = localDateTime(addMonthsOverflowing(t.date(), 1), QTime(t.time().hour(), t.time().minute()));
-    } while (t < now);
+        date = stepOnce(date, repeat);
+        t = localDateTime(date, time);
+    } while (t.isValid() && t < now);
+    if (!t.isValid())
+        throw FormatError(QStringLiteral("A repeat does not move on from %1").arg(due.toString(Qt::ISODate)));
     return t;
 }
 
