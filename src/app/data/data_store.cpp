@@ -79,7 +79,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     QHash<QString, QStringList> columns;
     qint64 maxSeq = 0;
     try {
-        co_await db->open(dbPath, [](SqlConnection &c) { Schema::refuseNewer(c.userVersion()); });
+        co_await db->open(dbPath, [](SqlConnection &c) { Schema::refuseUnknown(c); });
         auto prepare = [now](SqlConnection &c) {
             Schema::bringUpToDate(c, now);
             QHash<QString, QStringList> known;
