@@ -118,7 +118,9 @@ public:
     QCoro::Task<> saveNote(Note note);
     QCoro::Task<DeletionPtr> deleteNote(NotePtr note);
     // The first due time after a completion: at least one repeat step, then
-    // more until it is no longer before now.
+    // more until it is no longer before now, computed without walking the
+    // periods in between (a due time centuries old returns at once). Throws
+    // FormatError when no valid time follows.
     static QDateTime nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now);
 
     // A handle whose undo revives the rows of change number n and reloads.
