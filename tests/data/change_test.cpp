@@ -213,4 +213,34 @@ TEST_F(ChangeTest, NumbersAreHandedOutInIssueOrderWhateverTheOrderOfCompletion)
         EXPECT_EQ(rows[i].value(QStringLiteral("sq")).toLongLong(), i + 1);
 }
 
+TEST_F(ChangeTest, AWriteKeepsItsArgumentsWhileItWaits)
+{
+    // The caller's values change (or go) once the call has returned; the
+    // write still names the table and rows it was called with.
+    runTask(t.store->put(QStringLiteral("tasks"), taskRow(QStringLiteral("a"))));
+    QString table = QStringLiteral("tasks");
+    Row match{{QStringLiteral("id"), QStringLiteral("a")}};
+    QCoro::Task<qint64> deleting = t.store->tombstone(table, match);
+    table = QStringLiteral("notes");
+    match = Row{{QStringLiteral("id"), QStringLiteral("b")}};
+    const qint64 n = runTask(std::move(deleting));
+
+    table = QStringLiteral("tasks");
+    QCoro::Task<> restoring = t.store->restoreDeleted(table, n);
+    table = QStringLiteral("notes");
+    runTask(std::move(restoring));
+
+    table = QStringLiteral("tasks");
+    QCoro::Task<> saving = t.store->put(table, taskRow(QStringLiteral("c")));
+    table = QStringLiteral("notes");
+    runTask(std::move(saving));
+
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("edit:")),
+              (QStringList{QStringLiteral("edit: saved tasks #1"), QStringLiteral("edit: deleted tasks #2"),
+                           QStringLiteral("edit: restored tasks #3"), QStringLiteral("edit: saved tasks #4")}));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM tasks WHERE del=0 ORDER BY id")),
+              (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")}},
+                    Row{{QStringLiteral("id"), QStringLiteral("c")}}}));
+}
+
 } // namespace zelmo

@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
+
 namespace zelmo {
 
 namespace {
@@ -168,6 +170,32 @@ TEST(DataStoreOpen, RefusesAFileOfALaterEditionAndLeavesItUntouched)
     EXPECT_EQ(digestOf(db), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
               QStringList{QStringLiteral("quenby.db")});
+}
+
+TEST(DataStoreOpen, RefusesAFileOfAnUnknownVersionInPlainWordsAndLeavesItUntouched)
+{
+    // Versions no edition writes: negative ones, and 0 (a new file) in a
+    // file that already holds the tables.
+    for (const int version : {-1, -7, std::numeric_limits<int>::min(), 0}) {
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("quenby.db"));
+        LegacyFiles::write(db, version);
+        const QByteArray before = digestOf(db);
+        DataStore store;
+        try {
+            runTask(store.init(dir.path()));
+            ADD_FAILURE() << "opened a file of version " << version;
+        } catch (const StateError &e) {
+            EXPECT_TRUE(e.message().startsWith(
+                QStringLiteral("quenby.db is not a Zelmo database of a known version (data version %1").arg(version)))
+                << e.what();
+        }
+        EXPECT_FALSE(store.isOpen()) << version;
+        EXPECT_EQ(digestOf(db), before) << version;
+        EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
+                  QStringList{QStringLiteral("quenby.db")})
+            << version;
+    }
 }
 
 TEST(DataStoreOpen, AFailedUpgradeLeavesTheFileAtItsOldVersion)

@@ -1,3 +1,4 @@
+#include "core/format_error.h"
 #include "core/local_time.h"
 #include "data/data_store.h"
 #include "support/diag_file.h"
@@ -59,9 +60,86 @@ TEST(TaskOps, RepeatsMoveToTheNextDueTimeByTheCalendar)
          at(2026, 3, 29, 3, 30)},
         {"weekly across fall back", at(2026, 10, 20, 9, 0), "weekly", at(2026, 10, 21, 9, 0), at(2026, 10, 27, 9, 0)},
         {"daily, ten years behind", at(2016, 1, 1, 7, 0), "daily", at(2026, 3, 14, 9, 30), at(2026, 3, 15, 7, 0)},
+        {"daily past the gap keeps its own time", at(2026, 3, 28, 2, 30), "daily", at(2026, 3, 31, 12, 0),
+         at(2026, 4, 1, 2, 30)},
+        {"monthly on the 30th, caught up over a year", at(2025, 1, 30, 10, 0), "monthly", at(2026, 3, 14, 10, 0),
+         at(2026, 4, 2, 10, 0)},
     };
     for (const auto &c : cases)
         EXPECT_EQ(DataStore::nextDue(c.due, QLatin1String(c.repeat), c.now), c.expected) << c.what;
+}
+
+TEST(TaskOps, RepeatsFromAncientDueTimesJumpToNow)
+{
+    // Europe/Berlin. A backup or another device may carry any date; the next
+    // due time is computed, not walked to, and keeps the calendar rules.
+    const QDateTime now = at(2026, 3, 14, 10, 0);
+    const struct {
+        const char *what;
+        QDateTime due;
+        const char *repeat;
+        QDateTime expected;
+    } cases[] = {
+        {"daily from year 1", at(1, 1, 1, 7, 0), "daily", at(2026, 3, 15, 7, 0)},
+        {"weekly from year 1 (a Monday)", at(1, 1, 1, 9, 0), "weekly", at(2026, 3, 16, 9, 0)},
+        {"monthly from year 1, the 31st rolls over once", at(1, 1, 31, 10, 0), "monthly", at(2026, 4, 3, 10, 0)},
+        {"monthly from 1 BC", QDateTime(QDate(-1, 6, 15), QTime(8, 0)), "monthly", at(2026, 3, 15, 8, 0)},
+        {"monthly from 1 BC (a leap year) on the 30th", QDateTime(QDate(-1, 1, 30), QTime(8, 0)), "monthly",
+         at(2026, 4, 1, 8, 0)},
+        {"daily from 1 BC", QDateTime(QDate(-1, 12, 31), QTime(23, 59)), "daily", at(2026, 3, 14, 23, 59)},
+        {"monthly, due last month", at(2026, 2, 14, 9, 0), "monthly", at(2026, 4, 14, 9, 0)},
+        {"monthly, due later today", at(2026, 2, 14, 11, 0), "monthly", at(2026, 3, 14, 11, 0)},
+        {"weekly, due just before now", at(2026, 3, 14, 9, 59), "weekly", at(2026, 3, 21, 9, 59)},
+    };
+    for (const auto &c : cases) {
+        ASSERT_TRUE(c.due.isValid()) << c.what;
+        EXPECT_EQ(DataStore::nextDue(c.due, QLatin1String(c.repeat), now), c.expected) << c.what;
+    }
+}
+
+TEST(TaskOps, DueTimesOutsideTheYearsOneTo9999AreRefused)
+{
+    // Europe/Berlin: the years are those of the local date.
+    const struct {
+        QDateTime due;
+        bool readable;
+    } cases[] = {
+        {at(1, 1, 1, 12, 0), true},
+        {at(9999, 12, 31, 12, 0), true},
+        {QDateTime(QDate(-1, 12, 31), QTime(12, 0)), false},
+        {QDateTime(QDate(-4713, 1, 2), QTime(12, 0)), false},
+        {QDateTime(QDate(10000, 1, 1), QTime(12, 0)), false},
+    };
+    TempStore t;
+    for (const auto &c : cases) {
+        Row row = newTask(QStringLiteral("a")).toMap();
+        row.insert(QStringLiteral("due"), c.due.toMSecsSinceEpoch());
+        const QString year = QString::number(c.due.date().year());
+        if (c.readable) {
+            EXPECT_EQ(Task::fromMap(row).due, c.due) << year.toStdString();
+        } else {
+            EXPECT_THROW(Task::fromMap(row), FormatError) << year.toStdString();
+        }
+
+        // Nor does the store write one.
+        Task task = newTask(QStringLiteral("b"));
+        task.due = c.due;
+        if (!c.readable) {
+            EXPECT_THROW(runTask(t.store->saveTask(task)), FormatError) << year.toStdString();
+        }
+    }
+    // A row that came in with such a time (from a backup) is left out of the
+    // list at the next reload; the others load.
+    const QVariantList values{QStringLiteral("ancient"), QDateTime(QDate(-1, 6, 15), QTime(8, 0)).toMSecsSinceEpoch(),
+                              QStringLiteral("fine"), at(2026, 3, 20, 9, 0).toMSecsSinceEpoch()};
+    t.query(QStringLiteral("INSERT INTO tasks (id, title, due, priority, done, repeat, created) VALUES "
+                           "(?, 'Old', ?, 1, 0, 'monthly', 0), (?, 'New', ?, 1, 0, 'monthly', 0)"),
+            values);
+    runTask(t.store->reload());
+    QStringList ids;
+    for (const TaskPtr &task : t.store->tasks())
+        ids << task->id;
+    EXPECT_EQ(ids, QStringList{QStringLiteral("fine")});
 }
 
 TEST(TaskOps, TickingARepeatingTaskMovesItAndKeepsItOpen)

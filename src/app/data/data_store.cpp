@@ -21,15 +21,17 @@
 #include <QFileInfo>
 #include <QPointer>
 
-#include <qcoro/qcorosignal.h>
-
 #include <tuple>
 
 namespace zelmo {
 
 DataStore::DataStore(Clock &clock, QObject *parent)
-    : QObject(parent), m_clock(clock), m_vault(std::make_unique<Vault>(*this, m_files))
+    : QObject(parent),
+      m_clock(clock),
+      m_vault(std::make_unique<Vault>(*this, m_files)),
+      m_reloads([this] { return reloadOnce(); })
 {
+    connect(&m_reloads, &CoalescedRun::ended, this, &DataStore::reloadEnded);
     connect(m_vault.get(), &Vault::filesChanged, this, &DataStore::filesChanged);
     connect(m_vault.get(), &Vault::changed, this, &DataStore::changed);
 }
@@ -96,7 +98,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     QHash<QString, QStringList> columns;
     qint64 maxSeq = 0;
     try {
-        co_await db->open(dbPath, [](SqlConnection &c) { Schema::refuseNewer(c.userVersion()); });
+        co_await db->open(dbPath, [](SqlConnection &c) { Schema::refuseUnknown(c); });
         auto prepare = [now, vaultDir = vaultDir()](SqlConnection &c) {
             Schema::bringUpToDate(c, now);
             QHash<QString, QStringList> known;
@@ -219,7 +221,7 @@ void DataStore::noteEdit(const QString &verb, const QString &table)
     Diag::event(QStringLiteral("edit"), QStringLiteral("%1 %2 #%3").arg(verb, table, QString::number(m_seq)));
 }
 
-QCoro::Task<> DataStore::put(const QString &table, Row row)
+QCoro::Task<> DataStore::put(QString table, Row row)
 {
     Database &database = db();
     stamp(row, nowTs(), nextSeq());
@@ -233,7 +235,7 @@ QCoro::Task<> DataStore::put(const QString &table, Row row)
     Q_EMIT localChanges();
 }
 
-QCoro::Task<qint64> DataStore::tombstone(const QString &table, const Row &match)
+QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
 {
     Database &database = db();
     const qint64 n = nextSeq();
@@ -250,7 +252,7 @@ QCoro::Task<qint64> DataStore::tombstone(const QString &table, const Row &match)
     co_return n;
 }
 
-QCoro::Task<> DataStore::restoreDeleted(const QString &table, qint64 n)
+QCoro::Task<> DataStore::restoreDeleted(QString table, qint64 n)
 {
     Database &database = db();
     checkColumns(table, {});
@@ -265,7 +267,7 @@ QCoro::Task<> DataStore::restoreDeleted(const QString &table, qint64 n)
     Q_EMIT localChanges();
 }
 
-QCoro::Task<qint64> DataStore::touch(Row values, const Row &match)
+QCoro::Task<qint64> DataStore::touch(Row values, Row match)
 {
     Database &database = db();
     const QString table = Tables::expenses;
@@ -308,7 +310,7 @@ QCoro::Task<qint64> DataStore::localChangeSeq()
 DeletionPtr DataStore::undoable(const QString &table, qint64 n)
 {
     QPointer<DataStore> self(this);
-    return Deletion::create([self, table, n]() -> QCoro::Task<> {
+    return deletion(self, [self, table, n]() -> QCoro::Task<> {
         if (!self)
             co_return;
         co_await self->restoreDeleted(table, n);
@@ -317,32 +319,27 @@ DeletionPtr DataStore::undoable(const QString &table, qint64 n)
     });
 }
 
+DeletionPtr DataStore::deletion(QPointer<DataStore> store, Deletion::Action undo, Deletion::Action finish)
+{
+    const int wipes = store ? store->m_wipes : 0;
+    Deletion::Action guardedUndo = [store, wipes, undo = std::move(undo)] { return unlessWiped(store, wipes, undo); };
+    Deletion::Action guardedFinish;
+    if (finish)
+        guardedFinish = [store, wipes, finish = std::move(finish)] { return unlessWiped(store, wipes, finish); };
+    return Deletion::create(std::move(guardedUndo), std::move(guardedFinish));
+}
+
+QCoro::Task<> DataStore::unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action)
+{
+    if (store && store->m_wipes == wipes && action)
+        co_await action();
+}
+
 // --- lists --------------------------------------------------------------------
 
 QCoro::Task<> DataStore::reload()
 {
-    QPointer<DataStore> self(this);
-    if (m_reloading) {
-        m_reloadAgain = true;
-        co_await qCoro(this, &DataStore::reloadEnded);
-        co_return;
-    }
-    m_reloading = true;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_reloadAgain = false;
-            co_await reloadOnce();
-        } while (self && m_reloadAgain);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_reloading = false;
-    Q_EMIT reloadEnded();
-    if (failure)
-        std::rethrow_exception(failure);
+    return m_reloads.run();
 }
 
 QCoro::Task<> DataStore::reloadOnce()
@@ -389,6 +386,9 @@ void DataStore::announce(void (DataStore::*listChanged)(const ChangeSet &), cons
 
 QCoro::Task<> DataStore::saveTask(Task task)
 {
+    // Never write a row that no reload could read back.
+    if (task.due)
+        Task::checkDue(*task.due);
     const TaskPtr record = std::make_shared<const Task>(std::move(task));
     QPointer<DataStore> self(this);
     co_await put(Tables::tasks, record->toMap());
@@ -406,6 +406,9 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
     QList<Row> rows;
     records.reserve(tasks.size());
     rows.reserve(tasks.size());
+    for (const Task &task : tasks)
+        if (task.due)
+            Task::checkDue(*task.due);
     for (Task &task : tasks) {
         records << std::make_shared<const Task>(std::move(task));
         Row row = records.last()->toMap();
@@ -433,17 +436,69 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
     announce(&DataStore::tasksChanged, changes);
 }
 
+namespace {
+
+// Year, month + n, day, with the app's overflow past the month's end, right
+// for dates before year 1 too (there is no year 0).
+QDate monthsLater(const QDate &date, int months)
+{
+    return QDate(date.year(), date.month(), 1).addMonths(months).addDays(date.day() - 1);
+}
+
+int monthIndex(const QDate &date)
+{
+    const int year = date.year() < 0 ? date.year() + 1 : date.year();
+    return year * 12 + date.month() - 1;
+}
+
+QDate stepOnce(const QDate &date, const QString &repeat)
+{
+    if (repeat == QLatin1String("daily"))
+        return date.addDays(1);
+    if (repeat == QLatin1String("weekly"))
+        return date.addDays(7);
+    return monthsLater(date, 1);
+}
+
+// The latest occurrence (the due date stepped whole periods) whose time is
+// still before now, found without walking the periods in between.
+QDate lastBefore(QDate date, const QString &repeat, const QDateTime &now, const QTime &time)
+{
+    const qint64 days = date.daysTo(now.date());
+    if (repeat == QLatin1String("daily"))
+        return days > 1 ? date.addDays(days - 1) : date;
+    if (repeat == QLatin1String("weekly"))
+        return days / 7 > 1 ? date.addDays((days / 7 - 1) * 7) : date;
+    // A day past the 28th may roll into the next month on a step, and the
+    // steps go on from there: walk until the day is one every month has
+    // (at most two years), then every step keeps it.
+    while (date.day() > 28) {
+        const QDate next = monthsLater(date, 1);
+        if (!(localDateTime(next, time) < now))
+            return date;
+        date = next;
+    }
+    const int months = monthIndex(now.date()) - monthIndex(date);
+    return months > 1 ? monthsLater(date, months - 1) : date;
+}
+
+} // namespace
+
 QDateTime DataStore::nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now)
 {
-    QDateTime t = due;
+    // Daily and weekly steps keep the whole wall-clock time, monthly ones
+    // the hour and minute; each occurrence is built from that time, so a
+    // time moved out of a skipped hour does not stay moved.
+    const bool monthly = repeat != QLatin1String("daily") && repeat != QLatin1String("weekly");
+    const QTime time = monthly ? QTime(due.time().hour(), due.time().minute()) : due.time();
+    QDate date = due < now ? lastBefore(due.date(), repeat, now, time) : due.date();
+    QDateTime t;
     do {
-        if (repeat == QLatin1String("daily"))
-            t = addDaysKeepingTime(t, 1);
-        else if (repeat == QLatin1String("weekly"))
-            t = addDaysKeepingTime(t, 7);
-        else
-            t = localDateTime(addMonthsOverflowing(t.date(), 1), QTime(t.time().hour(), t.time().minute()));
-    } while (t < now);
+        date = stepOnce(date, repeat);
+        t = localDateTime(date, time);
+    } while (t.isValid() && t < now);
+    if (!t.isValid())
+        throw FormatError(QStringLiteral("A repeat does not move on from %1").arg(due.toString(Qt::ISODate)));
     return t;
 }
 
@@ -572,6 +627,7 @@ QCoro::Task<> DataStore::wipeAll()
     if (m_dir.isEmpty() || !m_factory)
         co_return;
     QPointer<DataStore> self(this);
+    ++m_wipes;
     co_await close();
     if (!self)
         co_return;

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/deletion.h"
 #include "core/row.h"
+#include "data/coalesced_run.h"
 #include "data/database.h"
 #include "data/note.h"
 #include "data/record_list.h"
@@ -14,6 +15,7 @@
 #include <QHash>
 #include <QJsonObject>
 #include <QObject>
+#include <QPointer>
 #include <QStringList>
 
 #include <qcoro/qcorotask.h>
@@ -67,14 +69,14 @@ public:
     qint64 nowTs() const { return m_clock.nowMs(); }
 
     // Inserts or replaces one row by its primary key.
-    QCoro::Task<> put(const QString &table, Row row);
+    QCoro::Task<> put(QString table, Row row);
     // Marks the live rows whose columns equal the match deleted, under one
     // change number, which it returns (also when nothing matched).
-    QCoro::Task<qint64> tombstone(const QString &table, const Row &match);
+    QCoro::Task<qint64> tombstone(QString table, Row match);
     // Revives the rows of one table that change number n marked deleted.
-    QCoro::Task<> restoreDeleted(const QString &table, qint64 n);
+    QCoro::Task<> restoreDeleted(QString table, qint64 n);
     // Updates live rows of "expenses" that equal the match, in place.
-    QCoro::Task<qint64> touch(Row values, const Row &match);
+    QCoro::Task<qint64> touch(Row values, Row match);
     // The highest change number among rows last written on this device.
     QCoro::Task<qint64> localChangeSeq();
     // The change columns of a row written on this device.
@@ -90,7 +92,8 @@ public:
 
     // Re-reads the three lists, runs the reload hooks in the order they were
     // added, then notifies. One reload runs at a time; a call made while one
-    // runs makes it run once more and completes after that.
+    // runs makes it run once more and completes with the outcome of that
+    // run (its failure too).
     QCoro::Task<> reload();
     // Notifies without reading anything.
     void refresh();
@@ -115,11 +118,17 @@ public:
     QCoro::Task<> saveNote(Note note);
     QCoro::Task<DeletionPtr> deleteNote(NotePtr note);
     // The first due time after a completion: at least one repeat step, then
-    // more until it is no longer before now.
+    // more until it is no longer before now, computed without walking the
+    // periods in between (a due time centuries old returns at once). Throws
+    // FormatError when no valid time follows.
     static QDateTime nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now);
 
     // A handle whose undo revives the rows of change number n and reloads.
     DeletionPtr undoable(const QString &table, qint64 n);
+    // The undo handle of every delete over this store: its undo and finish
+    // do nothing once the store is gone or wipeAll has run since it was
+    // made, so no handle brings a row of the old data into the new.
+    static DeletionPtr deletion(QPointer<DataStore> store, Deletion::Action undo, Deletion::Action finish = {});
 
     // The vault (see Vault).
     QCoro::Task<> addFiles(QStringList paths, QString folder);
@@ -179,6 +188,7 @@ private:
     void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
     void noteEdit(const QString &verb, const QString &table);
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
+    static QCoro::Task<> unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action);
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
@@ -188,12 +198,14 @@ private:
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
     qint64 m_seq = 0;
+    // Bumped by wipeAll: the handles of deletes made before do nothing.
+    int m_wipes = 0;
     RecordList<Task> m_tasks;
     RecordList<Note> m_notes;
     RecordList<VaultFile> m_files;
     std::unique_ptr<Vault> m_vault;
-    bool m_reloading = false;
-    bool m_reloadAgain = false;
+    // One reload at a time; a call made meanwhile gets the run after it.
+    CoalescedRun m_reloads;
 };
 
 } // namespace zelmo

@@ -23,7 +23,7 @@ void Database::deliver(std::function<void()> done)
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
 }
 
-QCoro::Task<> Database::open(const QString &path, OpenCheck check)
+QCoro::Task<> Database::open(QString path, OpenCheck check)
 {
     m_path = path;
     QPointer<Database> self(this);
@@ -40,14 +40,14 @@ QCoro::Task<> Database::open(const QString &path, OpenCheck check)
         self->m_open = true;
 }
 
-QCoro::Task<Rows> Database::query(const QString &sql, const QVariantList &args)
+QCoro::Task<Rows> Database::query(QString sql, QVariantList args)
 {
-    return run([sql, args](SqlConnection &c) { return c.query(sql, args); });
+    return run([sql = std::move(sql), args = std::move(args)](SqlConnection &c) { return c.query(sql, args); });
 }
 
-QCoro::Task<qint64> Database::execute(const QString &sql, const QVariantList &args)
+QCoro::Task<qint64> Database::execute(QString sql, QVariantList args)
 {
-    return run([sql, args](SqlConnection &c) { return c.execute(sql, args); });
+    return run([sql = std::move(sql), args = std::move(args)](SqlConnection &c) { return c.execute(sql, args); });
 }
 
 QCoro::Task<> Database::close()

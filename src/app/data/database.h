@@ -35,13 +35,13 @@ public:
     using OpenCheck = std::function<void(SqlConnection &)>;
 
     // Opens the file on the worker, in WAL mode with synchronous=FULL.
-    QCoro::Task<> open(const QString &path, OpenCheck check = {});
+    QCoro::Task<> open(QString path, OpenCheck check = {});
     bool isOpen() const { return m_open; }
     QString path() const { return m_path; }
 
-    QCoro::Task<Rows> query(const QString &sql, const QVariantList &args = {});
+    QCoro::Task<Rows> query(QString sql, QVariantList args = {});
     // Completes with the number of rows the statement changed.
-    QCoro::Task<qint64> execute(const QString &sql, const QVariantList &args = {});
+    QCoro::Task<qint64> execute(QString sql, QVariantList args = {});
 
     // Runs job(connection) on the worker. The job is queued now, not when
     // the task is first awaited.

@@ -116,7 +116,7 @@ QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
         announce(m_habits.remove(id));
     }
     auto undo = [data, habitsSeq, logsSeq] { return undoDelete(data, habitsSeq, logsSeq); };
-    co_return Deletion::create(std::move(undo));
+    co_return DataStore::deletion(data, std::move(undo));
 }
 
 QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)

@@ -133,7 +133,7 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
 
     auto undo = [files, data, n] { return undoDelete(files, data, n); };
     auto finish = [files] { return finishDelete(files); };
-    co_return Deletion::create(std::move(undo), std::move(finish));
+    co_return DataStore::deletion(data, std::move(undo), std::move(finish));
 }
 
 QCoro::Task<JournalMedia> JournalStore::addMedia(QString path, QString kind, QString name)

@@ -16,8 +16,6 @@
 #include <QPointer>
 #include <QSet>
 
-#include <qcoro/qcorosignal.h>
-
 #include <algorithm>
 #include <charconv>
 #include <cmath>
@@ -110,8 +108,11 @@ QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, 
 } // namespace
 
 MoneyStore::MoneyStore(DataStore &data, CalendarSettings &settings, QObject *parent)
-    : QObject(parent), m_data(data), m_settings(settings), m_expenses(dateMs)
+    : QObject(parent), m_data(data), m_settings(settings), m_expenses(dateMs), m_bookings([this] {
+          return processOnce();
+      })
 {
+    connect(&m_bookings, &CoalescedRun::ended, this, &MoneyStore::recurringEnded);
     m_data.addReloadHook(reloadHookOf(*this));
 }
 
@@ -238,7 +239,7 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteCat(ExpenseCategoryPtr category)
         Q_EMIT changed();
     }
     auto undo = [data, id, moved, catSeq, budgetSeq] { return undoDeleteCat(data, id, moved, catSeq, budgetSeq); };
-    co_return Deletion::create(std::move(undo));
+    co_return DataStore::deletion(data, std::move(undo));
 }
 
 ChangeSet MoneyStore::putBudget(const QString &key, double amount)
@@ -308,28 +309,7 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteRecurring(RecurringPtr item)
 
 QCoro::Task<> MoneyStore::processRecurring()
 {
-    QPointer<MoneyStore> self(this);
-    if (m_processing) {
-        m_processAgain = true;
-        co_await qCoro(this, &MoneyStore::recurringEnded);
-        co_return;
-    }
-    m_processing = true;
-    std::exception_ptr failure;
-    try {
-        do {
-            m_processAgain = false;
-            co_await processOnce();
-        } while (self && m_processAgain);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_processing = false;
-    Q_EMIT recurringEnded();
-    if (failure)
-        std::rethrow_exception(failure);
+    return m_bookings.run();
 }
 
 QCoro::Task<> MoneyStore::processOnce()

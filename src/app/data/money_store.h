@@ -2,6 +2,7 @@
 
 #include "core/change_set.h"
 #include "core/deletion.h"
+#include "data/coalesced_run.h"
 #include "data/expense.h"
 #include "data/expense_category.h"
 #include "data/period.h"
@@ -62,8 +63,9 @@ public:
     // after now, at most 500 per item and run, under the id
     // "rec-<item id>-<occurrence in epoch ms>" (so booking one again only
     // replaces it), then saves each item that moved on. One run at a time:
-    // a call made while one runs makes it run once more and completes after
-    // that, so no occurrence is skipped by two runs stepping one item.
+    // a call made while one runs makes it run once more and completes with
+    // the outcome of that run (its failure too), so no occurrence is skipped
+    // by two runs stepping one item.
     QCoro::Task<> processRecurring();
 
     const QList<ExpenseCategoryPtr> &categories() const { return m_categories.items(); }
@@ -118,8 +120,9 @@ private:
     RecordList<Expense> m_expenses;
     Budgets m_budgets;
     RecordList<Recurring> m_recurring;
-    bool m_processing = false;
-    bool m_processAgain = false;
+    // One booking run at a time; a caller that joins one gets the outcome
+    // of the run after it.
+    CoalescedRun m_bookings;
 };
 
 } // namespace zelmo

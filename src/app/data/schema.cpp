@@ -81,10 +81,26 @@ StateError Schema::newerEdition(int version)
                           .arg(kVersion));
 }
 
+StateError Schema::unknownVersion(const QString &what)
+{
+    return StateError(QStringLiteral("%1 is not a Zelmo database of a known version (%2); it has been left as it is.")
+                          .arg(fileName(), what));
+}
+
 void Schema::refuseNewer(int version)
 {
     if (version > kVersion)
         throw newerEdition(version);
+}
+
+void Schema::refuseUnknown(SqlConnection &c)
+{
+    const int version = c.userVersion();
+    refuseNewer(version);
+    if (version < 0)
+        throw unknownVersion(QStringLiteral("data version %1").arg(version));
+    if (version == 0 && !c.query(QStringLiteral("SELECT name FROM sqlite_master WHERE type='table' LIMIT 1")).isEmpty())
+        throw unknownVersion(QStringLiteral("data version 0, yet it holds tables"));
 }
 
 int Schema::fileVersion(const QString &path)

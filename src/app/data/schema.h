@@ -25,6 +25,11 @@ public:
     static void checkFile(const QString &path);
     // Throws the error of a later edition's file for a version above ours.
     static void refuseNewer(int version);
+    // Run on a file just opened, before anything is written to it: refuses
+    // a later edition's file, and one whose version no edition writes (a
+    // negative one, or 0 in a file that already holds tables), which an
+    // upgrade or a create would only break further.
+    static void refuseUnknown(SqlConnection &c);
     // Creates the schema in a new file or upgrades an older one, in one
     // exclusive transaction that also sets the version.
     static void bringUpToDate(SqlConnection &c, qint64 nowMs);
@@ -47,6 +52,7 @@ public:
 
 private:
     static StateError newerEdition(int version);
+    static StateError unknownVersion(const QString &what);
     static void copyOlderVersion(const QString &path);
 };
 

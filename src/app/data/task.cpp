@@ -66,8 +66,10 @@ Task Task::fromMap(const Row &row)
     task.priority = int(row.integer(QStringLiteral("priority")));
     task.created = timeFrom(row.integer(QStringLiteral("created")));
     task.description = row.optionalText(QStringLiteral("description"));
-    if (row.hasValue(QStringLiteral("due")))
+    if (row.hasValue(QStringLiteral("due"))) {
         task.due = timeFrom(row.integer(QStringLiteral("due")));
+        checkDue(*task.due);
+    }
     task.done = row.flag(QStringLiteral("done"));
     task.remind = row.flag(QStringLiteral("remind"));
     task.notified = row.flag(QStringLiteral("notified"));
@@ -76,6 +78,13 @@ Task Task::fromMap(const Row &row)
                                                                         : QStringLiteral("[]");
     task.checklist = checklistFrom(checklist);
     return task;
+}
+
+void Task::checkDue(const QDateTime &due)
+{
+    const int year = due.date().year();
+    if (!due.isValid() || year < 1 || year > 9999)
+        throw FormatError(QStringLiteral("A due time must lie in the years 1 to 9999"));
 }
 
 QString Task::priorityLabel(int code)

@@ -23,8 +23,13 @@ public:
 
     // The row with its columns in table order (no change columns).
     Row toMap() const;
-    // Throws FormatError for a row that cannot be read.
+    // Throws FormatError for a row that cannot be read, a due time outside
+    // the years 1 to 9999 among them.
     static Task fromMap(const Row &row);
+    // Throws FormatError unless the due time lies in the years 1 to 9999:
+    // a row from a backup or another device may carry any number, and
+    // neither the screens nor the repeats have a use for such a time.
+    static void checkDue(const QDateTime &due);
 
     // "High", "Med", "Low" or "None".
     static QString priorityLabel(int code);

@@ -5,7 +5,7 @@
 
 namespace zelmo {
 
-QCoro::Task<int> RatePrompt::daysSinceFirstStart(const SettingsService &settings, const Clock &clock)
+QCoro::Task<int> RatePrompt::daysSinceFirstStart(SettingsService &settings, Clock &clock)
 {
     const QVariant firstSeen = settings.value(SettingKeys::rateFirstSeen);
     // Only a whole number counts; anything else reads as unset.

@@ -14,7 +14,7 @@ public:
     // Whole days since the app's first start ("rate.firstSeen", epoch
     // milliseconds): 0 while it is unset or less than a day ago; a time in
     // the future gives 0 or less.
-    static QCoro::Task<int> daysSinceFirstStart(const SettingsService &settings, const Clock &clock = Clock::system());
+    static QCoro::Task<int> daysSinceFirstStart(SettingsService &settings, Clock &clock = Clock::system());
 
     // Whole days from one time to another, cut towards zero.
     static int daysBetween(qint64 fromMs, qint64 toMs);
