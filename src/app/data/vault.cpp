@@ -199,10 +199,9 @@ QCoro::Task<QString> Vault::setAside(QString path, bool keepForUndo)
 DeletionPtr Vault::deletionOf(QList<Removed> removed)
 {
     QPointer<Vault> self(this);
-    const int generation = m_generation;
-    auto undo = [self, removed, generation]() -> QCoro::Task<> {
+    auto undo = [self, removed]() -> QCoro::Task<> {
         if (self)
-            co_await self->restore(removed, generation);
+            co_await self->restore(removed);
     };
     auto finish = [removed]() -> QCoro::Task<> {
         for (const Removed &file : removed) {
@@ -216,14 +215,12 @@ DeletionPtr Vault::deletionOf(QList<Removed> removed)
         }
         co_return;
     };
-    return Deletion::create(std::move(undo), std::move(finish));
+    // A handle from before a wipe does nothing: the data store says so.
+    return DataStore::deletion(&m_store, std::move(undo), std::move(finish));
 }
 
-QCoro::Task<> Vault::restore(QList<Removed> removed, int generation)
+QCoro::Task<> Vault::restore(QList<Removed> removed)
 {
-    // A handle from before a wipe has nothing left to restore.
-    if (generation != m_generation)
-        co_return;
     QPointer<Vault> self(this);
     QList<std::pair<QString, QString>> moves;
     for (const Removed &file : removed)
@@ -273,7 +270,6 @@ void Vault::wipe()
         Diag::quiet(LogTags::wipeVault, e);
     }
     emptyUndoDir();
-    ++m_generation;
 }
 
 // --- paths ----------------------------------------------------------------------

@@ -47,8 +47,8 @@ public:
     bool hasLocalFile(const VaultFile &file) const;
     QList<VaultFilePtr> visibleFiles() const;
     void removeLocalBytes(const VaultFile &file);
-    // Removes the vault folder and the undo copies; undo handles made before
-    // do nothing. The store empties the list.
+    // Removes the vault folder and the undo copies. The store empties the
+    // list and voids the undo handles made before.
     void wipe();
 
     // A name that is safe inside the vault folder: the last segment of a
@@ -85,15 +85,13 @@ private:
     };
     QCoro::Task<QString> setAside(QString path, bool keepForUndo);
     DeletionPtr deletionOf(QList<Removed> removed);
-    QCoro::Task<> restore(QList<Removed> removed, int generation);
+    QCoro::Task<> restore(QList<Removed> removed);
     void emptyUndoDir();
     static QString idPrefix(const QString &id);
 
     DataStore &m_store;
     RecordList<VaultFile> &m_files;
     QString m_dir;
-    // Bumped by wipe: undo handles made before it do nothing.
-    int m_generation = 0;
 };
 
 } // namespace zelmo
