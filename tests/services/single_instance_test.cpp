@@ -1,5 +1,6 @@
 #include "services/single_instance.h"
 
+#include <QFileInfo>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
@@ -12,6 +13,10 @@ TEST(SingleInstance, ALaterStartGivesUpAndBringsTheFirstToTheFront)
     QTemporaryDir dir;
     SingleInstance first(dir.path());
     ASSERT_TRUE(first.claim());
+    const QFileDevice::Permissions others = QFile::ReadGroup | QFile::WriteGroup | QFile::ExeGroup | QFile::ReadOther |
+                                            QFile::WriteOther | QFile::ExeOther;
+    EXPECT_EQ(QFileInfo(dir.filePath(QStringLiteral("instance.lock"))).permissions() & others, 0)
+        << "the lock file is the user's alone";
     QSignalSpy raised(&first, &SingleInstance::activationRequested);
 
     SingleInstance second(dir.path());

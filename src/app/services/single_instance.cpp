@@ -4,6 +4,7 @@
 
 #include <QCryptographicHash>
 #include <QDir>
+#include <QFile>
 #include <QLocalServer>
 #include <QLocalSocket>
 #include <QLockFile>
@@ -24,10 +25,13 @@ QString SingleInstance::serverName() const
 bool SingleInstance::claim()
 {
     AppPaths::ensurePrivateDir(m_dataDir);
-    m_lock = std::make_unique<QLockFile>(QDir(m_dataDir).filePath(QStringLiteral("instance.lock")));
+    const QString path = QDir(m_dataDir).filePath(QStringLiteral("instance.lock"));
+    m_lock = std::make_unique<QLockFile>(path);
     // A lock left by a process that is gone is taken over at once.
     m_lock->setStaleLockTime(0);
     if (m_lock->tryLock(0)) {
+        // Like every file of the app, the user's alone.
+        QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
         listen();
         return true;
     }
