@@ -5,6 +5,7 @@
 #include "data/sql_error.h"
 #include "data/sync_table.h"
 #include "support/diag_file.h"
+#include "support/file_bytes.h"
 #include "support/temp_store.h"
 
 #include <QFile>
@@ -15,19 +16,6 @@
 namespace zelmo {
 
 namespace {
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // Live rows of every backup table without the columns a restore renews.
 QMap<QString, Rows> liveRows(TempStore &t)

@@ -2,6 +2,7 @@
 #include "core/format_error.h"
 #include "data/data_store.h"
 #include "data/sync_table.h"
+#include "support/file_bytes.h"
 #include "support/temp_store.h"
 
 #include <QCoreApplication>
@@ -23,19 +24,6 @@
 namespace zelmo {
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-}
 
 QByteArray dump(const Row &row)
 {

@@ -3,6 +3,7 @@
 #include "data/backup_reader.h"
 #include "data/data_store.h"
 #include "data/vault_swap.h"
+#include "support/file_bytes.h"
 #include "support/temp_store.h"
 
 #include <QFile>
@@ -21,19 +22,6 @@ namespace zelmo {
 namespace {
 
 using Step = VaultSwap::Step;
-
-void writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write(bytes);
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 // The files of a folder by name with their bytes.
 QMap<QString, QByteArray> filesIn(const QString &folder)

@@ -1,5 +1,6 @@
 #include "data/data_store.h"
 #include "data/vault.h"
+#include "support/file_bytes.h"
 #include "support/temp_store.h"
 
 #include <QDir>
@@ -11,20 +12,6 @@
 namespace zelmo {
 
 namespace {
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
 
 // A name of the given UTF-8 length: "glyph" repeated, then the extension.
 QString nameOf(const QString &glyph, qsizetype bytes, const QString &ext)

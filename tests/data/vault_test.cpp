@@ -1,6 +1,7 @@
 #include "data/data_store.h"
 #include "data/sql_error.h"
 #include "support/diag_file.h"
+#include "support/file_bytes.h"
 #include "support/temp_store.h"
 
 #include <QFile>
@@ -11,20 +12,6 @@
 namespace zelmo {
 
 namespace {
-
-QString writeFile(const QString &path, const QByteArray &bytes)
-{
-    QFile file(path);
-    file.open(QIODevice::WriteOnly);
-    file.write(bytes);
-    return path;
-}
-
-QByteArray readFile(const QString &path)
-{
-    QFile file(path);
-    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
 
 struct VaultTest : testing::Test {
     DiagFile log;
