@@ -6,8 +6,11 @@
 
 #include <QSignalSpy>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 namespace zelmo {
 
@@ -27,6 +30,23 @@ struct LockTest : testing::Test {
             runTask(settings.setPin(QStringLiteral("4711")));
     }
 };
+
+// The controller's timers that would wake the app.
+int runningTimers(const LockController &lock)
+{
+    const QList<QTimer *> timers = lock.findChildren<QTimer *>();
+    return int(std::count_if(timers.begin(), timers.end(), [](const QTimer *t) { return t->isActive(); }));
+}
+
+// The interval of its one running timer, or -1.
+int armedFor(const LockController &lock)
+{
+    for (const QTimer *timer : lock.findChildren<QTimer *>()) {
+        if (timer->isActive())
+            return timer->interval();
+    }
+    return -1;
+}
 
 } // namespace
 
@@ -77,6 +97,88 @@ TEST_F(LockTest, AutoLockZeroNeverLocks)
     clock.advance(24 * 3600000);
     lock.checkIdle();
     EXPECT_FALSE(lock.locked());
+}
+
+TEST_F(LockTest, NoTimerRunsUnlessAPinAndAutoLockCanLock)
+{
+    const struct {
+        bool pin;
+        int autoLock;
+        bool unlocked;
+        int timers;
+    } cases[] = {
+        {false, 5, true, 0}, // nothing to lock with
+        {true, 0, true, 0},  // auto-lock off
+        {true, 5, false, 0}, // already locked
+        {true, 5, true, 1},
+    };
+    for (const auto &c : cases) {
+        QTemporaryDir caseDir;
+        SettingsService caseSettings{clock};
+        runTask(caseSettings.init(caseDir.path()));
+        runTask(caseSettings.set(QStringLiteral("setupDone"), true));
+        if (c.pin)
+            runTask(caseSettings.setPin(QStringLiteral("4711")));
+        runTask(caseSettings.set(QStringLiteral("autoLock"), c.autoLock));
+        LockController lock(caseSettings, clock);
+        if (c.unlocked)
+            lock.unlock();
+        lock.touch();
+        EXPECT_EQ(runningTimers(lock), c.timers) << "pin " << c.pin << ", autoLock " << c.autoLock;
+        if (c.timers) {
+            EXPECT_EQ(armedFor(lock), 5 * 60000);
+        }
+    }
+}
+
+TEST_F(LockTest, SettingsStartAndStopTheTimer)
+{
+    setUpDone(false);
+    runTask(settings.set(QStringLiteral("autoLock"), 5));
+    LockController lock(settings, clock);
+    EXPECT_EQ(runningTimers(lock), 0);
+    runTask(settings.setPin(QStringLiteral("4711")));
+    EXPECT_EQ(runningTimers(lock), 1);
+    runTask(settings.set(QStringLiteral("autoLock"), 0));
+    EXPECT_EQ(runningTimers(lock), 0);
+    runTask(settings.set(QStringLiteral("autoLock"), 1));
+    EXPECT_EQ(armedFor(lock), 60000);
+    lock.lock();
+    EXPECT_EQ(runningTimers(lock), 0);
+}
+
+TEST_F(LockTest, TheTimerRunsToTheDeadlineAndActivityMovesItAtMostOnceASecond)
+{
+    setUpDone(true);
+    runTask(settings.set(QStringLiteral("autoLock"), 5));
+    LockController lock(settings, clock);
+    lock.unlock();
+    ASSERT_EQ(armedFor(lock), 5 * 60000);
+
+    clock.advance(200000);
+    lock.checkIdle();
+    EXPECT_FALSE(lock.locked());
+    EXPECT_EQ(armedFor(lock), 100000) << "the rest of the idle time";
+    clock.advance(500);
+    lock.touch();
+    EXPECT_EQ(armedFor(lock), 100000) << "armed half a second ago";
+    clock.advance(500);
+    lock.touch();
+    EXPECT_EQ(armedFor(lock), 5 * 60000);
+
+    // A touch not yet armed for still counts when the timer comes.
+    clock.advance(60000);
+    lock.touch();
+    clock.advance(200);
+    lock.touch();
+    clock.advance(5 * 60000 - 100);
+    lock.checkIdle();
+    EXPECT_FALSE(lock.locked());
+    EXPECT_EQ(armedFor(lock), 100);
+    clock.advance(100);
+    lock.checkIdle();
+    EXPECT_TRUE(lock.locked());
+    EXPECT_EQ(runningTimers(lock), 0);
 }
 
 TEST_F(LockTest, SetUpDoneElsewhereWithoutAPinOpensTheLock)

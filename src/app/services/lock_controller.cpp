@@ -3,18 +3,21 @@
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 
+#include <algorithm>
+#include <limits>
+
 namespace zelmo {
 
 LockController::LockController(SettingsService &settings, Clock &clock, QObject *parent)
-    : QObject(parent), m_settings(settings), m_clock(clock)
+    : QObject(parent), m_settings(settings), m_clock(clock), m_timer(this)
 {
     m_setupDone = settings.flag(SettingKeys::setupDone);
     m_locked = settings.hasPin() || !m_setupDone;
     m_lastActivity = clock.nowMs();
-    m_timer.setInterval(10000);
+    m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LockController::checkIdle);
-    m_timer.start();
     connect(&settings, &SettingsService::changed, this, &LockController::onSettingsChanged);
+    arm();
 }
 
 void LockController::lock()
@@ -22,6 +25,7 @@ void LockController::lock()
     if (m_locked || !m_settings.flag(SettingKeys::setupDone) || !m_settings.hasPin())
         return;
     m_locked = true;
+    m_timer.stop();
     Q_EMIT changed();
 }
 
@@ -29,12 +33,17 @@ void LockController::unlock()
 {
     m_locked = false;
     m_lastActivity = m_clock.nowMs();
+    arm();
     Q_EMIT changed();
 }
 
 void LockController::touch()
 {
     m_lastActivity = m_clock.nowMs();
+    // Every key and mouse event lands here; the deadline is checked again
+    // when it comes, so a later arm loses nothing.
+    if (m_timer.isActive() && m_lastActivity - m_armedAt >= 1000)
+        arm();
 }
 
 void LockController::checkIdle()
@@ -45,6 +54,20 @@ void LockController::checkIdle()
     const qint64 idleMinutes = (m_clock.nowMs() - m_lastActivity) / 60000;
     if (idleMinutes >= minutes)
         lock();
+    // Activity since the timer was armed moved the deadline on.
+    arm();
+}
+
+void LockController::arm()
+{
+    const int minutes = m_settings.autoLockMinutes();
+    if (m_locked || minutes <= 0 || !m_settings.hasPin() || !m_settings.flag(SettingKeys::setupDone)) {
+        m_timer.stop();
+        return;
+    }
+    m_armedAt = m_clock.nowMs();
+    const qint64 left = m_lastActivity + qint64(minutes) * 60000 - m_armedAt;
+    m_timer.start(int(std::clamp<qint64>(left, 0, std::numeric_limits<int>::max())));
 }
 
 void LockController::onSettingsChanged()
@@ -56,6 +79,8 @@ void LockController::onSettingsChanged()
     m_setupDone = setupDone;
     if (justDone && m_locked && !m_settings.hasPin())
         unlock();
+    else
+        arm();
 }
 
 } // namespace zelmo

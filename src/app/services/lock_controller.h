@@ -12,6 +12,8 @@ class SettingsService;
 // The app lock: whether the whole app is behind its PIN. It locks after the
 // chosen idle time ("autoLock" minutes), on request, and is unlocked by the
 // lock screen or the end of set-up. Emits changed() whenever locked() does.
+// The idle check runs once, at the deadline, and only while a PIN is set and
+// auto-lock is on, so an idle app is never woken for nothing.
 class LockController : public QObject {
     Q_OBJECT
 public:
@@ -23,10 +25,10 @@ public:
     void lock();
     // Always unlocks, records activity now and notifies.
     void unlock();
-    // Records user activity now.
+    // Records user activity now; moves the deadline at most once a second.
     void touch();
 
-    // The idle check the 10-second timer runs.
+    // The idle check the timer runs at the deadline.
     void checkIdle();
 
 Q_SIGNALS:
@@ -34,6 +36,7 @@ Q_SIGNALS:
 
 private:
     void onSettingsChanged();
+    void arm();
 
     SettingsService &m_settings;
     Clock &m_clock;
@@ -41,6 +44,7 @@ private:
     bool m_locked = false;
     bool m_setupDone = false;
     qint64 m_lastActivity = 0;
+    qint64 m_armedAt = 0;
 };
 
 } // namespace zelmo
