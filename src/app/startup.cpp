@@ -27,6 +27,8 @@
 #include "services/settings_look_source.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
+#include "services/time_zone_follower.h"
+#include "services/timedate_zone_watcher.h"
 #include "services/update_service.h"
 #include "sync/sync_service.h"
 #include "widgets/app_fonts.h"
@@ -94,6 +96,7 @@ QCoro::Task<> Startup::run()
     // The diagnostics log before the settings, so that what their open finds
     // (a damaged file, the copy read in its place) is logged.
     Diag::init(m_host.versionText(), dataDir);
+    new TimeZoneFollower(new TimedateZoneWatcher, this);
 
     // 1-4: the settings, then the opening animation on screen at once.
     AppOpening *opening = co_await showOpening(dataDir, tray);

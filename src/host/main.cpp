@@ -1,6 +1,7 @@
 #include "main.h"
 
 #include "core/drain_events.h"
+#include "core/local_time.h"
 #include "host_arguments.h"
 #include "host_version.h"
 #include "signal_quit.h"
@@ -12,6 +13,7 @@ using namespace zelmo;
 
 int main(int argc, char **argv)
 {
+    pinLocalTimeZone();
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(ZELMO_HOST_COMPANY));
     QCoreApplication::setApplicationName(QStringLiteral(ZELMO_HOST_PRODUCT));

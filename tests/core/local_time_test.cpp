@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ctime>
+
 namespace zelmo {
 
 // CTest runs these in Europe/Berlin: clocks go forward on 29 March 2026 at
@@ -29,6 +31,33 @@ TEST(LocalTime, MonthStepsOverflowInsteadOfClamping)
     };
     for (const auto &c : cases)
         EXPECT_EQ(addMonthsOverflowing(c.from, c.months), c.expected) << c.from.toString(Qt::ISODate).toStdString();
+}
+
+TEST(LocalTime, StartUpNamesTheSystemZoneOnlyWhenTzIsUnset)
+{
+    const QByteArray saved = qgetenv("TZ");
+    qunsetenv("TZ");
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), ":/etc/localtime");
+    qputenv("TZ", "America/New_York");
+    pinLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), "America/New_York");
+    EXPECT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), -4 * 3600);
+    qputenv("TZ", saved);
+    tzset();
+}
+
+TEST(LocalTime, ReloadingKeepsTheZoneTzNames)
+{
+    const QByteArray saved = qgetenv("TZ");
+    reloadLocalTimeZone();
+    EXPECT_EQ(qgetenv("TZ"), saved);
+    EXPECT_EQ(QDateTime(QDate(2026, 7, 1), QTime(12, 0)).offsetFromUtc(), 2 * 3600);
+    qunsetenv("TZ");
+    reloadLocalTimeZone();
+    EXPECT_FALSE(qEnvironmentVariableIsSet("TZ"));
+    qputenv("TZ", saved);
+    tzset();
 }
 
 } // namespace zelmo

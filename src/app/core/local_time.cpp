@@ -1,5 +1,9 @@
 #include "core/local_time.h"
 
+#include <QByteArray>
+
+#include <ctime>
+
 namespace zelmo {
 
 QDateTime localDateTime(const QDate &date, const QTime &time)
@@ -25,6 +29,26 @@ QDate addMonthsOverflowing(const QDate &date, int months)
 {
     const int total = date.year() * 12 + (date.month() - 1) + months;
     return QDate(total / 12, total % 12 + 1, 1).addDays(date.day() - 1);
+}
+
+void pinLocalTimeZone()
+{
+    if (!qEnvironmentVariableIsSet("TZ"))
+        qputenv("TZ", ":/etc/localtime");
+    tzset();
+}
+
+void reloadLocalTimeZone()
+{
+    const bool wasSet = qEnvironmentVariableIsSet("TZ");
+    const QByteArray zone = qgetenv("TZ");
+    qputenv("TZ", "UTC0");
+    tzset();
+    if (!wasSet)
+        qunsetenv("TZ");
+    else
+        qputenv("TZ", zone);
+    tzset();
 }
 
 } // namespace zelmo

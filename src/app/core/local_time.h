@@ -23,4 +23,14 @@ QDateTime addDaysKeepingTime(const QDateTime &time, int days);
 // clamps. Phones compute the same dates.
 QDate addMonthsOverflowing(const QDate &date, int months);
 
+// Names the system's zone file in TZ when TZ is unset. Without TZ the C
+// library checks /etc/localtime again on every local-time conversion; with it
+// the zone is read once. Call before anything converts a local time.
+void pinLocalTimeZone();
+
+// Reads the zone TZ names afresh, after the system's zone changed. The C
+// library keeps the zone it read for as long as TZ holds the same text, so
+// it is told another zone first.
+void reloadLocalTimeZone();
+
 } // namespace zelmo
