@@ -6,8 +6,10 @@
 #include "support/file_bytes.h"
 #include "support/temp_store.h"
 
+#include <QCoreApplication>
 #include <QFile>
-#include <QThreadPool>
+#include <QProcess>
+#include <QProcessEnvironment>
 
 #include <gtest/gtest.h>
 
@@ -102,17 +104,29 @@ const QMap<QString, QByteArray> kNewFiles{{QStringLiteral("fn1_a.txt"), "new a"}
 const Seen kOld{{QStringLiteral("to1")}, kOldFiles, {}, {}};
 const Seen kNew{{QStringLiteral("tn1"), QStringLiteral("tn2")}, kNewFiles, {}, {}};
 
-// Runs in the child: restores the backup and dies at the step.
-[[noreturn]] void restoreAndDieAt(const QString &folder, const QString &archive, std::optional<Step> step)
+// The child: a fresh run of this program (no fork of a process whose other
+// threads may hold locks) that restores the backup and dies at the step.
+constexpr char kChildFolder[] = "ZELMO_CRASH_FOLDER";
+constexpr char kChildArchive[] = "ZELMO_CRASH_ARCHIVE";
+constexpr char kChildStep[] = "ZELMO_CRASH_STEP";
+
+// Runs the child; true when it ended as the step says (killed, or at its
+// end without a step).
+bool restoreInAChildDyingAt(const QString &folder, const QString &archive, std::optional<Step> step)
 {
-    DataStore store;
-    runTask(store.init(folder));
-    auto hook = [step](Step at) {
-        if (at == step)
-            std::raise(SIGKILL);
-    };
-    runTask(BackupReader::restore(&store, archive, {}, hook));
-    _exit(0);
+    QProcess child;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QString::fromLatin1(kChildFolder), folder);
+    env.insert(QString::fromLatin1(kChildArchive), archive);
+    env.insert(QString::fromLatin1(kChildStep), step ? QString::number(int(*step)) : QStringLiteral("none"));
+    child.setProcessEnvironment(env);
+    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+    child.start(QCoreApplication::applicationFilePath(),
+                {QStringLiteral("--gtest_filter=RestoreCrashChild.RestoresAndDiesAtTheStep")});
+    if (!child.waitForFinished(60000))
+        return false;
+    return step ? child.exitStatus() == QProcess::CrashExit
+                : child.exitStatus() == QProcess::NormalExit && child.exitCode() == 0;
 }
 
 struct CrashCase {
@@ -153,18 +167,30 @@ TEST(RestoreCrash, AKillAtAnyStepLeavesWhollyTheOldOrWhollyTheNew)
             runTask(before.store->close());
         }
         ASSERT_EQ(openAndLook(folder), kOld);
-        // The child starts threads of its own: none of this process's may be
-        // left half-owned across the fork.
-        QThreadPool::globalInstance()->waitForDone();
-        auto died = [killed = c.killedAt.has_value()](int status) {
-            return killed ? WIFSIGNALED(status) && WTERMSIG(status) == SIGKILL
-                          : WIFEXITED(status) && WEXITSTATUS(status) == 0;
-        };
-        EXPECT_EXIT(restoreAndDieAt(folder, newBackup, c.killedAt), died, "");
+        EXPECT_TRUE(restoreInAChildDyingAt(folder, newBackup, c.killedAt));
         EXPECT_EQ(openAndLook(folder), c.expected);
         // And the store opened after it works on as usual.
         EXPECT_EQ(openAndLook(folder), c.expected);
     }
+}
+
+// Only as the child of the test above.
+TEST(RestoreCrashChild, RestoresAndDiesAtTheStep)
+{
+    const QString folder = qEnvironmentVariable(kChildFolder);
+    if (folder.isEmpty())
+        GTEST_SKIP() << "run by RestoreCrash.AKillAtAnyStepLeavesWhollyTheOldOrWhollyTheNew";
+    const QString stepText = qEnvironmentVariable(kChildStep);
+    const std::optional<Step> step = stepText == QLatin1String("none") ? std::nullopt
+                                                                       : std::optional<Step>(Step(stepText.toInt()));
+    DataStore store;
+    runTask(store.init(folder));
+    auto hook = [step](Step at) {
+        if (at == step)
+            std::raise(SIGKILL);
+    };
+    runTask(BackupReader::restore(&store, qEnvironmentVariable(kChildArchive), {}, hook));
+    runTask(store.close());
 }
 
 namespace {
