@@ -4,6 +4,7 @@
 #include "core/platform_error.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
@@ -28,6 +29,7 @@ namespace {
 constexpr qint64 kTrimAbove = 307200;
 constexpr int kMaxStackLines = 14;
 constexpr int kMaxQuietMessage = 200;
+constexpr int kGatherMs = 250;
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 
 struct DiagState {
@@ -92,6 +94,11 @@ void runWriter()
                 s.wake.wait(&s.queueMutex);
             if (s.pending.isEmpty())
                 return;
+            // Lines that come in a burst go in one write, so the file changes
+            // a few times a second at most, not once for every line.
+            const QDeadlineTimer gathered(kGatherMs);
+            while (!s.stopping && !gathered.hasExpired())
+                s.wake.wait(&s.queueMutex, gathered);
         }
         writePending();
     }
@@ -129,8 +136,11 @@ void add(const QString &text)
     QMutexLocker lock(&s.queueMutex);
     if (!s.accepting)
         return;
+    // The writer is already awake for a queue that was not empty.
+    const bool first = s.pending.isEmpty();
     s.pending += line;
-    s.wake.wakeOne();
+    if (first)
+        s.wake.wakeOne();
 }
 
 void addError(const QString &where, const QString &kind, const QString &message, const QString &context,
