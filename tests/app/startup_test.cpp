@@ -114,6 +114,7 @@ struct StartupTest : testing::Test {
 
     QString log() const
     {
+        Diag::flush();
         QFile file(dir.filePath(QStringLiteral("diagnostics.log")));
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }

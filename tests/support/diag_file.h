@@ -24,6 +24,7 @@ struct DiagFile {
 
     QString text() const
     {
+        Diag::flush();
         QFile file(path());
         return file.open(QIODevice::ReadOnly) ? QString::fromUtf8(file.readAll()) : QString();
     }

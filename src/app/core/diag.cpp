@@ -4,18 +4,22 @@
 #include "core/platform_error.h"
 
 #include <QDateTime>
+#include <QDeadlineTimer>
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QMutex>
 #include <QRecursiveMutex>
 #include <QRegularExpression>
 #include <QSaveFile>
+#include <QWaitCondition>
 
 #include <cxxabi.h>
 #include <execinfo.h>
 
 #include <cstdlib>
 #include <memory>
+#include <thread>
 #include <typeinfo>
 
 namespace zelmo {
@@ -25,15 +29,30 @@ namespace {
 constexpr qint64 kTrimAbove = 307200;
 constexpr int kMaxStackLines = 14;
 constexpr int kMaxQuietMessage = 200;
+constexpr int kGatherMs = 250;
 constexpr QFile::Permissions kPrivateFile = QFile::ReadOwner | QFile::WriteOwner;
 
 struct DiagState {
-    QRecursiveMutex mutex;
+    // Held while lines go to the file and while it opens or closes; the
+    // callers of event() never take it, so they never wait on the disk.
+    QRecursiveMutex fileMutex;
     std::unique_ptr<QFile> file;
-    QHash<QString, int> counts;
     bool hooksInstalled = false;
     QtMessageHandler previousMessageHandler = nullptr;
     std::terminate_handler previousTerminate = nullptr;
+
+    // Lines waiting for the writer thread, the counts and the open path.
+    QMutex queueMutex;
+    QWaitCondition wake;
+    QByteArray pending;
+    QString path;
+    QHash<QString, int> counts;
+    bool accepting = false;
+    bool stopping = false;
+    std::thread writer;
+
+    ~DiagState() { stopWriter(); }
+    void stopWriter();
 };
 
 DiagState &state()
@@ -45,18 +64,83 @@ DiagState &state()
 // A Qt message raised while the log itself is writing must not come back in.
 thread_local bool t_writing = false;
 
-void add(const QString &text)
+// Writes every waiting line, in the order they were added.
+void writePending()
 {
     DiagState &s = state();
-    QMutexLocker lock(&s.mutex);
-    if (!s.file || t_writing)
+    if (t_writing)
+        return;
+    QMutexLocker fileLock(&s.fileMutex);
+    QByteArray lines;
+    {
+        QMutexLocker queueLock(&s.queueMutex);
+        lines.swap(s.pending);
+    }
+    if (!s.file || lines.isEmpty())
         return;
     t_writing = true;
-    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
-    const QByteArray line = (stamp + QLatin1Char(' ') + Diag::clean(text) + QLatin1Char('\n')).toUtf8();
-    if (s.file->write(line) == line.size())
+    if (s.file->write(lines) == lines.size())
         s.file->flush();
     t_writing = false;
+}
+
+void runWriter()
+{
+    DiagState &s = state();
+    for (;;) {
+        {
+            QMutexLocker lock(&s.queueMutex);
+            while (s.pending.isEmpty() && !s.stopping)
+                s.wake.wait(&s.queueMutex);
+            if (s.pending.isEmpty())
+                return;
+            // Lines that come in a burst go in one write, so the file changes
+            // a few times a second at most, not once for every line.
+            const QDeadlineTimer gathered(kGatherMs);
+            while (!s.stopping && !gathered.hasExpired())
+                s.wake.wait(&s.queueMutex, gathered);
+        }
+        writePending();
+    }
+}
+
+void DiagState::stopWriter()
+{
+    if (!writer.joinable())
+        return;
+    {
+        QMutexLocker lock(&queueMutex);
+        stopping = true;
+        wake.wakeAll();
+    }
+    writer.join();
+    stopping = false;
+}
+
+void startWriter()
+{
+    DiagState &s = state();
+    if (!s.writer.joinable())
+        s.writer = std::thread(runWriter);
+}
+
+void add(const QString &text)
+{
+    if (t_writing)
+        return;
+    const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyy-MM-ddTHH:mm:ss.zzz"));
+    t_writing = true;
+    const QByteArray line = (stamp + QLatin1Char(' ') + Diag::clean(text) + QLatin1Char('\n')).toUtf8();
+    t_writing = false;
+    DiagState &s = state();
+    QMutexLocker lock(&s.queueMutex);
+    if (!s.accepting)
+        return;
+    // The writer is already awake for a queue that was not empty.
+    const bool first = s.pending.isEmpty();
+    s.pending += line;
+    if (first)
+        s.wake.wakeOne();
 }
 
 void addError(const QString &where, const QString &kind, const QString &message, const QString &context,
@@ -76,6 +160,9 @@ void addError(const QString &where, const QString &kind, const QString &message,
         ++written;
     }
     add(text);
+    // An error may be the last thing the program does: it is on disk before
+    // the caller goes on.
+    writePending();
 }
 
 void trimIfLong(const QString &path)
@@ -222,10 +309,18 @@ void Diag::init(const QString &versionText, const QString &folder)
 {
     {
         DiagState &s = state();
-        QMutexLocker lock(&s.mutex);
+        // Lines meant for a file opened before go there first.
+        writePending();
+        QMutexLocker lock(&s.fileMutex);
         const QString dir = folder.isEmpty() ? AppPaths::dataDir() : folder;
+        s.file.reset();
         if (AppPaths::ensurePrivateDir(dir))
             s.file = openLog(dir);
+        QMutexLocker queueLock(&s.queueMutex);
+        s.accepting = s.file != nullptr;
+        s.path = s.file ? s.file->fileName() : QString();
+        if (s.accepting)
+            startWriter();
     }
     event(QStringLiteral("app"), QStringLiteral("started ") + versionText);
     installHooks();
@@ -270,7 +365,7 @@ void Diag::quiet(const QString &tag, const std::exception &error)
     int n = 0;
     {
         DiagState &s = state();
-        QMutexLocker lock(&s.mutex);
+        QMutexLocker lock(&s.queueMutex);
         n = ++s.counts[key];
     }
     if (n == 1) {
@@ -332,17 +427,29 @@ QString Diag::currentStack()
 QString Diag::filePath()
 {
     DiagState &s = state();
-    QMutexLocker lock(&s.mutex);
-    return s.file ? s.file->fileName() : QString();
+    QMutexLocker lock(&s.queueMutex);
+    return s.path;
+}
+
+void Diag::flush()
+{
+    writePending();
 }
 
 void Diag::close()
 {
     removeHooks();
     DiagState &s = state();
-    QMutexLocker lock(&s.mutex);
+    {
+        QMutexLocker lock(&s.queueMutex);
+        s.accepting = false;
+        s.path.clear();
+        s.counts.clear();
+    }
+    s.stopWriter();
+    writePending();
+    QMutexLocker lock(&s.fileMutex);
     s.file.reset();
-    s.counts.clear();
 }
 
 } // namespace zelmo

@@ -8,9 +8,11 @@ namespace zelmo {
 
 // The diagnostics log: one text file in the data folder that every part of
 // the app appends short lines to, so a user can send it when something went
-// wrong. Appends are synchronous and thread-safe; secrets and e-mail
-// addresses are masked before anything reaches the file. Until init() has
-// opened the file, entries go nowhere.
+// wrong. Appends are thread-safe and never wait for the disk: a writer thread
+// puts each line in the file as soon as it can, while error lines are in the
+// file before their call returns. Secrets and e-mail addresses are masked
+// before anything reaches the file. Until init() has opened the file, entries
+// go nowhere.
 class Diag {
 public:
     // Opens "<folder>/diagnostics.log" (the data folder by default) private to
@@ -49,7 +51,10 @@ public:
     // The file the log writes to, or empty while it is not open.
     static QString filePath();
 
-    // Closes the file, forgets the counts and removes the hooks; entries go
+    // Puts every line added so far in the file before returning.
+    static void flush();
+
+    // Writes what is still waiting, closes the file, forgets the counts and removes the hooks; entries go
     // nowhere until the next init(). Used at exit and between tests.
     static void close();
 };
