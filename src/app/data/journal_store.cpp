@@ -43,6 +43,11 @@ QString loweredText(const JournalEntry &entry)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
+bool sameSearchedFields(const JournalEntry &a, const JournalEntry &b)
+{
+    return a.title == b.title && a.body == b.body && a.place == b.place && a.tags == b.tags;
+}
+
 QCoro::Task<> undoDelete(DeletionPtr files, QPointer<DataStore> data, qint64 n)
 {
     // The attachments first, all or none: when one cannot come back the
@@ -89,14 +94,25 @@ QCoro::Task<> JournalStore::load()
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    m_searchTexts.clear();
-    announce(m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad)));
+    const ChangeSet changes = m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
+    keepSearchTexts();
+    announce(changes);
 }
 
-void JournalStore::forgetText(const QString &id)
+void JournalStore::keepSearchTexts()
 {
-    if (const JournalEntryPtr old = m_entries.find(id))
-        m_searchTexts.remove(old.get());
+    // A load makes a new record of every row. Comparing the fields costs far
+    // less than lower-casing them again, and lets go of the old records now.
+    if (m_searchTexts.isEmpty())
+        return;
+    QHash<QString, SearchText> kept;
+    kept.reserve(m_searchTexts.size());
+    for (const JournalEntryPtr &entry : m_entries.items()) {
+        const auto it = m_searchTexts.constFind(entry->id);
+        if (it != m_searchTexts.cend() && sameSearchedFields(*it->entry, *entry))
+            kept.insert(entry->id, SearchText{entry, it->text});
+    }
+    m_searchTexts = std::move(kept);
 }
 
 QCoro::Task<> JournalStore::save(JournalEntry entry)
@@ -106,7 +122,7 @@ QCoro::Task<> JournalStore::save(JournalEntry entry)
     co_await m_data.put(kTable, record->toMap());
     if (!self)
         co_return;
-    forgetText(record->id);
+    m_searchTexts.remove(record->id);
     announce(m_entries.put(record));
 }
 
@@ -118,7 +134,7 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
     const qint64 n = co_await m_data.tombstone(kTable, match);
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    forgetText(entry->id);
+    m_searchTexts.remove(entry->id);
     announce(m_entries.remove(entry->id));
 
     // An attachment that cannot be set aside is the data store's to log,
@@ -191,17 +207,16 @@ bool JournalStore::writtenToday() const
                        [&now](const JournalEntryPtr &entry) { return entry->date.date() == now; });
 }
 
-const QString &JournalStore::searchText(const JournalEntry &entry) const
+const QString &JournalStore::searchText(const JournalEntryPtr &entry) const
 {
-    // Entries never change once listed, so a text made once stays right
-    // until the list lets the entry go.
-    QString &cached = m_searchTexts[&entry];
-    if (cached.isNull()) {
-        cached = loweredText(entry);
-        if (cached.isNull())
-            cached = QLatin1String("");
+    // Listed entries never change, so a text made for this very record
+    // stays right; another record under the id needs its own.
+    SearchText &cached = m_searchTexts[entry->id];
+    if (cached.entry != entry) {
+        cached.entry = entry;
+        cached.text = loweredText(*entry);
     }
-    return cached;
+    return cached.text;
 }
 
 QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString &filter) const
@@ -209,7 +224,7 @@ QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString 
     const QString needle = query.trimmed().toLower();
     QList<JournalEntryPtr> out;
     for (const JournalEntryPtr &entry : m_entries.items())
-        if (passes(*entry, filter) && (needle.isEmpty() || searchText(*entry).contains(needle)))
+        if (passes(*entry, filter) && (needle.isEmpty() || searchText(entry).contains(needle)))
             out << entry;
     return out;
 }

@@ -70,16 +70,22 @@ Q_SIGNALS:
 private:
     QDate today() const;
     void announce(const ChangeSet &changes);
-    // Drops the search text of the entry the list holds under the id.
-    void forgetText(const QString &id);
-    const QString &searchText(const JournalEntry &entry) const;
+    // The lower-cased text a search looks in, and the entry it was made of.
+    struct SearchText {
+        JournalEntryPtr entry;
+        QString text;
+    };
+
+    // Keeps the search texts of the entries a load read back unchanged.
+    void keepSearchTexts();
+    const QString &searchText(const JournalEntryPtr &entry) const;
 
     DataStore &m_data;
     // Newest first, by the epoch milliseconds of each entry's date.
     RecordList<JournalEntry> m_entries;
-    // The lower-cased text a search looks in, made at the first search of
-    // an entry and kept while the list holds that entry.
-    mutable QHash<const JournalEntry *, QString> m_searchTexts;
+    // By id, made at the first search of an entry and kept while the list
+    // holds that entry or, across a load, one of the same searched fields.
+    mutable QHash<QString, SearchText> m_searchTexts;
 };
 
 } // namespace zelmo
