@@ -90,6 +90,7 @@ void checkCount(benchmark::State &state, const JournalStore &journal)
 void JournalSearchCold(benchmark::State &state)
 {
     Journal &j = journalOf(int(state.range(0)));
+    searchOnce(j.searched); // as after the searches of an earlier load
     for (auto _ : state) {
         state.PauseTiming();
         await(j.searched.load());

@@ -105,14 +105,24 @@ void JournalStore::keepSearchTexts()
     // less than lower-casing them again, and lets go of the old records now.
     if (m_searchTexts.isEmpty())
         return;
-    QHash<QString, SearchText> kept;
-    kept.reserve(m_searchTexts.size());
+    QHash<QString, const SearchText *> byId;
+    byId.reserve(m_searchTexts.size());
+    for (const SearchText &cached : std::as_const(m_searchTexts))
+        byId.insert(cached.entry->id, &cached);
+    QHash<const JournalEntry *, SearchText> kept;
+    kept.reserve(byId.size());
     for (const JournalEntryPtr &entry : m_entries.items()) {
-        const auto it = m_searchTexts.constFind(entry->id);
-        if (it != m_searchTexts.cend() && sameSearchedFields(*it->entry, *entry))
-            kept.insert(entry->id, SearchText{entry, it->text});
+        const SearchText *old = byId.value(entry->id);
+        if (old && sameSearchedFields(*old->entry, *entry))
+            kept.insert(entry.get(), SearchText{entry, old->text});
     }
     m_searchTexts = std::move(kept);
+}
+
+void JournalStore::forgetText(const QString &id)
+{
+    if (const JournalEntryPtr old = m_entries.find(id))
+        m_searchTexts.remove(old.get());
 }
 
 QCoro::Task<> JournalStore::save(JournalEntry entry)
@@ -122,7 +132,7 @@ QCoro::Task<> JournalStore::save(JournalEntry entry)
     co_await m_data.put(kTable, record->toMap());
     if (!self)
         co_return;
-    m_searchTexts.remove(record->id);
+    forgetText(record->id);
     announce(m_entries.put(record));
 }
 
@@ -134,7 +144,7 @@ QCoro::Task<DeletionPtr> JournalStore::deleteEntry(JournalEntryPtr entry)
     const qint64 n = co_await m_data.tombstone(kTable, match);
     if (!self)
         co_return Deletion::create([]() -> QCoro::Task<> { co_return; });
-    m_searchTexts.remove(entry->id);
+    forgetText(entry->id);
     announce(m_entries.remove(entry->id));
 
     // An attachment that cannot be set aside is the data store's to log,
@@ -209,10 +219,10 @@ bool JournalStore::writtenToday() const
 
 const QString &JournalStore::searchText(const JournalEntryPtr &entry) const
 {
-    // Listed entries never change, so a text made for this very record
-    // stays right; another record under the id needs its own.
-    SearchText &cached = m_searchTexts[entry->id];
-    if (cached.entry != entry) {
+    // Listed entries never change, so a text made once stays right until
+    // the list lets the record go.
+    SearchText &cached = m_searchTexts[entry.get()];
+    if (!cached.entry) {
         cached.entry = entry;
         cached.text = loweredText(*entry);
     }

@@ -76,6 +76,8 @@ private:
         QString text;
     };
 
+    // Drops the search text of the entry the list holds under the id.
+    void forgetText(const QString &id);
     // Keeps the search texts of the entries a load read back unchanged.
     void keepSearchTexts();
     const QString &searchText(const JournalEntryPtr &entry) const;
@@ -83,9 +85,10 @@ private:
     DataStore &m_data;
     // Newest first, by the epoch milliseconds of each entry's date.
     RecordList<JournalEntry> m_entries;
-    // By id, made at the first search of an entry and kept while the list
-    // holds that entry or, across a load, one of the same searched fields.
-    mutable QHash<QString, SearchText> m_searchTexts;
+    // By record, made at the first search of an entry and kept while the
+    // list holds that record or, after a load, one read back with the same
+    // searched fields. Holding the record keeps its address from reuse.
+    mutable QHash<const JournalEntry *, SearchText> m_searchTexts;
 };
 
 } // namespace zelmo
