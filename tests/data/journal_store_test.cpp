@@ -233,6 +233,45 @@ TEST_F(JournalStoreTest, SearchFiltersThenMatchesTitleBodyPlaceAndTags)
               QStringList{QStringLiteral("beach")});
 }
 
+TEST_F(JournalStoreTest, SearchAfterALoadFindsWhatTheDatabaseHoldsNow)
+{
+    JournalEntry title = entry(QStringLiteral("title"), at(2026, 3, 12), QStringLiteral("old title"));
+    JournalEntry body = entry(QStringLiteral("body"), at(2026, 3, 11));
+    body.body = QStringLiteral("old body");
+    JournalEntry place = entry(QStringLiteral("place"), at(2026, 3, 10));
+    place.place = QStringLiteral("old place");
+    JournalEntry tags = entry(QStringLiteral("tags"), at(2026, 3, 9));
+    tags.tags = {QStringLiteral("old")};
+    add({title, body, place, tags, entry(QStringLiteral("kept"), at(2026, 3, 8), QStringLiteral("Old but kept")),
+         entry(QStringLiteral("gone"), at(2026, 3, 7), QStringLiteral("old and gone"))});
+    // Searched once, so that each entry's text is made before the load.
+    ASSERT_EQ(journal.search(QStringLiteral("old"), QStringLiteral("all")).size(), 6);
+
+    // Another store on the same data changes one searched field of each of
+    // four entries and deletes one, as changes from elsewhere arrive.
+    JournalStore other(*t.store);
+    runTask(other.load());
+    title.title = QStringLiteral("new title");
+    body.body = QStringLiteral("new body");
+    place.place = QStringLiteral("new place");
+    tags.tags = {QStringLiteral("new")};
+    for (const JournalEntry &e : {title, body, place, tags})
+        runTask(other.save(e));
+    runTask(runTask(other.deleteEntry(other.entries().last()))->finish());
+
+    // Listeners told of the load already search the entries it read.
+    const QStringList changedIds{QStringLiteral("title"), QStringLiteral("body"), QStringLiteral("place"),
+                                 QStringLiteral("tags")};
+    QStringList foundOnChange;
+    QObject::connect(&journal, &JournalStore::changed, &journal,
+                     [&] { foundOnChange = idsOf(journal.search(QStringLiteral("new"), QStringLiteral("all"))); });
+    runTask(journal.load());
+    EXPECT_EQ(foundOnChange, changedIds);
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("new"), QStringLiteral("all"))), changedIds);
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("old"), QStringLiteral("all"))), QStringList{QStringLiteral("kept")});
+    EXPECT_EQ(idsOf(journal.search(QStringLiteral("gone"), QStringLiteral("all"))), QStringList());
+}
+
 TEST_F(JournalStoreTest, MemoriesOnLeapDayAreLeapDaysOfEarlierYears)
 {
     t.clock.set(at(2028, 2, 29, 8, 0));

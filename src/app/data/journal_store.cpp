@@ -43,6 +43,11 @@ QString loweredText(const JournalEntry &entry)
     return parts.join(QLatin1Char(' ')).toLower();
 }
 
+bool sameSearchedFields(const JournalEntry &a, const JournalEntry &b)
+{
+    return a.title == b.title && a.body == b.body && a.place == b.place && a.tags == b.tags;
+}
+
 QCoro::Task<> undoDelete(DeletionPtr files, QPointer<DataStore> data, qint64 n)
 {
     // The attachments first, all or none: when one cannot come back the
@@ -89,8 +94,29 @@ QCoro::Task<> JournalStore::load()
     const Rows rows = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    m_searchTexts.clear();
-    announce(m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad)));
+    const ChangeSet changes = m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
+    keepSearchTexts();
+    announce(changes);
+}
+
+void JournalStore::keepSearchTexts()
+{
+    // A load makes a new record of every row. Comparing the fields costs far
+    // less than lower-casing them again, and lets go of the old records now.
+    if (m_searchTexts.isEmpty())
+        return;
+    QHash<QString, const SearchText *> byId;
+    byId.reserve(m_searchTexts.size());
+    for (const SearchText &cached : std::as_const(m_searchTexts))
+        byId.insert(cached.entry->id, &cached);
+    QHash<const JournalEntry *, SearchText> kept;
+    kept.reserve(byId.size());
+    for (const JournalEntryPtr &entry : m_entries.items()) {
+        const SearchText *old = byId.value(entry->id);
+        if (old && sameSearchedFields(*old->entry, *entry))
+            kept.insert(entry.get(), SearchText{entry, old->text});
+    }
+    m_searchTexts = std::move(kept);
 }
 
 void JournalStore::forgetText(const QString &id)
@@ -191,17 +217,16 @@ bool JournalStore::writtenToday() const
                        [&now](const JournalEntryPtr &entry) { return entry->date.date() == now; });
 }
 
-const QString &JournalStore::searchText(const JournalEntry &entry) const
+const QString &JournalStore::searchText(const JournalEntryPtr &entry) const
 {
-    // Entries never change once listed, so a text made once stays right
-    // until the list lets the entry go.
-    QString &cached = m_searchTexts[&entry];
-    if (cached.isNull()) {
-        cached = loweredText(entry);
-        if (cached.isNull())
-            cached = QLatin1String("");
+    // Listed entries never change, so a text made once stays right until
+    // the list lets the record go.
+    SearchText &cached = m_searchTexts[entry.get()];
+    if (!cached.entry) {
+        cached.entry = entry;
+        cached.text = loweredText(*entry);
     }
-    return cached;
+    return cached.text;
 }
 
 QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString &filter) const
@@ -209,7 +234,7 @@ QList<JournalEntryPtr> JournalStore::search(const QString &query, const QString 
     const QString needle = query.trimmed().toLower();
     QList<JournalEntryPtr> out;
     for (const JournalEntryPtr &entry : m_entries.items())
-        if (passes(*entry, filter) && (needle.isEmpty() || searchText(*entry).contains(needle)))
+        if (passes(*entry, filter) && (needle.isEmpty() || searchText(entry).contains(needle)))
             out << entry;
     return out;
 }

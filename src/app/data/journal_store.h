@@ -70,16 +70,25 @@ Q_SIGNALS:
 private:
     QDate today() const;
     void announce(const ChangeSet &changes);
+    // The lower-cased text a search looks in, and the entry it was made of.
+    struct SearchText {
+        JournalEntryPtr entry;
+        QString text;
+    };
+
     // Drops the search text of the entry the list holds under the id.
     void forgetText(const QString &id);
-    const QString &searchText(const JournalEntry &entry) const;
+    // Keeps the search texts of the entries a load read back unchanged.
+    void keepSearchTexts();
+    const QString &searchText(const JournalEntryPtr &entry) const;
 
     DataStore &m_data;
     // Newest first, by the epoch milliseconds of each entry's date.
     RecordList<JournalEntry> m_entries;
-    // The lower-cased text a search looks in, made at the first search of
-    // an entry and kept while the list holds that entry.
-    mutable QHash<const JournalEntry *, QString> m_searchTexts;
+    // By record, made at the first search of an entry and kept while the
+    // list holds that record or, after a load, one read back with the same
+    // searched fields. Holding the record keeps its address from reuse.
+    mutable QHash<const JournalEntry *, SearchText> m_searchTexts;
 };
 
 } // namespace zelmo
