@@ -150,8 +150,8 @@ public:
                 state.SetIterationTime(pair.ours);
             }
             const Spread ratio = spreadOf(result.pairs, [](const Pair &p) { return p.ours / p.baseline; });
-            state.counters["baseline_ms"] = spreadOf(result.pairs, [](const Pair &p) { return p.baseline; }).median *
-                                            1e3;
+            const Spread baseline = spreadOf(result.pairs, [](const Pair &p) { return p.baseline; });
+            state.counters["baseline_ms"] = baseline.median * 1e3;
             state.counters["ratio"] = ratio.median;
             state.counters["ratio_q1"] = ratio.q1;
             state.counters["ratio_q3"] = ratio.q3;

@@ -197,8 +197,8 @@ int main(int argc, char **argv)
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
     // Every commit waits for the disk, whose speed drifts: many pairs.
     BenchSupport::PairedRuns runs;
-    runs.add("StoreOneTransaction", "RawOneTransaction", storeOneTransaction, rawOneTransaction, 15);
-    runs.add("StoreSingleWrites", "RawSingleWrites", storeSingleWrites, rawSingleWrites, 9);
-    runs.add("StoreSingleWritesWithoutLog", "RawSingleWrites", storeSingleWritesWithoutLog, rawSingleWrites, 9);
+    runs.add("StoreOneTransaction", "RawOneTransaction", storeOneTransaction, rawOneTransaction, 25);
+    runs.add("StoreSingleWrites", "RawSingleWrites", storeSingleWrites, rawSingleWrites, 11);
+    runs.add("StoreSingleWritesWithoutLog", "RawSingleWrites", storeSingleWritesWithoutLog, rawSingleWrites, 11);
     return BenchSupport::runPaired(argc, argv, runs);
 }
