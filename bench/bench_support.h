@@ -165,14 +165,18 @@ public:
     // One line per pair of sides: the median ratio, quartiles and extremes.
     void print() const
     {
-        std::printf("\n%-28s %-22s %6s  %-13s %-13s %5s\n", "ours", "baseline", "ratio", "quartiles", "min-max",
+        std::printf("\n%-30s %-26s %7s  %-15s %-15s %5s\n", "ours", "baseline", "ratio", "quartiles", "min-max",
                     "pairs");
         for (const Result &r : m_results) {
             if (r.pairs.empty())
                 continue;
             const Spread s = spreadOf(r.pairs, [](const Pair &p) { return p.ours / p.baseline; });
-            std::printf("%-28s %-22s %5.2fx  %.2f-%.2fx    %.2f-%.2fx    %5zu\n", r.ours.c_str(), r.baseline.c_str(),
-                        s.median, s.q1, s.q3, s.min, s.max, r.pairs.size());
+            char quartiles[32];
+            char extremes[32];
+            std::snprintf(quartiles, sizeof quartiles, "%.2f-%.2fx", s.q1, s.q3);
+            std::snprintf(extremes, sizeof extremes, "%.2f-%.2fx", s.min, s.max);
+            std::printf("%-30s %-26s %6.2fx  %-15s %-15s %5zu\n", r.ours.c_str(), r.baseline.c_str(), s.median,
+                        quartiles, extremes, r.pairs.size());
         }
     }
 
