@@ -1,7 +1,8 @@
 #pragma once
 
 // What the benchmark programs share: awaiting a task on the event loop,
-// folders on a real disk, and printing ours-over-baseline ratios.
+// folders on a real disk, printing ours-over-baseline ratios, and runs that
+// alternate ours and the baseline pair by pair.
 
 #include <QDir>
 #include <QEventLoop>
@@ -11,7 +12,11 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
+#include <deque>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -94,6 +99,130 @@ inline int runAndCompare(int &argc, char **argv, const std::vector<std::pair<con
     std::printf("\n");
     for (const auto &[ours, baseline] : ratios)
         reporter.printRatio(ours, baseline);
+    return 0;
+}
+
+// Wall-clock time between start() and stop(), summed over every such region.
+class Stopwatch {
+public:
+    void start() { m_begin = std::chrono::steady_clock::now(); }
+    void stop() { m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count(); }
+    double seconds() const { return m_seconds; }
+
+private:
+    std::chrono::steady_clock::time_point m_begin;
+    double m_seconds = 0;
+};
+
+// One side of a pair: prepares untimed, times exactly its work on the
+// stopwatch, and cleans up (closing files included) after stopping it.
+using Side = std::function<void(Stopwatch &)>;
+
+// Ours and the baseline run in turn, pair after pair in one benchmark, so a
+// drifting disk or a busy machine weighs on both alike; the ratio of each
+// pair is kept and their median is reported with the spread.
+class PairedRuns {
+public:
+    struct Pair {
+        double ours;
+        double baseline;
+    };
+
+    void add(const char *ours, const char *baseline, Side oursSide, Side baselineSide, int pairs)
+    {
+        Result &result = m_results.emplace_back(Result{ours, baseline, {}});
+        const std::string name = std::string(ours) + "/vs/" + baseline;
+        auto body = [&result, oursSide, baselineSide](benchmark::State &state) {
+            result.pairs.clear();
+            for (auto _ : state) {
+                // The side that runs first swaps every pair: neither always
+                // finds the caches warm or the disk busy.
+                const bool oursFirst = result.pairs.size() % 2 == 1;
+                Pair pair{};
+                if (oursFirst) {
+                    pair.ours = time(oursSide);
+                    pair.baseline = time(baselineSide);
+                } else {
+                    pair.baseline = time(baselineSide);
+                    pair.ours = time(oursSide);
+                }
+                result.pairs.push_back(pair);
+                state.SetIterationTime(pair.ours);
+            }
+            const Spread ratio = spreadOf(result.pairs, [](const Pair &p) { return p.ours / p.baseline; });
+            const Spread baseline = spreadOf(result.pairs, [](const Pair &p) { return p.baseline; });
+            state.counters["baseline_ms"] = baseline.median * 1e3;
+            state.counters["ratio"] = ratio.median;
+            state.counters["ratio_q1"] = ratio.q1;
+            state.counters["ratio_q3"] = ratio.q3;
+        };
+        benchmark::RegisterBenchmark(name.c_str(), body)
+            ->Iterations(pairs)
+            ->UseManualTime()
+            ->Unit(benchmark::kMillisecond);
+    }
+
+    // One line per pair of sides: the median ratio, quartiles and extremes.
+    void print() const
+    {
+        std::printf("\n%-30s %-26s %7s  %-15s %-15s %5s\n", "ours", "baseline", "ratio", "quartiles", "min-max",
+                    "pairs");
+        for (const Result &r : m_results) {
+            if (r.pairs.empty())
+                continue;
+            const Spread s = spreadOf(r.pairs, [](const Pair &p) { return p.ours / p.baseline; });
+            char quartiles[32];
+            char extremes[32];
+            std::snprintf(quartiles, sizeof quartiles, "%.2f-%.2fx", s.q1, s.q3);
+            std::snprintf(extremes, sizeof extremes, "%.2f-%.2fx", s.min, s.max);
+            std::printf("%-30s %-26s %6.2fx  %-15s %-15s %5zu\n", r.ours.c_str(), r.baseline.c_str(), s.median,
+                        quartiles, extremes, r.pairs.size());
+        }
+    }
+
+private:
+    struct Result {
+        std::string ours;
+        std::string baseline;
+        std::vector<Pair> pairs;
+    };
+    struct Spread {
+        double min, q1, median, q3, max;
+    };
+
+    static double time(const Side &side)
+    {
+        Stopwatch watch;
+        side(watch);
+        return watch.seconds();
+    }
+
+    template<typename Of>
+    static Spread spreadOf(const std::vector<Pair> &pairs, Of of)
+    {
+        std::vector<double> v;
+        for (const Pair &p : pairs)
+            v.push_back(of(p));
+        std::sort(v.begin(), v.end());
+        auto at = [&v](double q) {
+            const double pos = q * double(v.size() - 1);
+            const size_t lo = size_t(pos);
+            const size_t hi = std::min(lo + 1, v.size() - 1);
+            return v[lo] + (v[hi] - v[lo]) * (pos - double(lo));
+        };
+        return {v.front(), at(0.25), at(0.5), at(0.75), v.back()};
+    }
+
+    // Stable addresses: each registered body keeps a reference to its entry.
+    std::deque<Result> m_results;
+};
+
+// Runs the registered benchmarks, then prints each pair's ratio.
+inline int runPaired(int &argc, char **argv, const PairedRuns &runs)
+{
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    runs.print();
     return 0;
 }
 

@@ -2,6 +2,7 @@
 // the same writes and reads, in the same run.
 #include "bench_support.h"
 #include "core/diag.h"
+#include "core/json_writer.h"
 #include "data/data_store.h"
 
 #include <QApplication>
@@ -10,12 +11,15 @@
 
 #include <sqlite3.h>
 
+#include <cstdlib>
+
 using namespace zelmo;
 
 namespace {
 
 using BenchSupport::await;
 using BenchSupport::freshFolder;
+using BenchSupport::Stopwatch;
 
 constexpr int kTasks = 10000;
 constexpr int kNotes = 2000;
@@ -60,9 +64,11 @@ struct Raw {
             auto text = [&](int i, const QString &value) {
                 sqlite3_bind_text16(stmt, i, value.utf16(), int(value.size() * 2), SQLITE_TRANSIENT);
             };
-            QJsonArray items;
+            // The writer the store's records use.
+            QVariantList items;
+            items.reserve(task.checklist.size());
             for (const ChecklistItem &item : task.checklist)
-                items.append(QJsonObject{{QStringLiteral("t"), item.text}, {QStringLiteral("d"), item.done}});
+                items << QVariant::fromValue(item.toJson());
             text(1, task.id);
             text(2, task.title);
             text(3, task.description);
@@ -73,7 +79,7 @@ struct Raw {
             sqlite3_bind_int64(stmt, 8, task.remind);
             sqlite3_bind_int64(stmt, 9, task.notified);
             text(10, task.tags.join(QLatin1Char(',')));
-            text(11, QString::fromUtf8(QJsonDocument(items).toJson(QJsonDocument::Compact)));
+            text(11, QString::fromUtf8(JsonWriter::write(items)));
             sqlite3_bind_int64(stmt, 12, task.created.toMSecsSinceEpoch());
             sqlite3_bind_int64(stmt, 13, ts);
             sqlite3_bind_int64(stmt, 14, ++seq);
@@ -143,36 +149,32 @@ struct Raw {
     }
 };
 
-void RawSaveTasks(benchmark::State &state)
+// Both sides write into a fresh store file with the same schema and time
+// only the save: opening before and closing after stay outside the clock.
+void rawSaveTasks(Stopwatch &watch)
 {
-    const QList<Task> tasks = makeTasks();
-    for (auto _ : state) {
-        state.PauseTiming();
-        const QString folder = freshFolder("raw-save");
-        {
-            DataStore store; // the same schema
-            await(store.init(folder));
-            await(store.close());
-        }
-        Raw raw(folder + QStringLiteral("/quenby.db"));
-        state.ResumeTiming();
-        raw.insertTasks(tasks, 0);
+    static const QList<Task> tasks = makeTasks();
+    const QString folder = freshFolder("raw-save");
+    {
+        DataStore store; // the same schema
+        await(store.init(folder));
+        await(store.close());
     }
+    Raw raw(folder + QStringLiteral("/quenby.db"));
+    watch.start();
+    raw.insertTasks(tasks, 0);
+    watch.stop();
 }
 
-void StoreSaveTasks(benchmark::State &state)
+void storeSaveTasks(Stopwatch &watch)
 {
-    const QList<Task> tasks = makeTasks();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DataStore store;
-        await(store.init(freshFolder("store-save")));
-        state.ResumeTiming();
-        await(store.saveTasks(tasks));
-        state.PauseTiming();
-        await(store.close());
-        state.ResumeTiming();
-    }
+    static const QList<Task> tasks = makeTasks();
+    DataStore store;
+    await(store.init(freshFolder("store-save")));
+    watch.start();
+    await(store.saveTasks(tasks));
+    watch.stop();
+    await(store.close());
 }
 
 // One folder with 10,000 tasks, 2,000 notes and 2,000 files, made once.
@@ -202,32 +204,37 @@ const QString &filledFolder()
     return folder;
 }
 
-void RawReload(benchmark::State &state)
-{
-    Raw raw(filledFolder() + QStringLiteral("/quenby.db"));
-    for (auto _ : state) {
+// Both read the filled folder, each on a connection opened once; the store
+// is done when its records are ready on this thread.
+class Reloads {
+public:
+    Reloads() : m_raw(filledFolder() + QStringLiteral("/quenby.db")) { await(m_store.init(filledFolder())); }
+
+    void raw(Stopwatch &watch)
+    {
         QList<TaskPtr> tasks;
         QList<NotePtr> notes;
         QList<VaultFilePtr> files;
-        raw.readAll(tasks, notes, files);
-        benchmark::DoNotOptimize(tasks.size() + notes.size() + files.size());
+        watch.start();
+        m_raw.readAll(tasks, notes, files);
+        watch.stop();
+        if (tasks.size() != kTasks)
+            std::abort();
     }
-}
 
-void StoreReload(benchmark::State &state)
-{
-    DataStore store;
-    await(store.init(filledFolder()));
-    for (auto _ : state)
-        await(store.reload());
-    if (store.tasks().size() != kTasks)
-        state.SkipWithError("wrong task count");
-}
+    void store(Stopwatch &watch)
+    {
+        watch.start();
+        await(m_store.reload());
+        watch.stop();
+        if (m_store.tasks().size() != kTasks)
+            std::abort();
+    }
 
-BENCHMARK(RawSaveTasks)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreSaveTasks)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(RawReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreReload)->Unit(benchmark::kMillisecond)->Repetitions(5)->ReportAggregatesOnly(true);
+private:
+    Raw m_raw;
+    DataStore m_store;
+};
 
 } // namespace
 
@@ -236,5 +243,11 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    return BenchSupport::runAndCompare(argc, argv, {{"StoreSaveTasks", "RawSaveTasks"}, {"StoreReload", "RawReload"}});
+    Reloads reloads;
+    BenchSupport::PairedRuns runs;
+    runs.add("StoreSaveTasks", "RawSaveTasks", storeSaveTasks, rawSaveTasks, 15);
+    runs.add(
+        "StoreReload", "RawReload", [&reloads](Stopwatch &watch) { reloads.store(watch); },
+        [&reloads](Stopwatch &watch) { reloads.raw(watch); }, 21);
+    return BenchSupport::runPaired(argc, argv, runs);
 }

@@ -25,6 +25,7 @@ namespace {
 
 using BenchSupport::await;
 using BenchSupport::freshFolder;
+using BenchSupport::Stopwatch;
 
 constexpr int kRows = 10000;
 
@@ -103,87 +104,77 @@ const QList<Row> &sourceRows()
     return rows;
 }
 
-void RawSingleWrites(benchmark::State &state)
+// Each side times only its writes: opening before and closing after (the
+// WAL checkpoint and its sync) stay outside the clock on both.
+void rawSingleWrites(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        RawDb raw(freshFolder("raw-single"));
-        state.ResumeTiming();
-        for (int i = 0; i < kRows; ++i)
-            raw.write(rows[i], i + 1);
-    }
+    RawDb raw(freshFolder("raw-single"));
+    watch.start();
+    for (int i = 0; i < kRows; ++i)
+        raw.write(rows[i], i + 1);
+    watch.stop();
 }
 
-void RawOneTransaction(benchmark::State &state)
+void rawOneTransaction(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        RawDb raw(freshFolder("raw-tx"));
-        state.ResumeTiming();
-        sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
-        for (int i = 0; i < kRows; ++i)
-            raw.write(rows[i], i + 1);
-        sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
-    }
+    RawDb raw(freshFolder("raw-tx"));
+    watch.start();
+    sqlite3_exec(raw.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr);
+    for (int i = 0; i < kRows; ++i)
+        raw.write(rows[i], i + 1);
+    sqlite3_exec(raw.db, "COMMIT", nullptr, nullptr, nullptr);
+    watch.stop();
 }
 
-void StoreSingleWrites(benchmark::State &state)
+void storeSingleWrites(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DataStore store;
-        await(store.init(freshFolder("store-single")));
-        state.ResumeTiming();
-        for (const Row &row : rows)
-            await(store.put(QStringLiteral("tasks"), row));
-        state.PauseTiming();
-        await(store.close());
-        state.ResumeTiming();
-    }
+    DataStore store;
+    await(store.init(freshFolder("store-single")));
+    watch.start();
+    for (const Row &row : rows)
+        await(store.put(QStringLiteral("tasks"), row));
+    watch.stop();
+    await(store.close());
 }
 
 // The same without the diagnostics log: each put appends an edit line, and
 // the file system then commits the log's metadata with every WAL commit.
-void StoreSingleWritesWithoutLog(benchmark::State &state)
+void storeSingleWritesWithoutLog(Stopwatch &watch)
 {
     Diag::close();
-    StoreSingleWrites(state);
+    storeSingleWrites(watch);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
 }
 
-void StoreOneTransaction(benchmark::State &state)
+void storeOneTransaction(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
-    for (auto _ : state) {
-        state.PauseTiming();
-        DataStore store;
-        await(store.init(freshFolder("store-tx")));
-        state.ResumeTiming();
-        // As a batch save does it: stamped on the UI thread, written in one job.
-        QList<Row> stamped;
-        stamped.reserve(kRows);
-        for (Row row : rows) {
-            row.insert(QStringLiteral("ts"), store.nowTs());
-            row.insert(QStringLiteral("del"), qint64(0));
-            row.insert(QStringLiteral("sq"), store.nextSeq());
-            row.insert(QStringLiteral("src"), QString());
-            stamped << std::move(row);
-        }
-        auto job = [stamped = std::move(stamped)](SqlConnection &c) {
-            SqlStatement &insert = c.statement(QStringLiteral(
-                "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
-                "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
-            for (const Row &row : stamped)
-                insert.execute(row.values());
-        };
-        await(store.db().transaction(std::move(job)));
-        state.PauseTiming();
-        await(store.close());
-        state.ResumeTiming();
+    DataStore store;
+    await(store.init(freshFolder("store-tx")));
+    watch.start();
+    // As a batch save does it: stamped on the UI thread, written in one job.
+    QList<Row> stamped;
+    stamped.reserve(kRows);
+    for (Row row : rows) {
+        row.insert(QStringLiteral("ts"), store.nowTs());
+        row.insert(QStringLiteral("del"), qint64(0));
+        row.insert(QStringLiteral("sq"), store.nextSeq());
+        row.insert(QStringLiteral("src"), QString());
+        stamped << std::move(row);
     }
+    auto job = [stamped = std::move(stamped)](SqlConnection &c) {
+        SqlStatement &insert = c.statement(QStringLiteral(
+            "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
+            "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
+        for (const Row &row : stamped)
+            insert.execute(row.values());
+    };
+    await(store.db().transaction(std::move(job)));
+    watch.stop();
+    await(store.close());
 }
 
 // What one awaited job costs beyond SQLite's own work.
@@ -196,22 +187,6 @@ void RoundTrip(benchmark::State &state)
 }
 BENCHMARK(RoundTrip);
 
-// Every commit waits for the disk, whose speed drifts: each side is measured
-// several times and the medians are compared.
-BENCHMARK(RawSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreSingleWrites)->Unit(benchmark::kMillisecond)->Iterations(1)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreSingleWritesWithoutLog)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(1)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-BENCHMARK(RawOneTransaction)->Unit(benchmark::kMillisecond)->Iterations(3)->Repetitions(5)->ReportAggregatesOnly(true);
-BENCHMARK(StoreOneTransaction)
-    ->Unit(benchmark::kMillisecond)
-    ->Iterations(3)
-    ->Repetitions(5)
-    ->ReportAggregatesOnly(true);
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -220,8 +195,10 @@ int main(int argc, char **argv)
     QApplication app(argc, argv);
     // The store writes its edit lines as it would in the app.
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    return BenchSupport::runAndCompare(argc, argv,
-                                       {{"StoreSingleWrites", "RawSingleWrites"},
-                                        {"StoreSingleWritesWithoutLog", "RawSingleWrites"},
-                                        {"StoreOneTransaction", "RawOneTransaction"}});
+    // Every commit waits for the disk, whose speed drifts: many pairs.
+    BenchSupport::PairedRuns runs;
+    runs.add("StoreOneTransaction", "RawOneTransaction", storeOneTransaction, rawOneTransaction, 25);
+    runs.add("StoreSingleWrites", "RawSingleWrites", storeSingleWrites, rawSingleWrites, 11);
+    runs.add("StoreSingleWritesWithoutLog", "RawSingleWrites", storeSingleWritesWithoutLog, rawSingleWrites, 11);
+    return BenchSupport::runPaired(argc, argv, runs);
 }

@@ -1,5 +1,5 @@
 // The habit, money and journal stores' answers over years of data, at
-// growing sizes, each beside a baseline in the same run: statistics of one
+// growing sizes, each in turn with a baseline in the same run: statistics of one
 // habit with up to 5 years of daily logs, totals of up to 50,000 money
 // entries (and loading them), and a journal search over up to 5,000 entries.
 #include "bench_support.h"
@@ -14,6 +14,7 @@
 
 #include <QApplication>
 
+#include <cstdlib>
 #include <map>
 #include <memory>
 
@@ -23,6 +24,8 @@ namespace {
 
 using BenchSupport::await;
 using BenchSupport::freshFolder;
+using BenchSupport::Side;
+using BenchSupport::Stopwatch;
 
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30));
 constexpr int kYears5 = 1826;
@@ -121,100 +124,92 @@ Stores &journalStores(int n)
     });
 }
 
-void HabitStatsFor(benchmark::State &state)
+// A side that times `reps` calls of one answer over n items; the stores are
+// made and filled before the clock starts.
+template<typename Call>
+Side timesOf(Stores &(*storesOf)(int), int n, Call call)
 {
-    Stores &s = habitStores(int(state.range(0)));
-    const HabitPtr habit = s.habits.habits().first();
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.habits.statsFor(*habit).bestStreak);
-    state.SetComplexityN(state.range(0));
+    const int reps = std::max(1, 100000 / n);
+    return [storesOf, n, reps, call](Stopwatch &watch) {
+        Stores &s = storesOf(n);
+        watch.start();
+        for (int i = 0; i < reps; ++i)
+            call(s, n);
+        watch.stop();
+    };
 }
 
-void HabitLogScan(benchmark::State &state)
+void habitStatsFor(Stores &s, int)
 {
-    Stores &s = habitStores(int(state.range(0)));
+    benchmark::DoNotOptimize(s.habits.statsFor(*s.habits.habits().first()).bestStreak);
+}
+
+void habitLogScan(Stores &s, int)
+{
     const HabitLog &log = s.habits.logs().value(QStringLiteral("h1"));
-    for (auto _ : state) {
-        int sum = 0;
-        for (auto it = log.cbegin(); it != log.cend(); ++it)
-            sum += it.value();
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetComplexityN(state.range(0));
+    int sum = 0;
+    for (auto it = log.cbegin(); it != log.cend(); ++it)
+        sum += it.value();
+    benchmark::DoNotOptimize(sum);
 }
 
-void MoneySummarize(benchmark::State &state)
+void moneySummarize(Stores &s, int n)
 {
-    Stores &s = moneyStores(int(state.range(0)));
-    const Range all = s.money.rangeFor(Period::all);
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.money.summarize(all).spent);
-    if (s.money.summarize(all).count != state.range(0))
-        state.SkipWithError("wrong entry count");
-    state.SetComplexityN(state.range(0));
+    const auto summary = s.money.summarize(s.money.rangeFor(Period::all));
+    if (summary.count != n)
+        std::abort();
+    benchmark::DoNotOptimize(summary.spent);
 }
 
 // Only reaches each entry once: the floor that memory sets for any pass.
-void MoneyAmountSum(benchmark::State &state)
+void moneyAmountSum(Stores &s, int)
 {
-    Stores &s = moneyStores(int(state.range(0)));
-    for (auto _ : state) {
-        double sum = 0;
-        for (const ExpensePtr &e : s.money.expenses())
-            sum += e->amount;
-        benchmark::DoNotOptimize(sum);
-    }
-    state.SetComplexityN(state.range(0));
+    double sum = 0;
+    for (const ExpensePtr &e : s.money.expenses())
+        sum += e->amount;
+    benchmark::DoNotOptimize(sum);
 }
 
 // Loading reads every row and sorts the entries by date.
-void MoneyLoad(benchmark::State &state)
+void moneyLoad(Stores &s, int)
 {
-    Stores &s = moneyStores(int(state.range(0)));
-    for (auto _ : state)
-        await(s.money.load());
-    state.SetComplexityN(state.range(0));
+    await(s.money.load());
 }
 
-void MoneyRowsRead(benchmark::State &state)
+void moneyRowsRead(Stores &s, int)
 {
-    Stores &s = moneyStores(int(state.range(0)));
-    for (auto _ : state)
-        benchmark::DoNotOptimize(await(s.data.db().query(QStringLiteral("SELECT * FROM expenses WHERE del=0"))).size());
-    state.SetComplexityN(state.range(0));
+    benchmark::DoNotOptimize(await(s.data.db().query(QStringLiteral("SELECT * FROM expenses WHERE del=0"))).size());
 }
 
-void JournalSearch(benchmark::State &state)
+void journalSearch(Stores &s, int n)
 {
-    Stores &s = journalStores(int(state.range(0)));
-    const QString query = QStringLiteral("Sunset");
-    for (auto _ : state)
-        benchmark::DoNotOptimize(s.journal.search(query, QStringLiteral("all")).size());
-    if (s.journal.search(query, QStringLiteral("all")).size() != (state.range(0) + 19) / 20)
-        state.SkipWithError("wrong result count");
-    state.SetComplexityN(state.range(0));
+    if (s.journal.search(QStringLiteral("Sunset"), QStringLiteral("all")).size() != (n + 19) / 20)
+        std::abort();
 }
 
-void JournalContainsScan(benchmark::State &state)
+void journalContainsScan(Stores &s, int)
 {
-    Stores &s = journalStores(int(state.range(0)));
     const QString query = QStringLiteral("sunset");
-    for (auto _ : state) {
-        int found = 0;
-        for (const JournalEntryPtr &e : s.journal.entries())
-            if (e->title.contains(query, Qt::CaseInsensitive) || e->body.contains(query, Qt::CaseInsensitive))
-                ++found;
-        benchmark::DoNotOptimize(found);
-    }
-    state.SetComplexityN(state.range(0));
+    int found = 0;
+    for (const JournalEntryPtr &e : s.journal.entries())
+        if (e->title.contains(query, Qt::CaseInsensitive) || e->body.contains(query, Qt::CaseInsensitive))
+            ++found;
+    benchmark::DoNotOptimize(found);
 }
 
-template<typename B>
-void sizes(B *bench, int largest)
+using Answer = void (*)(Stores &, int);
+
+// Registers one pair of answers at four sizes up to `largest`.
+void sizes(BenchSupport::PairedRuns &runs, Stores &(*storesOf)(int), int largest, const char *ours, Answer oursCall,
+           const char *baseline, Answer baselineCall)
 {
-    for (int shift = 3; shift > 0; --shift)
-        bench->Arg(largest >> shift);
-    bench->Arg(largest)->Unit(benchmark::kMicrosecond)->Complexity(benchmark::oN);
+    for (int shift = 3; shift >= 0; --shift) {
+        const int n = largest >> shift;
+        const std::string oursName = std::string(ours) + "/" + std::to_string(n);
+        const std::string baselineName = std::string(baseline) + "/" + std::to_string(n);
+        runs.add(oursName.c_str(), baselineName.c_str(), timesOf(storesOf, n, oursCall),
+                 timesOf(storesOf, n, baselineCall), 15);
+    }
 }
 
 } // namespace
@@ -224,17 +219,10 @@ int main(int argc, char **argv)
     qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
-    sizes(benchmark::RegisterBenchmark("HabitStatsFor", HabitStatsFor), kYears5);
-    sizes(benchmark::RegisterBenchmark("HabitLogScan", HabitLogScan), kYears5);
-    sizes(benchmark::RegisterBenchmark("MoneySummarize", MoneySummarize), 50000);
-    sizes(benchmark::RegisterBenchmark("MoneyAmountSum", MoneyAmountSum), 50000);
-    sizes(benchmark::RegisterBenchmark("MoneyLoad", MoneyLoad), 50000);
-    sizes(benchmark::RegisterBenchmark("MoneyRowsRead", MoneyRowsRead), 50000);
-    sizes(benchmark::RegisterBenchmark("JournalSearch", JournalSearch), 5000);
-    sizes(benchmark::RegisterBenchmark("JournalContainsScan", JournalContainsScan), 5000);
-    return BenchSupport::runAndCompare(argc, argv,
-                                       {{"HabitStatsFor", "HabitLogScan"},
-                                        {"MoneySummarize", "MoneyAmountSum"},
-                                        {"MoneyLoad", "MoneyRowsRead"},
-                                        {"JournalSearch", "JournalContainsScan"}});
+    BenchSupport::PairedRuns runs;
+    sizes(runs, habitStores, kYears5, "HabitStatsFor", habitStatsFor, "HabitLogScan", habitLogScan);
+    sizes(runs, moneyStores, 50000, "MoneySummarize", moneySummarize, "MoneyAmountSum", moneyAmountSum);
+    sizes(runs, moneyStores, 50000, "MoneyLoad", moneyLoad, "MoneyRowsRead", moneyRowsRead);
+    sizes(runs, journalStores, 5000, "JournalSearch", journalSearch, "JournalContainsScan", journalContainsScan);
+    return BenchSupport::runPaired(argc, argv, runs);
 }
