@@ -4,6 +4,9 @@
 // folders on a real disk, printing ours-over-baseline ratios, and runs that
 // alternate ours and the baseline pair by pair.
 
+#include "data/sql_connection.h"
+
+#include <QDateTime>
 #include <QDir>
 #include <QEventLoop>
 #include <QTemporaryDir>
@@ -224,6 +227,25 @@ inline int runPaired(int &argc, char **argv, const PairedRuns &runs)
     benchmark::RunSpecifiedBenchmarks();
     runs.print();
     return 0;
+}
+
+// n journal entries of about a hundred words, a day apart back from now,
+// one in twenty of them about a sunset.
+inline void fillJournal(SqlConnection &c, int count, const QDateTime &now)
+{
+    const QString body = QStringLiteral(
+        "Woke up early and went for a long walk along the river before work. The morning was cold but "
+        "clear and the light on the water made everything feel calm. At the office the meeting ran long, "
+        "so lunch was late, a sandwich at the desk while answering messages. In the evening I called my "
+        "sister, we talked about the trip in the summer and which train to take. Cooked pasta, read two "
+        "chapters of the novel and went to bed a little after eleven, tired but happy with the day.");
+    for (int i = 0; i < count; ++i)
+        c.execute(QStringLiteral(
+                      "INSERT INTO journal_entries (id, title, body, date, mood, place, tags, media, created) "
+                      "VALUES (?, ?, ?, ?, 3, 'Riverside', 'daily,walk', '[]', 1)"),
+                  {QStringLiteral("j%1").arg(i),
+                   i % 20 == 0 ? QStringLiteral("Sunset by the river") : QStringLiteral("A day like others"), body,
+                   now.toMSecsSinceEpoch() - qint64(i) * 86400000});
 }
 
 } // namespace BenchSupport

@@ -39,22 +39,9 @@ struct Journal {
     }
 };
 
-// n entries of about a hundred words, one in twenty of them about a sunset.
 void fill(SqlConnection &c, int count)
 {
-    const QString body = QStringLiteral(
-        "Woke up early and went for a long walk along the river before work. The morning was cold but "
-        "clear and the light on the water made everything feel calm. At the office the meeting ran long, "
-        "so lunch was late, a sandwich at the desk while answering messages. In the evening I called my "
-        "sister, we talked about the trip in the summer and which train to take. Cooked pasta, read two "
-        "chapters of the novel and went to bed a little after eleven, tired but happy with the day.");
-    for (int i = 0; i < count; ++i)
-        c.execute(QStringLiteral(
-                      "INSERT INTO journal_entries (id, title, body, date, mood, place, tags, media, created) "
-                      "VALUES (?, ?, ?, ?, 3, 'Riverside', 'daily,walk', '[]', 1)"),
-                  {QStringLiteral("j%1").arg(i),
-                   i % 20 == 0 ? QStringLiteral("Sunset by the river") : QStringLiteral("A day like others"), body,
-                   kNow.toMSecsSinceEpoch() - qint64(i) * 86400000});
+    BenchSupport::fillJournal(c, count, kNow);
 }
 
 // One folder per size, filled once in a single transaction.
