@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "widgets/animation.h"
+#include "widgets/cover_guard.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/overlay.h"
@@ -38,7 +39,10 @@ bool isInputEvent(QEvent::Type type)
 } // namespace
 
 Navigator::Navigator(QWidget *parent)
-    : QWidget(parent), m_messages(new MessageHost(this)), m_slide(new Animation(this, Curves::easeOutCubic()))
+    : QWidget(parent),
+      m_guard(new CoverGuard(this)),
+      m_messages(new MessageHost(this)),
+      m_slide(new Animation(this, Curves::easeOutCubic()))
 {
     connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
     connect(m_slide, &Animation::finished, this, &Navigator::finishSlide);
@@ -87,7 +91,7 @@ void Navigator::push(QWidget *page)
         finishSlide();
     QWidget *below = topPage();
     if (below)
-        m_pages.last().focus = QApplication::focusWidget();
+        m_pages.last().focus = focusOutsideCover();
     page->setParent(this);
     page->setGeometry(rect());
     m_pages.append(Page{page, {}, {}});
@@ -96,7 +100,9 @@ void Navigator::push(QWidget *page)
     m_entering = page;
     m_below = below;
     m_leaving = nullptr;
-    focusInto(page);
+    // Under the cover the page gets the focus once the cover goes.
+    if (!m_cover)
+        focusInto(page);
     m_slide->start(0, 1, Look::of(this).motion().ms(pageSlideMs));
     Q_EMIT stackChanged();
 }
@@ -187,7 +193,7 @@ QCoro::Task<QVariant> Navigator::showSheet(QWidget *content, SheetOverlay::Optio
 
 QCoro::Task<QVariant> Navigator::showOverlay(Overlay *overlay)
 {
-    QPointer<QWidget> focus = QApplication::focusWidget();
+    QPointer<QWidget> focus = focusOutsideCover();
     overlay->setParent(this);
     overlay->setGeometry(rect());
     m_overlays.append(overlay);
@@ -237,23 +243,27 @@ void Navigator::setCover(QWidget *cover)
         return;
     if (m_cover)
         m_cover->deleteLater();
-    if (cover && !m_cover)
-        m_focusBeforeCover = QApplication::focusWidget();
     m_cover = cover;
     if (cover) {
         cover->setParent(this);
         cover->setGeometry(rect());
         cover->show();
         restack();
-        focusInto(cover);
+        m_guard->engage(cover);
     } else {
+        m_guard->release();
         restack();
-        if (m_focusBeforeCover && !isCovered(m_focusBeforeCover))
-            m_focusBeforeCover->setFocus();
+        if (QWidget *focus = m_guard->focusBefore(); focus && !isCovered(focus))
+            focus->setFocus();
         else
             focusInto(activeLayer());
     }
     Q_EMIT stackChanged();
+}
+
+QWidget *Navigator::focusOutsideCover() const
+{
+    return m_cover ? m_guard->focusBefore() : QApplication::focusWidget();
 }
 
 void Navigator::restack()

@@ -14,6 +14,7 @@
 namespace zelmo {
 
 class Animation;
+class CoverGuard;
 class MessageHost;
 class Overlay;
 
@@ -124,12 +125,14 @@ private:
     void slide(qreal value);
     void finishSlide();
     void focusInto(QWidget *layer);
+    // The focus to come back to: under the cover, where it was before it.
+    QWidget *focusOutsideCover() const;
     void layoutLayers();
 
     QList<Page> m_pages;
     QList<QPointer<Overlay>> m_overlays;
     QPointer<QWidget> m_cover;
-    QPointer<QWidget> m_focusBeforeCover;
+    CoverGuard *m_guard;
     MessageHost *m_messages;
     Animation *m_slide;
     // The page leaving in a pop's slide, removed when it ends.
