@@ -9,7 +9,6 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QRegularExpressionValidator>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -39,7 +38,8 @@ LockScreen::LockScreen(SettingsService &settings, LockController &lock, QWidget 
     layout->addWidget(m_status);
     layout->addStretch();
     connect(m_pin, &QLineEdit::returnPressed, this, &LockScreen::submit);
-    QTimer::singleShot(0, m_pin, qOverload<>(&QWidget::setFocus));
+    // The field the navigator's cover gives the focus to.
+    setFocusProxy(m_pin);
 }
 
 void LockScreen::submit()

@@ -193,8 +193,20 @@ void CoverGuard::disable(QWidget *layer)
     m_disabled.append(layer);
 }
 
+bool CoverGuard::holdsFocus() const
+{
+    // The window's focus widget, also while the window is not active.
+    const QWidget *focus = m_cover->window()->focusWidget();
+    return focus && (focus == m_cover || m_cover->isAncestorOf(focus));
+}
+
 void CoverGuard::moveFocus(int step)
 {
+    // The cover names its first control through its focus proxy.
+    if (step == 0 && m_cover->focusProxy() && m_cover->focusProxy()->isEnabled()) {
+        m_cover->setFocus(Qt::OtherFocusReason);
+        return;
+    }
     QList<QWidget *> chain;
     for (QWidget *w = m_cover->nextInFocusChain(); w && w != m_cover; w = w->nextInFocusChain()) {
         if (m_cover->isAncestorOf(w) && w->isVisibleTo(m_cover) && w->isEnabled() && (w->focusPolicy() & Qt::TabFocus))
@@ -242,6 +254,11 @@ bool CoverGuard::eventFilter(QObject *watched, QEvent *event)
         QObject *child = static_cast<QChildEvent *>(event)->child();
         if (child->isWidgetType())
             disable(static_cast<QWidget *>(child));
+        return false;
+    }
+    if (watched == m_cover && event->type() == QEvent::Show && !holdsFocus()) {
+        // A cover put up before its window showed takes the focus now.
+        moveFocus(0);
         return false;
     }
     if (isTabKey(event) && watched->isWidgetType()) {

@@ -14,7 +14,8 @@ namespace zelmo {
 // where they were scrolled and what they had open; layers added meanwhile
 // are disabled as they come. Pop-ups, menus and tooltips close when the
 // cover comes, input bound for a covered widget or a window opened from one
-// is dropped, Tab cycles inside the cover, and the host's accessibility
+// is dropped, the focus stays inside the cover (its focus proxy or first
+// control takes it) and Tab cycles there, and the host's accessibility
 // tree shows the cover alone.
 class CoverGuard : public QObject {
     Q_OBJECT
@@ -42,6 +43,7 @@ protected:
 private:
     QWidget *layerOf(const QWidget *widget) const;
     void disable(QWidget *layer);
+    bool holdsFocus() const;
     // 0: the cover's first control; 1 or -1: the next or previous one.
     void moveFocus(int step);
     bool dropInput(QEvent *event);

@@ -1,0 +1,189 @@
+#include "core/diag.h"
+#include "quenby_app.h"
+#include "screens/lock_screen.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "startup.h"
+#include "support/run_task.h"
+#include "widgets/app_opening.h"
+#include "widgets/navigator.h"
+#include "widgets/ui_clock.h"
+
+#include <QLineEdit>
+#include <QMainWindow>
+#include <QPointer>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace zelmo {
+
+namespace {
+
+// A page with one text field, pushed over the home shell.
+struct FieldPage {
+    QWidget *page = new QWidget;
+    QLineEdit *field = new QLineEdit(page);
+    FieldPage() { (new QVBoxLayout(page))->addWidget(field); }
+};
+
+// The whole app, set up with a PIN, started on a folder of its own: it
+// opens on the lock screen.
+struct LockCoverTest : testing::Test {
+    QTemporaryDir dir;
+    QMainWindow window;
+    ManualUiClock clock;
+    std::unique_ptr<Startup> startup;
+
+    void SetUp() override
+    {
+        window.setGeometry(10, 10, 1280, 720);
+        {
+            SettingsService settings;
+            runTask(settings.init(dir.path()));
+            runTask(settings.set(QStringLiteral("setupDone"), true));
+            runTask(settings.setPin(QStringLiteral("4711")));
+        }
+        startup = std::make_unique<Startup>(&window,
+                                            HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby"),
+                                                     QStringLiteral("Zelmo"), QStringLiteral("1.9.6"), 49},
+                                            QStringList());
+        startup->setDataDir(dir.path());
+        startup->setUiClock(&clock);
+        bool done = false;
+        auto run = [](Startup *s, bool *done) -> QCoro::Task<> {
+            co_await s->run();
+            *done = true;
+        };
+        QCoro::Task<> task = run(startup.get(), &done);
+        for (int i = 0; i < 2000 && !done; ++i) {
+            QTest::qWait(2);
+            clock.advance(16);
+        }
+        ASSERT_TRUE(done) << "start-up did not end";
+        settle();
+    }
+
+    void TearDown() override
+    {
+        delete window.takeCentralWidget();
+        startup.reset();
+        Diag::close();
+    }
+
+    QuenbyApp *root() const { return qobject_cast<QuenbyApp *>(startup->opening()->app()); }
+    Navigator *navigator() const { return root()->navigator(); }
+    LockScreen *lockScreen() const { return qobject_cast<LockScreen *>(navigator()->cover()); }
+    LockController &lock() const { return *startup->services().lock; }
+
+    // Lets queued choices run and the fades end.
+    void settle()
+    {
+        for (int i = 0; i < 3; ++i) {
+            QCoreApplication::processEvents();
+            clock.advance(QuenbyApp::fadeMs + 20);
+            QCoreApplication::processEvents();
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+        }
+    }
+
+    void unlock()
+    {
+        ASSERT_NE(lockScreen(), nullptr);
+        QTest::keyClicks(lockScreen()->pinField(), QStringLiteral("4711"));
+        QTest::keyClick(lockScreen()->pinField(), Qt::Key_Return);
+        settle();
+        ASSERT_FALSE(lock().locked());
+        ASSERT_EQ(navigator()->cover(), nullptr);
+    }
+
+    void lockNow()
+    {
+        lock().lock();
+        settle();
+        ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
+        ASSERT_NE(lockScreen(), nullptr);
+    }
+};
+
+} // namespace
+
+TEST_F(LockCoverTest, ThePinFieldHasTheFocusAtAColdStartAndAfterEveryLock)
+{
+    ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
+    ASSERT_NE(lockScreen(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinField()) << "cold start";
+    for (int round = 0; round < 2; ++round) {
+        unlock();
+        FieldPage page;
+        navigator()->push(page.page);
+        settle();
+        page.field->setFocus();
+        ASSERT_TRUE(page.field->hasFocus());
+        lockNow();
+        EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinField()) << "after lock " << round;
+        unlock();
+        navigator()->pop();
+        settle();
+        lockNow();
+    }
+}
+
+TEST_F(LockCoverTest, TabOnTheLockScreenKeepsThePinTyping)
+{
+    unlock();
+    FieldPage page;
+    navigator()->push(page.page);
+    settle();
+    page.field->setFocus();
+    lockNow();
+    QLineEdit *pin = lockScreen()->pinField();
+    QTest::keyClick(pin, Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), pin);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
+    EXPECT_EQ(QApplication::focusWidget(), pin);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("4711"));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+    settle();
+    EXPECT_FALSE(lock().locked()) << "the PIN typed after Tab opens the app";
+    EXPECT_EQ(page.field->text(), QString());
+}
+
+TEST_F(LockCoverTest, APagePushedWhileLockedWaitsForTheUnlock)
+{
+    unlock();
+    lockNow();
+    QLineEdit *pin = lockScreen()->pinField();
+    FieldPage page;
+    navigator()->push(page.page);
+    settle();
+    EXPECT_EQ(QApplication::focusWidget(), pin);
+    EXPECT_TRUE(navigator()->isCovered(page.field));
+    QTest::keyClicks(pin, QStringLiteral("4711"));
+    QTest::keyClick(pin, Qt::Key_Return);
+    settle();
+    ASSERT_FALSE(lock().locked());
+    EXPECT_EQ(QApplication::focusWidget(), page.field);
+}
+
+TEST_F(LockCoverTest, TheUnlockBringsBackTheFocusAndWhatWasTyped)
+{
+    unlock();
+    FieldPage page;
+    navigator()->push(page.page);
+    settle();
+    page.field->setFocus();
+    QTest::keyClicks(page.field, QStringLiteral("half a thought"));
+    page.field->setCursorPosition(4);
+    lockNow();
+    EXPECT_FALSE(page.field->isEnabled());
+    unlock();
+    EXPECT_TRUE(page.field->isEnabled());
+    EXPECT_EQ(QApplication::focusWidget(), page.field);
+    EXPECT_EQ(page.field->text(), QStringLiteral("half a thought"));
+    EXPECT_EQ(page.field->cursorPosition(), 4);
+}
+
+} // namespace zelmo
