@@ -16,6 +16,7 @@
 #include <QScrollBar>
 #include <QShortcut>
 #include <QSpinBox>
+#include <QTimer>
 #include <QToolTip>
 #include <QVBoxLayout>
 
@@ -218,6 +219,32 @@ TEST_F(CoverGuardTest, AMenuOpenWhenTheCoverComesClosesAndCannotAct)
     QTest::keyClick(menu, Qt::Key_Return);
     settle();
     EXPECT_EQ(covered.field->text(), QStringLiteral("kept"));
+}
+
+TEST_F(CoverGuardTest, AMenuACoveredFieldOpensMeanwhileClosesAtOnce)
+{
+    putCoverUp();
+    auto *menu = new QMenu(covered.field);
+    menu->addAction(QStringLiteral("Paste"), covered.field, &QLineEdit::paste);
+    const QPoint at = covered.field->mapToGlobal(QPoint(0, 0));
+    bool returned = false;
+    QAction *chosen = nullptr;
+    // Only a safety net, so that a menu left open cannot hang the test.
+    QTimer::singleShot(2000, menu, &QMenu::close);
+    QTimer::singleShot(0, menu, [menu, at, &returned, &chosen] {
+        chosen = menu->exec(at);
+        returned = true;
+    });
+    settle();
+    EXPECT_TRUE(returned) << "exec() ends with the menu";
+    EXPECT_EQ(chosen, nullptr);
+    menu->popup(at);
+    settle();
+    EXPECT_FALSE(menu->isVisible());
+    EXPECT_EQ(QApplication::activePopupWidget(), nullptr);
+    // The offscreen platform leaves the closed menu the active window: the
+    // window's own focus is what comes back with it.
+    EXPECT_EQ(window->focusWidget(), cover.pin);
 }
 
 TEST_F(CoverGuardTest, ACoveredButtonIsOutOfReachOfAccessibility)

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
+#include <QTimer>
 #include <QToolTip>
 #include <QWidget>
 
@@ -259,6 +260,14 @@ bool CoverGuard::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_cover && event->type() == QEvent::Show && !holdsFocus()) {
         // A cover put up before its window showed takes the focus now.
         moveFocus(0);
+        return false;
+    }
+    if (event->type() == QEvent::Show && watched->isWidgetType() && covers(watched)) {
+        // A pop-up or tooltip a covered widget opens meanwhile closes on the
+        // next turn: one hidden at once would leave QMenu::exec() waiting.
+        auto *shown = static_cast<QWidget *>(watched);
+        if (shown->isWindow())
+            QTimer::singleShot(0, shown, [shown] { shown->close(); });
         return false;
     }
     if (isTabKey(event) && watched->isWidgetType()) {
