@@ -9,6 +9,7 @@
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
 
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -28,6 +29,15 @@ struct FieldPage {
     QLineEdit *field = new QLineEdit(page);
     FieldPage() { (new QVBoxLayout(page))->addWidget(field); }
 };
+
+void collect(QAccessibleInterface *node, QList<QObject *> &seen, int depth = 0)
+{
+    if (!node || depth > 60)
+        return;
+    seen.append(node->object());
+    for (int i = 0; i < node->childCount(); ++i)
+        collect(node->child(i), seen, depth + 1);
+}
 
 // The whole app, set up with a PIN, started on a folder of its own: it
 // opens on the lock screen.
@@ -184,6 +194,28 @@ TEST_F(LockCoverTest, TheUnlockBringsBackTheFocusAndWhatWasTyped)
     EXPECT_EQ(QApplication::focusWidget(), page.field);
     EXPECT_EQ(page.field->text(), QStringLiteral("half a thought"));
     EXPECT_EQ(page.field->cursorPosition(), 4);
+}
+
+TEST_F(LockCoverTest, TheWindowsAccessibilityTreeHoldsTheLockScreenAlone)
+{
+    unlock();
+    FieldPage page;
+    page.field->setText(QStringLiteral("a covered note"));
+    navigator()->push(page.page);
+    settle();
+    QList<QObject *> tree;
+    collect(QAccessible::queryAccessibleInterface(&window), tree);
+    ASSERT_TRUE(tree.contains(page.field));
+    lockNow();
+    tree.clear();
+    collect(QAccessible::queryAccessibleInterface(&window), tree);
+    EXPECT_TRUE(tree.contains(lockScreen()->pinField()));
+    EXPECT_FALSE(tree.contains(page.field));
+    EXPECT_FALSE(tree.contains(page.page));
+    unlock();
+    tree.clear();
+    collect(QAccessible::queryAccessibleInterface(&window), tree);
+    EXPECT_TRUE(tree.contains(page.field));
 }
 
 } // namespace zelmo

@@ -296,6 +296,31 @@ TEST_F(CoverGuardTest, APagePushedUnderTheCoverLeavesTheFocusInTheCover)
     EXPECT_EQ(field->text(), QStringLiteral("ok"));
 }
 
+TEST_F(CoverGuardTest, DialogsAndPopsUnderTheCoverLeaveTheFocusInTheCover)
+{
+    putCoverUp();
+    auto *page = new QWidget;
+    (new QVBoxLayout(page))->addWidget(new QLineEdit);
+    navigator->push(page);
+    advance(Navigator::pageSlideMs + 20);
+    auto *dialogField = new QLineEdit;
+    QCoro::Task<QVariant> dialog = navigator->showDialog(dialogField);
+    advance(300);
+    EXPECT_TRUE(cover.pin->hasFocus()) << "a dialog opened";
+    EXPECT_FALSE(dialogField->isEnabled());
+    Navigator::close(dialogField, 1);
+    advance(300);
+    EXPECT_EQ(runTask(std::move(dialog)).toInt(), 1);
+    EXPECT_TRUE(cover.pin->hasFocus()) << "a dialog closed";
+    navigator->pop();
+    advance(Navigator::pageSlideMs + 20);
+    EXPECT_TRUE(cover.pin->hasFocus()) << "a page popped";
+
+    navigator->setCover(nullptr);
+    settle();
+    EXPECT_TRUE(covered.field->hasFocus()) << "where it was before the cover";
+}
+
 TEST_F(CoverGuardTest, TheCoverGoesWithEverythingAsItWas)
 {
     // A scrolled list and a switched-off control on the page, a dialog above
