@@ -129,20 +129,6 @@ void QuenbyApp::choose()
     QWidget *incoming = make(key);
     m_screen = incoming;
 
-    if (oldKey == FirstScreen::lock && old) {
-        // The cover fades away over the screen that comes back.
-        QPointer<Navigator> navigator = m_navigator;
-        CrossFade::fadeOut(old, screenFade(), [navigator, old] {
-            if (navigator && navigator->cover() == old)
-                navigator->setCover(nullptr);
-        });
-    } else if (old) {
-        CrossFade::fadeOut(old, screenFade(), [old] {
-            if (old)
-                old->deleteLater();
-        });
-    }
-
     if (key == FirstScreen::lock) {
         // Over everything, pages, dialogs and sheets included.
         m_navigator->setCover(incoming);
@@ -150,6 +136,16 @@ void QuenbyApp::choose()
         incoming->setParent(m_stage);
         incoming->setGeometry(m_stage->rect());
         incoming->show();
+    }
+    // What the cover hid, the screen that comes back included, takes the
+    // input again at once; the cover fades away over it.
+    if (oldKey == FirstScreen::lock && old && m_navigator->cover() == old)
+        m_navigator->takeCover();
+    if (old) {
+        CrossFade::fadeOut(old, screenFade(), [old] {
+            if (old)
+                old->deleteLater();
+        });
     }
     CrossFade::fadeIn(incoming, screenFade());
 }

@@ -189,11 +189,27 @@ TEST_F(LockCoverTest, TheUnlockBringsBackTheFocusAndWhatWasTyped)
     page.field->setCursorPosition(4);
     lockNow();
     EXPECT_FALSE(page.field->isEnabled());
-    unlock();
+
+    // At once, while the lock screen still fades out above the page.
+    QPointer<LockScreen> leaving = lockScreen();
+    QTest::keyClicks(leaving->pinField(), QStringLiteral("4711"));
+    QTest::keyClick(leaving->pinField(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    ASSERT_FALSE(lock().locked());
+    ASSERT_FALSE(leaving.isNull());
+    EXPECT_EQ(navigator()->cover(), nullptr);
     EXPECT_TRUE(page.field->isEnabled());
     EXPECT_EQ(QApplication::focusWidget(), page.field);
+    EXPECT_FALSE(leaving->isEnabled()) << "the leaving lock screen takes no input";
+    EXPECT_TRUE(leaving->testAttribute(Qt::WA_TransparentForMouseEvents));
     EXPECT_EQ(page.field->text(), QStringLiteral("half a thought"));
     EXPECT_EQ(page.field->cursorPosition(), 4);
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("..."));
+    EXPECT_EQ(page.field->text(), QStringLiteral("half... a thought"));
+
+    settle();
+    EXPECT_TRUE(leaving.isNull());
+    EXPECT_EQ(QApplication::focusWidget(), page.field);
 }
 
 TEST_F(LockCoverTest, TheWindowsAccessibilityTreeHoldsTheLockScreenAlone)

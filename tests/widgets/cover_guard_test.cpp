@@ -360,6 +360,36 @@ TEST_F(CoverGuardTest, TheCoverGoesWithEverythingAsItWas)
     runTask(std::move(dialog));
 }
 
+TEST_F(CoverGuardTest, ATakenCoverStaysOnTopWhileWhatItHidTakesInputAgain)
+{
+    covered.field->setText(QStringLiteral("kept"));
+    putCoverUp();
+    QPointer<QWidget> taken = navigator->takeCover();
+    ASSERT_EQ(taken.data(), cover.widget);
+    EXPECT_EQ(navigator->cover(), nullptr);
+    EXPECT_TRUE(covered.field->hasFocus());
+    QTest::keyClicks(covered.field, QStringLiteral("!"));
+    EXPECT_EQ(covered.field->text(), QStringLiteral("kept!"));
+    // It fades out above everything, taking nothing.
+    const QObjectList stack = navigator->children();
+    EXPECT_GT(stack.indexOf(taken), stack.indexOf(covered.page));
+    EXPECT_FALSE(taken->isEnabled());
+    EXPECT_TRUE(taken->testAttribute(Qt::WA_TransparentForMouseEvents));
+    QTest::keyClicks(cover.pin, QStringLiteral("1"));
+    EXPECT_EQ(cover.pin->text(), QString());
+
+    // A new cover goes over it.
+    Cover again;
+    navigator->setCover(again.widget);
+    settle();
+    EXPECT_TRUE(again.pin->hasFocus());
+    EXPECT_GT(navigator->children().indexOf(again.widget), navigator->children().indexOf(taken));
+    delete taken.data();
+    navigator->setCover(nullptr);
+    settle();
+    EXPECT_TRUE(covered.field->hasFocus());
+}
+
 TEST_F(CoverGuardTest, EveryNavigatorHasAGuardThatFollowsItsCover)
 {
     CoverGuard *guard = CoverGuard::of(navigator);

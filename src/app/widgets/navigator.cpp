@@ -244,20 +244,40 @@ void Navigator::setCover(QWidget *cover)
     if (m_cover)
         m_cover->deleteLater();
     m_cover = cover;
-    if (cover) {
-        cover->setParent(this);
-        cover->setGeometry(rect());
-        cover->show();
-        restack();
-        m_guard->engage(cover);
-    } else {
-        m_guard->release();
-        restack();
-        if (QWidget *focus = m_guard->focusBefore(); focus && !isCovered(focus))
-            focus->setFocus();
-        else
-            focusInto(activeLayer());
+    if (!cover) {
+        uncover();
+        return;
     }
+    cover->setParent(this);
+    cover->setGeometry(rect());
+    cover->show();
+    restack();
+    m_guard->engage(cover);
+    Q_EMIT stackChanged();
+}
+
+QWidget *Navigator::takeCover()
+{
+    QWidget *cover = m_cover;
+    if (!cover)
+        return nullptr;
+    m_cover = nullptr;
+    m_coverLeaving = cover;
+    uncover();
+    // After the focus has left it: a disabled widget hands its focus on.
+    cover->setAttribute(Qt::WA_TransparentForMouseEvents);
+    cover->setEnabled(false);
+    return cover;
+}
+
+void Navigator::uncover()
+{
+    m_guard->release();
+    restack();
+    if (QWidget *focus = m_guard->focusBefore(); focus && !isCovered(focus))
+        focus->setFocus();
+    else
+        focusInto(activeLayer());
     Q_EMIT stackChanged();
 }
 
@@ -279,6 +299,8 @@ void Navigator::restack()
         if (overlay)
             overlay->raise();
     }
+    if (m_coverLeaving)
+        m_coverLeaving->raise();
     if (m_cover)
         m_cover->raise();
 }
@@ -362,6 +384,8 @@ void Navigator::layoutLayers()
         if (overlay)
             overlay->setGeometry(rect());
     }
+    if (m_coverLeaving)
+        m_coverLeaving->setGeometry(rect());
     if (m_cover)
         m_cover->setGeometry(rect());
     m_messages->relayout();

@@ -94,6 +94,10 @@ public:
     // what it covered shows again as it was.
     void setCover(QWidget *cover);
     QWidget *cover() const { return m_cover; }
+    // Takes the cover down as setCover(nullptr) does but hands it back:
+    // what it covered takes the input again at once, while the old cover
+    // stays above it, taking none, until the caller deletes it.
+    QWidget *takeCover();
 
     // True when the widget lies in a layer that something else covers.
     bool isCovered(const QWidget *widget) const;
@@ -127,11 +131,14 @@ private:
     void focusInto(QWidget *layer);
     // The focus to come back to: under the cover, where it was before it.
     QWidget *focusOutsideCover() const;
+    void uncover();
     void layoutLayers();
 
     QList<Page> m_pages;
     QList<QPointer<Overlay>> m_overlays;
     QPointer<QWidget> m_cover;
+    // A cover taken down that fades out above everything.
+    QPointer<QWidget> m_coverLeaving;
     CoverGuard *m_guard;
     MessageHost *m_messages;
     Animation *m_slide;
