@@ -13,7 +13,8 @@ namespace zelmo {
 // input, no shortcut and no accessibility action, yet keep what was typed,
 // where they were scrolled and what they had open; layers added meanwhile
 // are disabled as they come. Pop-ups, menus and tooltips close when the
-// cover comes, input bound for a covered widget or a window opened from one
+// cover comes (those a covered widget opens meanwhile, on the next turn of
+// the event loop), input bound for a covered widget or a window opened from one
 // is dropped, the focus stays inside the cover (its focus proxy or first
 // control takes it) and Tab cycles there, and the host's accessibility
 // tree shows the cover alone.
