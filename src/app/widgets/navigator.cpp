@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "widgets/animation.h"
+#include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/overlay.h"
@@ -38,7 +39,8 @@ bool isInputEvent(QEvent::Type type)
 } // namespace
 
 Navigator::Navigator(QWidget *parent)
-    : QWidget(parent), m_messages(new MessageHost(this)), m_slide(new Animation(this, Curves::easeOutCubic()))
+    : QWidget(parent), m_messages(new MessageHost(this)), m_effects(new EffectLayer(this)),
+      m_slide(new Animation(this, Curves::easeOutCubic()))
 {
     connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
     connect(m_slide, &Animation::finished, this, &Navigator::finishSlide);
@@ -269,6 +271,7 @@ void Navigator::restack()
         if (overlay)
             overlay->raise();
     }
+    m_effects->raise();
     if (m_cover)
         m_cover->raise();
 }
@@ -352,6 +355,7 @@ void Navigator::layoutLayers()
         if (overlay)
             overlay->setGeometry(rect());
     }
+    m_effects->setGeometry(rect());
     if (m_cover)
         m_cover->setGeometry(rect());
     m_messages->relayout();

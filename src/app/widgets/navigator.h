@@ -14,6 +14,7 @@
 namespace zelmo {
 
 class Animation;
+class EffectLayer;
 class MessageHost;
 class Overlay;
 
@@ -89,6 +90,10 @@ public:
 
     MessageHost *messages() const { return m_messages; }
 
+    // The passing effects (bursts, the party popper): over the pages, the
+    // message bar, dialogs and sheets, under the cover; they take no input.
+    EffectLayer *effects() const { return m_effects; }
+
     // The cover over everything (the lock screen); nullptr removes it, and
     // what it covered shows again as it was.
     void setCover(QWidget *cover);
@@ -131,6 +136,7 @@ private:
     QPointer<QWidget> m_cover;
     QPointer<QWidget> m_focusBeforeCover;
     MessageHost *m_messages;
+    EffectLayer *m_effects;
     Animation *m_slide;
     // The page leaving in a pop's slide, removed when it ends.
     QPointer<QWidget> m_leaving;
