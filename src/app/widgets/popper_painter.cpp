@@ -11,6 +11,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace zelmo {
 
@@ -74,13 +75,44 @@ void blast(Scene &scene, QPointF mouth, qreal since)
     glow.setColorAt(0, withAlpha(Qt::white, 0.95 * (1 - q)));
     glow.setColorAt(0.45, withAlpha(yellow, 0.55 * (1 - q)));
     glow.setColorAt(1, withAlpha(yellow, 0));
+    // It fades to nothing at its rim: no antialiasing needed, and a
+    // translucent fill without it is many times cheaper.
     scene.painter.setTransform(scene.base);
+    scene.painter.setRenderHint(QPainter::Antialiasing, false);
     scene.painter.setPen(Qt::NoPen);
     scene.painter.setBrush(glow);
     scene.painter.drawEllipse(mouth, r, r);
+    scene.painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t)
+// A paper's outline in its own units, flattened by hand: the painter's own
+// rounded rectangles and ellipses cost three times as much to fill.
+void outline(const Confetti::Paper &piece, QPolygonF &out)
+{
+    out.clear();
+    constexpr int arcSteps = 3;
+    if (piece.shape == 0) {
+        const qreal radius = 0.6 * piece.width;
+        constexpr int sides = 16;
+        for (int i = 0; i < sides; ++i) {
+            const qreal a = 2 * std::numbers::pi * i / sides;
+            out.append(QPointF(std::cos(a) * radius, std::sin(a) * radius));
+        }
+        return;
+    }
+    const qreal r = 1.5;
+    const qreal w = piece.width / 2 - r;
+    const qreal h = piece.height / 2 - r;
+    const QPointF centres[] = {{w, h}, {-w, h}, {-w, -h}, {w, -h}};
+    for (int corner = 0; corner < 4; ++corner) {
+        for (int i = 0; i <= arcSteps; ++i) {
+            const qreal a = (corner + qreal(i) / arcSteps) * std::numbers::pi / 2;
+            out.append(centres[corner] + QPointF(std::cos(a) * r, std::sin(a) * r));
+        }
+    }
+}
+
+bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t, QPolygonF &shape)
 {
     if (t <= 0)
         return false;
@@ -96,14 +128,9 @@ bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t)
     local.translate(p.x(), p.y());
     local.rotateRadians(piece.phase + piece.spin * t);
     local.scale(g * scene.s, g * scene.s * std::max(std::abs(c), 0.12));
-    scene.painter.setTransform(local);
+    outline(piece, shape);
     scene.painter.setBrush(withAlpha(color, scene.opacity));
-    if (piece.shape == 0) {
-        const qreal radius = 0.6 * piece.width;
-        scene.painter.drawEllipse(QPointF(), radius, radius);
-    } else {
-        scene.painter.drawRoundedRect(QRectF(-piece.width / 2, -piece.height / 2, piece.width, piece.height), 1.5, 1.5);
-    }
+    scene.painter.drawPolygon(local.map(shape));
     return true;
 }
 
@@ -118,13 +145,28 @@ void streamer(Scene &scene, const Confetti::Streamer &piece, QPointF mouth, qrea
         if (tk < 0)
             break;
         const qreal w = std::sin(0.85 * k + 7 * t + piece.phase) * piece.wave * scene.s * (0.4 + 0.6 * k / 22.0);
-        line.append(piece.at(mouth, scene.window, tk) + QPointF(w, 0.35 * w));
+        line.append(scene.base.map(piece.at(mouth, scene.window, tk) + QPointF(w, 0.35 * w)));
     }
-    QPen pen(withAlpha(piece.color, scene.opacity), 3.2 * scene.s, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin);
-    scene.painter.setTransform(scene.base);
-    scene.painter.setPen(pen);
+    if (line.size() < 2)
+        return;
+    // Flat segments with a round dot on every point look like a polyline
+    // with round caps and joins and stay on the rasterizer's fast path; a
+    // translucent polyline is filled as one outline, several times slower.
+    // While they fade, the dots would show where they overlap the
+    // segments: the segments alone then, their joins too faint to tell.
+    QList<QLineF> segments;
+    segments.reserve(line.size() - 1);
+    for (qsizetype k = 0; k + 1 < line.size(); ++k)
+        segments.append(QLineF(line[k], line[k + 1]));
+    const QColor color = withAlpha(piece.color, scene.opacity);
+    const qreal width = 3.2 * scene.s;
     scene.painter.setBrush(Qt::NoBrush);
-    scene.painter.drawPolyline(line);
+    scene.painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
+    scene.painter.drawLines(segments);
+    if (scene.opacity >= 1) {
+        scene.painter.setPen(QPen(color, width, Qt::SolidLine, Qt::RoundCap, Qt::BevelJoin));
+        scene.painter.drawPoints(line);
+    }
     scene.painter.setPen(Qt::NoPen);
 }
 
@@ -140,35 +182,63 @@ QPainterPath conePath()
     return cone;
 }
 
-// A soft shadow a few pixels below the outline.
-void coneShadow(QPainter &painter, const QPainterPath &cone)
+// The cone's parts in design units, made once: filling ready outlines is
+// far cheaper per frame than clipping to the cone and stroking wide pens.
+struct ConeParts {
+    QPainterPath cone = conePath();
+    QPainterPath stripes;
+    QPainterPath shadow;
+    QPainterPath shading; // the cone a little inset, so its edge stays smooth
+};
+
+const ConeParts &coneParts()
 {
-    const QPainterPath shadow = cone.translated(0, 2.5);
-    painter.setBrush(Qt::NoBrush);
-    for (int i = 0; i < 3; ++i) {
-        painter.setPen(QPen(withAlpha(Qt::black, 0.05), 7 - 2 * i, Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
-        painter.drawPath(shadow);
-    }
-    painter.setPen(Qt::NoPen);
-    painter.setBrush(withAlpha(Qt::black, 0.12));
-    painter.drawPath(shadow);
+    static const ConeParts parts = [] {
+        ConeParts p;
+        QPainterPath lines;
+        for (qreal y : {-86.0, -63.0, -40.0, -17.0, 6.0}) {
+            lines.moveTo(-34, y + 13);
+            lines.lineTo(34, y - 13);
+        }
+        QPainterPathStroker stroker;
+        stroker.setWidth(8);
+        stroker.setCapStyle(Qt::SquareCap);
+        p.stripes = stroker.createStroke(lines).intersected(p.cone);
+        // A shadow a little below the outline, slightly larger (one fill: a
+        // translucent fill costs several opaque ones).
+        QTransform below;
+        below.translate(0, 2.5 - coneLength / 2);
+        below.scale(54.0 / 50, 102.0 / 98);
+        below.translate(0, coneLength / 2);
+        p.shadow = below.map(p.cone);
+        QTransform inset;
+        inset.translate(0, -coneLength / 2);
+        inset.scale(49.0 / 50, 91.0 / 92);
+        inset.translate(0, coneLength / 2);
+        p.shading = inset.map(p.cone);
+        return p;
+    }();
+    return parts;
 }
 
-void coneBody(QPainter &painter, const QPainterPath &cone, const QColor &color)
+void coneBody(QPainter &painter, const QColor &color)
 {
-    static const QRectF body(QPointF(-30, -coneLength), QPointF(30, 8));
-    painter.save();
-    painter.setClipPath(cone, Qt::IntersectClip);
-    painter.fillRect(body, color);
-    painter.setPen(QPen(QColor(0xFF, 0xD5, 0x4A), 8));
-    for (qreal y : {-86.0, -63.0, -40.0, -17.0, 6.0})
-        painter.drawLine(QPointF(-34, y + 13), QPointF(34, y - 13));
+    const ConeParts &parts = coneParts();
+    painter.setPen(Qt::NoPen);
+    // The translucent parts go without antialiasing (many times cheaper):
+    // the shadow is soft anyway and the shading lies on the cone's own edge.
+    painter.setRenderHint(QPainter::Antialiasing, false);
+    painter.fillPath(parts.shadow, withAlpha(Qt::black, 0.16));
+    painter.setRenderHint(QPainter::Antialiasing, true);
+    painter.fillPath(parts.cone, color);
+    painter.fillPath(parts.stripes, QColor(0xFF, 0xD5, 0x4A));
+    painter.setRenderHint(QPainter::Antialiasing, false);
     QLinearGradient light(-25, 0, 25, 0);
     light.setColorAt(0, withAlpha(Qt::black, 0.22));
     light.setColorAt(0.38, withAlpha(Qt::white, 0.28));
     light.setColorAt(1, withAlpha(Qt::black, 0.26));
-    painter.fillRect(body, light);
-    painter.restore();
+    painter.fillPath(parts.shading, light);
+    painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
 void popper(Scene &scene, bool left, qreal t, qreal since, const QColor &color, qreal bottomInset)
@@ -191,9 +261,7 @@ void popper(Scene &scene, bool left, qreal t, qreal since, const QColor &color, 
     local.scale(s, s);
     QPainter &painter = scene.painter;
     painter.setTransform(local);
-    static const QPainterPath cone = conePath();
-    coneShadow(painter, cone);
-    coneBody(painter, cone, color);
+    coneBody(painter, color);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFF, 0xE9, 0xA8));
     const QRectF rim(QPointF(-27, -99), QPointF(27, -85));
@@ -234,17 +302,20 @@ int PopperPainter::paint(QPainter &painter, const Frame &frame, const Confetti &
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setPen(Qt::NoPen);
     int drawn = 0;
+    QPolygonF shape;
     for (bool left : {true, false}) {
         if (since <= 0)
             break;
         const QPointF from = mouth(left, frame.window, frame.bottomInset);
         blast(scene, from, since);
+        // Papers and streamers are mapped by hand onto the device.
+        painter.setTransform(QTransform());
         for (const Confetti::Streamer &piece : confetti.streamers()) {
             if (piece.left == left)
                 streamer(scene, piece, from, since - piece.delay);
         }
         for (const Confetti::Paper &piece : confetti.papers()) {
-            if (piece.left == left && paper(scene, piece, from, since - piece.delay))
+            if (piece.left == left && paper(scene, piece, from, since - piece.delay, shape))
                 ++drawn;
         }
     }
