@@ -141,6 +141,36 @@ TEST_F(PartyPopperTest, LiesOverDialogsSheetsAndTheMessageBarAndUnderTheCover)
     EXPECT_TRUE(popper);
 }
 
+// What the window shows: the poppers over the dialog's scrim, nothing of
+// them through an opaque cover.
+TEST_F(PartyPopperTest, ShowsOverTheDialogAndNotThroughTheCover)
+{
+    QCoro::Task<QVariant> dialog = navigator->showDialog(new QPushButton(QStringLiteral("In the dialog")));
+    advance(300);
+    const QRect corner(0, 400, 200, 200);
+    const QImage before = window->grab(corner).toImage();
+    QPointer<PartyPopper> popper = showPartyPopper(button, true, {Qt::magenta});
+    advance(150);
+    auto changed = [&before](const QImage &now) {
+        int n = 0;
+        for (int y = 0; y < before.height(); ++y) {
+            for (int x = 0; x < before.width(); ++x)
+                n += before.pixel(x, y) != now.pixel(x, y);
+        }
+        return n;
+    };
+    EXPECT_GT(changed(window->grab(corner).toImage()), 2000);
+
+    auto *cover = new QWidget;
+    cover->setAutoFillBackground(true);
+    navigator->setCover(cover);
+    const QImage covered = window->grab(corner).toImage();
+    advance(100);
+    ASSERT_TRUE(popper);
+    EXPECT_EQ(window->grab(corner).toImage(), covered);
+    EXPECT_EQ(covered.pixelColor(100, 150), cover->palette().color(QPalette::Window));
+}
+
 TEST_F(PartyPopperTest, TwoPoppersEndEachAtItsOwnTime)
 {
     QPointer<PartyPopper> first = showPartyPopper(button, false, sevenColors());
