@@ -30,6 +30,7 @@
 #include "services/time_zone_follower.h"
 #include "services/timedate_zone_watcher.h"
 #include "services/update_service.h"
+#include "settings_haptics.h"
 #include "sync/sync_service.h"
 #include "widgets/app_fonts.h"
 #include "widgets/app_opening.h"
@@ -169,6 +170,7 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
     m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), m_uiClock});
     m_look->attach(m_window);
+    m_haptics = std::make_unique<SettingsHaptics>(*s.settings, m_window);
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();

@@ -22,6 +22,7 @@ namespace zelmo {
 class Look;
 class PlatformPrefs;
 class QuenbyApp;
+class SettingsHaptics;
 class SettingsLookSource;
 class UiClock;
 
@@ -91,6 +92,7 @@ private:
     std::unique_ptr<PlatformPrefs> m_platform;
     std::unique_ptr<SettingsLookSource> m_lookSource;
     std::unique_ptr<Look> m_look;
+    std::unique_ptr<SettingsHaptics> m_haptics;
     QPointer<AppOpening> m_opening;
     QHash<QString, Step> m_replaced;
     QString m_dataDir;

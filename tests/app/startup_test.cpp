@@ -15,6 +15,7 @@
 #include "support/run_task.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
+#include "widgets/haptics.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
@@ -151,6 +152,7 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(log().contains(QLatin1String("app: started Zelmo 1.9.6 (49) release")));
     EXPECT_EQ(root()->screenKey(), FirstScreen::signIn);
+    EXPECT_NE(Haptics::of(root()), nullptr);
 
     auto *signIn = qobject_cast<SignInScreen *>(root()->screen());
     ASSERT_NE(signIn, nullptr);

@@ -27,5 +27,7 @@ QList<Scene> galleryScenes();
 QList<Scene> shellScenes();
 // A page with a long list and the set-up screen.
 QList<Scene> pageScenes();
+// The party popper and the burst at fixed moments.
+QList<Scene> effectScenes();
 
 } // namespace zelmo

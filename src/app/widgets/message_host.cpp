@@ -1,5 +1,6 @@
 #include "widgets/message_host.h"
 
+#include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/message_bar.h"
 #include "widgets/navigator.h"
@@ -91,6 +92,7 @@ void MessageHost::present(BarMessage message)
     raiseBar();
     for (Overlay *overlay : m_navigator->overlays())
         overlay->raise();
+    m_navigator->effects()->raise();
     if (QWidget *cover = m_navigator->cover())
         cover->raise();
     m_timer = Look::of(m_navigator).clock().after(m_message.durationMs, bar, [this, bar] {

@@ -3,6 +3,7 @@
 #include "core/curves.h"
 #include "widgets/animation.h"
 #include "widgets/cover_guard.h"
+#include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/overlay.h"
@@ -42,6 +43,7 @@ Navigator::Navigator(QWidget *parent)
     : QWidget(parent),
       m_guard(new CoverGuard(this)),
       m_messages(new MessageHost(this)),
+      m_effects(new EffectLayer(this)),
       m_slide(new Animation(this, Curves::easeOutCubic()))
 {
     connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
@@ -299,6 +301,7 @@ void Navigator::restack()
         if (overlay)
             overlay->raise();
     }
+    m_effects->raise();
     if (m_coverLeaving)
         m_coverLeaving->raise();
     if (m_cover)
@@ -384,6 +387,7 @@ void Navigator::layoutLayers()
         if (overlay)
             overlay->setGeometry(rect());
     }
+    m_effects->setGeometry(rect());
     if (m_coverLeaving)
         m_coverLeaving->setGeometry(rect());
     if (m_cover)

@@ -15,6 +15,7 @@ namespace zelmo {
 
 class Animation;
 class CoverGuard;
+class EffectLayer;
 class MessageHost;
 class Overlay;
 
@@ -90,6 +91,10 @@ public:
 
     MessageHost *messages() const { return m_messages; }
 
+    // The passing effects (bursts, the party popper): over the pages, the
+    // message bar, dialogs and sheets, under the cover; they take no input.
+    EffectLayer *effects() const { return m_effects; }
+
     // The cover over everything (the lock screen); nullptr removes it, and
     // what it covered shows again as it was.
     void setCover(QWidget *cover);
@@ -141,6 +146,7 @@ private:
     QPointer<QWidget> m_coverLeaving;
     CoverGuard *m_guard;
     MessageHost *m_messages;
+    EffectLayer *m_effects;
     Animation *m_slide;
     // The page leaving in a pop's slide, removed when it ends.
     QPointer<QWidget> m_leaving;

@@ -1,0 +1,30 @@
+#pragma once
+
+#include <QWidget>
+
+namespace zelmo {
+
+// The navigator's layer of passing effects (bursts, the party popper): over
+// every page, the message bar, dialogs and sheets, under the cover (the lock
+// screen). It and everything in it let every click and key through to what
+// lies below; it shows only while it holds an effect.
+class EffectLayer : public QWidget {
+    Q_OBJECT
+public:
+    explicit EffectLayer(QWidget *parent = nullptr);
+
+    // The effect layer of the navigator the control is shown in; none
+    // outside a navigator.
+    static EffectLayer *of(const QWidget *context);
+
+    // Takes the effect over, at the layer's full size; it removes itself by
+    // deleting itself.
+    void add(QWidget *effect);
+    QList<QWidget *> effects() const;
+
+protected:
+    void childEvent(QChildEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
+};
+
+} // namespace zelmo
