@@ -1,6 +1,7 @@
 #include "widgets/app_style.h"
 
 #include "core/squircle.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QAbstractScrollArea>
@@ -93,6 +94,7 @@ void AppStyle::install()
 {
     if (!qobject_cast<AppStyle *>(QApplication::style()))
         QApplication::setStyle(new AppStyle);
+    FocusRing::install();
 }
 
 void AppStyle::polish(QWidget *widget)
@@ -116,7 +118,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         drawField(painter, QRectF(option->rect), palette, option->state & State_HasFocus, hasError(widget));
         return;
     case PE_FrameLineEdit:
+        return;
     case PE_FrameFocusRect:
+        // Stock check boxes, sliders and lists: the app's ring, by keyboard only.
+        if (widget && FocusRing::shows(widget)) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 6, 6);
+            FocusRing::paint(*painter, ring, widget);
+        }
         return;
     case PE_Frame:
         if (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)) {
