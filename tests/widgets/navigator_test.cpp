@@ -1,7 +1,10 @@
 #include "support/look_fixture.h"
 #include "support/run_task.h"
 #include "widgets/form_sheet.h"
+#include "widgets/grouped_list.h"
+#include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/sheet_app_bar.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -186,6 +189,49 @@ TEST_F(NavigatorTest, FormsOpenAsADialogFrom700PixelsAndAsASheetBelow)
         Navigator::close(form, c.width);
         advance(400);
         EXPECT_EQ(runTask(std::move(task)).toInt(), c.width);
+    }
+}
+
+TEST_F(NavigatorTest, FormRowsKeepTheirNaturalHeightInTheSheetAndTheDialog)
+{
+    for (int width : {420, 900}) {
+        window->resize(width, 640);
+        navigator->resize(width, 640);
+        QList<ListRow *> rows;
+        auto build = [&rows] {
+            auto *form = new QWidget;
+            auto *layout = new QVBoxLayout(form);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new SheetAppBar(QStringLiteral("New task")));
+            auto *fields = new GroupedList;
+            auto *title = new QLineEdit;
+            title->setMinimumHeight(44);
+            fields->addRow(title);
+            for (const QString &name : {QStringLiteral("Due"), QStringLiteral("Priority")}) {
+                auto *row = new ListRow(name);
+                row->setTrailingText(QStringLiteral("None"));
+                row->setChevron(true);
+                row->setTappable(true);
+                fields->addRow(row);
+                rows.append(row);
+            }
+            layout->addWidget(fields);
+            layout->addStretch();
+            return form;
+        };
+        QCoro::Task<QVariant> task = showFormSheet(*navigator, build);
+        advance(400);
+        ASSERT_EQ(rows.size(), 2);
+        for (ListRow *row : std::as_const(rows)) {
+            const int natural = std::max(row->minimumHeight(), row->hasHeightForWidth()
+                                                                   ? row->heightForWidth(row->width())
+                                                                   : row->sizeHint().height());
+            EXPECT_EQ(row->height(), natural) << width;
+            EXPECT_LT(row->height(), 80) << width;
+        }
+        navigator->topOverlay()->dismiss();
+        advance(400);
+        runTask(std::move(task));
     }
 }
 
