@@ -1,5 +1,6 @@
 #include "support/look_fixture.h"
 #include "support/run_task.h"
+#include "widgets/filled_button.h"
 #include "widgets/form_sheet.h"
 #include "widgets/grouped_list.h"
 #include "widgets/list_row.h"
@@ -78,6 +79,52 @@ TEST_F(NavigatorTest, EscapeDismissesWithNothing)
     advance(400);
     runTask(std::move(task));
     EXPECT_FALSE(result.isValid());
+}
+
+TEST_F(NavigatorTest, EscapeClosesTheTopSurfaceAsBackWould)
+{
+    enum class Surface { Sheet, NarrowForm, WideForm, Dialog, Page };
+    for (Surface surface : {Surface::Sheet, Surface::NarrowForm, Surface::WideForm, Surface::Dialog, Surface::Page}) {
+        SCOPED_TRACE(int(surface));
+        const int width = surface == Surface::NarrowForm ? 420 : 800;
+        window->resize(width, 600);
+        navigator->resize(width, 600);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *field = new QLineEdit;
+        auto *button = new FilledButton(QStringLiteral("Save"));
+        layout->addWidget(field);
+        layout->addWidget(button);
+        QCoro::Task<QVariant> task = [&]() -> QCoro::Task<QVariant> {
+            switch (surface) {
+            case Surface::Sheet:
+                return navigator->showSheet(content);
+            case Surface::NarrowForm:
+            case Surface::WideForm:
+                return showFormSheet(*navigator, [content] { return content; });
+            case Surface::Dialog:
+                return navigator->showDialog(content);
+            case Surface::Page:
+                break;
+            }
+            return navigator->pushForResult(content);
+        }();
+        advance(400);
+        ASSERT_TRUE(content->isAncestorOf(QApplication::focusWidget()));
+        // From the field and from a button alike.
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Escape);
+        advance(400);
+        EXPECT_TRUE(navigator->overlays().isEmpty());
+        EXPECT_EQ(navigator->pageCount(), 1);
+        EXPECT_FALSE(runTask(std::move(task)).isValid());
+        EXPECT_TRUE(root.field->hasFocus());
+        root.field->setFocus();
+    }
+    // Escape on the first page goes nowhere.
+    QTest::keyClick(root.field, Qt::Key_Escape);
+    EXPECT_EQ(navigator->pageCount(), 1);
 }
 
 TEST_F(NavigatorTest, TabStaysInsideTheDialog)
