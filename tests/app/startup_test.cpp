@@ -15,6 +15,7 @@
 #include "support/run_task.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
+#include "widgets/look.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
@@ -24,6 +25,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -323,8 +325,22 @@ TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
     start(make({QStringLiteral("--hidden")}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(startup->hiddenRequested());
+    EXPECT_TRUE(log().contains(QStringLiteral("app: asked to start hidden")));
     Startup other(&window, host(), {QStringLiteral("--Hidden"), QStringLiteral("--hidden=1")});
     EXPECT_FALSE(other.hiddenRequested());
+}
+
+TEST_F(StartupTest, TheWindowAndEveryPopUpHaveTheAppsIconAndLook)
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    start(make());
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(64, 64).isNull());
+    EXPECT_FALSE(window.windowIcon().isNull());
+    const QPalette tip = QApplication::palette("QTipLabel");
+    EXPECT_EQ(tip.color(QPalette::ToolTipBase), startup->look()->theme().scheme.inverseSurface);
+    EXPECT_EQ(QApplication::font().family(), startup->look()->font(TextRole::BodyMedium).family());
 }
 
 TEST_F(StartupTest, AHiddenStartWithATrayNeverShowsTheWindowNotEvenForAFrame)

@@ -107,8 +107,9 @@ TEST_F(FocusRingTest, EveryControlShowsTheAccentRingForKeyboardFocusOnly)
         const QImage keyboard = grabAfterTab(control);
         EXPECT_TRUE(FocusRing::shows(control));
         EXPECT_NE(keyboard, plain);
-        if (!c.accentFill)
+        if (!c.accentFill) {
             EXPECT_GT(pixelsOf(keyboard, look.accent()), pixelsOf(plain, look.accent()) + 10);
+        }
 
         // The same control focused by the mouse looks as it did unfocused.
         before->setFocus(Qt::MouseFocusReason);
