@@ -247,3 +247,31 @@ TEST_F(ControlsTest, ListRowsTapOnlyWhenTappableAndShowTheirParts)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(ControlsTest, TheTextCursorAndTheSelectionAreInTheAccentColour)
+{
+    auto *field = new QLineEdit(window.get());
+    field->resize(300, 52);
+    field->setText(QStringLiteral("Buy bread"));
+    show();
+    window->activateWindow();
+    field->setFocus();
+    field->setCursorPosition(3);
+    for (bool dark : {false, true}) {
+        source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        advance(Look::fadeMs);
+        const QImage image = field->grab().toImage();
+        const QRect at = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QColor caret = image.pixelColor(at.center().x(), at.center().y());
+        const QColor accent = look.accent();
+        EXPECT_LT(std::abs(caret.red() - accent.red()) + std::abs(caret.green() - accent.green()) +
+                      std::abs(caret.blue() - accent.blue()),
+                  40)
+            << dark << " " << caret.name().toStdString();
+        EXPECT_EQ(field->palette().color(QPalette::Highlight), look.theme().selection());
+    }
+}
+
+} // namespace zelmo

@@ -27,5 +27,7 @@ QList<Scene> galleryScenes();
 QList<Scene> shellScenes();
 // A page with a long list and the set-up screen.
 QList<Scene> pageScenes();
+// The keyboard's focus on a button, a field and a row; a tool tip.
+QList<Scene> focusScenes();
 
 } // namespace zelmo

@@ -86,9 +86,38 @@ void drawCheckIndicator(QPainter *painter, const QRectF &rect, const QPalette &p
     painter->restore();
 }
 
+// The text cursor of single-line fields, in the accent colour. Qt draws its
+// own by inverting what is under it, whatever the palette says, so its width
+// is 0 (pixelMetric) and this paints one after the field has painted.
+class AccentCaret : public QObject {
+public:
+    using QObject::QObject;
+
+    static constexpr qreal width = 2;
+
+protected:
+    bool eventFilter(QObject *watched, QEvent *event) override
+    {
+        auto *field = qobject_cast<QLineEdit *>(watched);
+        if (!field || event->type() != QEvent::Paint)
+            return false;
+        // The field paints itself first (events sent this way skip the
+        // filters); the caret goes on top.
+        static_cast<QObject *>(field)->event(event);
+        if (field->hasFocus() && !field->isReadOnly() && field->isEnabled()) {
+            const QRect at = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+            QPainter painter(field);
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.fillRect(QRectF(at.center().x() - width / 2 + 0.5, at.top(), width, at.height()),
+                             accentOf(field->palette()));
+        }
+        return true;
+    }
+};
+
 } // namespace
 
-AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_caret(new AccentCaret(this)) {}
 
 void AppStyle::install()
 {
@@ -102,11 +131,19 @@ void AppStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractScrollArea *>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    if (qobject_cast<QLineEdit *>(widget))
+        widget->installEventFilter(m_caret);
     // Multi-line fields keep the field's inner spacing in their document.
     if (auto *edit = qobject_cast<QTextEdit *>(widget))
         edit->document()->setDocumentMargin(fieldPadV - 2);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
         plain->document()->setDocumentMargin(fieldPadV - 2);
+}
+
+void AppStyle::unpolish(QWidget *widget)
+{
+    widget->removeEventFilter(m_caret);
+    QProxyStyle::unpolish(widget);
 }
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -291,8 +328,16 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const 
         if (qobject_cast<const QLineEdit *>(widget))
             return 0;
         break;
+    case PM_TextCursorWidth:
+        // Fields ask with their frame's option only.
+        if (qobject_cast<const QLineEdit *>(widget) || (option && qobject_cast<const QLineEdit *>(option->styleObject)))
+            return 0;
+        break;
     case PM_MenuPanelWidth:
         return 0;
+    case PM_ToolTipLabelFrameWidth:
+        // The tip's text keeps clear of its rounded edge.
+        return 6;
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return 6;

@@ -31,14 +31,13 @@ ListRow::ListRow(const QString &title, QWidget *parent)
     m_title->setMaxLines(2);
     m_subtitle->setMaxLines(2);
     m_subtitle->hide();
-    // The texts sit in the middle of a row made taller by its controls. The
-    // spaces may grow but do not ask to (as stretches would), so a row keeps
-    // its natural height in a taller column.
-    texts->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Preferred));
+    // The texts sit in the middle of a row made taller by its controls.
+    // Centred rather than between stretches, which would ask for every bit
+    // of height a column has to spare.
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
-    texts->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Preferred));
     m_row->addLayout(texts, 1);
+    m_row->setAlignment(texts, Qt::AlignVCenter);
     m_trailingText->setMaxLines(1);
     m_trailingText->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_trailingText->hide();
