@@ -282,6 +282,55 @@ TEST_F(NavigatorTest, FormRowsKeepTheirNaturalHeightInTheSheetAndTheDialog)
     }
 }
 
+TEST_F(NavigatorTest, DialogsAndFormDialogsStandOnTheDialogColourInBothLooks)
+{
+    window->resize(900, 640);
+    navigator->resize(900, 640);
+    for (bool dark : {false, true}) {
+        source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        advance(Look::fadeMs);
+        for (bool form : {false, true}) {
+            auto *content = new QWidget;
+            (new QVBoxLayout(content))->addSpacing(200);
+            QCoro::Task<QVariant> task = form ? showFormSheet(*navigator, [content] { return content; })
+                                              : navigator->showDialog(content);
+            advance(400);
+            auto *dialog = qobject_cast<DialogOverlay *>(navigator->topOverlay());
+            ASSERT_TRUE(dialog);
+            const QImage shown = window->grab().toImage();
+            const QPoint middle = dialog->card()->mapTo(window.get(), dialog->card()->rect().center());
+            EXPECT_EQ(shown.pixelColor(middle), look.ios().elevated) << dark << form;
+            EXPECT_NE(look.ios().elevated, look.ios().groupedBackground);
+            dialog->dismiss();
+            advance(400);
+            runTask(std::move(task));
+        }
+    }
+}
+
+TEST_F(NavigatorTest, APageColouredSheetShowsItsEdgeInTheDarkLook)
+{
+    source.setThemeMode(ThemeMode::Dark);
+    advance(Look::fadeMs);
+    auto *content = new QWidget;
+    (new QVBoxLayout(content))->addSpacing(200);
+    SheetOverlay::Options options;
+    options.pageBackground = true;
+    QCoro::Task<QVariant> task = navigator->showSheet(content, options);
+    advance(400);
+    auto *sheet = qobject_cast<SheetOverlay *>(navigator->topOverlay());
+    ASSERT_TRUE(sheet);
+    const QImage shown = window->grab().toImage();
+    const QRect panel(sheet->panel()->mapTo(window.get(), QPoint(0, 0)), sheet->panel()->size());
+    // Its top edge is drawn apart from the black of the page and the scrim.
+    EXPECT_NE(shown.pixelColor(panel.center().x(), panel.top()), look.ios().groupedBackground);
+    EXPECT_EQ(shown.pixelColor(panel.center().x(), panel.top() - 2), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(panel.center().x(), panel.bottom() - 20), look.ios().groupedBackground);
+    sheet->dismiss();
+    advance(400);
+    runTask(std::move(task));
+}
+
 TEST(NavigatorResult, AResultIsTheTypeAskedForOrNone)
 {
     EXPECT_EQ(Navigator::resultAs<int>(QVariant(42)), 42);
