@@ -335,9 +335,8 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const 
         break;
     case PM_MenuPanelWidth:
         return 0;
+    // Menus' items and tool tips' texts keep clear of their rounded edges.
     case PM_ToolTipLabelFrameWidth:
-        // The tip's text keeps clear of its rounded edge.
-        return 6;
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return 6;
