@@ -184,6 +184,34 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     EXPECT_EQ(kv.first().value(QStringLiteral("value")), QStringLiteral("asha"));
 }
 
+TEST_F(StartupTest, BackFromThePhonePageGivesSetUpBackAsItWas)
+{
+    start(make());
+    ASSERT_NE(root(), nullptr);
+    qobject_cast<SignInScreen *>(root()->screen())->skipButton()->click();
+    settle();
+    auto *setup = qobject_cast<SetupScreen *>(root()->screen());
+    ASSERT_NE(setup, nullptr);
+    window.activateWindow();
+    setup->nameField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(setup->nameField(), QStringLiteral("Asha"));
+    QTest::keyClick(setup->nameField(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), setup->phoneButton());
+    QTest::keyClick(setup->phoneButton(), Qt::Key_Space);
+    settle();
+    Navigator *navigator = root()->navigator();
+    ASSERT_EQ(navigator->pageCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    clock.advance(Navigator::pageSlideMs);
+    settle();
+    EXPECT_EQ(navigator->pageCount(), 1);
+    ASSERT_EQ(root()->screen(), setup) << "the same screen, not a new one";
+    EXPECT_EQ(setup->nameField()->text(), QStringLiteral("Asha"));
+    EXPECT_EQ(QApplication::focusWidget(), setup->phoneButton());
+}
+
 TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
 {
     {
