@@ -60,7 +60,7 @@ void FilledButton::paintEvent(QPaintEvent *)
     painter.setPen(isEnabled() ? QColor(Qt::white) : theme.ios().tertiaryLabel);
     const QFontMetricsF metrics(painter.font());
     painter.drawText(rect(), Qt::AlignCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, width() - 2 * theme.metrics.filledButtonPadH / 2));
+                     metrics.elidedText(text(), Qt::ElideRight, width() - theme.metrics.filledButtonPadH));
 }
 
 bool FilledButton::event(QEvent *event)
