@@ -1,6 +1,7 @@
 #include "widgets/app_style.h"
 
 #include "core/squircle.h"
+#include "widgets/accent_caret.h"
 #include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
@@ -86,35 +87,6 @@ void drawCheckIndicator(QPainter *painter, const QRectF &rect, const QPalette &p
     painter->restore();
 }
 
-// The text cursor of single-line fields, in the accent colour. Qt draws its
-// own by inverting what is under it, whatever the palette says, so its width
-// is 0 (pixelMetric) and this paints one after the field has painted.
-class AccentCaret : public QObject {
-public:
-    using QObject::QObject;
-
-    static constexpr qreal width = 2;
-
-protected:
-    bool eventFilter(QObject *watched, QEvent *event) override
-    {
-        auto *field = qobject_cast<QLineEdit *>(watched);
-        if (!field || event->type() != QEvent::Paint)
-            return false;
-        // The field paints itself first (events sent this way skip the
-        // filters); the caret goes on top.
-        static_cast<QObject *>(field)->event(event);
-        if (field->hasFocus() && !field->isReadOnly() && field->isEnabled()) {
-            const QRect at = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
-            QPainter painter(field);
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.fillRect(QRectF(at.center().x() - width / 2 + 0.5, at.top(), width, at.height()),
-                             accentOf(field->palette()));
-        }
-        return true;
-    }
-};
-
 } // namespace
 
 AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_caret(new AccentCaret(this)) {}
@@ -131,8 +103,8 @@ void AppStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractScrollArea *>(widget))
         widget->setAttribute(Qt::WA_Hover);
-    if (qobject_cast<QLineEdit *>(widget))
-        widget->installEventFilter(m_caret);
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        m_caret->watch(field);
     // Multi-line fields keep the field's inner spacing in their document.
     if (auto *edit = qobject_cast<QTextEdit *>(widget))
         edit->document()->setDocumentMargin(fieldPadV - 2);
@@ -142,7 +114,8 @@ void AppStyle::polish(QWidget *widget)
 
 void AppStyle::unpolish(QWidget *widget)
 {
-    widget->removeEventFilter(m_caret);
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        m_caret->unwatch(field);
     QProxyStyle::unpolish(widget);
 }
 

@@ -4,6 +4,8 @@
 
 namespace zelmo {
 
+class AccentCaret;
+
 // The shapes of the stock Qt widgets the screens use (text fields, scroll
 // bars, sliders, progress bars, check boxes, tool tips, menus), painted from
 // the palette the look gives every window: filled rounded fields with an
@@ -37,7 +39,7 @@ public:
     void unpolish(QWidget *widget) override;
 
 private:
-    QObject *m_caret;
+    AccentCaret *m_caret;
 };
 
 } // namespace zelmo
