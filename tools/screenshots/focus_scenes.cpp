@@ -104,7 +104,8 @@ QList<Scene> focusScenes()
         {QStringLiteral("focus-field"), 420, 360, controls,
          [](ManualUiClock &clock, QWidget *scene) {
              tabTo(scene, QStringLiteral("field"));
-             clock.advance(500);
+             // Within the caret's first half blink.
+             clock.advance(200);
          }},
         {QStringLiteral("focus-row"), 420, 360, controls,
          [](ManualUiClock &clock, QWidget *scene) {
