@@ -30,9 +30,7 @@ bool AppMain::start(QMainWindow *window)
         return false;
     QObject::connect(m_instance.get(), &SingleInstance::activationRequested, window, [window] {
         Diag::event(QStringLiteral("app"), QStringLiteral("shown for a second start"));
-        window->showNormal();
-        window->raise();
-        window->activateWindow();
+        bringToFront(window);
     });
 
     m_startup = std::make_unique<Startup>(window, m_host, m_arguments);
@@ -56,6 +54,17 @@ bool AppMain::start(QMainWindow *window)
     };
     detach(run(this, m_startup.get()), QStringLiteral("main:start"));
     return true;
+}
+
+void AppMain::bringToFront(QWidget *window)
+{
+    // Only a minimised window changes its state: a maximised or full-screen
+    // one stays so (showNormal would restore it to its normal size).
+    if (window->isMinimized())
+        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
+    window->show();
+    window->raise();
+    window->activateWindow();
 }
 
 void AppMain::showFailure(const QString &error)

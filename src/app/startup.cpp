@@ -39,6 +39,7 @@
 #include "widgets/navigator.h"
 
 #include <QApplication>
+#include <QIcon>
 #include <QMainWindow>
 #include <QSystemTrayIcon>
 #include <QTimer>
@@ -97,6 +98,8 @@ QCoro::Task<> Startup::run()
     // The diagnostics log before the settings, so that what their open finds
     // (a damaged file, the copy read in its place) is logged.
     Diag::init(m_host.versionText(), dataDir);
+    if (hiddenRequested())
+        Diag::event(QStringLiteral("app"), QStringLiteral("asked to start hidden"));
     new TimeZoneFollower(new TimedateZoneWatcher, this);
 
     // 1-4: the settings, then the opening animation on screen at once.
@@ -171,6 +174,8 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     m_look = std::make_unique<Look>(Look::Parts{m_lookSource.get(), m_platform.get(), m_uiClock});
     m_look->attach(m_window);
     m_haptics = std::make_unique<SettingsHaptics>(*s.settings, m_window);
+    // Every window of the app, and the task switcher, shows the app's icon.
+    QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();

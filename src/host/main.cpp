@@ -14,6 +14,9 @@ using namespace zelmo;
 int main(int argc, char **argv)
 {
     pinLocalTimeZone();
+    // Before Qt takes out the options it knows ("-session x", "-style s"):
+    // the app gets every argument as it was given.
+    const QStringList arguments = collectArguments(argc, argv);
     QApplication application(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral(ZELMO_HOST_COMPANY));
     QCoreApplication::setApplicationName(QStringLiteral(ZELMO_HOST_PRODUCT));
@@ -23,7 +26,6 @@ int main(int argc, char **argv)
 
     const HostInfo host{QStringLiteral(ZELMO_HOST_COMPANY), QStringLiteral(ZELMO_HOST_PRODUCT),
                         QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION), ZELMO_HOST_BUILD};
-    const QStringList arguments = collectArguments(argc, argv);
 
     SignalQuit signalQuit;
     int code = 0;

@@ -16,6 +16,7 @@
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
 #include "widgets/haptics.h"
+#include "widgets/look.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
@@ -25,6 +26,7 @@
 
 #include <QDirIterator>
 #include <QElapsedTimer>
+#include <QIcon>
 #include <QJsonObject>
 #include <QLineEdit>
 #include <QMainWindow>
@@ -184,6 +186,34 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     EXPECT_EQ(kv.first().value(QStringLiteral("value")), QStringLiteral("asha"));
 }
 
+TEST_F(StartupTest, BackFromThePhonePageGivesSetUpBackAsItWas)
+{
+    start(make());
+    ASSERT_NE(root(), nullptr);
+    qobject_cast<SignInScreen *>(root()->screen())->skipButton()->click();
+    settle();
+    auto *setup = qobject_cast<SetupScreen *>(root()->screen());
+    ASSERT_NE(setup, nullptr);
+    window.activateWindow();
+    setup->nameField()->setFocus(Qt::MouseFocusReason);
+    QTest::keyClicks(setup->nameField(), QStringLiteral("Asha"));
+    QTest::keyClick(setup->nameField(), Qt::Key_Tab);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), setup->phoneButton());
+    QTest::keyClick(setup->phoneButton(), Qt::Key_Space);
+    settle();
+    Navigator *navigator = root()->navigator();
+    ASSERT_EQ(navigator->pageCount(), 2);
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    settle();
+    clock.advance(Navigator::pageSlideMs);
+    settle();
+    EXPECT_EQ(navigator->pageCount(), 1);
+    ASSERT_EQ(root()->screen(), setup) << "the same screen, not a new one";
+    EXPECT_EQ(setup->nameField()->text(), QStringLiteral("Asha"));
+    EXPECT_EQ(QApplication::focusWidget(), setup->phoneButton());
+}
+
 TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
 {
     {
@@ -325,8 +355,22 @@ TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
     start(make({QStringLiteral("--hidden")}));
     EXPECT_TRUE(window.isVisible());
     EXPECT_TRUE(startup->hiddenRequested());
+    EXPECT_TRUE(log().contains(QStringLiteral("app: asked to start hidden")));
     Startup other(&window, host(), {QStringLiteral("--Hidden"), QStringLiteral("--hidden=1")});
     EXPECT_FALSE(other.hiddenRequested());
+}
+
+TEST_F(StartupTest, TheWindowAndEveryPopUpHaveTheAppsIconAndLook)
+{
+    QGuiApplication::setWindowIcon(QIcon());
+    start(make());
+    const QIcon icon = QGuiApplication::windowIcon();
+    ASSERT_FALSE(icon.isNull());
+    EXPECT_FALSE(icon.pixmap(64, 64).isNull());
+    EXPECT_FALSE(window.windowIcon().isNull());
+    const QPalette tip = QApplication::palette("QTipLabel");
+    EXPECT_EQ(tip.color(QPalette::ToolTipBase), startup->look()->theme().scheme.inverseSurface);
+    EXPECT_EQ(QApplication::font().family(), startup->look()->font(TextRole::BodyMedium).family());
 }
 
 TEST_F(StartupTest, AHiddenStartWithATrayNeverShowsTheWindowNotEvenForAFrame)

@@ -66,6 +66,38 @@ TEST(Program, StartsHeadlessCreatesItsDataAndStopsCleanlyOnASignal)
     }
 }
 
+TEST(Program, ArgumentsAfterQtsOwnOptionsReachTheApp)
+{
+    // "-session" takes the next argument as its value for Qt; the app still
+    // sees "--hidden".
+    const struct {
+        QStringList arguments;
+        bool hidden;
+    } cases[] = {{{QStringLiteral("-session"), QStringLiteral("--hidden")}, true},
+                 {{QStringLiteral("-session"), QStringLiteral("x"), QStringLiteral("--hidden")}, true},
+                 {{QStringLiteral("-session"), QStringLiteral("x")}, false}};
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.arguments.join(QLatin1Char(' ')).toStdString());
+        QTemporaryDir home;
+        QProcess program;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert(QStringLiteral("XDG_DATA_HOME"), home.path());
+        env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(ZELMO_BINARY), c.arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        const QString folder = home.filePath(QStringLiteral("com.pelko/quenby"));
+        for (int i = 0; i < 200 && userVersion(folder + QStringLiteral("/quenby.db")) != 6; ++i)
+            QThread::msleep(50);
+        program.terminate();
+        ASSERT_TRUE(program.waitForFinished(10000));
+        EXPECT_EQ(program.exitCode(), 0);
+        QFile log(folder + QStringLiteral("/diagnostics.log"));
+        ASSERT_TRUE(log.open(QIODevice::ReadOnly));
+        EXPECT_EQ(log.readAll().contains("app: asked to start hidden"), c.hidden);
+    }
+}
+
 TEST(Program, ASecondStartBringsTheFirstToTheFrontAndExits)
 {
     QTemporaryDir home;

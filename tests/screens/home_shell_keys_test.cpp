@@ -172,6 +172,30 @@ TEST(HomeShellKeys, CtrlFPushesSearchOnceAndCtrlShiftNDoesNothing)
     EXPECT_EQ(rig.navigator->pageCount(), 2);
 }
 
+TEST(HomeShellKeys, EscapeLeavesSearchAndTheMoreSheetAsBackWould)
+{
+    ShellRig rig(QSize(1000, 700));
+    rig.window->activateWindow();
+    RecordingField *field = rig.fieldOnPage();
+    ShellRig::press(field, Qt::Key_F, Qt::ControlModifier);
+    rig.advance(400);
+    ASSERT_NE(qobject_cast<SearchScreen *>(rig.navigator->topPage()), nullptr);
+    ASSERT_TRUE(rig.navigator->topPage()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    rig.advance(400);
+    EXPECT_EQ(rig.navigator->pageCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), field) << "the focus comes back to where it was";
+
+    rig.resize(QSize(420, 760));
+    detach(rig.shell->openMore(), QStringLiteral("test"));
+    rig.advance(400);
+    ASSERT_EQ(rig.navigator->overlays().size(), 1);
+    ASSERT_TRUE(rig.navigator->topOverlay()->isAncestorOf(QApplication::focusWidget()));
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    rig.advance(400);
+    EXPECT_TRUE(rig.navigator->overlays().isEmpty());
+}
+
 TEST(HomeShellKeys, ANarrowWindowReachesFilesAndCalendarByKeysWithMoreSelected)
 {
     ShellRig rig(QSize(500, 700));

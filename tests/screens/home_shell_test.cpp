@@ -223,6 +223,36 @@ TEST(HomeShellSidebar, ARowClickSwitchesAndTheCurrentRowIsMarked)
     EXPECT_EQ(sidebar->row(HomePage::settings)->accessibleName(), QStringLiteral("Settings"));
 }
 
+TEST(HomeShellSidebar, ItsEdgeLineShowsAtOneDevicePixel)
+{
+    ShellRig rig;
+    HomeSidebar *sidebar = rig.shell->sidebar();
+    ASSERT_EQ(sidebar->devicePixelRatioF(), 1.0);
+    const QImage image = sidebar->grab().toImage();
+    const QColor separator = Look::of(sidebar).ios().separator;
+    for (int y : {10, image.height() / 2, image.height() - 10}) {
+        EXPECT_EQ(image.pixelColor(image.width() - 1, y), separator) << y;
+        EXPECT_EQ(image.pixelColor(image.width() - 2, y), Look::of(sidebar).ios().card) << y;
+    }
+}
+
+TEST(HomeShellSidebar, SidebarRowsAndTabItemsShowTheFocusRingForTheKeyboardOnly)
+{
+    for (QSize size : {QSize(1000, 700), QSize(420, 760)}) {
+        ShellRig rig(size);
+        rig.window->activateWindow();
+        QAbstractButton *item = size.width() > 800 ? rig.shell->sidebar()->row(HomePage::calendar)
+                                                   : static_cast<QAbstractButton *>(rig.shell->tabBar()->item(1));
+        const QImage plain = item->grab().toImage();
+        item->setFocus(Qt::MouseFocusReason);
+        EXPECT_EQ(item->grab().toImage(), plain) << size.width();
+        item->clearFocus();
+        item->setFocus(Qt::TabFocusReason);
+        ASSERT_TRUE(item->hasFocus());
+        EXPECT_NE(item->grab().toImage(), plain) << size.width();
+    }
+}
+
 TEST(HomeShellTabBar, SlotsSwitchTheFirstFourPagesAndMoreOpensTheSheet)
 {
     ShellRig rig(QSize(420, 760));

@@ -1,12 +1,18 @@
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "support/look_fixture.h"
 #include "support/run_task.h"
 #include "widgets/filled_button.h"
 #include "widgets/look.h"
+#include "widgets/message_bar.h"
+#include "widgets/message_host.h"
+#include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
 #include <QTest>
@@ -28,6 +34,39 @@ struct SetupTest : testing::Test {
     {
         runTask(settings.init(dir.path()));
         lock = std::make_unique<LockController>(settings);
+    }
+};
+
+// The screen as the app shows it: the root page of a window's navigator.
+struct SetupInWindowTest : LookFixture {
+    QTemporaryDir dir;
+    SettingsService settings;
+    std::unique_ptr<LockController> lock;
+    Navigator *navigator = nullptr;
+    SetupScreen *screen = nullptr;
+
+    void SetUp() override
+    {
+        runTask(settings.init(dir.path()));
+        lock = std::make_unique<LockController>(settings);
+        navigator = new Navigator(window.get());
+        window->resize(800, 600);
+        navigator->resize(800, 600);
+        screen = new SetupScreen(settings, *lock);
+        navigator->setRootPage(screen);
+        show();
+        window->activateWindow();
+        settle();
+    }
+
+    QStringList barTexts() const
+    {
+        QStringList texts;
+        if (MessageBar *bar = navigator->messages()->current()) {
+            for (const TextView *text : bar->findChildren<TextView *>())
+                texts << text->text();
+        }
+        return texts;
     }
 };
 
@@ -119,6 +158,51 @@ TEST_F(SetupTest, TabGoesFromTheNameToContinueToThePhoneAndBack)
         QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
         EXPECT_EQ(QApplication::focusWidget(), next) << QApplication::focusWidget()->metaObject()->className();
     }
+}
+
+TEST_F(SetupInWindowTest, AFailedWriteSaysWhyAndLetsTheUserTryAgain)
+{
+    // The settings file cannot be replaced while a folder stands in its place.
+    const QString file = QDir(dir.path()).filePath(QStringLiteral("preferences.json"));
+    QFile::remove(file);
+    ASSERT_TRUE(QDir().mkpath(file));
+    screen->nameField()->setText(QStringLiteral("Asha"));
+    settle();
+    runTask(screen->finish());
+    settle();
+    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_TRUE(screen->continueButton()->isEnabled());
+    const QStringList texts = barTexts();
+    ASSERT_FALSE(texts.isEmpty());
+    EXPECT_TRUE(texts.first().startsWith(QStringLiteral("Set-up could not be saved: "))) << texts.first().toStdString();
+
+    // Once the file can be written again, Continue finishes.
+    ASSERT_TRUE(QDir(file).removeRecursively());
+    screen->continueButton()->click();
+    for (int i = 0; i < 20 && !settings.flag(QStringLiteral("setupDone")); ++i)
+        settle();
+    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+}
+
+TEST_F(SetupInWindowTest, BackFromThePhonePageRestoresTheFocusAndTheName)
+{
+    ASSERT_TRUE(screen->nameField()->hasFocus());
+    QTest::keyClicks(screen->nameField(), QStringLiteral("Asha"));
+    QTest::keyClick(screen->nameField(), Qt::Key_Tab);
+    QTest::keyClick(screen->continueButton(), Qt::Key_Tab);
+    ASSERT_EQ(QApplication::focusWidget(), screen->phoneButton());
+    QTest::keyClick(screen->phoneButton(), Qt::Key_Space);
+    advance(Navigator::pageSlideMs);
+    ASSERT_EQ(navigator->pageCount(), 2);
+    ASSERT_NE(QApplication::focusWidget(), screen->phoneButton());
+
+    // Escape goes back as the page's Back would.
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(Navigator::pageSlideMs);
+    EXPECT_EQ(navigator->pageCount(), 1);
+    EXPECT_EQ(QApplication::focusWidget(), screen->phoneButton());
+    EXPECT_EQ(screen->nameField()->text(), QStringLiteral("Asha"));
+    EXPECT_TRUE(screen->continueButton()->isEnabled());
 }
 
 } // namespace zelmo

@@ -15,9 +15,11 @@
 #include "widgets/text_view.h"
 
 #include <QAbstractButton>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QLineEdit>
 #include <QSignalSpy>
+#include <QStyleHints>
 
 namespace zelmo {
 
@@ -244,6 +246,55 @@ TEST_F(ControlsTest, ListRowsTapOnlyWhenTappableAndShowTheirParts)
     EXPECT_TRUE(inert->subtitleView()->isVisible());
     EXPECT_GE(opens->height(), 44);
     EXPECT_GT(inert->height(), opens->height());
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(ControlsTest, TheTextCursorAndTheSelectionAreInTheAccentColour)
+{
+    auto *field = new QLineEdit(window.get());
+    field->resize(300, 52);
+    field->setText(QStringLiteral("Buy bread"));
+    show();
+    window->activateWindow();
+    field->setFocus();
+    field->setCursorPosition(3);
+    for (bool dark : {false, true}) {
+        source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        advance(Look::fadeMs);
+        const QImage image = field->grab().toImage();
+        const QRect at = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QColor caret = image.pixelColor(at.center().x(), at.center().y());
+        const QColor accent = look.accent();
+        EXPECT_LT(std::abs(caret.red() - accent.red()) + std::abs(caret.green() - accent.green()) +
+                      std::abs(caret.blue() - accent.blue()),
+                  40)
+            << dark << " " << caret.name().toStdString();
+        EXPECT_EQ(field->palette().color(QPalette::Highlight), look.theme().selection());
+    }
+
+    // It blinks on the look's clock and shows at once when the text changes.
+    const int flash = QGuiApplication::styleHints()->cursorFlashTime();
+    ASSERT_GT(flash, 0);
+    const auto caretIsAccent = [&] {
+        const QRect at = field->inputMethodQuery(Qt::ImCursorRectangle).toRect();
+        const QColor caret = field->grab().toImage().pixelColor(at.center());
+        const QColor accent = look.accent();
+        return std::abs(caret.red() - accent.red()) + std::abs(caret.green() - accent.green()) +
+                   std::abs(caret.blue() - accent.blue()) <
+               40;
+    };
+    QTest::keyClick(field, Qt::Key_A);
+    EXPECT_TRUE(caretIsAccent());
+    advance(flash / 2 + 1);
+    EXPECT_FALSE(caretIsAccent());
+    advance(flash / 2 + 1);
+    EXPECT_TRUE(caretIsAccent());
+    advance(flash / 2 + 1);
+    QTest::keyClick(field, Qt::Key_B);
+    EXPECT_TRUE(caretIsAccent());
 }
 
 } // namespace zelmo

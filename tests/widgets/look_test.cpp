@@ -2,7 +2,9 @@
 #include "widgets/ios_context.h"
 #include "widgets/text_view.h"
 
+#include <QMenu>
 #include <QSignalSpy>
+#include <QToolTip>
 
 namespace zelmo {
 
@@ -98,6 +100,31 @@ TEST_F(LookTest, AChangeOfThemeFadesOver200MillisecondsAndJumpsWithoutMotion)
     source.setMotionLevel(0);
     source.setThemeMode(ThemeMode::Light);
     EXPECT_EQ(look.ios(), IosTokens::lightSet());
+}
+
+TEST_F(LookTest, ToolTipsMenusAndOtherWindowsTakeTheLooksPaletteAndFontInBothLooks)
+{
+    show();
+    for (bool dark : {false, true, false}) {
+        source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        advance(Look::fadeMs);
+        const AppTheme &theme = look.theme(dark ? Brightness::Dark : Brightness::Light);
+        const QPalette tip = QApplication::palette("QTipLabel");
+        EXPECT_EQ(tip.color(QPalette::ToolTipBase), theme.scheme.inverseSurface) << dark;
+        EXPECT_EQ(tip.color(QPalette::ToolTipText), theme.scheme.onInverseSurface) << dark;
+        EXPECT_EQ(QToolTip::palette().color(QPalette::ToolTipBase), theme.scheme.inverseSurface) << dark;
+        EXPECT_EQ(QToolTip::font().family(), look.font(TextRole::BodySmall).family());
+        EXPECT_EQ(QToolTip::font().pixelSize(), look.font(TextRole::BodySmall).pixelSize());
+
+        // A menu is a window of its own, outside the attached tree.
+        QMenu menu;
+        menu.addAction(QStringLiteral("Copy"));
+        EXPECT_EQ(menu.palette().color(QPalette::Light), theme.ios().elevated) << dark;
+        EXPECT_EQ(menu.palette().color(QPalette::WindowText), theme.scheme.onSurface) << dark;
+        EXPECT_EQ(menu.font().family(), look.font(TextRole::BodyLarge).family());
+        QWidget loose;
+        EXPECT_EQ(loose.palette().color(QPalette::Window), theme.ios().groupedBackground) << dark;
+    }
 }
 
 } // namespace zelmo

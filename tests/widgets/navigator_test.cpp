@@ -1,7 +1,11 @@
 #include "support/look_fixture.h"
 #include "support/run_task.h"
+#include "widgets/filled_button.h"
 #include "widgets/form_sheet.h"
+#include "widgets/grouped_list.h"
+#include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/sheet_app_bar.h"
 
 #include <QLineEdit>
 #include <QVBoxLayout>
@@ -75,6 +79,52 @@ TEST_F(NavigatorTest, EscapeDismissesWithNothing)
     advance(400);
     runTask(std::move(task));
     EXPECT_FALSE(result.isValid());
+}
+
+TEST_F(NavigatorTest, EscapeClosesTheTopSurfaceAsBackWould)
+{
+    enum class Surface { Sheet, NarrowForm, WideForm, Dialog, Page };
+    for (Surface surface : {Surface::Sheet, Surface::NarrowForm, Surface::WideForm, Surface::Dialog, Surface::Page}) {
+        SCOPED_TRACE(int(surface));
+        const int width = surface == Surface::NarrowForm ? 420 : 800;
+        window->resize(width, 600);
+        navigator->resize(width, 600);
+        auto *content = new QWidget;
+        auto *layout = new QVBoxLayout(content);
+        auto *field = new QLineEdit;
+        auto *button = new FilledButton(QStringLiteral("Save"));
+        layout->addWidget(field);
+        layout->addWidget(button);
+        QCoro::Task<QVariant> task = [&]() -> QCoro::Task<QVariant> {
+            switch (surface) {
+            case Surface::Sheet:
+                return navigator->showSheet(content);
+            case Surface::NarrowForm:
+            case Surface::WideForm:
+                return showFormSheet(*navigator, [content] { return content; });
+            case Surface::Dialog:
+                return navigator->showDialog(content);
+            case Surface::Page:
+                break;
+            }
+            return navigator->pushForResult(content);
+        }();
+        advance(400);
+        ASSERT_TRUE(content->isAncestorOf(QApplication::focusWidget()));
+        // From the field and from a button alike.
+        QTest::keyClick(field, Qt::Key_Tab);
+        ASSERT_EQ(QApplication::focusWidget(), button);
+        QTest::keyClick(button, Qt::Key_Escape);
+        advance(400);
+        EXPECT_TRUE(navigator->overlays().isEmpty());
+        EXPECT_EQ(navigator->pageCount(), 1);
+        EXPECT_FALSE(runTask(std::move(task)).isValid());
+        EXPECT_TRUE(root.field->hasFocus());
+        root.field->setFocus();
+    }
+    // Escape on the first page goes nowhere.
+    QTest::keyClick(root.field, Qt::Key_Escape);
+    EXPECT_EQ(navigator->pageCount(), 1);
 }
 
 TEST_F(NavigatorTest, TabStaysInsideTheDialog)
@@ -187,6 +237,98 @@ TEST_F(NavigatorTest, FormsOpenAsADialogFrom700PixelsAndAsASheetBelow)
         advance(400);
         EXPECT_EQ(runTask(std::move(task)).toInt(), c.width);
     }
+}
+
+TEST_F(NavigatorTest, FormRowsKeepTheirNaturalHeightInTheSheetAndTheDialog)
+{
+    for (int width : {420, 900}) {
+        window->resize(width, 640);
+        navigator->resize(width, 640);
+        QList<ListRow *> rows;
+        auto build = [&rows] {
+            auto *form = new QWidget;
+            auto *layout = new QVBoxLayout(form);
+            layout->setContentsMargins(0, 0, 0, 0);
+            layout->addWidget(new SheetAppBar(QStringLiteral("New task")));
+            auto *fields = new GroupedList;
+            auto *title = new QLineEdit;
+            title->setMinimumHeight(44);
+            fields->addRow(title);
+            for (const QString &name : {QStringLiteral("Due"), QStringLiteral("Priority")}) {
+                auto *row = new ListRow(name);
+                row->setTrailingText(QStringLiteral("None"));
+                row->setChevron(true);
+                row->setTappable(true);
+                fields->addRow(row);
+                rows.append(row);
+            }
+            layout->addWidget(fields);
+            layout->addStretch();
+            return form;
+        };
+        QCoro::Task<QVariant> task = showFormSheet(*navigator, build);
+        advance(400);
+        ASSERT_EQ(rows.size(), 2);
+        for (ListRow *row : std::as_const(rows)) {
+            const int natural = std::max(row->minimumHeight(), row->hasHeightForWidth()
+                                                                   ? row->heightForWidth(row->width())
+                                                                   : row->sizeHint().height());
+            EXPECT_EQ(row->height(), natural) << width;
+            EXPECT_LT(row->height(), 80) << width;
+        }
+        navigator->topOverlay()->dismiss();
+        advance(400);
+        runTask(std::move(task));
+    }
+}
+
+TEST_F(NavigatorTest, DialogsAndFormDialogsStandOnTheDialogColourInBothLooks)
+{
+    window->resize(900, 640);
+    navigator->resize(900, 640);
+    for (bool dark : {false, true}) {
+        source.setThemeMode(dark ? ThemeMode::Dark : ThemeMode::Light);
+        advance(Look::fadeMs);
+        for (bool form : {false, true}) {
+            auto *content = new QWidget;
+            (new QVBoxLayout(content))->addSpacing(200);
+            QCoro::Task<QVariant> task = form ? showFormSheet(*navigator, [content] { return content; })
+                                              : navigator->showDialog(content);
+            advance(400);
+            auto *dialog = qobject_cast<DialogOverlay *>(navigator->topOverlay());
+            ASSERT_TRUE(dialog);
+            const QImage shown = window->grab().toImage();
+            const QPoint middle = dialog->card()->mapTo(window.get(), dialog->card()->rect().center());
+            EXPECT_EQ(shown.pixelColor(middle), look.ios().elevated) << dark << form;
+            EXPECT_NE(look.ios().elevated, look.ios().groupedBackground);
+            dialog->dismiss();
+            advance(400);
+            runTask(std::move(task));
+        }
+    }
+}
+
+TEST_F(NavigatorTest, APageColouredSheetShowsItsEdgeInTheDarkLook)
+{
+    source.setThemeMode(ThemeMode::Dark);
+    advance(Look::fadeMs);
+    auto *content = new QWidget;
+    (new QVBoxLayout(content))->addSpacing(200);
+    SheetOverlay::Options options;
+    options.pageBackground = true;
+    QCoro::Task<QVariant> task = navigator->showSheet(content, options);
+    advance(400);
+    auto *sheet = qobject_cast<SheetOverlay *>(navigator->topOverlay());
+    ASSERT_TRUE(sheet);
+    const QImage shown = window->grab().toImage();
+    const QRect panel(sheet->panel()->mapTo(window.get(), QPoint(0, 0)), sheet->panel()->size());
+    // Its top edge is drawn apart from the black of the page and the scrim.
+    EXPECT_NE(shown.pixelColor(panel.center().x(), panel.top()), look.ios().groupedBackground);
+    EXPECT_EQ(shown.pixelColor(panel.center().x(), panel.top() - 2), QColor(Qt::black));
+    EXPECT_EQ(shown.pixelColor(panel.center().x(), panel.bottom() - 20), look.ios().groupedBackground);
+    sheet->dismiss();
+    advance(400);
+    runTask(std::move(task));
 }
 
 TEST(NavigatorResult, AResultIsTheTypeAskedForOrNone)

@@ -29,5 +29,7 @@ QList<Scene> shellScenes();
 QList<Scene> pageScenes();
 // The party popper and the burst at fixed moments.
 QList<Scene> effectScenes();
+// The keyboard's focus on a button, a field and a row; a tool tip.
+QList<Scene> focusScenes();
 
 } // namespace zelmo

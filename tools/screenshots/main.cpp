@@ -12,6 +12,9 @@
 #include <QApplication>
 #include <QDir>
 #include <QImage>
+#include <QLayout>
+#include <QPainter>
+#include <QPixmap>
 #include <QWidget>
 
 #include <cstdio>
@@ -58,6 +61,48 @@ void settle()
         QApplication::processEvents();
 }
 
+// A scene laid out in the window (not scrolled) that needs more height than
+// the picture has, as at a large text size, grows: squeezed, a layout would
+// crush its rows.
+void growToFit(QWidget &window, QWidget *content)
+{
+    QLayout *layout = content ? content->layout() : nullptr;
+    if (!layout || content->parentWidget() != &window)
+        return;
+    const int need = layout->hasHeightForWidth() ? layout->totalHeightForWidth(content->width())
+                                                 : layout->totalSizeHint().height();
+    if (need <= window.height())
+        return;
+    window.resize(window.width(), need);
+    content->resize(content->width(), need);
+}
+
+// The window's picture with the tool tips and menus open over it, which are
+// windows of their own.
+QImage withPopUps(QWidget &window)
+{
+    QImage image = window.grab().toImage();
+    QPainter painter(&image);
+    for (QWidget *popUp : QApplication::topLevelWidgets()) {
+        if (popUp == &window || !popUp->isVisible())
+            continue;
+        const Qt::WindowType type = popUp->windowType();
+        if (type != Qt::ToolTip && type != Qt::Popup)
+            continue;
+        const QPoint at = popUp->pos() - window.mapToGlobal(QPoint(0, 0));
+        QPixmap picture = popUp->grab();
+        if (!popUp->mask().isEmpty()) {
+            painter.setClipRegion(popUp->mask().translated(at));
+            painter.drawPixmap(at, picture);
+            painter.setClipping(false);
+        } else {
+            painter.drawPixmap(at, picture);
+        }
+        popUp->hide();
+    }
+    return image;
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -74,7 +119,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
 
     int written = 0;
-    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes()) {
+    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
@@ -98,6 +143,8 @@ int main(int argc, char **argv)
             QWidget *content = scene.build(&window);
             window.show();
             settle();
+            growToFit(window, content);
+            settle();
             // Scenes with a step show a moment of their animation; the
             // others their end state.
             if (scene.step)
@@ -109,7 +156,7 @@ int main(int argc, char **argv)
                                                : variant == 2 ? QStringLiteral("-light-text130.png")
                                                               : QStringLiteral("-light.png"));
             const QString path = QDir(folder).filePath(name);
-            if (!window.grab().toImage().save(path)) {
+            if (!withPopUps(window).save(path)) {
                 std::fprintf(stderr, "could not write %s\n", qPrintable(path));
                 return 1;
             }

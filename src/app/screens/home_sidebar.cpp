@@ -4,6 +4,7 @@
 #include "core/squircle.h"
 #include "screens/home_pages.h"
 #include "widgets/animation.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
 #include "widgets/page_scroll.h"
@@ -67,6 +68,8 @@ protected:
         } else if (underMouse()) {
             painter.fillPath(Squircle::path(box, 10), look.theme().hoverOverlay());
         }
+        if (FocusRing::shows(this))
+            FocusRing::paint(painter, Squircle::path(box.adjusted(1, 1, -1, -1), 9), this);
         const QColor ink = current ? look.accent() : ios.secondaryLabel;
         const qreal icon = 21;
         Icons::paint(painter, current ? m_page.filledIcon : m_page.icon, QRectF(12, (height() - icon) / 2, icon, icon),
@@ -129,7 +132,9 @@ void HomeSidebar::paintEvent(QPaintEvent *)
     const IosTokens &ios = Look::of(this).ios();
     QPainter painter(this);
     painter.fillRect(rect(), ios.card);
-    const qreal line = Look::of(this).theme().metrics.dividerThickness;
+    // A hairline thinner than a device pixel would not be drawn at all.
+    const qreal devicePixel = 1.0 / devicePixelRatioF();
+    const qreal line = std::max(Look::of(this).theme().metrics.dividerThickness, devicePixel);
     painter.fillRect(QRectF(width() - line, 0, line, height()), ios.separator);
 }
 

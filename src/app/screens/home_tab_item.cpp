@@ -1,7 +1,9 @@
 #include "screens/home_tab_item.h"
 
 #include "core/curves.h"
+#include "core/squircle.h"
 #include "widgets/animation.h"
+#include "widgets/focus_ring.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
 
@@ -97,6 +99,8 @@ void HomeTabItem::paintEvent(QPaintEvent *)
     const QPointF centre(width() / 2.0, top + iconSize / 2.0);
     Icons::paint(painter, selected ? m_entry.filledIcon : m_entry.icon,
                  QRectF(centre.x() - side / 2, centre.y() - side / 2, side, side), ink);
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, Squircle::path(QRectF(rect()).adjusted(2, 2, -2, -2), 10), this);
     painter.setFont(font);
     painter.setPen(ink);
     const QRectF label(2, top + iconSize + gap, width() - 4, metrics.height());

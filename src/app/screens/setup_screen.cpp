@@ -1,6 +1,7 @@
 #include "screens/setup_screen.h"
 
 #include "core/detach.h"
+#include "core/diag.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "sync/pair_from_phone_screen.h"
@@ -8,6 +9,7 @@
 #include "widgets/floating_icon.h"
 #include "widgets/icon_view.h"
 #include "widgets/look.h"
+#include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -109,22 +111,49 @@ QCoro::Task<> SetupScreen::finish()
     m_busy = true;
     refresh();
     QPointer<SetupScreen> self(this);
-    const QString name = m_name->text().trimmed();
-    SettingsService &settings = m_settings;
-    LockController &lock = m_lock;
+    std::exception_ptr failure;
+    try {
+        co_await save(m_settings, m_lock, m_name->text().trimmed());
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!failure || !self)
+        co_return;
+    // The user may try again: "Continue" comes back with the reason shown.
+    m_busy = false;
+    refresh();
+    showFailure(failure);
+}
+
+QCoro::Task<> SetupScreen::save(SettingsService &settings, LockController &lock, QString name)
+{
     co_await settings.saveProfile(name, name);
-    if (!self)
-        co_return;
     co_await settings.markTourPending();
-    if (!self)
-        co_return;
     co_await settings.markWhatsNewNav2();
-    if (!self)
-        co_return;
     // The lock starts closed while set-up is not done; without this the
     // lock screen would come next.
     lock.unlock();
     co_await settings.completeSetup();
+}
+
+void SetupScreen::showFailure(std::exception_ptr failure)
+{
+    Diag::error(QStringLiteral("screens/setup_screen:finish"), failure);
+    QString reason;
+    try {
+        std::rethrow_exception(failure);
+    } catch (const std::exception &e) {
+        reason = QString::fromUtf8(e.what());
+    } catch (...) {
+        reason = QStringLiteral("an unknown error");
+    }
+    Navigator *navigator = Navigator::of(this);
+    if (!navigator)
+        return;
+    BarMessage message;
+    message.text = QStringLiteral("Set-up could not be saved: %1").arg(reason);
+    message.durationMs = failureMessageMs;
+    navigator->messages()->show(std::move(message));
 }
 
 } // namespace zelmo

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <exception>
+
 class QLineEdit;
 
 namespace zelmo {
@@ -30,8 +32,12 @@ public:
     TextButton *phoneButton() const { return m_phone; }
     bool ready() const;
 
+    // How long the message bar shows why set-up could not be saved.
+    static constexpr int failureMessageMs = 8000;
+
     // Saves the name, marks set-up done and opens the app; nothing unless
-    // ready().
+    // ready(). When a write fails, the message bar says why and "Continue"
+    // is enabled again.
     QCoro::Task<> finish();
 
 protected:
@@ -40,6 +46,9 @@ protected:
 private:
     QWidget *phoneRow();
     void openPhoneSetup();
+    // The writes of finish(), in their order; needs nothing of the screen.
+    static QCoro::Task<> save(SettingsService &settings, LockController &lock, QString name);
+    void showFailure(std::exception_ptr failure);
 
     SettingsService &m_settings;
     LockController &m_lock;

@@ -1,9 +1,11 @@
 #include "widgets/add_button.h"
 
+#include "widgets/focus_ring.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
 
 #include <QPainter>
+#include <QPainterPath>
 #include <QRadialGradient>
 
 namespace zelmo {
@@ -49,10 +51,10 @@ void AddButton::paintEvent(QPaintEvent *)
         painter.setBrush(isDown() ? QColor(0, 0, 0, 38) : QColor(255, 255, 255, 24));
         painter.drawEllipse(circle);
     }
-    if (hasFocus()) {
-        painter.setBrush(Qt::NoBrush);
-        painter.setPen(QPen(theme.accent().lighter(140), 2));
-        painter.drawEllipse(circle.adjusted(1, 1, -1, -1));
+    if (FocusRing::shows(this)) {
+        QPainterPath ring;
+        ring.addEllipse(circle.adjusted(-3, -3, 3, 3));
+        FocusRing::paint(painter, ring, this);
     }
     const qreal glyph = circle.width() * 0.45;
     Icons::paint(painter, QStringLiteral("plus"),

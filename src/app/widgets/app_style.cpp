@@ -1,6 +1,8 @@
 #include "widgets/app_style.h"
 
 #include "core/squircle.h"
+#include "widgets/accent_caret.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QAbstractScrollArea>
@@ -87,12 +89,13 @@ void drawCheckIndicator(QPainter *painter, const QRectF &rect, const QPalette &p
 
 } // namespace
 
-AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))) {}
+AppStyle::AppStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Fusion"))), m_caret(new AccentCaret(this)) {}
 
 void AppStyle::install()
 {
     if (!qobject_cast<AppStyle *>(QApplication::style()))
         QApplication::setStyle(new AppStyle);
+    FocusRing::install();
 }
 
 void AppStyle::polish(QWidget *widget)
@@ -100,11 +103,20 @@ void AppStyle::polish(QWidget *widget)
     QProxyStyle::polish(widget);
     if (qobject_cast<QLineEdit *>(widget) || qobject_cast<QAbstractScrollArea *>(widget))
         widget->setAttribute(Qt::WA_Hover);
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        m_caret->watch(field);
     // Multi-line fields keep the field's inner spacing in their document.
     if (auto *edit = qobject_cast<QTextEdit *>(widget))
         edit->document()->setDocumentMargin(fieldPadV - 2);
     else if (auto *plain = qobject_cast<QPlainTextEdit *>(widget))
         plain->document()->setDocumentMargin(fieldPadV - 2);
+}
+
+void AppStyle::unpolish(QWidget *widget)
+{
+    if (auto *field = qobject_cast<QLineEdit *>(widget))
+        m_caret->unwatch(field);
+    QProxyStyle::unpolish(widget);
 }
 
 void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
@@ -116,7 +128,14 @@ void AppStyle::drawPrimitive(PrimitiveElement element, const QStyleOption *optio
         drawField(painter, QRectF(option->rect), palette, option->state & State_HasFocus, hasError(widget));
         return;
     case PE_FrameLineEdit:
+        return;
     case PE_FrameFocusRect:
+        // Stock check boxes, sliders and lists: the app's ring, by keyboard only.
+        if (widget && FocusRing::shows(widget)) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(option->rect).adjusted(1, 1, -1, -1), 6, 6);
+            FocusRing::paint(*painter, ring, widget);
+        }
         return;
     case PE_Frame:
         if (qobject_cast<const QTextEdit *>(widget) || qobject_cast<const QPlainTextEdit *>(widget)) {
@@ -282,8 +301,15 @@ int AppStyle::pixelMetric(PixelMetric metric, const QStyleOption *option, const 
         if (qobject_cast<const QLineEdit *>(widget))
             return 0;
         break;
+    case PM_TextCursorWidth:
+        // Fields ask with their frame's option only.
+        if (qobject_cast<const QLineEdit *>(widget) || (option && qobject_cast<const QLineEdit *>(option->styleObject)))
+            return 0;
+        break;
     case PM_MenuPanelWidth:
         return 0;
+    // Menus' items and tool tips' texts keep clear of their rounded edges.
+    case PM_ToolTipLabelFrameWidth:
     case PM_MenuHMargin:
     case PM_MenuVMargin:
         return 6;

@@ -4,10 +4,13 @@
 
 namespace zelmo {
 
+class AccentCaret;
+
 // The shapes of the stock Qt widgets the screens use (text fields, scroll
 // bars, sliders, progress bars, check boxes, tool tips, menus), painted from
 // the palette the look gives every window: filled rounded fields with an
-// accent line when focused, thin scroll bars, round check boxes.
+// accent line and an accent text cursor when focused, thin scroll bars, round
+// check boxes, the app's focus ring for keyboard focus.
 class AppStyle : public QProxyStyle {
     Q_OBJECT
 public:
@@ -33,6 +36,10 @@ public:
     int styleHint(StyleHint hint, const QStyleOption *option = nullptr, const QWidget *widget = nullptr,
                   QStyleHintReturn *returnData = nullptr) const override;
     void polish(QWidget *widget) override;
+    void unpolish(QWidget *widget) override;
+
+private:
+    AccentCaret *m_caret;
 };
 
 } // namespace zelmo

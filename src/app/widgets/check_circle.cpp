@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "widgets/animation.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QPainter>
@@ -131,12 +132,10 @@ void CheckCircle::paintEvent(QPaintEvent *)
         painter.setPen(QPen(white, std::max(1.8, s * 0.16), Qt::SolidLine, Qt::RoundCap, Qt::RoundJoin));
         painter.drawPath(mark);
     }
-    if (hasFocus()) {
-        QColor ring = look.accent();
-        ring.setAlphaF(0.45f);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawEllipse(QPointF(0, 0), m_size / 2 + 3, m_size / 2 + 3);
+    if (FocusRing::shows(this)) {
+        QPainterPath ring;
+        ring.addEllipse(QPointF(0, 0), m_size / 2 + 3, m_size / 2 + 3);
+        FocusRing::paint(painter, ring, this);
     }
 }
 

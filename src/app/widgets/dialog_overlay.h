@@ -15,7 +15,7 @@ public:
         int maxHeight = 720;
         // Fills the room up to the maximum size instead of the content's own.
         bool fill = false;
-        // The page background instead of the dialog colour (forms).
+        // The page background instead of the dialog colour.
         bool pageBackground = false;
     };
 

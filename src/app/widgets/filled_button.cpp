@@ -1,6 +1,7 @@
 #include "widgets/filled_button.h"
 
 #include "core/squircle.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -42,18 +43,24 @@ void FilledButton::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = Squircle::path(QRectF(rect()), theme.metrics.buttonRadius);
-    painter.fillPath(shape, isEnabled() ? theme.accent() : theme.ios().fill);
+    // With the ring the fill steps inside it, so the accent ring stands apart
+    // from the accent fill.
+    const bool ring = FocusRing::shows(this);
+    const qreal inset = ring ? FocusRing::width + 1.5 : 0;
+    const QPainterPath fill = ring ? Squircle::path(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
+                                                    theme.metrics.buttonRadius - inset)
+                                   : shape;
+    painter.fillPath(fill, isEnabled() ? theme.accent() : theme.ios().fill);
     if (isEnabled() && (isDown() || underMouse()))
-        painter.fillPath(shape, isDown() ? QColor(0, 0, 0, 38) : QColor(255, 255, 255, 24));
-    if (hasFocus() && focusPolicy() != Qt::NoFocus) {
-        painter.setPen(QPen(theme.accent().lighter(140), 2));
-        painter.drawPath(Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), theme.metrics.buttonRadius - 1));
-    }
+        painter.fillPath(fill, isDown() ? QColor(0, 0, 0, 38) : QColor(255, 255, 255, 24));
+    if (ring)
+        FocusRing::paint(painter, Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), theme.metrics.buttonRadius - 1),
+                         this);
     painter.setFont(look.font(TextRole::TitleMedium));
     painter.setPen(isEnabled() ? QColor(Qt::white) : theme.ios().tertiaryLabel);
     const QFontMetricsF metrics(painter.font());
     painter.drawText(rect(), Qt::AlignCenter,
-                     metrics.elidedText(text(), Qt::ElideRight, width() - 2 * theme.metrics.filledButtonPadH / 2));
+                     metrics.elidedText(text(), Qt::ElideRight, width() - theme.metrics.filledButtonPadH));
 }
 
 bool FilledButton::event(QEvent *event)

@@ -12,7 +12,6 @@ QCoro::Task<QVariant> FormSheet::show(Navigator &navigator, std::function<QWidge
         dialog.maxWidth = options.maxWidth;
         dialog.maxHeight = options.maxHeight;
         dialog.fill = true;
-        dialog.pageBackground = true;
         return navigator.showDialog(content, dialog);
     }
     SheetOverlay::Options sheet;

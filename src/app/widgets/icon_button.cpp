@@ -1,9 +1,11 @@
 #include "widgets/icon_button.h"
 
+#include "widgets/focus_ring.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace zelmo {
 
@@ -39,6 +41,11 @@ void IconButton::paintEvent(QPaintEvent *)
         painter.setPen(Qt::NoPen);
         painter.setBrush(isDown() ? theme.pressedOverlay() : theme.hoverOverlay());
         painter.drawEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+    }
+    if (FocusRing::shows(this)) {
+        QPainterPath ring;
+        ring.addEllipse(QRectF(rect()).adjusted(1, 1, -1, -1));
+        FocusRing::paint(painter, ring, this);
     }
     const QRectF box((width() - m_size) / 2.0, (height() - m_size) / 2.0, m_size, m_size);
     Icons::paint(painter, m_icon, box, isEnabled() ? theme.ink(m_ink) : theme.ios().tertiaryLabel);

@@ -1,5 +1,6 @@
 #include "widgets/list_row.h"
 
+#include "widgets/focus_ring.h"
 #include "widgets/grouped_list.h"
 #include "widgets/icon_view.h"
 #include "widgets/look.h"
@@ -9,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPainterPath>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -30,11 +32,12 @@ ListRow::ListRow(const QString &title, QWidget *parent)
     m_subtitle->setMaxLines(2);
     m_subtitle->hide();
     // The texts sit in the middle of a row made taller by its controls.
-    texts->addStretch(1);
+    // Centred rather than between stretches, which would ask for every bit
+    // of height a column has to spare.
     texts->addWidget(m_title);
     texts->addWidget(m_subtitle);
-    texts->addStretch(1);
     m_row->addLayout(texts, 1);
+    m_row->setAlignment(texts, Qt::AlignVCenter);
     m_trailingText->setMaxLines(1);
     m_trailingText->setSizePolicy(QSizePolicy::Maximum, QSizePolicy::Preferred);
     m_trailingText->hide();
@@ -101,12 +104,23 @@ QSize ListRow::minimumSizeHint() const
 
 void ListRow::paintEvent(QPaintEvent *)
 {
-    if (!m_tappable || !(m_pressed || underMouse()))
+    const bool ring = FocusRing::shows(this);
+    if (!ring && (!m_tappable || !(m_pressed || underMouse())))
         return;
     const AppTheme &theme = Look::of(this).theme();
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
-    painter.fillPath(GroupedList::shapeFor(this), m_pressed ? theme.pressedOverlay() : theme.hoverOverlay());
+    const QPainterPath shape = GroupedList::shapeFor(this);
+    if (m_tappable && (m_pressed || underMouse()))
+        painter.fillPath(shape, m_pressed ? theme.pressedOverlay() : theme.hoverOverlay());
+    if (ring) {
+        // Just inside the row's own part of the card.
+        painter.setClipPath(shape);
+        const QRectF box = QRectF(rect()).adjusted(2, 2, -2, -2);
+        QPainterPath inner;
+        inner.addRoundedRect(box, 8, 8);
+        FocusRing::paint(painter, inner.intersected(shape), this);
+    }
 }
 
 void ListRow::mousePressEvent(QMouseEvent *event)

@@ -8,6 +8,7 @@
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
+#include <QToolTip>
 #include <QWidget>
 
 namespace zelmo {
@@ -96,6 +97,7 @@ void Look::refresh()
     m_roots.removeAll(nullptr);
     for (const QPointer<QWidget> &root : std::as_const(m_roots))
         apply(root);
+    applyToApplication();
     Q_EMIT changed();
 }
 
@@ -107,6 +109,7 @@ void Look::fadeFrame(qint64 now)
     if (t >= 1) {
         m_fading = false;
         m_clock->releaseFrames(this);
+        applyToApplication();
     } else {
         m_shown = AppTheme::between(m_fadeFrom, settled(), t);
     }
@@ -132,6 +135,21 @@ void Look::attach(QWidget *root)
     if (!m_roots.contains(root))
         m_roots.append(root);
     apply(root);
+    applyToApplication();
+}
+
+void Look::applyToApplication() const
+{
+    // Tool tips, menus and other pop-ups are windows of their own: they take
+    // the application's palette and font, or the platform's per class.
+    const QPalette palette = settled().palette();
+    QApplication::setPalette(palette);
+    QApplication::setFont(font(TextRole::BodyMedium));
+    for (const char *popup : {"QMenu", "QMenuBar", "QTipLabel"})
+        QApplication::setPalette(palette, popup);
+    QApplication::setFont(font(TextRole::BodyLarge), "QMenu");
+    QToolTip::setPalette(palette);
+    QToolTip::setFont(font(TextRole::BodySmall));
 }
 
 void Look::apply(QWidget *root) const

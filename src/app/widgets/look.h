@@ -88,6 +88,8 @@ private:
     const AppTheme &settled() const { return m_brightness == Brightness::Dark ? m_dark : m_light; }
     void refresh();
     void apply(QWidget *root) const;
+    // The palette and font of the windows outside any attached tree.
+    void applyToApplication() const;
     void fadeFrame(qint64 now);
     void repaint(QWidget *root) const;
 

@@ -366,6 +366,16 @@ void Navigator::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
 }
 
+void Navigator::keyPressEvent(QKeyEvent *event)
+{
+    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier && !m_cover && !topOverlay() &&
+        m_pages.size() > 1) {
+        pop();
+        return;
+    }
+    QWidget::keyPressEvent(event);
+}
+
 void Navigator::resizeEvent(QResizeEvent *event)
 {
     QWidget::resizeEvent(event);

@@ -1,6 +1,7 @@
 #include "widgets/outlined_button.h"
 
 #include "core/squircle.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QFontMetricsF>
@@ -41,6 +42,9 @@ void OutlinedButton::paintEvent(QPaintEvent *)
         painter.fillPath(shape, isDown() ? theme.pressedOverlay() : theme.hoverOverlay());
     painter.setPen(QPen(theme.ios().separator, 1));
     painter.drawPath(shape);
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), theme.metrics.buttonRadius - 1),
+                         this);
     painter.setFont(look.font(TextRole::TitleMedium));
     painter.setPen(isEnabled() ? theme.accent() : theme.ios().tertiaryLabel);
     painter.drawText(rect(), Qt::AlignCenter, text());

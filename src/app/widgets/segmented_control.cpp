@@ -3,6 +3,7 @@
 #include "core/curves.h"
 #include "core/squircle.h"
 #include "widgets/animation.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QFontMetricsF>
@@ -91,13 +92,8 @@ void SegmentedControl::paintEvent(QPaintEvent *)
         const QRectF box(2 + i * segment, 0, segment, height());
         painter.drawText(box, Qt::AlignCenter, metrics.elidedText(m_labels[i], Qt::ElideRight, segment - 8));
     }
-    if (hasFocus()) {
-        QColor ring = look.accent();
-        ring.setAlphaF(0.45f);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawPath(Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), radius));
-    }
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), radius), this);
 }
 
 void SegmentedControl::mouseReleaseEvent(QMouseEvent *event)

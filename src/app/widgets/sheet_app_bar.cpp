@@ -5,7 +5,6 @@
 #include "widgets/text_view.h"
 
 #include <QHBoxLayout>
-#include <QPainter>
 
 namespace zelmo {
 
@@ -51,12 +50,6 @@ void SheetAppBar::addAction(QWidget *action)
 QSize SheetAppBar::sizeHint() const
 {
     return QSize(360, Look::of(this).theme().metrics.appBarHeight + 8);
-}
-
-void SheetAppBar::paintEvent(QPaintEvent *)
-{
-    QPainter painter(this);
-    painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
 }
 
 void SheetAppBar::resizeEvent(QResizeEvent *)

@@ -35,7 +35,6 @@ Q_SIGNALS:
     void saveRequested();
 
 protected:
-    void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:

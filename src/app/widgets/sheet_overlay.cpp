@@ -24,6 +24,17 @@ protected:
         const Look &look = Look::of(this);
         QPainter painter(this);
         painter.fillRect(rect(), m_page ? look.ios().groupedBackground : look.ios().elevated);
+        if (m_page && look.isDark()) {
+            // The dark page colour is the scrim's black: a hairline draws the
+            // sheet's edge, as its lighter colour does in the light look.
+            const qreal line = 1.0 / devicePixelRatioF();
+            painter.setRenderHint(QPainter::Antialiasing);
+            painter.setPen(QPen(look.ios().separator, line));
+            painter.setBrush(Qt::NoBrush);
+            const qreal half = line / 2;
+            painter.drawPath(
+                Squircle::topPath(QRectF(rect()).adjusted(half, half, -half, 8), look.theme().metrics.sheetRadius));
+        }
         if (m_handle) {
             const QSize handle = look.theme().metrics.sheetHandle;
             painter.setRenderHint(QPainter::Antialiasing);

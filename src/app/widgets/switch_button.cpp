@@ -2,9 +2,11 @@
 
 #include "core/curves.h"
 #include "widgets/animation.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QPainter>
+#include <QPainterPath>
 
 namespace zelmo {
 
@@ -51,12 +53,11 @@ void SwitchButton::paintEvent(QPaintEvent *)
     painter.drawEllipse(thumb.translated(0, 1));
     painter.setBrush(Qt::white);
     painter.drawEllipse(thumb);
-    if (hasFocus()) {
-        QColor ring = look.accent();
-        ring.setAlphaF(0.45f);
-        painter.setPen(QPen(ring, 2));
-        painter.setBrush(Qt::NoBrush);
-        painter.drawRoundedRect(track.adjusted(-0.5, -0.5, 0.5, 0.5), track.height() / 2, track.height() / 2);
+    if (FocusRing::shows(this)) {
+        QPainterPath ring;
+        const QRectF around = track.adjusted(-1.5, -1.5, 1.5, 1.5);
+        ring.addRoundedRect(around, around.height() / 2, around.height() / 2);
+        FocusRing::paint(painter, ring, this);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "widgets/text_button.h"
 
 #include "core/squircle.h"
+#include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
 #include <QEvent>
@@ -93,6 +94,10 @@ void TextButton::paintEvent(QPaintEvent *)
         painter.fillPath(Squircle::path(QRectF(rect()), theme.metrics.textButtonRadius),
                          isDown() ? theme.pressedOverlay() : theme.hoverOverlay());
     }
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter,
+                         Squircle::path(QRectF(rect()).adjusted(1, 1, -1, -1), theme.metrics.textButtonRadius - 1),
+                         this);
     QFont font = labelFont();
     const QFontMetricsF metrics(font);
     const qreal room = width() - 2 * padH;
