@@ -8,6 +8,7 @@
 #include "startup.h"
 #include "widgets/filled_button.h"
 #include "widgets/text_view.h"
+#include "widgets/window_front.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -54,17 +55,6 @@ bool AppMain::start(QMainWindow *window)
     };
     detach(run(this, m_startup.get()), QStringLiteral("main:start"));
     return true;
-}
-
-void AppMain::bringToFront(QWidget *window)
-{
-    // Only a minimised window changes its state: a maximised or full-screen
-    // one stays so (showNormal would restore it to its normal size).
-    if (window->isMinimized())
-        window->setWindowState((window->windowState() & ~Qt::WindowMinimized) | Qt::WindowActive);
-    window->show();
-    window->raise();
-    window->activateWindow();
 }
 
 void AppMain::showFailure(const QString &error)

@@ -29,10 +29,6 @@ public:
     // data store); the host then releases the window.
     void shutdown();
 
-    // Shows the window in front, as it was: a minimised one comes back in
-    // its earlier state, a maximised one stays maximised.
-    static void bringToFront(QWidget *window);
-
     // 0, or 1 when start-up failed (the window then says why).
     int exitCode() const { return m_exitCode; }
     Startup *startup() const { return m_startup.get(); }

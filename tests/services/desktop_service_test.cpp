@@ -86,6 +86,18 @@ TEST_F(DesktopTest, ClosingGoesToTheTrayAndLocksOrEndsTheProgram)
     EXPECT_EQ(quit.count(), 1);
 }
 
+TEST_F(DesktopTest, TheTrayBringsAMaximisedWindowBackMaximised)
+{
+    desktop->setTrayAvailable(true);
+    runTask(desktop->init(false));
+    window.setWindowState(Qt::WindowMaximized | Qt::WindowMinimized);
+    QApplication::processEvents();
+    runTask(desktop->showWindow());
+    QApplication::processEvents();
+    EXPECT_TRUE(window.isVisible());
+    EXPECT_EQ(window.windowState() & ~Qt::WindowActive, Qt::WindowMaximized);
+}
+
 TEST_F(DesktopTest, EveryKeyAndClickAnywhereCountsAsActivity)
 {
     runTask(settings.set(QStringLiteral("autoLock"), 1));

@@ -4,6 +4,7 @@
 #include "core/state_error.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "widgets/window_front.h"
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -78,11 +79,7 @@ QCoro::Task<> DesktopService::showWindow()
 {
     if (!m_window)
         co_return;
-    m_window->show();
-    if (m_window->isMinimized())
-        m_window->showNormal();
-    m_window->raise();
-    m_window->activateWindow();
+    bringToFront(m_window);
 }
 
 QCoro::Task<> DesktopService::quit()

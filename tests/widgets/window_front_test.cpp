@@ -1,4 +1,4 @@
-#include "main.h"
+#include "widgets/window_front.h"
 
 #include <QApplication>
 #include <QMainWindow>
@@ -7,7 +7,7 @@
 
 namespace zelmo {
 
-TEST(AppMainFront, ASecondStartShowsTheWindowInTheStateItHad)
+TEST(WindowFront, ComesBackInTheStateItHad)
 {
     const struct {
         Qt::WindowStates before;
@@ -23,7 +23,7 @@ TEST(AppMainFront, ASecondStartShowsTheWindowInTheStateItHad)
         window.setWindowState(c.before);
         window.show();
         QApplication::processEvents();
-        AppMain::bringToFront(&window);
+        bringToFront(&window);
         QApplication::processEvents();
         EXPECT_TRUE(window.isVisible());
         EXPECT_EQ(window.windowState() & ~Qt::WindowActive, c.after);
@@ -32,7 +32,7 @@ TEST(AppMainFront, ASecondStartShowsTheWindowInTheStateItHad)
     QMainWindow hidden;
     hidden.showMaximized();
     hidden.hide();
-    AppMain::bringToFront(&hidden);
+    bringToFront(&hidden);
     EXPECT_TRUE(hidden.isVisible());
     EXPECT_TRUE(hidden.isMaximized());
 }
