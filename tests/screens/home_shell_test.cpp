@@ -236,6 +236,17 @@ TEST(HomeShellSidebar, ItsEdgeLineShowsAtOneDevicePixel)
     }
 }
 
+TEST(HomeShellTabBar, ItsTopLineShowsAtOneDevicePixel)
+{
+    ShellRig rig(QSize(420, 760));
+    HomeTabBar *bar = rig.shell->tabBar();
+    ASSERT_EQ(bar->devicePixelRatioF(), 1.0);
+    const QImage image = bar->grab().toImage();
+    const QColor separator = Look::of(bar).ios().separator;
+    for (int x : {5, image.width() / 2, image.width() - 5})
+        EXPECT_EQ(image.pixelColor(x, 0), separator) << x;
+}
+
 TEST(HomeShellSidebar, SidebarRowsAndTabItemsShowTheFocusRingForTheKeyboardOnly)
 {
     for (QSize size : {QSize(1000, 700), QSize(420, 760)}) {

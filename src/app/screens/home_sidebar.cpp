@@ -132,9 +132,7 @@ void HomeSidebar::paintEvent(QPaintEvent *)
     const IosTokens &ios = Look::of(this).ios();
     QPainter painter(this);
     painter.fillRect(rect(), ios.card);
-    // A hairline thinner than a device pixel would not be drawn at all.
-    const qreal devicePixel = 1.0 / devicePixelRatioF();
-    const qreal line = std::max(Look::of(this).theme().metrics.dividerThickness, devicePixel);
+    const qreal line = Look::of(this).hairline(this);
     painter.fillRect(QRectF(width() - line, 0, line, height()), ios.separator);
 }
 

@@ -88,7 +88,7 @@ void HomeTabBar::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     painter.fillRect(rect(), ios.card);
-    painter.fillRect(QRectF(0, 0, width(), look.theme().metrics.dividerThickness), ios.separator);
+    painter.fillRect(QRectF(0, 0, width(), look.hairline(this)), ios.separator);
     QColor pill = look.accent();
     pill.setAlphaF(ios.dark ? 0.24 : 0.13);
     const QRectF box = pillRect();

@@ -11,6 +11,8 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace zelmo {
 
 namespace {
@@ -164,6 +166,11 @@ void Look::apply(QWidget *root) const
         widget->updateGeometry();
         widget->update();
     }
+}
+
+qreal Look::hairline(const QWidget *widget) const
+{
+    return std::max(theme().metrics.dividerThickness, 1.0 / widget->devicePixelRatioF());
 }
 
 Look &Look::of(const QWidget *widget)

@@ -80,6 +80,10 @@ public:
     static Look &of(const QWidget *widget);
     // Sent to every widget of an attached tree when the look changed.
     static QEvent::Type changeEvent();
+    // The divider's thickness on the widget's screen: never thinner than one
+    // device pixel, which a hairline on a screen of ratio 1 would be, and
+    // then not drawn at all.
+    qreal hairline(const QWidget *widget) const;
 
 Q_SIGNALS:
     void changed();

@@ -114,7 +114,7 @@ void PageListRow::paintRow(QPainter &painter, const Look &look) const
     painter.fillPath(card, ios.card);
     const int textLeft = m.listRowPadH + (m_list->leadingSize() > 0 ? m_list->leadingSize() + m.rowSpacing : 0);
     if (!m_first)
-        painter.fillRect(QRectF(textLeft, 0, width() - textLeft, m.dividerThickness), ios.separator);
+        painter.fillRect(QRectF(textLeft, 0, width() - textLeft, look.hairline(this)), ios.separator);
     if (m_pressed || underMouse())
         painter.fillPath(card, m_pressed ? theme.pressedOverlay() : theme.hoverOverlay());
 
