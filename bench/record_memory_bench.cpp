@@ -20,8 +20,8 @@
 #include "data/record_list.h"
 #include "data/recurring.h"
 #include "data/schema.h"
-#include "data/task.h"
 #include "data/tables.h"
+#include "data/task.h"
 #include "data/vault_file.h"
 
 #include <QCoreApplication>
@@ -85,8 +85,8 @@ QString shortTitle(const char *const stem, int i)
 
 QString words(int count, int seed)
 {
-    static const char *const pool[] = {"the",   "river", "called",  "meeting", "after", "lunch", "train",
-                                       "book",  "quiet", "evening", "sister",  "plan",  "bring", "list",
+    static const char *const pool[] = {"the",   "river", "called",  "meeting", "after",  "lunch", "train",
+                                       "book",  "quiet", "evening", "sister",  "plan",   "bring", "list",
                                        "early", "walk",  "office",  "morning", "dinner", "late"};
     QStringList out;
     for (int w = 0; w < count; ++w)
@@ -160,7 +160,7 @@ Cost measure(SqlConnection &c, const QString &table, int n, const std::function<
 
 Task task(int i)
 {
-    static const char *const stems[] = {"Call the dentist", "Pay rent", "Buy milk", "Send the report",
+    static const char *const stems[] = {"Call the dentist", "Pay rent",     "Buy milk",       "Send the report",
                                         "Book flights",     "Water plants", "Renew passport", "Email Anna"};
     static const char *const repeats[] = {"daily", "weekly", "monthly", "weekdays"};
     Task t(uuid(), shortTitle(stems[i % 8], i));
@@ -302,8 +302,8 @@ Cost measureHabits(SqlConnection &c)
     auto *logs = new QHash<QString, HabitLog>();
     {
         const Rows habitRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits));
-        const Rows logRows =
-            c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs));
+        const Rows logRows = c.query(
+            QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs));
         cost.raw = rawBytes(habitRows, habitColumns) + rawBytes(logRows, logColumns);
         list->reset(readRecords<Habit>(habitRows, kTag));
         for (const Row &row : logRows)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,7 +20,7 @@ public:
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, an amount that is
     // not a finite number among them.
-    static Expense fromMap(const Row &row);
+    static Expense fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isIncome() const { return kind == QLatin1String("income"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QString>
 
@@ -17,7 +18,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static ExpenseCategory fromMap(const Row &row);
+    static ExpenseCategory fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isIncome() const { return kind == QLatin1String("income"); }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -25,7 +26,7 @@ public:
     // The row with its columns in table order (no change columns).
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static Habit fromMap(const Row &row);
+    static Habit fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isCount() const { return type == QLatin1String("count"); }
     // The value that makes a day done: the target of a "count" habit, else 1.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -16,7 +17,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static Note fromMap(const Row &row);
+    static Note fromMap(const Row &row, TextPool *pool = nullptr);
 
     QString id;
     QString title;

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -19,7 +20,7 @@ public:
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, an amount that is
     // not a finite number among them.
-    static Recurring fromMap(const Row &row);
+    static Recurring fromMap(const Row &row, TextPool *pool = nullptr);
 
     // The occurrence after the given one, at the same local hour and minute
     // (seconds dropped): one day, seven days, one year or (for any other

@@ -59,10 +59,10 @@ Row Task::toMap() const
     };
 }
 
-Task Task::fromMap(const Row &row)
+Task Task::fromMap(const Row &row, TextPool *pool)
 {
     Task task(row.text(QStringLiteral("id")), row.text(QStringLiteral("title")));
-    task.repeat = row.text(QStringLiteral("repeat"));
+    task.repeat = TextPool::text(pool, row.text(QStringLiteral("repeat")));
     task.priority = int(row.integer(QStringLiteral("priority")));
     task.created = timeFrom(row.integer(QStringLiteral("created")));
     task.description = row.optionalText(QStringLiteral("description"));
@@ -73,7 +73,7 @@ Task Task::fromMap(const Row &row)
     task.done = row.flag(QStringLiteral("done"));
     task.remind = row.flag(QStringLiteral("remind"));
     task.notified = row.flag(QStringLiteral("notified"));
-    task.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
+    task.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
     const QString checklist = row.hasValue(QStringLiteral("checklist")) ? row.text(QStringLiteral("checklist"))
                                                                         : QStringLiteral("[]");
     task.checklist = checklistFrom(checklist);

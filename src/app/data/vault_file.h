@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -17,7 +18,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static VaultFile fromMap(const Row &row);
+    static VaultFile fromMap(const Row &row, TextPool *pool = nullptr);
 
     // The text after the last dot of the name, in lower case.
     QString ext() const;
