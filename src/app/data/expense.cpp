@@ -11,15 +11,15 @@ using namespace RecordText;
 
 namespace {
 
-QVariant optionalText(const std::optional<QString> &text)
+QVariant optionalText(const OptionalText &text)
 {
     return text ? QVariant(*text) : QVariant();
 }
 
-std::optional<QString> textFrom(const Row &row, const QString &key)
+OptionalText textFrom(const Row &row, const QString &key)
 {
     if (!row.hasValue(key))
-        return std::nullopt;
+        return {};
     return row.text(key);
 }
 

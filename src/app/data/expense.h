@@ -1,13 +1,13 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/optional_text.h"
 #include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace zelmo {
 
@@ -35,10 +35,10 @@ public:
     QString method = QStringLiteral("Cash");
     QString note;
     QDateTime date;
-    std::optional<QString> fileId;      // a receipt in the vault
-    std::optional<QString> recurringId; // the recurring payment that booked it
-    QString customName;                 // shown instead of the category's name when set
-    bool autoMark = false;              // "auto": set by other devices, kept as it is here
+    OptionalText fileId;      // a receipt in the vault
+    OptionalText recurringId; // the recurring payment that booked it
+    QString customName;       // shown instead of the category's name when set
+    bool autoMark = false;    // "auto": set by other devices, kept as it is here
 };
 
 // Published records are never changed: an edit is a copy, saved in its place.
