@@ -15,6 +15,9 @@ namespace {
 
 QList<JournalMedia> mediaFrom(const QString &text, TextPool *pool)
 {
+    // Most rows hold the empty list, written the one way this app writes it.
+    if (text == QLatin1String("[]"))
+        return {};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())

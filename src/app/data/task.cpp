@@ -15,6 +15,9 @@ namespace {
 
 QList<ChecklistItem> checklistFrom(const QString &text)
 {
+    // Most rows hold the empty list, written the one way this app writes it.
+    if (text == QLatin1String("[]"))
+        return {};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
