@@ -272,12 +272,9 @@ JournalEntry journalEntry(int i)
 }
 
 // Habits with five years of daily logs, made as the habit store's load
-// makes them: the records, then one log per habit from its rows. With a
-// pool, the day keys of all habits share their texts.
-Cost measureHabits(SqlConnection &c, bool pooledDays)
+// makes them: the records, then one log per habit from its rows.
+Cost measureHabits(SqlConnection &c)
 {
-    c.execute(QStringLiteral("DELETE FROM %1").arg(Tables::habits));
-    c.execute(QStringLiteral("DELETE FROM %1").arg(Tables::habitLogs));
     QStringList ids;
     insertAll(c, Tables::habits, kHabits, [&](int i) {
         Habit h(uuid(), shortTitle("Habit", i));
@@ -303,7 +300,6 @@ Cost measureHabits(SqlConnection &c, bool pooledDays)
     const size_t before = heapInUse();
     auto *list = new RecordList<Habit>();
     auto *logs = new QHash<QString, HabitLog>();
-    TextPool pool;
     {
         const Rows habitRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits));
         const Rows logRows = c.query(
@@ -311,8 +307,7 @@ Cost measureHabits(SqlConnection &c, bool pooledDays)
         cost.raw = rawBytes(habitRows, habitColumns) + rawBytes(logRows, logColumns);
         list->reset(readRecords<Habit>(habitRows, kTag));
         for (const Row &row : logRows)
-            (*logs)[row.text(QStringLiteral("habit_id"))].insert(TextPool::text(pooledDays ? &pool : nullptr,
-                                                                                row.text(QStringLiteral("day"))),
+            (*logs)[row.text(QStringLiteral("habit_id"))].insert(row.text(QStringLiteral("day")),
                                                                  int(row.integer(QStringLiteral("value"))));
     }
     cost.heap = heapInUse() - before;
@@ -333,8 +328,7 @@ int main(int argc, char **argv)
     print("Task", measure<Task>(c, Tables::tasks, kRecords, task));
     print("Note", measure<Note>(c, Tables::notes, kRecords, note));
     print("VaultFile", measure<VaultFile>(c, Tables::files, kRecords, vaultFile));
-    print("Habit with 5 years' logs", measureHabits(c, false), "habits");
-    print("  the same, days pooled", measureHabits(c, true), "habits");
+    print("Habit with 5 years' logs", measureHabits(c), "habits");
     print("Expense", measure<Expense>(c, Tables::expenses, kRecords, expense));
     print("ExpenseCategory", measure<ExpenseCategory>(c, Tables::expenseCats, kRecords, category));
     print("Recurring", measure<Recurring>(c, Tables::recurring, kRecords, recurring));

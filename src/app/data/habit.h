@@ -1,21 +1,17 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/habit_log.h"
 #include "data/text_pool.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QMap>
 #include <QString>
 
 #include <memory>
 #include <optional>
 
 namespace zelmo {
-
-// The log values of one habit: day key ("yyyy-MM-dd") to the value of that
-// day. Only positive values are kept; a day without one is absent.
-using HabitLog = QMap<QString, int>;
 
 // Something the user means to do on certain days, a row of "habits": ticked
 // off ("check") or counted up to a daily target ("count").
