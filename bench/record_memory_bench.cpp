@@ -32,6 +32,8 @@
 
 #include <cstdio>
 #include <functional>
+#include <memory>
+#include <vector>
 
 using namespace zelmo;
 
@@ -125,6 +127,14 @@ size_t rawBytes(const Rows &rows, const QStringList &columns)
     return bytes;
 }
 
+// Lists stay alive to the end, as a store keeps them: no later
+// measurement sees their memory come back.
+void keep(std::shared_ptr<void> held)
+{
+    static std::vector<std::shared_ptr<void>> all;
+    all.push_back(std::move(held));
+}
+
 struct Cost {
     qsizetype count = 0;
     size_t heap = 0;
@@ -146,7 +156,7 @@ Cost measure(SqlConnection &c, const QString &table, int n, const std::function<
     insertAll(c, table, n, [&](int i) { return make(i).toMap(); });
     Cost cost;
     const size_t before = heapInUse();
-    auto *list = new RecordList<Record>();
+    auto list = std::make_shared<RecordList<Record>>();
     {
         const Rows rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table));
         cost.raw = rawBytes(rows, columns);
@@ -154,7 +164,7 @@ Cost measure(SqlConnection &c, const QString &table, int n, const std::function<
     }
     cost.heap = heapInUse() - before;
     cost.count = list->size();
-    // The list is kept, as a store keeps it.
+    keep(list);
     return cost;
 }
 
@@ -298,8 +308,8 @@ Cost measureHabits(SqlConnection &c)
     const QStringList logColumns = {QStringLiteral("habit_id"), QStringLiteral("day"), QStringLiteral("value")};
     Cost cost;
     const size_t before = heapInUse();
-    auto *list = new RecordList<Habit>();
-    auto *logs = new QHash<QString, HabitLog>();
+    auto list = std::make_shared<RecordList<Habit>>();
+    auto logs = std::make_shared<QHash<QString, HabitLog>>();
     {
         const Rows habitRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits));
         const Rows logRows = c.query(
@@ -312,6 +322,8 @@ Cost measureHabits(SqlConnection &c)
     }
     cost.heap = heapInUse() - before;
     cost.count = list->size();
+    keep(list);
+    keep(logs);
     return cost;
 }
 
