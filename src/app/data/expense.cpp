@@ -2,6 +2,7 @@
 
 #include "core/format_error.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 #include <cmath>
 

@@ -2,7 +2,6 @@
 
 #include "core/row.h"
 #include "data/optional_text.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -10,6 +9,8 @@
 #include <memory>
 
 namespace zelmo {
+
+class TextPool;
 
 // One money entry, spending or income, a row of "expenses".
 class Expense {

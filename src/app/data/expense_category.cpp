@@ -1,5 +1,7 @@
 #include "data/expense_category.h"
 
+#include "data/text_pool.h"
+
 namespace zelmo {
 
 ExpenseCategory::ExpenseCategory(const QString &id, const QString &name, int icon, int color, const QString &kind)

@@ -1,13 +1,14 @@
 #pragma once
 
 #include "core/row.h"
-#include "data/text_pool.h"
 
 #include <QString>
 
 #include <memory>
 
 namespace zelmo {
+
+class TextPool;
 
 // A money category, a row of "expense_cats". The ten built-in ones have word
 // ids ("food" ... "other_income"); "other" and "other_income" take the

@@ -1,6 +1,7 @@
 #include "data/habit.h"
 
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 

@@ -2,7 +2,6 @@
 
 #include "core/row.h"
 #include "data/habit_log.h"
-#include "data/text_pool.h"
 
 #include <QDate>
 #include <QDateTime>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace zelmo {
+
+class TextPool;
 
 // Something the user means to do on certain days, a row of "habits": ticked
 // off ("check") or counted up to a daily target ("count").

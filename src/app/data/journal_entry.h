@@ -2,7 +2,6 @@
 
 #include "core/row.h"
 #include "data/journal_media.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace zelmo {
+
+class TextPool;
 
 // One dated piece of writing of the journal, a row of "journal_entries".
 // Its attachments live in the vault and are referred to by file id.

@@ -1,6 +1,7 @@
 #include "data/note.h"
 
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/row.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -9,6 +8,8 @@
 #include <memory>
 
 namespace zelmo {
+
+class TextPool;
 
 // One note, a row of "notes".
 class Note {

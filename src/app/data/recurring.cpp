@@ -3,6 +3,7 @@
 #include "core/local_time.h"
 #include "data/expense.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 

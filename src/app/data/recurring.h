@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/row.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QString>
@@ -9,6 +8,8 @@
 #include <memory>
 
 namespace zelmo {
+
+class TextPool;
 
 // A recurring payment, a row of "recurring": it books an entry at every
 // occurrence from `next` on while it is active.

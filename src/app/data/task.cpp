@@ -3,6 +3,7 @@
 #include "core/format_error.h"
 #include "core/json_writer.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>

@@ -2,7 +2,6 @@
 
 #include "core/row.h"
 #include "data/checklist_item.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QList>
@@ -12,6 +11,8 @@
 #include <optional>
 
 namespace zelmo {
+
+class TextPool;
 
 // One to-do, a row of "tasks".
 class Task {

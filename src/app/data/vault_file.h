@@ -1,7 +1,6 @@
 #pragma once
 
 #include "core/row.h"
-#include "data/text_pool.h"
 
 #include <QDateTime>
 #include <QStringList>
@@ -9,6 +8,8 @@
 #include <memory>
 
 namespace zelmo {
+
+class TextPool;
 
 // The record of one file kept in the vault, a row of "files". Its "path" is
 // where the bytes lie on this device and never leaves it.
