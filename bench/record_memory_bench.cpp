@@ -299,7 +299,8 @@ Cost measureHabits(SqlConnection &c)
         return h.toMap();
     });
     insertAll(c, Tables::habitLogs, kHabits * kHabitDays, [&](int i) {
-        const int day = i % kHabitDays;
+        // Logged day by day, the oldest first.
+        const int day = kHabitDays - 1 - i % kHabitDays;
         return Row{{QStringLiteral("habit_id"), ids.at(i / kHabitDays)},
                    {QStringLiteral("day"), dayKey(kNow.date().addDays(-day))},
                    {QStringLiteral("value"), qint64(1 + day % 3)}};
