@@ -85,17 +85,31 @@ void Row::remove(const QString &key)
         m_entries.removeAt(i);
 }
 
-bool Row::hasValue(const QString &key) const
+const QVariant *Row::find(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i >= 0 && m_entries[i].second.isValid() && !m_entries[i].second.isNull();
+    return i >= 0 ? &m_entries[i].second : nullptr;
+}
+
+bool Row::hasValue(const QString &key) const
+{
+    const QVariant *v = find(key);
+    return v && v->isValid() && !v->isNull();
+}
+
+// Each typed reader looks its column up once: a load reads every column of
+// every row.
+const QVariant &Row::present(const QString &key) const
+{
+    const QVariant *v = find(key);
+    if (!v || !v->isValid() || v->isNull())
+        badColumn(key, "is missing");
+    return *v;
 }
 
 QString Row::text(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
     if (v.typeId() != QMetaType::QString)
         badColumn(key, "is not a text");
     return v.toString();
@@ -103,9 +117,7 @@ QString Row::text(const QString &key) const
 
 qint64 Row::integer(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
     if (!isIntegerType(v.typeId()))
         badColumn(key, "is not an integer");
     return v.toLongLong();
@@ -113,9 +125,7 @@ qint64 Row::integer(const QString &key) const
 
 double Row::real(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
     if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float && !isIntegerType(v.typeId()))
         badColumn(key, "is not a number");
     return v.toDouble();
@@ -123,18 +133,18 @@ double Row::real(const QString &key) const
 
 QString Row::optionalText(const QString &key) const
 {
-    if (!hasValue(key))
+    const QVariant *v = find(key);
+    if (!v || !v->isValid() || v->isNull())
         return {};
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString)
+    if (v->typeId() != QMetaType::QString)
         badColumn(key, "is not a text");
-    return v.toString();
+    return v->toString();
 }
 
 bool Row::flag(const QString &key) const
 {
-    const QVariant v = value(key);
-    return v.isValid() && isIntegerType(v.typeId()) && v.toLongLong() == 1;
+    const QVariant *v = find(key);
+    return v && v->isValid() && isIntegerType(v->typeId()) && v->toLongLong() == 1;
 }
 
 } // namespace zelmo

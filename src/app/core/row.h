@@ -56,6 +56,10 @@ public:
 
 private:
     qsizetype indexOf(const QString &key) const;
+    // The value of the key, or null when the key is missing.
+    const QVariant *find(const QString &key) const;
+    // The value, which must be present and not NULL.
+    const QVariant &present(const QString &key) const;
 
     QList<Entry> m_entries;
 };

@@ -2,6 +2,7 @@
 
 #include "core/format_error.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 #include <cmath>
 
@@ -11,15 +12,15 @@ using namespace RecordText;
 
 namespace {
 
-QVariant optionalText(const std::optional<QString> &text)
+QVariant optionalText(const OptionalText &text)
 {
     return text ? QVariant(*text) : QVariant();
 }
 
-std::optional<QString> textFrom(const Row &row, const QString &key)
+OptionalText textFrom(const Row &row, const QString &key)
 {
     if (!row.hasValue(key))
-        return std::nullopt;
+        return {};
     return row.text(key);
 }
 
@@ -35,6 +36,14 @@ bool wholeFlag(const Row &row, const QString &key)
         return std::isfinite(d) && std::trunc(d) == 1;
     }
     return row.flag(key);
+}
+
+// A short note is mostly one of a few ("Lunch", "Bus"); a longer one is
+// seldom met twice and is not worth a place in the pool.
+QString shortShared(TextPool *pool, const QString &note)
+{
+    constexpr qsizetype kShort = 40;
+    return note.size() <= kShort ? TextPool::text(pool, note) : note;
 }
 
 } // namespace
@@ -67,18 +76,20 @@ Row Expense::toMap() const
     };
 }
 
-Expense Expense::fromMap(const Row &row)
+Expense Expense::fromMap(const Row &row, TextPool *pool)
 {
     Expense expense(row.text(QStringLiteral("id")), row.real(QStringLiteral("amount")),
-                    row.text(QStringLiteral("category")));
+                    TextPool::text(pool, row.text(QStringLiteral("category"))));
     checkAmount(expense.amount);
-    expense.kind = row.text(QStringLiteral("kind"));
-    expense.method = row.text(QStringLiteral("method"));
-    expense.note = row.optionalText(QStringLiteral("note"));
+    expense.kind = TextPool::text(pool, row.text(QStringLiteral("kind")));
+    expense.method = TextPool::text(pool, row.text(QStringLiteral("method")));
+    expense.note = shortShared(pool, row.optionalText(QStringLiteral("note")));
     expense.date = timeFrom(row.integer(QStringLiteral("date")));
     expense.fileId = textFrom(row, QStringLiteral("fileId"));
     expense.recurringId = textFrom(row, QStringLiteral("recurringId"));
-    expense.customName = row.optionalText(QStringLiteral("customName"));
+    if (expense.recurringId)
+        expense.recurringId = TextPool::text(pool, *expense.recurringId);
+    expense.customName = TextPool::text(pool, row.optionalText(QStringLiteral("customName")));
     expense.autoMark = wholeFlag(row, QStringLiteral("auto"));
     return expense;
 }

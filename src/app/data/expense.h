@@ -1,14 +1,16 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/optional_text.h"
 
 #include <QDateTime>
 #include <QString>
 
 #include <memory>
-#include <optional>
 
 namespace zelmo {
+
+class TextPool;
 
 // One money entry, spending or income, a row of "expenses".
 class Expense {
@@ -19,7 +21,7 @@ public:
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, an amount that is
     // not a finite number among them.
-    static Expense fromMap(const Row &row);
+    static Expense fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isIncome() const { return kind == QLatin1String("income"); }
 
@@ -34,10 +36,10 @@ public:
     QString method = QStringLiteral("Cash");
     QString note;
     QDateTime date;
-    std::optional<QString> fileId;      // a receipt in the vault
-    std::optional<QString> recurringId; // the recurring payment that booked it
-    QString customName;                 // shown instead of the category's name when set
-    bool autoMark = false;              // "auto": set by other devices, kept as it is here
+    OptionalText fileId;      // a receipt in the vault
+    OptionalText recurringId; // the recurring payment that booked it
+    QString customName;       // shown instead of the category's name when set
+    bool autoMark = false;    // "auto": set by other devices, kept as it is here
 };
 
 // Published records are never changed: an edit is a copy, saved in its place.

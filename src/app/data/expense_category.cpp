@@ -1,5 +1,7 @@
 #include "data/expense_category.h"
 
+#include "data/text_pool.h"
+
 namespace zelmo {
 
 ExpenseCategory::ExpenseCategory(const QString &id, const QString &name, int icon, int color, const QString &kind)
@@ -18,11 +20,13 @@ Row ExpenseCategory::toMap() const
     };
 }
 
-ExpenseCategory ExpenseCategory::fromMap(const Row &row)
+ExpenseCategory ExpenseCategory::fromMap(const Row &row, TextPool *pool)
 {
-    return ExpenseCategory(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")),
+    // The id is pooled too: a load that shares its pool with the entries'
+    // gives every entry of a category the same id text.
+    return ExpenseCategory(TextPool::text(pool, row.text(QStringLiteral("id"))), row.text(QStringLiteral("name")),
                            int(row.integer(QStringLiteral("icon"))), int(row.integer(QStringLiteral("color"))),
-                           row.text(QStringLiteral("kind")));
+                           TextPool::text(pool, row.text(QStringLiteral("kind"))));
 }
 
 } // namespace zelmo

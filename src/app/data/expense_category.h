@@ -8,6 +8,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // A money category, a row of "expense_cats". The ten built-in ones have word
 // ids ("food" ... "other_income"); "other" and "other_income" take the
 // entries of a deleted category of their kind.
@@ -17,7 +19,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static ExpenseCategory fromMap(const Row &row);
+    static ExpenseCategory fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isIncome() const { return kind == QLatin1String("income"); }
 

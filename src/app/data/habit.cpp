@@ -1,6 +1,7 @@
 #include "data/habit.h"
 
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 
@@ -36,21 +37,21 @@ Row Habit::toMap() const
     };
 }
 
-Habit Habit::fromMap(const Row &row)
+Habit Habit::fromMap(const Row &row, TextPool *pool)
 {
     Habit habit(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")));
     habit.note = row.optionalText(QStringLiteral("note"));
     habit.icon = int(row.integer(QStringLiteral("icon")));
     habit.color = int(row.integer(QStringLiteral("color")));
-    habit.type = row.text(QStringLiteral("type"));
+    habit.type = TextPool::text(pool, row.text(QStringLiteral("type")));
     habit.target = int(row.integer(QStringLiteral("target")));
-    habit.unit = row.optionalText(QStringLiteral("unit"));
-    habit.freq = row.text(QStringLiteral("freq"));
+    habit.unit = TextPool::text(pool, row.optionalText(QStringLiteral("unit")));
+    habit.freq = TextPool::text(pool, row.text(QStringLiteral("freq")));
     habit.weekdays = int(row.integer(QStringLiteral("weekdays")));
     habit.timesPerWeek = int(row.integer(QStringLiteral("times")));
     if (row.hasValue(QStringLiteral("remind")))
-        habit.remindTime = row.text(QStringLiteral("remind"));
-    habit.lastNotified = row.optionalText(QStringLiteral("lastNotified"));
+        habit.remindTime = TextPool::text(pool, row.text(QStringLiteral("remind")));
+    habit.lastNotified = TextPool::text(pool, row.optionalText(QStringLiteral("lastNotified")));
     habit.archived = row.flag(QStringLiteral("archived"));
     habit.created = timeFrom(row.integer(QStringLiteral("created")));
     return habit;

@@ -1,10 +1,10 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/habit_log.h"
 
 #include <QDate>
 #include <QDateTime>
-#include <QMap>
 #include <QString>
 
 #include <memory>
@@ -12,9 +12,7 @@
 
 namespace zelmo {
 
-// The log values of one habit: day key ("yyyy-MM-dd") to the value of that
-// day. Only positive values are kept; a day without one is absent.
-using HabitLog = QMap<QString, int>;
+class TextPool;
 
 // Something the user means to do on certain days, a row of "habits": ticked
 // off ("check") or counted up to a daily target ("count").
@@ -25,7 +23,7 @@ public:
     // The row with its columns in table order (no change columns).
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static Habit fromMap(const Row &row);
+    static Habit fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isCount() const { return type == QLatin1String("count"); }
     // The value that makes a day done: the target of a "count" habit, else 1.

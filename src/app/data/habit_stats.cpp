@@ -10,34 +10,6 @@ namespace zelmo {
 
 namespace {
 
-// The calendar date of a day key; invalid for a text that names none. The
-// common "yyyy-MM-dd" form is read by hand: statistics read every key of
-// years of logs.
-QDate dateOfKey(const QString &key)
-{
-    if (key.size() == 10 && key[4] == u'-' && key[7] == u'-') {
-        int parts[3] = {0, 0, 0};
-        const int bounds[3][2] = {{0, 4}, {5, 7}, {8, 10}};
-        bool digits = true;
-        for (int p = 0; p < 3 && digits; ++p)
-            for (int i = bounds[p][0]; i < bounds[p][1]; ++i) {
-                const char16_t c = key[i].unicode();
-                if (c < u'0' || c > u'9') {
-                    digits = false;
-                    break;
-                }
-                parts[p] = parts[p] * 10 + (c - u'0');
-            }
-        if (digits)
-            return QDate(parts[0], parts[1], parts[2]);
-    }
-    try {
-        return parseDayKey(key).date();
-    } catch (const std::exception &) {
-        return {};
-    }
-}
-
 // One habit's done days laid out day by day from its start up to the end of
 // the current week, with running counts, so that every streak step and every
 // rate is a lookup.
@@ -51,9 +23,7 @@ public:
             m_start = habit.created.date().toJulianDay();
         m_logged.reserve(log.size());
         for (auto it = log.cbegin(); it != log.cend(); ++it) {
-            const QDate date = dateOfKey(it.key());
-            if (!date.isValid())
-                continue;
+            const QDate date = it.day();
             m_logged.push_back({date.toJulianDay(), it.value()});
             m_start = std::min(m_start, date.toJulianDay());
         }
@@ -171,14 +141,11 @@ QDate HabitStats::weekOf(const QDate &day, int weekStart)
 QDate HabitStats::startDay(const Habit &habit, const HabitLog &log)
 {
     QDate start = habit.created.date();
-    // Day keys sort by date, so the first one is the earliest.
-    for (auto it = log.cbegin(); it != log.cend(); ++it) {
-        const QDate date = dateOfKey(it.key());
-        if (date.isValid()) {
-            if (!start.isValid() || date < start)
-                start = date;
-            break;
-        }
+    // The log walks its days in date order: the first is the earliest.
+    if (!log.isEmpty()) {
+        const QDate first = log.cbegin().day();
+        if (!start.isValid() || first < start)
+            start = first;
     }
     return start;
 }
@@ -187,7 +154,7 @@ int HabitStats::doneInWeek(const Habit &habit, const HabitLog &log, const QDate 
 {
     int count = 0;
     for (int i = 0; i < 7; ++i)
-        if (habit.isDone(log.value(dayKey(firstDay.addDays(i)), 0)))
+        if (habit.isDone(log.value(firstDay.addDays(i), 0)))
             ++count;
     return count;
 }

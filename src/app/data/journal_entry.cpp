@@ -3,6 +3,7 @@
 #include "core/format_error.h"
 #include "core/json_writer.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,8 +14,11 @@ using namespace RecordText;
 
 namespace {
 
-QList<JournalMedia> mediaFrom(const QString &text)
+QList<JournalMedia> mediaFrom(const QString &text, TextPool *pool)
 {
+    // Most rows hold the empty list, written the one way this app writes it.
+    if (text == QLatin1String("[]"))
+        return {};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
@@ -23,7 +27,9 @@ QList<JournalMedia> mediaFrom(const QString &text)
     for (const QJsonValue &value : doc.array()) {
         if (!value.isObject())
             throw FormatError(QStringLiteral("An attachment is not an object"));
-        media << JournalMedia::fromJson(value.toObject());
+        JournalMedia item = JournalMedia::fromJson(value.toObject());
+        item.kind = TextPool::text(pool, item.kind);
+        media << item;
     }
     return media;
 }
@@ -71,20 +77,20 @@ Row JournalEntry::toMap() const
     };
 }
 
-JournalEntry JournalEntry::fromMap(const Row &row)
+JournalEntry JournalEntry::fromMap(const Row &row, TextPool *pool)
 {
     JournalEntry entry(row.text(QStringLiteral("id")));
     entry.date = timeFrom(row.integer(QStringLiteral("date")));
     entry.title = row.optionalText(QStringLiteral("title"));
     entry.body = row.optionalText(QStringLiteral("body"));
-    entry.place = row.optionalText(QStringLiteral("place"));
+    entry.place = TextPool::text(pool, row.optionalText(QStringLiteral("place")));
     if (row.hasValue(QStringLiteral("mood")))
         entry.mood = int(row.integer(QStringLiteral("mood")));
     entry.lat = realFrom(row, QStringLiteral("lat"));
     entry.lng = realFrom(row, QStringLiteral("lng"));
     entry.bookmarked = row.flag(QStringLiteral("bookmarked"));
-    entry.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
-    entry.media = row.hasValue(QStringLiteral("media")) ? mediaFrom(row.text(QStringLiteral("media")))
+    entry.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
+    entry.media = row.hasValue(QStringLiteral("media")) ? mediaFrom(row.text(QStringLiteral("media")), pool)
                                                         : QList<JournalMedia>();
     entry.created = row.hasValue(QStringLiteral("created")) ? timeFrom(row.integer(QStringLiteral("created")))
                                                             : timeFrom(0);

@@ -12,6 +12,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // One dated piece of writing of the journal, a row of "journal_entries".
 // Its attachments live in the vault and are referred to by file id.
 class JournalEntry {
@@ -21,7 +23,7 @@ public:
     // The row with its columns in table order (no change columns).
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static JournalEntry fromMap(const Row &row);
+    static JournalEntry fromMap(const Row &row, TextPool *pool = nullptr);
 
     // No title or body beyond white space, and no attachment.
     bool isEmpty() const;
@@ -32,10 +34,10 @@ public:
     QString body;
     QDateTime date; // the moment the entry is about; lists sort by it
     int mood = 0;   // 0 none, 1 to 5 the mood chosen
+    bool bookmarked = false;
     QString place;
     std::optional<double> lat;
     std::optional<double> lng;
-    bool bookmarked = false;
     QStringList tags;
     QList<JournalMedia> media;
     QDateTime created;

@@ -1,6 +1,7 @@
 #include "data/note.h"
 
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 
@@ -22,14 +23,14 @@ Row Note::toMap() const
     };
 }
 
-Note Note::fromMap(const Row &row)
+Note Note::fromMap(const Row &row, TextPool *pool)
 {
     Note note(row.text(QStringLiteral("id")));
     note.title = row.optionalText(QStringLiteral("title"));
     note.body = row.optionalText(QStringLiteral("body"));
     note.color = int(row.integer(QStringLiteral("color")));
     note.pinned = row.flag(QStringLiteral("pinned"));
-    note.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
+    note.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
     note.created = timeFrom(row.integer(QStringLiteral("created")));
     note.updated = timeFrom(row.integer(QStringLiteral("updated")));
     return note;

@@ -9,6 +9,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // One note, a row of "notes".
 class Note {
 public:
@@ -16,7 +18,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static Note fromMap(const Row &row);
+    static Note fromMap(const Row &row, TextPool *pool = nullptr);
 
     QString id;
     QString title;

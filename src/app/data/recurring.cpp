@@ -3,6 +3,7 @@
 #include "core/local_time.h"
 #include "data/expense.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 
@@ -28,15 +29,17 @@ Row Recurring::toMap() const
     };
 }
 
-Recurring Recurring::fromMap(const Row &row)
+Recurring Recurring::fromMap(const Row &row, TextPool *pool)
 {
-    Recurring item(row.text(QStringLiteral("id")), row.real(QStringLiteral("amount")),
-                   row.text(QStringLiteral("category")), timeFrom(row.integer(QStringLiteral("next"))));
+    // The id is pooled too, for the entries it booked to share.
+    Recurring item(TextPool::text(pool, row.text(QStringLiteral("id"))), row.real(QStringLiteral("amount")),
+                   TextPool::text(pool, row.text(QStringLiteral("category"))),
+                   timeFrom(row.integer(QStringLiteral("next"))));
     Expense::checkAmount(item.amount);
-    item.kind = row.text(QStringLiteral("kind"));
-    item.method = row.text(QStringLiteral("method"));
+    item.kind = TextPool::text(pool, row.text(QStringLiteral("kind")));
+    item.method = TextPool::text(pool, row.text(QStringLiteral("method")));
     item.note = row.optionalText(QStringLiteral("note"));
-    item.freq = row.text(QStringLiteral("freq"));
+    item.freq = TextPool::text(pool, row.text(QStringLiteral("freq")));
     item.active = row.flag(QStringLiteral("active"));
     return item;
 }

@@ -9,6 +9,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // A recurring payment, a row of "recurring": it books an entry at every
 // occurrence from `next` on while it is active.
 class Recurring {
@@ -19,7 +21,7 @@ public:
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, an amount that is
     // not a finite number among them.
-    static Recurring fromMap(const Row &row);
+    static Recurring fromMap(const Row &row, TextPool *pool = nullptr);
 
     // The occurrence after the given one, at the same local hour and minute
     // (seconds dropped): one day, seven days, one year or (for any other

@@ -3,6 +3,7 @@
 #include "core/format_error.h"
 #include "core/json_writer.h"
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -15,6 +16,9 @@ namespace {
 
 QList<ChecklistItem> checklistFrom(const QString &text)
 {
+    // Most rows hold the empty list, written the one way this app writes it.
+    if (text == QLatin1String("[]"))
+        return {};
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text.toUtf8(), &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray())
@@ -59,10 +63,10 @@ Row Task::toMap() const
     };
 }
 
-Task Task::fromMap(const Row &row)
+Task Task::fromMap(const Row &row, TextPool *pool)
 {
     Task task(row.text(QStringLiteral("id")), row.text(QStringLiteral("title")));
-    task.repeat = row.text(QStringLiteral("repeat"));
+    task.repeat = TextPool::text(pool, row.text(QStringLiteral("repeat")));
     task.priority = int(row.integer(QStringLiteral("priority")));
     task.created = timeFrom(row.integer(QStringLiteral("created")));
     task.description = row.optionalText(QStringLiteral("description"));
@@ -73,7 +77,7 @@ Task Task::fromMap(const Row &row)
     task.done = row.flag(QStringLiteral("done"));
     task.remind = row.flag(QStringLiteral("remind"));
     task.notified = row.flag(QStringLiteral("notified"));
-    task.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
+    task.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
     const QString checklist = row.hasValue(QStringLiteral("checklist")) ? row.text(QStringLiteral("checklist"))
                                                                         : QStringLiteral("[]");
     task.checklist = checklistFrom(checklist);

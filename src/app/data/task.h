@@ -12,6 +12,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // One to-do, a row of "tasks".
 class Task {
 public:
@@ -25,7 +27,7 @@ public:
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, a due time outside
     // the years 1 to 9999 among them.
-    static Task fromMap(const Row &row);
+    static Task fromMap(const Row &row, TextPool *pool = nullptr);
     // Throws FormatError unless the due time lies in the years 1 to 9999:
     // a row from a backup or another device may carry any number, and
     // neither the screens nor the repeats have a use for such a time.

@@ -1,6 +1,7 @@
 #include "data/vault_file.h"
 
 #include "data/record_text.h"
+#include "data/text_pool.h"
 
 namespace zelmo {
 
@@ -24,11 +25,12 @@ Row VaultFile::toMap() const
     };
 }
 
-VaultFile VaultFile::fromMap(const Row &row)
+VaultFile VaultFile::fromMap(const Row &row, TextPool *pool)
 {
     VaultFile file(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")), row.text(QStringLiteral("path")),
-                   row.optionalText(QStringLiteral("folder")), row.integer(QStringLiteral("size")));
-    file.tags = tagsFrom(row.optionalText(QStringLiteral("tags")));
+                   TextPool::text(pool, row.optionalText(QStringLiteral("folder"))),
+                   row.integer(QStringLiteral("size")));
+    file.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
     file.created = timeFrom(row.integer(QStringLiteral("created")));
     return file;
 }

@@ -9,6 +9,8 @@
 
 namespace zelmo {
 
+class TextPool;
+
 // The record of one file kept in the vault, a row of "files". Its "path" is
 // where the bytes lie on this device and never leaves it.
 class VaultFile {
@@ -17,7 +19,7 @@ public:
 
     Row toMap() const;
     // Throws FormatError for a row that cannot be read.
-    static VaultFile fromMap(const Row &row);
+    static VaultFile fromMap(const Row &row, TextPool *pool = nullptr);
 
     // The text after the last dot of the name, in lower case.
     QString ext() const;
