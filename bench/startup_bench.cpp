@@ -15,6 +15,9 @@
 #include "core/app_paths.h"
 #include "core/drain_events.h"
 #include "core/local_time.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
 #include "main.h"
 #include "screens/home_shell.h"
 #include "services/settings_service.h"
@@ -52,6 +55,8 @@ struct Options {
     bool gaps = false;
     int rounds = 1;
 
+    // How long the meter runs on after the home shell shows.
+    int afterMs() const { return quick ? 200 : 1000; }
     int restMs() const { return quick ? 300 : 3000; }
     int idleMs() const { return quick ? 500 : 5000; }
 };
@@ -175,7 +180,10 @@ private:
 // first tick until done() says the watched span is over.
 class StallMeter : public QObject {
 public:
-    explicit StallMeter(std::function<bool()> done, bool listGaps) : m_done(std::move(done)), m_listGaps(listGaps)
+    using Phase = std::function<QString()>;
+
+    StallMeter(std::function<bool()> done, int afterMs, bool listGaps, Phase phase = {})
+        : m_done(std::move(done)), m_phase(std::move(phase)), m_afterNs(afterMs * 1000000LL), m_listGaps(listGaps)
     {
         m_tick.setTimerType(Qt::PreciseTimer);
         m_tick.setInterval(10);
@@ -191,27 +199,36 @@ private:
     void tick()
     {
         const qint64 now = m_clock.nsecsElapsed();
+        const QString phase = m_phase ? m_phase() : QString();
         if (m_ticks++ == 0) {
             m_first = m_last = now;
+            m_lastPhase = phase;
             say("first_tick_ms", double(now) / 1e6);
             return;
         }
         const double gap = double(now - m_last) / 1e6;
+        // What start-up did meanwhile: from the phase seen at the tick
+        // before the gap to the one after it.
+        const QString during = phase == m_lastPhase ? phase : m_lastPhase + QStringLiteral(" -> ") + phase;
         if (gap > m_longest) {
             m_longest = gap;
             m_longestAt = double(m_last - m_first) / 1e6;
+            m_longestDuring = during;
         }
         if (m_listGaps && gap > 20)
-            std::printf("# gap %.1f ms at %.0f ms\n", gap, double(m_last - m_first) / 1e6);
+            std::printf("# gap %.1f ms at %.0f ms, %s\n", gap, double(m_last - m_first) / 1e6, qPrintable(during));
         m_last = now;
+        m_lastPhase = phase;
         if (m_endAt < 0 && m_done()) {
             say("shown_ms", double(now - m_first) / 1e6);
-            m_endAt = now + 1000000000LL;
+            m_endAt = now + m_afterNs;
         }
         if (m_endAt >= 0 && now >= m_endAt) {
             m_tick.stop();
             say("longest_gap_ms", m_longest);
             say("longest_gap_at_ms", m_longestAt);
+            if (!m_longestDuring.isEmpty())
+                std::printf("# longest gap during %s\n", qPrintable(m_longestDuring));
             say("ticks", double(m_ticks));
             if (onOver)
                 onOver();
@@ -219,7 +236,11 @@ private:
     }
 
     std::function<bool()> m_done;
+    Phase m_phase;
+    qint64 m_afterNs;
     bool m_listGaps;
+    QString m_lastPhase;
+    QString m_longestDuring;
     QTimer m_tick;
     QElapsedTimer m_clock;
     qint64 m_ticks = 0;
@@ -277,6 +298,29 @@ int runMake(const Options &o)
     return 0;
 }
 
+// How far start-up has come, from what it has made and loaded so far.
+QString phaseOf(AppMain &app)
+{
+    Startup *startup = app.startup();
+    if (!startup)
+        return QStringLiteral("before start-up");
+    const AppServices &s = startup->services();
+    AppOpening *opening = startup->opening();
+    if (opening && opening->app())
+        return opening->isOver() ? QStringLiteral("home shell") : QStringLiteral("root view in the opening");
+    if (!s.data)
+        return QStringLiteral("settings and opening");
+    if (!s.habits)
+        return QStringLiteral("data store loading");
+    if (s.habits->habits().isEmpty())
+        return QStringLiteral("habits loading");
+    if (s.money->expenses().isEmpty())
+        return QStringLiteral("money loading");
+    if (s.journal->entries().isEmpty())
+        return QStringLiteral("journal loading");
+    return s.biometric ? QStringLiteral("root view") : QStringLiteral("services after the loads");
+}
+
 // The host's start, with the meter's timer running before the event loop.
 int runApp(int argc, char **argv, const Options &o)
 {
@@ -299,11 +343,21 @@ int runApp(int argc, char **argv, const Options &o)
             auto *shell = opening->app()->findChild<HomeShell *>();
             return shell && shell->isVisible();
         };
-        StallMeter meter(shown, o.gaps);
+        StallMeter meter(shown, o.afterMs(), o.gaps, [&app] { return phaseOf(app); });
         QTimer rest;
         QTimer idle;
-        IdleWatch watch({meter.timer(), &rest, &idle});
-        meter.onOver = [&] { restThenIdle(o, watch, rest, idle); };
+        QTimer giveUp;
+        IdleWatch watch({meter.timer(), &rest, &idle, &giveUp});
+        meter.onOver = [&] {
+            giveUp.stop();
+            restThenIdle(o, watch, rest, idle);
+        };
+        giveUp.setSingleShot(true);
+        QObject::connect(&giveUp, &QTimer::timeout, &watch, [] {
+            std::fprintf(stderr, "the home shell did not show within a minute\n");
+            QCoreApplication::exit(3);
+        });
+        giveUp.start(60000);
         if (!app.start(&window))
             return 2;
         code = application.exec();
@@ -322,7 +376,7 @@ int runBare(int argc, char **argv, const Options &o)
     window.setGeometry(10, 10, 1280, 720);
     QElapsedTimer since;
     since.start();
-    StallMeter meter([&since] { return since.elapsed() > 0; }, false);
+    StallMeter meter([&since] { return since.elapsed() > 0; }, o.afterMs(), false);
     QTimer rest;
     QTimer idle;
     IdleWatch watch({meter.timer(), &rest, &idle});
@@ -380,6 +434,11 @@ int runAll(const QStringList &args, const Options &o)
         const Figures b = runChild(QStringLiteral("--bare"), args);
         std::printf("round %d: app\n", r + 1);
         const Figures a = runChild(QStringLiteral("--app"), args);
+        for (const char *key : {"longest_gap_ms", "rss_mb", "idle_timer_events"})
+            if (!a.contains(QLatin1String(key)) || !b.contains(QLatin1String("rss_mb"))) {
+                std::fprintf(stderr, "a run did not report %s\n", key);
+                return 1;
+            }
         for (const char *key : keys) {
             const QString k = QLatin1String(key);
             if (a.contains(k))
