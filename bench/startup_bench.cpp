@@ -15,6 +15,7 @@
 #include "core/app_paths.h"
 #include "core/drain_events.h"
 #include "core/local_time.h"
+#include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
 #include "data/money_store.h"
@@ -298,6 +299,16 @@ int runMake(const Options &o)
     return 0;
 }
 
+// What the stores hold once loaded, to see that every row was read.
+void sayRecords(const AppServices &s)
+{
+    std::printf("# records: %lld tasks, %lld notes, %lld files, %lld habits, %lld money entries, %lld journal "
+                "entries\n",
+                qint64(s.data->tasks().size()), qint64(s.data->notes().size()), qint64(s.data->files().size()),
+                qint64(s.habits->habits().size()), qint64(s.money->expenses().size()),
+                qint64(s.journal->entries().size()));
+}
+
 // How far start-up has come, from what it has made and loaded so far.
 QString phaseOf(AppMain &app)
 {
@@ -350,6 +361,7 @@ int runApp(int argc, char **argv, const Options &o)
         IdleWatch watch({meter.timer(), &rest, &idle, &giveUp});
         meter.onOver = [&] {
             giveUp.stop();
+            sayRecords(app.startup()->services());
             restThenIdle(o, watch, rest, idle);
         };
         giveUp.setSingleShot(true);

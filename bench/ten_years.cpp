@@ -17,6 +17,14 @@ namespace {
 
 constexpr qint64 kDayMs = 86400000;
 constexpr int kTenYearsDays = 3652;
+constexpr int kRecurringPayments = 5;
+
+// The months back that each recurring payment has booked entries for: ten
+// years' worth at full size, part of the money entries' count.
+int bookedMonths(int expenses)
+{
+    return std::min(120, expenses / 400);
+}
 
 // splitmix64: the same numbers on every machine and library.
 class Dice {
@@ -321,8 +329,9 @@ void TenYears::writeMoney(SqlConnection &c) const
                                  "id, amount, kind, category, method, note, date, fileId, recurringId, customName, "
                                  "auto",
                                  11);
-    for (int i = 0; i < m_sizes.expenses; ++i) {
-        const qint64 date = m_nowMs - qint64(kTenYearsDays) * kDayMs * (m_sizes.expenses - i) / m_sizes.expenses +
+    const int count = m_sizes.expenses - kRecurringPayments * bookedMonths(m_sizes.expenses);
+    for (int i = 0; i < count; ++i) {
+        const qint64 date = m_nowMs - qint64(kTenYearsDays) * kDayMs * (count - i) / count +
                             dice.below(12 * 3600) * 1000LL;
         const bool income = dice.chance(3);
         const double amount = income ? 200.0 + dice.below(3000) : 1.5 + dice.below(12000) / 100.0;
@@ -340,7 +349,7 @@ void TenYears::writeRecurring(SqlConnection &c) const
         const char *id, *kind, *category, *note;
         double amount;
     };
-    static const Payment payments[] = {
+    static const Payment payments[kRecurringPayments] = {
         {"rent", "expense", "bills", "Rent", 1250.0},      {"salary", "income", "salary", "Salary", 4200.0},
         {"phone", "expense", "bills", "Phone plan", 25.0}, {"music", "expense", "fun", "Music subscription", 10.99},
         {"gym", "expense", "health", "Gym", 39.0},
@@ -358,8 +367,8 @@ void TenYears::writeRecurring(SqlConnection &c) const
         c.execute(sql, stamped({QLatin1String(p.id), p.amount, QLatin1String(p.kind), QLatin1String(p.category),
                                 QStringLiteral("Bank"), QLatin1String(p.note), QStringLiteral("monthly"), next, 1},
                                m_nowMs, ++sq));
-        // Booked on the first of every month for ten years.
-        for (int m = 1; m <= 120; ++m) {
+        // Booked on the first of every month.
+        for (int m = 1; m <= bookedMonths(m_sizes.expenses); ++m) {
             const qint64 due = QDateTime(firstNext.addMonths(-m), QTime(9, 0)).toMSecsSinceEpoch();
             c.execute(booked, stamped({QStringLiteral("rec-%1-%2").arg(QLatin1String(p.id)).arg(due), p.amount,
                                        QLatin1String(p.kind), QLatin1String(p.category), QStringLiteral("Bank"),
