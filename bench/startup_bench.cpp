@@ -5,9 +5,9 @@
 // memory at rest, and what wakes the process while it is idle; the same
 // memory and idle figures of a bare Qt Widgets window on the same display.
 //
-//   bench_startup [--small] [--rounds n] [--quick] [--gaps]
+//   bench_startup [--small | --empty] [--rounds n] [--quick] [--gaps]
 //
-// --small uses about a fiftieth of the data, --quick shortens the waits at
+// --small uses about a fiftieth of the data, --empty none at all, --quick shortens the waits at
 // rest and idle, --gaps lists every gap over 20 ms. Run on a real display
 // with xvfb-run -a, or with QT_QPA_PLATFORM=offscreen.
 #include "app_services.h"
@@ -52,6 +52,7 @@ const char *const kProduct = "zelmo";
 
 struct Options {
     bool small = false;
+    bool empty = false;
     bool quick = false;
     bool gaps = false;
     int rounds = 1;
@@ -66,6 +67,7 @@ Options optionsFrom(const QStringList &args)
 {
     Options o;
     o.small = args.contains(QStringLiteral("--small"));
+    o.empty = args.contains(QStringLiteral("--empty"));
     o.quick = args.contains(QStringLiteral("--quick"));
     o.gaps = args.contains(QStringLiteral("--gaps"));
     const qsizetype at = args.indexOf(QStringLiteral("--rounds"));
@@ -289,7 +291,10 @@ int runMake(const Options &o)
     QElapsedTimer clock;
     clock.start();
     // Midnight today: the same data all day, and "now" lies in it.
-    TenYears::make(dir, QDateTime(QDate::currentDate(), QTime(0, 0)), o.small ? TenYears::small() : TenYears::heavy());
+    TenYears::make(dir, QDateTime(QDate::currentDate(), QTime(0, 0)),
+                   o.empty   ? TenYears::Sizes{0, 0, 0, 0, 0, 0, 0}
+                   : o.small ? TenYears::small()
+                             : TenYears::heavy());
     SettingsService settings;
     BenchSupport::await(settings.init(dir));
     BenchSupport::await(settings.saveProfile(QStringLiteral("Sam"), QStringLiteral("Sam")));
@@ -435,7 +440,10 @@ int runAll(const QStringList &args, const Options &o)
     qputenv("XDG_DATA_HOME", QFile::encodeName(root + QStringLiteral("/data")));
     qputenv("XDG_CONFIG_HOME", QFile::encodeName(root + QStringLiteral("/config")));
     const Figures made = runChild(QStringLiteral("--make"), args);
-    std::printf("data made in %.1f s (%s)\n", made.value(QStringLiteral("make_s")), o.small ? "small" : "ten years");
+    std::printf("data made in %.1f s (%s)\n", made.value(QStringLiteral("make_s")),
+                o.empty   ? "none"
+                : o.small ? "small"
+                          : "ten years");
     const char *keys[] = {"longest_gap_ms", "longest_gap_at_ms", "first_tick_ms", "shown_ms",     "rss_mb",
                           "rss_anon_mb",    "rss_file_mb",       "heap_used_mb",  "heap_free_mb", "idle_cpu_ms",
                           "idle_wakeups",   "idle_timer_events", "idle_events"};
