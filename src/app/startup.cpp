@@ -44,7 +44,25 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zelmo {
+
+namespace {
+
+// The rows of the first load are freed once their records stand, but the C
+// library keeps their pages for allocations that a loaded app rarely makes
+// again: they go back to the system, once, when nothing animates.
+void returnFreedHeap()
+{
+#if defined(__GLIBC__)
+    malloc_trim(0);
+#endif
+}
+
+} // namespace
 
 Startup::Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent)
     : QObject(parent), m_window(window), m_host(std::move(host)), m_arguments(std::move(arguments))
@@ -144,6 +162,7 @@ QCoro::Task<> Startup::run()
     co_await opening->started();
     if (!self)
         co_return;
+    returnFreedHeap();
     tellIfSettingsWereLost(app);
     s.cloud->watchApp();
     detach(startReminders(), QStringLiteral("main:reminders"));

@@ -1,5 +1,7 @@
 #include "widgets/ui_clock.h"
 
+#include <QTimerEvent>
+
 #include <algorithm>
 
 namespace zelmo {
@@ -53,7 +55,8 @@ std::unique_ptr<UiDeadline> UiClock::after(int ms, QObject *context, std::functi
 
 void UiClock::cancel(int id)
 {
-    m_pending.removeIf([id](const Pending &p) { return p.id == id; });
+    if (m_pending.removeIf([id](const Pending &p) { return p.id == id; }) > 0)
+        cancelled();
 }
 
 void UiClock::fire(int id)
@@ -89,11 +92,45 @@ void SystemUiClock::framesWanted(bool on)
         m_frames.stop();
 }
 
-void SystemUiClock::scheduled(const Pending &pending)
+void SystemUiClock::scheduled(const Pending &)
 {
-    const int id = pending.id;
-    QTimer::singleShot(int(std::max<qint64>(0, pending.due - nowMs())), Qt::PreciseTimer, this,
-                       [this, id] { fire(id); });
+    arm();
+}
+
+void SystemUiClock::cancelled()
+{
+    arm();
+}
+
+void SystemUiClock::arm()
+{
+    const auto next = std::min_element(m_pending.cbegin(), m_pending.cend(),
+                                       [](const Pending &a, const Pending &b) { return a.due < b.due; });
+    if (next == m_pending.cend()) {
+        m_next.stop();
+        return;
+    }
+    m_next.start(int(std::max<qint64>(0, next->due - nowMs())), Qt::PreciseTimer, this);
+}
+
+void SystemUiClock::timerEvent(QTimerEvent *event)
+{
+    if (event->timerId() != m_next.timerId()) {
+        UiClock::timerEvent(event);
+        return;
+    }
+    m_next.stop();
+    // What is due fires in time order; a deadline an earlier one drops or
+    // adds is seen as it stands then.
+    const qint64 now = nowMs();
+    QList<std::pair<qint64, int>> due;
+    for (const Pending &p : std::as_const(m_pending))
+        if (p.due <= now)
+            due.append({p.due, p.id});
+    std::sort(due.begin(), due.end());
+    for (const auto &[at, id] : due)
+        fire(id);
+    arm();
 }
 
 void ManualUiClock::advance(qint64 ms)

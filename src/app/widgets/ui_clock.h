@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QBasicTimer>
 #include <QElapsedTimer>
 #include <QObject>
 #include <QPointer>
@@ -63,6 +64,8 @@ protected:
     };
     virtual void framesWanted(bool on) = 0;
     virtual void scheduled(const Pending &pending) = 0;
+    // After a deadline was dropped before its time.
+    virtual void cancelled() {}
     // Runs and forgets the deadline with this id.
     void fire(int id);
     QList<Pending> m_pending;
@@ -74,6 +77,8 @@ private:
     int m_nextId = 1;
 };
 
+// One timer, armed for the earliest pending deadline only: a dropped
+// deadline wakes nothing.
 class SystemUiClock : public UiClock {
     Q_OBJECT
 public:
@@ -83,10 +88,15 @@ public:
 protected:
     void framesWanted(bool on) override;
     void scheduled(const Pending &pending) override;
+    void cancelled() override;
+    void timerEvent(QTimerEvent *event) override;
 
 private:
+    void arm();
+
     QElapsedTimer m_elapsed;
     QTimer m_frames;
+    QBasicTimer m_next;
 };
 
 // A clock that moves only by advance(): frames are ticked every 16 ms of
