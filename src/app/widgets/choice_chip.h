@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QAbstractButton>
+#include <QColor>
+
+#include <optional>
+
+namespace zelmo {
+
+// A choice chip: a label (with an optional leading icon) on a grey pill,
+// filled with the accent, or a colour of its own, while it is selected. It
+// does not select itself: a tap (or Space or Enter) emits clicked() and the
+// owner decides what is selected. For accessibility it is a checkable button
+// whose checked state is the selection.
+class ChoiceChip : public QAbstractButton {
+    Q_OBJECT
+public:
+    static constexpr int minHeight = 34;
+    static constexpr int padH = 12;
+    static constexpr int iconGap = 4;
+
+    explicit ChoiceChip(const QString &label = {}, QWidget *parent = nullptr);
+
+    void setLabel(const QString &label);
+    QString label() const { return text(); }
+    void setSelected(bool on);
+    bool isSelected() const { return isChecked(); }
+
+    // An icon before the label, drawn at this size.
+    void setIcon(const QString &name, int size = 16);
+    QString iconName() const { return m_icon; }
+
+    // The fill of the selected chip and its label's colour; the accent and
+    // white when not given.
+    void setSelectedFill(const std::optional<QColor> &fill);
+    void setSelectedLabel(const std::optional<QColor> &colour);
+    // The icon's colour when not selected; the label's when not given.
+    void setIconColor(const std::optional<QColor> &colour);
+
+    // What is painted now.
+    QColor fillColor() const;
+    QColor labelColor() const;
+    QColor iconColor() const;
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override { return sizeHint(); }
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void nextCheckState() override {}
+    bool event(QEvent *event) override;
+
+private:
+    QFont labelFont() const;
+
+    QString m_icon;
+    int m_iconSize = 16;
+    std::optional<QColor> m_selectedFill;
+    std::optional<QColor> m_selectedLabel;
+    std::optional<QColor> m_iconColor;
+};
+
+} // namespace zelmo
