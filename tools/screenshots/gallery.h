@@ -27,5 +27,7 @@ QList<Scene> galleryScenes();
 QList<Scene> shellScenes();
 // A page with a long list and the set-up screen.
 QList<Scene> pageScenes();
+// The task choosers and the task editor.
+QList<Scene> taskScenes();
 
 } // namespace zelmo

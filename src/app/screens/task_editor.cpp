@@ -122,6 +122,7 @@ QWidget *TaskEditor::buildTitleCard()
     card->setMargin(QMargins(16, 0, 16, 0));
     m_title = field(QStringLiteral("Title"), card);
     m_title->setText(m_task->title);
+    m_title->setCursorPosition(0);
     m_title->installEventFilter(this);
     card->addRow(m_title);
     m_details = new QPlainTextEdit(card);
@@ -130,6 +131,8 @@ QWidget *TaskEditor::buildTitleCard()
     m_details->setPlainText(m_task->description);
     m_details->setTabChangesFocus(true);
     m_details->setFrameShape(QFrame::NoFrame);
+    // In line with the one-line fields' text.
+    m_details->setContentsMargins(8, 0, 4, 0);
     m_details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_details->viewport()->setAutoFillBackground(false);
     card->addRow(m_details);
@@ -148,6 +151,7 @@ QWidget *TaskEditor::buildWhenCard()
     m_repeatRow = new ListRow(QStringLiteral("Repeat"));
     m_repeatBox = new QComboBox;
     m_repeatBox->setAccessibleName(QStringLiteral("Repeat"));
+    m_repeatBox->setFrame(false);
     for (const auto &[label, value] : repeats())
         m_repeatBox->addItem(label, value);
     m_repeatRow->setTrailing(m_repeatBox);
@@ -219,7 +223,7 @@ QWidget *TaskEditor::itemRow(int index)
     minus->setFocusPolicy(Qt::StrongFocus);
     minus->setAccessibleName(QStringLiteral("Remove %1").arg(m_items[index].text));
     line->addWidget(check);
-    line->addWidget(text, 1);
+    line->addWidget(text, 1, Qt::AlignVCenter);
     line->addWidget(minus);
     connect(check, &CheckCircle::valueRequested, this, [this, index](bool value) { setItemDone(index, value); });
     connect(minus, &IconButton::clicked, this, [this, index] { removeItem(index); });

@@ -21,11 +21,12 @@ ChipRow::ChipRow(const QList<QWidget *> &chips, const QMargins &inset, QWidget *
     // The row shows the card it sits on.
     setAutoFillBackground(false);
     viewport()->setAutoFillBackground(false);
-    m_strip->setAutoFillBackground(false);
     m_layout->setSpacing(spacing);
     m_layout->setContentsMargins(inset);
     m_layout->addStretch(1);
     setWidget(m_strip);
+    // setWidget turns the fill on.
+    m_strip->setAutoFillBackground(false);
     for (QWidget *chip : chips)
         addChip(chip);
     fitHeight();

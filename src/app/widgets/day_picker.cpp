@@ -1,12 +1,17 @@
 #include "widgets/day_picker.h"
 
+#include "widgets/icons.h"
+#include "widgets/look.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QCalendarWidget>
+#include <QEvent>
 #include <QHBoxLayout>
 #include <QLocale>
+#include <QTextCharFormat>
+#include <QToolButton>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -42,6 +47,43 @@ DayPicker::DayPicker(const QDate &initial, const QDate &first, const QDate &last
     connect(m_ok, &TextButton::clicked, this, &DayPicker::accept);
     connect(m_cancel, &TextButton::clicked, this, [this] { Navigator::close(this); });
     setFocusProxy(m_calendar);
+    restyle();
+}
+
+// The calendar's own bar and weekend colours give way to the theme's.
+void DayPicker::restyle()
+{
+    const Look &look = Look::of(this);
+    const AppTheme &theme = look.theme();
+    if (auto *bar = m_calendar->findChild<QWidget *>(QStringLiteral("qt_calendar_navigationbar"))) {
+        QPalette palette = bar->palette();
+        palette.setColor(QPalette::Highlight, theme.ios().elevated);
+        palette.setColor(QPalette::HighlightedText, theme.scheme.onSurface);
+        bar->setPalette(palette);
+    }
+    const struct {
+        const char *name;
+        const char *icon;
+    } arrows[] = {{"qt_calendar_prevmonth", "chevron.left"}, {"qt_calendar_nextmonth", "chevron.right"}};
+    for (const auto &arrow : arrows) {
+        if (auto *button = m_calendar->findChild<QToolButton *>(QLatin1String(arrow.name)))
+            button->setIcon(Icons::icon(QLatin1String(arrow.icon), theme.accent(), 20));
+    }
+    QTextCharFormat day;
+    day.setForeground(theme.scheme.onSurface);
+    for (int weekday = Qt::Monday; weekday <= Qt::Sunday; ++weekday)
+        m_calendar->setWeekdayTextFormat(Qt::DayOfWeek(weekday), day);
+    QTextCharFormat header;
+    header.setForeground(theme.ios().secondaryLabel);
+    header.setBackground(theme.ios().elevated);
+    m_calendar->setHeaderTextFormat(header);
+}
+
+bool DayPicker::event(QEvent *event)
+{
+    if (event->type() == Look::changeEvent() || event->type() == QEvent::Show)
+        restyle();
+    return QWidget::event(event);
 }
 
 void DayPicker::accept()

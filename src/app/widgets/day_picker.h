@@ -30,7 +30,12 @@ public:
     TextButton *cancelButton() const { return m_cancel; }
     void accept();
 
+protected:
+    bool event(QEvent *event) override;
+
 private:
+    void restyle();
+
     QCalendarWidget *m_calendar;
     TextButton *m_cancel;
     TextButton *m_ok;
