@@ -3,10 +3,7 @@
 #include "data/task.h"
 #include "screens/priority_color.h"
 #include "widgets/choice_chip.h"
-#include "widgets/ios_context.h"
-#include "widgets/look.h"
 
-#include <QEvent>
 #include <QHBoxLayout>
 
 namespace zelmo {
@@ -28,6 +25,9 @@ PriorityChips::PriorityChips(int code, QWidget *parent) : QWidget(parent), m_cod
         chip->setAccessibleName(QStringLiteral("Priority %1").arg(Task::priorityLabel(chipCode)));
         if (chipCode == Task::High)
             chip->setIcon(QStringLiteral("flag.fill"), 14);
+        chip->setSelectedFill(*priorityToken(chipCode));
+        chip->setSelectedLabel(chipCode == Task::High ? QColor(Qt::white) : QColor(Qt::black));
+        chip->setIconColor(&IosTokens::secondaryLabel);
         connect(chip, &ChoiceChip::clicked, this,
                 [this, chipCode] { Q_EMIT priorityRequested(chipCode == m_code ? int(Task::NoPriority) : chipCode); });
         layout->addWidget(chip);
@@ -44,22 +44,10 @@ void PriorityChips::setPriority(int code)
 
 void PriorityChips::restyle()
 {
-    const IosTokens &ios = IosContext::ios(this);
     for (int i = 0; i < m_chips.size(); ++i) {
         ChoiceChip *chip = m_chips[i];
         chip->setSelected(codes[i] == m_code);
-        chip->setSelectedFill(priorityColor(ios, codes[i]));
-        chip->setSelectedLabel(codes[i] == Task::High ? QColor(Qt::white) : QColor(Qt::black));
-        chip->setIconColor(ios.secondaryLabel);
     }
-}
-
-bool PriorityChips::event(QEvent *event)
-{
-    // The colours are the theme's where the chips are shown.
-    if (event->type() == Look::changeEvent() || event->type() == QEvent::Show)
-        restyle();
-    return QWidget::event(event);
 }
 
 } // namespace zelmo

@@ -23,9 +23,6 @@ public:
 Q_SIGNALS:
     void priorityRequested(int code);
 
-protected:
-    bool event(QEvent *event) override;
-
 private:
     void restyle();
 

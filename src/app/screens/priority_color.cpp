@@ -5,18 +5,25 @@
 
 namespace zelmo {
 
-std::optional<QColor> priorityColor(const IosTokens &tokens, int code)
+std::optional<QColor IosTokens::*> priorityToken(int code)
 {
     switch (code) {
     case Task::Low:
-        return tokens.green;
+        return &IosTokens::green;
     case Task::High:
-        return tokens.red;
+        return &IosTokens::red;
     case Task::Medium:
-        return tokens.orange;
+        return &IosTokens::orange;
     default:
         return std::nullopt;
     }
+}
+
+std::optional<QColor> priorityColor(const IosTokens &tokens, int code)
+{
+    if (const std::optional<QColor IosTokens::*> token = priorityToken(code))
+        return tokens.**token;
+    return std::nullopt;
 }
 
 std::optional<QColor> priorityColor(const QWidget *context, int code)

@@ -55,6 +55,14 @@ void ChoiceChip::setIcon(const QString &name, int size)
 void ChoiceChip::setSelectedFill(const std::optional<QColor> &fill)
 {
     m_selectedFill = fill;
+    m_fillToken = nullptr;
+    update();
+}
+
+void ChoiceChip::setSelectedFill(Token token)
+{
+    m_selectedFill.reset();
+    m_fillToken = token;
     update();
 }
 
@@ -64,9 +72,9 @@ void ChoiceChip::setSelectedLabel(const std::optional<QColor> &colour)
     update();
 }
 
-void ChoiceChip::setIconColor(const std::optional<QColor> &colour)
+void ChoiceChip::setIconColor(Token token)
 {
-    m_iconColor = colour;
+    m_iconToken = token;
     update();
 }
 
@@ -80,7 +88,11 @@ QFont ChoiceChip::labelFont() const
 QColor ChoiceChip::fillColor() const
 {
     const AppTheme &theme = Look::of(this).theme();
-    return isSelected() ? m_selectedFill.value_or(theme.accent()) : theme.ios().fill;
+    if (!isSelected())
+        return theme.ios().fill;
+    if (m_fillToken)
+        return theme.ios().*m_fillToken;
+    return m_selectedFill.value_or(theme.accent());
 }
 
 QColor ChoiceChip::labelColor() const
@@ -91,7 +103,9 @@ QColor ChoiceChip::labelColor() const
 
 QColor ChoiceChip::iconColor() const
 {
-    return isSelected() ? labelColor() : m_iconColor.value_or(labelColor());
+    if (isSelected() || !m_iconToken)
+        return labelColor();
+    return Look::of(this).theme().ios().*m_iconToken;
 }
 
 QSize ChoiceChip::sizeHint() const

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ios_tokens.h"
+
 #include <QAbstractButton>
 #include <QColor>
 
@@ -30,12 +32,16 @@ public:
     void setIcon(const QString &name, int size = 16);
     QString iconName() const { return m_icon; }
 
-    // The fill of the selected chip and its label's colour; the accent and
-    // white when not given.
+    // A named colour of the theme in force, read when the chip paints.
+    using Token = QColor IosTokens::*;
+
+    // The fill of the selected chip (a colour, or a token that follows the
+    // theme) and its label's colour; the accent and white when not given.
     void setSelectedFill(const std::optional<QColor> &fill);
+    void setSelectedFill(Token token);
     void setSelectedLabel(const std::optional<QColor> &colour);
     // The icon's colour when not selected; the label's when not given.
-    void setIconColor(const std::optional<QColor> &colour);
+    void setIconColor(Token token);
 
     // What is painted now.
     QColor fillColor() const;
@@ -57,8 +63,9 @@ private:
     QString m_icon;
     int m_iconSize = 16;
     std::optional<QColor> m_selectedFill;
+    Token m_fillToken = nullptr;
     std::optional<QColor> m_selectedLabel;
-    std::optional<QColor> m_iconColor;
+    Token m_iconToken = nullptr;
 };
 
 } // namespace zelmo
