@@ -314,6 +314,9 @@ TEST_F(TaskEditorTest, AFailedSaveKeepsTheFormOpenWithItsEditsAndTheListUnchange
     EXPECT_TRUE(bar->textView()->text().startsWith(QStringLiteral("The task could not be saved")))
         << bar->textView()->text().toStdString();
     EXPECT_TRUE(bar->textView()->text().contains(QStringLiteral("disk full")));
+    // Above the sheet, which covers the whole window.
+    QWidget *seen = navigator->childAt(bar->geometry().center());
+    EXPECT_TRUE(seen == bar || bar->isAncestorOf(seen));
 
     // Once writes go through again, the same edits save.
     failWrites(false);

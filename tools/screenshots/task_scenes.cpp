@@ -61,9 +61,13 @@ public:
         QCoro::waitFor(save);
         if (failing) {
             // Every later save fails, as on a full disk.
-            QCoro::Task<qint64> block = data->db().execute(QStringLiteral(
-                "CREATE TRIGGER fail BEFORE UPDATE ON tasks BEGIN SELECT RAISE(ABORT, 'disk full'); END"));
-            QCoro::waitFor(block);
+            for (const char *event : {"INSERT", "UPDATE"}) {
+                QCoro::Task<qint64> block = data->db().execute(
+                    QStringLiteral(
+                        "CREATE TRIGGER fail_%1 BEFORE %1 ON tasks BEGIN SELECT RAISE(ABORT, 'disk full'); END")
+                        .arg(QLatin1String(event)));
+                QCoro::waitFor(block);
+            }
         }
     }
     ~TaskServices() override = default;

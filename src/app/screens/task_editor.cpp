@@ -472,6 +472,7 @@ void TaskEditor::showError(const QString &what, std::exception_ptr error)
     }
     Diag::quiet(QStringLiteral("screens/task_editor:write"), error);
     BarMessage message;
+    message.overOverlays = true;
     message.text = why.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + why + QLatin1Char('.');
     if (MessageHost *host = MessageHost::of(this))
         host->show(std::move(message));

@@ -89,8 +89,10 @@ void MessageHost::present(BarMessage message)
     relayout();
     bar->show();
     raiseBar();
-    for (Overlay *overlay : m_navigator->overlays())
-        overlay->raise();
+    if (!m_message.overOverlays) {
+        for (Overlay *overlay : m_navigator->overlays())
+            overlay->raise();
+    }
     if (QWidget *cover = m_navigator->cover())
         cover->raise();
     m_timer = Look::of(m_navigator).clock().after(m_message.durationMs, bar, [this, bar] {
