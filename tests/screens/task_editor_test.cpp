@@ -367,3 +367,40 @@ TEST_P(TaskEditorWidthTest, ADialogFrom700PixelsWideASheetBelow)
 INSTANTIATE_TEST_SUITE_P(Widths, TaskEditorWidthTest, testing::Values(699, 700));
 
 } // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(TaskEditorTest, TabRunsThroughTheFormInReadingOrder)
+{
+    TaskEditor *editor = open(sample());
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->titleField()->hasFocus());
+    QList<QWidget *> order;
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || (i > 0 && focus == editor->titleField()))
+            break;
+        order << focus;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    QList<QWidget *> expected{editor->titleField(), editor->detailsField()};
+    for (ChoiceChip *chip : editor->whenBar()->dayChips() + editor->whenBar()->timeChips())
+        expected << chip;
+    expected << editor->repeatBox() << editor->remindSwitch();
+    for (ChoiceChip *chip : editor->priorityChips()->chips())
+        expected << chip;
+    expected << editor->tagsField();
+    for (int i = 0; i < editor->itemChecks().size(); ++i)
+        expected << editor->itemChecks()[i] << editor->itemRemoveButtons()[i];
+    expected << editor->newItemField() << editor->addItemButton();
+    // Then round through the bar to the title again.
+    ASSERT_GE(order.size(), expected.size());
+    for (int i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(order[i], expected[i]) << "at " << i << ": " << order[i]->metaObject()->className() << " "
+                                         << order[i]->accessibleName().toStdString();
+    const QList<QWidget *> bar = order.mid(expected.size());
+    EXPECT_TRUE(bar.contains(editor->appBar()->saveButton()));
+    EXPECT_TRUE(bar.contains(editor->deleteButton()));
+}
+
+} // namespace zelmo

@@ -24,6 +24,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -117,6 +118,21 @@ void failSave(ManualUiClock &clock, QWidget *scene)
     clock.advance(400);
 }
 
+// The keyboard's focus on the High chip, reached by Tab from the title.
+void tabToHigh(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(600);
+    QApplication::setActiveWindow(scene->window());
+    auto *form = scene->findChild<TaskEditor *>();
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == form->priorityChips()->chips().last())
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    clock.advance(500);
+}
+
 // One card per selection of the when bar, each with a caption.
 QWidget *whenBars(QWidget *window)
 {
@@ -204,6 +220,7 @@ QList<Scene> taskScenes()
         {QStringLiteral("task-editor-narrow"), 420, 820, editor, {}},
         {QStringLiteral("task-editor-save-failed"), 420, 820, failingEditor, failSave},
         {QStringLiteral("task-editor-save-failed-wide"), 1100, 820, failingEditor, failSave},
+        {QStringLiteral("task-editor-keyboard"), 420, 600, editor, tabToHigh},
         {QStringLiteral("when-bar"), 560, 900, whenBars, {}},
         // Narrow: the rows scroll sideways, to the chip with the focus.
         {QStringLiteral("when-bar-narrow"), 330, 900, whenBars, focusLastChip},

@@ -89,6 +89,8 @@ TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
     layout->setSpacing(0);
     layout->addWidget(m_bar);
     QScrollArea *scroll = pageScrollArea(this);
+    // Tab goes from control to control; the area follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
     content->setAutoFillBackground(false);
     m_column = new QVBoxLayout(content);
