@@ -332,6 +332,9 @@ TEST_F(TaskEditorTest, DeletingShowsTheUndoBarAndUndoBringsEveryFieldBack)
     ASSERT_NE(editor, nullptr);
     const Task before = *stored();
     QTest::mouseClick(editor->deleteButton(), Qt::LeftButton);
+    // A save while the delete is being written would bring the task back.
+    EXPECT_FALSE(editor->appBar()->saveButton()->isEnabled());
+    Q_EMIT editor->appBar()->saveRequested();
     EXPECT_FALSE(result());
     EXPECT_TRUE(t.store->tasks().isEmpty());
     MessageBar *bar = navigator->messages()->current();

@@ -38,6 +38,23 @@ TEST_F(ChoiceChipTest, SpaceAndEnterTapTheFocusedChip)
     EXPECT_EQ(chip->focusPolicy(), Qt::StrongFocus);
 }
 
+TEST_F(ChoiceChipTest, TheFocusRingShowsForTheKeyboardOnly)
+{
+    auto *chip = new ChoiceChip(QStringLiteral("Today"), window.get());
+    auto *other = new ChoiceChip(QStringLiteral("Tomorrow"), window.get());
+    other->move(0, 50);
+    show();
+    QApplication::setActiveWindow(window.get());
+    QTest::mouseClick(chip, Qt::LeftButton);
+    EXPECT_TRUE(chip->hasFocus());
+    EXPECT_FALSE(chip->showsFocusRing());
+    const QImage plain = chip->grab().toImage();
+    other->setFocus(Qt::TabFocusReason);
+    chip->setFocus(Qt::TabFocusReason);
+    EXPECT_TRUE(chip->showsFocusRing());
+    EXPECT_NE(chip->grab().toImage(), plain);
+}
+
 TEST_F(ChoiceChipTest, ItIsACheckableButtonNamedByItsLabel)
 {
     auto *chip = new ChoiceChip(QStringLiteral("Any time"), window.get());

@@ -59,6 +59,12 @@ QLineEdit *field(const QString &hint, QWidget *parent)
     return edit;
 }
 
+// The details field, its text in line with the one-line fields' text.
+class DetailsField : public QPlainTextEdit {
+public:
+    explicit DetailsField(QWidget *parent) : QPlainTextEdit(parent) { setViewportMargins(8, 0, 4, 0); }
+};
+
 // Two moments are the same due time when they name the same instant.
 bool sameDue(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
 {
@@ -127,14 +133,12 @@ QWidget *TaskEditor::buildTitleCard()
     m_title->setCursorPosition(0);
     m_title->installEventFilter(this);
     card->addRow(m_title);
-    m_details = new QPlainTextEdit(card);
+    m_details = new DetailsField(card);
     m_details->setPlaceholderText(QStringLiteral("Details"));
     m_details->setAccessibleName(QStringLiteral("Details"));
     m_details->setPlainText(m_task->description);
     m_details->setTabChangesFocus(true);
     m_details->setFrameShape(QFrame::NoFrame);
-    // In line with the one-line fields' text.
-    m_details->setContentsMargins(8, 0, 4, 0);
     m_details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_details->viewport()->setAutoFillBackground(false);
     card->addRow(m_details);
@@ -377,7 +381,7 @@ void TaskEditor::addItem()
 
 void TaskEditor::refreshSave()
 {
-    m_bar->setSaveEnabled(!m_title->text().trimmed().isEmpty() && !m_saving);
+    m_bar->setSaveEnabled(!m_title->text().trimmed().isEmpty() && !m_saving && !m_deleting);
 }
 
 QStringList TaskEditor::parseTags(const QString &text)
@@ -412,7 +416,7 @@ Task TaskEditor::edited() const
 
 QCoro::Task<> TaskEditor::save()
 {
-    if (m_saving || m_title->text().trimmed().isEmpty())
+    if (m_saving || m_deleting || m_title->text().trimmed().isEmpty())
         co_return;
     m_saving = true;
     refreshSave();
@@ -437,8 +441,11 @@ QCoro::Task<> TaskEditor::save()
 
 QCoro::Task<> TaskEditor::remove()
 {
-    if (m_saving)
+    // A save after the delete would bring the task back.
+    if (m_saving || m_deleting)
         co_return;
+    m_deleting = true;
+    refreshSave();
     QPointer<MessageHost> host(MessageHost::of(this));
     QPointer<TaskEditor> self(this);
     DataStore &data = m_data;
@@ -449,6 +456,10 @@ QCoro::Task<> TaskEditor::remove()
         deletion = co_await data.deleteTask(task);
     } catch (...) {
         error = std::current_exception();
+    }
+    if (self) {
+        m_deleting = false;
+        refreshSave();
     }
     if (error) {
         if (self)

@@ -113,6 +113,7 @@ private:
     QString m_repeat;
     QList<ChecklistItem> m_items;
     bool m_saving = false;
+    bool m_deleting = false;
     bool m_focused = false;
 
     SheetAppBar *m_bar;

@@ -5,6 +5,7 @@
 #include "widgets/look.h"
 
 #include <QEvent>
+#include <QFocusEvent>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QPainter>
@@ -128,7 +129,7 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     painter.fillPath(shape, fillColor());
     if (isEnabled() && (isDown() || underMouse()))
         painter.fillPath(shape, isDown() ? theme.pressedOverlay() : theme.hoverOverlay());
-    if (hasFocus()) {
+    if (showsFocusRing()) {
         QColor ring = theme.accent();
         ring.setAlphaF(isSelected() ? 0.9f : 0.6f);
         painter.setPen(QPen(isSelected() ? theme.scheme.onSurface : ring, 2));
@@ -157,6 +158,18 @@ void ChoiceChip::keyPressEvent(QKeyEvent *event)
         return;
     }
     QAbstractButton::keyPressEvent(event);
+}
+
+void ChoiceChip::focusInEvent(QFocusEvent *event)
+{
+    m_keyboardFocus = event->reason() != Qt::MouseFocusReason;
+    QAbstractButton::focusInEvent(event);
+}
+
+void ChoiceChip::mousePressEvent(QMouseEvent *event)
+{
+    m_keyboardFocus = false;
+    QAbstractButton::mousePressEvent(event);
 }
 
 bool ChoiceChip::event(QEvent *event)

@@ -47,6 +47,7 @@ public:
     QColor fillColor() const;
     QColor labelColor() const;
     QColor iconColor() const;
+    bool showsFocusRing() const { return hasFocus() && m_keyboardFocus; }
 
     QSize sizeHint() const override;
     QSize minimumSizeHint() const override { return sizeHint(); }
@@ -54,6 +55,8 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
     void nextCheckState() override {}
     bool event(QEvent *event) override;
 
@@ -66,6 +69,8 @@ private:
     Token m_fillToken = nullptr;
     std::optional<QColor> m_selectedLabel;
     Token m_iconToken = nullptr;
+    // The ring shows while the focus came from the keyboard.
+    bool m_keyboardFocus = false;
 };
 
 } // namespace zelmo
