@@ -407,3 +407,30 @@ TEST_F(TaskEditorTest, TabRunsThroughTheFormInReadingOrder)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(TaskEditorTest, TheReminderSwitchGoesThroughTheRulesOfTaskWhen)
+{
+    Task task = sample();
+    task.due = TaskWhen::endOf(today.addDays(1));
+    task.remind = false;
+    TaskEditor *editor = open(task);
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->remindSwitch()->isEnabled());
+    EXPECT_FALSE(editor->remindSwitch()->isChecked());
+    // On for a day without a time of day: 09:00 on that day.
+    QTest::mouseClick(editor->remindSwitch(), Qt::LeftButton);
+    EXPECT_EQ(editor->when(), TaskWhen(localDateTime(today.addDays(1), QTime(9, 0)), true));
+    EXPECT_TRUE(editor->remindSwitch()->isChecked());
+    EXPECT_TRUE(timeChip(editor, 1)->isSelected());
+    QTest::mouseClick(editor->remindSwitch(), Qt::LeftButton);
+    EXPECT_EQ(editor->when(), TaskWhen(localDateTime(today.addDays(1), QTime(9, 0)), false));
+    EXPECT_FALSE(editor->remindSwitch()->isChecked());
+    QTest::mouseClick(editor->appBar()->saveButton(), Qt::LeftButton);
+    EXPECT_TRUE(result());
+    EXPECT_FALSE(stored()->remind);
+    EXPECT_EQ(stored()->due, localDateTime(today.addDays(1), QTime(9, 0)));
+}
+
+} // namespace zelmo
