@@ -31,5 +31,7 @@ QList<Scene> pageScenes();
 QList<Scene> effectScenes();
 // The keyboard's focus on a button, a field and a row; a tool tip.
 QList<Scene> focusScenes();
+// The task choosers and the task editor.
+QList<Scene> taskScenes();
 
 } // namespace zelmo

@@ -90,8 +90,10 @@ void MessageHost::present(BarMessage message)
     relayout();
     bar->show();
     raiseBar();
-    for (Overlay *overlay : m_navigator->overlays())
-        overlay->raise();
+    if (!m_message.overOverlays) {
+        for (Overlay *overlay : m_navigator->overlays())
+            overlay->raise();
+    }
     m_navigator->effects()->raise();
     if (QWidget *cover = m_navigator->cover())
         cover->raise();

@@ -32,6 +32,9 @@ struct BarMessage {
     QString text;
     QString actionLabel;
     int durationMs = standardMs;
+    // Shown above the dialogs and sheets open now (still under the cover):
+    // what a form that stays open has to say. It takes no input there.
+    bool overOverlays = false;
     // Builds the control at the start of the row (the undo countdown).
     std::function<QWidget *()> leading;
     std::function<void()> onAction;
