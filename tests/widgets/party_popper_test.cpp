@@ -126,7 +126,9 @@ TEST_F(PartyPopperTest, LiesOverDialogsSheetsAndTheMessageBarAndUnderTheCover)
 
     // Layers that come later still stay under it.
     QCoro::Task<QVariant> sheet = navigator->showSheet(new QWidget);
-    navigator->messages()->show(BarMessage{.text = QStringLiteral("Saved")});
+    BarMessage saved;
+    saved.text = QStringLiteral("Saved");
+    navigator->messages()->show(saved);
     advance(100);
     EXPECT_GT(stackIndex(layer), stackIndex(navigator->topOverlay()));
     EXPECT_GT(stackIndex(layer), stackIndex(navigator->messages()->current()));
