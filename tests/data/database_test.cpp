@@ -1,6 +1,7 @@
 #include "core/drain_events.h"
 #include "data/database.h"
 #include "data/sql_error.h"
+#include "data/sql_statement.h"
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
@@ -93,6 +94,42 @@ TEST_F(DatabaseTest, ValuesKeepTheirKinds)
     EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
     EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
     EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(qint64(1)));
+}
+
+// A row's values go to the parameters in its member order, whatever the
+// names, with the same kinds as a list's; the statement's values may be
+// freed once it has run.
+TEST_F(DatabaseTest, ARowBindsItsValuesInOrder)
+{
+    runTask(db.execute(QStringLiteral("CREATE TABLE k (n, a, b, c, d, e, f, g)")));
+    auto job = [](SqlConnection &c) {
+        SqlStatement &insert = c.statement(QStringLiteral("INSERT INTO k VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int n = 0; n < 3; ++n) {
+            Row row{{QStringLiteral("n"), qint64(n)},
+                    {QStringLiteral("z"), QString::number(n) + QStringLiteral(" ü 😀")},
+                    {QStringLiteral("y"), qint64(1) << 40},
+                    {QStringLiteral("x"), 2.25},
+                    {QStringLiteral("w"), QByteArray("\0\1", 2)},
+                    {QStringLiteral("v"), QVariant()},
+                    {QStringLiteral("u"), QString()},
+                    {QStringLiteral("t"), 7}};
+            insert.execute(row);
+        }
+        EXPECT_THROW(insert.execute(Row{{QStringLiteral("n"), 1}}), SqlError);
+    };
+    runTask(db.run(job));
+    const Rows rows = runTask(db.query(QStringLiteral("SELECT * FROM k ORDER BY n")));
+    ASSERT_EQ(rows.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        const Row &row = rows[n];
+        EXPECT_EQ(row.value(QStringLiteral("a")), QVariant(QString::number(n) + QStringLiteral(" ü 😀")));
+        EXPECT_EQ(row.value(QStringLiteral("b")), QVariant(qint64(1) << 40));
+        EXPECT_EQ(row.value(QStringLiteral("c")), QVariant(2.25));
+        EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
+        EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
+        EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(QString())) << "a null text is stored as an empty one";
+        EXPECT_EQ(row.value(QStringLiteral("g")), QVariant(qint64(7)));
+    }
 }
 
 TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)

@@ -185,6 +185,7 @@ QString DataStore::insertSql(const QString &table, const QStringList &columns)
 
 void DataStore::stamp(Row &row, qint64 ts, qint64 sq)
 {
+    row.reserve(row.size() + 4);
     row.insert(QStringLiteral("ts"), ts);
     row.insert(QStringLiteral("del"), qint64(0));
     row.insert(QStringLiteral("sq"), sq);
@@ -413,27 +414,24 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
         records << std::make_shared<const Task>(std::move(task));
         Row row = records.last()->toMap();
         stamp(row, ts, nextSeq());
-        rows << row;
+        rows << std::move(row);
     }
     if (!rows.isEmpty())
         checkColumns(table, rows.first().keys());
     const QString sql = rows.isEmpty() ? QString() : insertSql(table, rows.first().keys());
-    auto job = [sql, rows](SqlConnection &c) {
+    auto job = [sql, rows = std::move(rows)](SqlConnection &c) {
         SqlStatement &insert = c.statement(sql);
         for (const Row &row : rows)
-            insert.execute(row.values());
+            insert.execute(row);
     };
     QPointer<DataStore> self(this);
-    if (!rows.isEmpty())
+    if (!records.isEmpty())
         co_await database.transaction(std::move(job));
     if (!self)
         co_return;
     noteEdit(QStringLiteral("saved %1").arg(records.size()), table);
     Q_EMIT localChanges();
-    ChangeSet changes;
-    for (const TaskPtr &record : records)
-        changes.unite(m_tasks.put(record));
-    announce(&DataStore::tasksChanged, changes);
+    announce(&DataStore::tasksChanged, m_tasks.put(records));
 }
 
 namespace {

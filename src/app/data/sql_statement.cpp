@@ -76,15 +76,19 @@ void SqlStatement::bind(int index, const QVariant &value)
         check(sqlite3_bind_null(m_stmt, index));
         return;
     }
+    // Texts and bytes are bound from the value's own buffer: the caller's
+    // values outlive the step, and reset() lets go of them.
     switch (value.typeId()) {
     case QMetaType::Bool:
         check(sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0));
+        return;
+    case QMetaType::LongLong:
+        check(sqlite3_bind_int64(m_stmt, index, *static_cast<const qlonglong *>(value.constData())));
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -95,37 +99,47 @@ void SqlStatement::bind(int index, const QVariant &value)
         check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
         return;
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+        const auto &bytes = *static_cast<const QByteArray *>(value.constData());
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC));
         return;
     }
+    case QMetaType::QString:
+        bindText(index, *static_cast<const QString *>(value.constData()));
+        return;
     default: {
-        // Texts are bound as UTF-16 straight from the QString's buffer.
         const QString text = value.toString();
-        check(sqlite3_bind_text16(m_stmt, index,
-                                  text.isNull() ? static_cast<const void *>(u"")
-                                                : static_cast<const void *>(text.utf16()),
+        check(sqlite3_bind_text16(m_stmt, index, text.isNull() ? static_cast<const void *>(u"") : text.utf16(),
                                   int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
         return;
     }
     }
 }
 
-void SqlStatement::bindAll(const QVariantList &args)
+void SqlStatement::bindText(int index, const QString &text)
+{
+    // UTF-16 straight from the QString's buffer.
+    check(sqlite3_bind_text16(m_stmt, index,
+                              text.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(text.utf16()),
+                              int(text.size() * sizeof(char16_t)), SQLITE_STATIC));
+}
+
+template<typename Values, typename ValueOf>
+void SqlStatement::bindAll(const Values &values, ValueOf valueOf)
 {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
-    if (args.size() != expected)
-        throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(args.size()).arg(expected),
+    if (values.size() != expected)
+        throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(values.size()).arg(expected),
                        SQLITE_RANGE);
-    for (int i = 0; i < expected; ++i)
-        bind(i + 1, args[i]);
+    int index = 1;
+    for (const auto &value : values)
+        bind(index++, valueOf(value));
 }
 
 Rows SqlStatement::run(const QVariantList &args)
 {
     Rows rows;
     try {
-        bindAll(args);
+        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
         const int count = int(m_columns.size());
         for (;;) {
             const int rc = sqlite3_step(m_stmt);
@@ -150,17 +164,34 @@ Rows SqlStatement::run(const QVariantList &args)
 void SqlStatement::execute(const QVariantList &args)
 {
     try {
-        bindAll(args);
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            fail(m_db, rc);
+        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
+        stepToEnd();
     } catch (...) {
         reset();
         throw;
     }
     reset();
+}
+
+void SqlStatement::execute(const Row &values)
+{
+    try {
+        bindAll(values, [](const Row::Entry &e) -> const QVariant & { return e.second; });
+        stepToEnd();
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+void SqlStatement::stepToEnd()
+{
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(m_db, rc);
 }
 
 } // namespace zelmo

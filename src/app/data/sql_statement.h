@@ -25,12 +25,17 @@ public:
 
     // Like run() for statements that return no rows; cheaper.
     void execute(const QVariantList &args);
+    // execute() with the row's values, in its member order.
+    void execute(const Row &values);
 
     const QString &sql() const { return m_sql; }
 
 private:
-    void bindAll(const QVariantList &args);
+    template<typename Values, typename ValueOf>
+    void bindAll(const Values &values, ValueOf valueOf);
     void bind(int index, const QVariant &value);
+    void bindText(int index, const QString &text);
+    void stepToEnd();
     void check(int rc) const;
     void reset();
 
