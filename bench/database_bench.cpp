@@ -159,10 +159,7 @@ void storeOneTransaction(Stopwatch &watch)
     QList<Row> stamped;
     stamped.reserve(kRows);
     for (Row row : rows) {
-        row.insert(QStringLiteral("ts"), store.nowTs());
-        row.insert(QStringLiteral("del"), qint64(0));
-        row.insert(QStringLiteral("sq"), store.nextSeq());
-        row.insert(QStringLiteral("src"), QString());
+        DataStore::stamp(row, store.nowTs(), store.nextSeq());
         stamped << std::move(row);
     }
     auto job = [stamped = std::move(stamped)](SqlConnection &c) {
@@ -170,7 +167,7 @@ void storeOneTransaction(Stopwatch &watch)
             "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
             "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         for (const Row &row : stamped)
-            insert.execute(row.values());
+            insert.execute(row);
     };
     await(store.db().transaction(std::move(job)));
     watch.stop();

@@ -132,6 +132,22 @@ TEST_F(DatabaseTest, ARowBindsItsValuesInOrder)
     }
 }
 
+// Texts of every size come back as they went in, also when a long one came
+// before a short one, and a text bound to a query finds its row.
+TEST_F(DatabaseTest, TextsOfAnySizeComeBackWhole)
+{
+    const QString longText = QString(40000, QLatin1Char('x')) + QStringLiteral("ünd");
+    const QStringList texts{QStringLiteral("plain"), QString(), longText, QStringLiteral("ü 😀 \u0001"),
+                            QString(3000, QChar(0x4e2d))};
+    for (const QString &text : texts) {
+        const QString id = QString::number(text.size());
+        runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {id + QLatin1Char(':') + text}));
+        const Rows found = runTask(db.query(QStringLiteral("SELECT v FROM t WHERE v = ? || ':' || ?"), {id, text}));
+        ASSERT_EQ(found.size(), 1) << text.size();
+        EXPECT_EQ(found[0].value(QStringLiteral("v")).toString(), id + QLatin1Char(':') + text);
+    }
+}
+
 TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)
 {
     runTask(db.close());

@@ -8,6 +8,9 @@ namespace zelmo {
 
 namespace {
 
+// A statement keeps the room its texts took up to this size for its next run.
+constexpr qsizetype kKeptTextBytes = 16 * 1024;
+
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -68,6 +71,8 @@ void SqlStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    if (m_texts.size() > kKeptTextBytes)
+        m_texts = QByteArray();
 }
 
 void SqlStatement::bind(int index, const QVariant &value)
@@ -117,10 +122,9 @@ void SqlStatement::bind(int index, const QVariant &value)
 
 void SqlStatement::bindText(int index, const QString &text)
 {
-    // UTF-16 straight from the QString's buffer.
-    check(sqlite3_bind_text16(m_stmt, index,
-                              text.isNull() ? static_cast<const void *>(u"") : static_cast<const void *>(text.utf16()),
-                              int(text.size() * sizeof(char16_t)), SQLITE_STATIC));
+    char *begin = m_textsEnd;
+    m_textsEnd = m_utf8.appendToBuffer(begin, text);
+    check(sqlite3_bind_text(m_stmt, index, begin, int(m_textsEnd - begin), SQLITE_STATIC));
 }
 
 template<typename Values, typename ValueOf>
@@ -130,6 +134,15 @@ void SqlStatement::bindAll(const Values &values, ValueOf valueOf)
     if (values.size() != expected)
         throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(values.size()).arg(expected),
                        SQLITE_RANGE);
+    // Room for every text first: the buffer must not move while SQLite
+    // holds pointers into it.
+    qsizetype room = 0;
+    for (const auto &value : values)
+        if (const QVariant &v = valueOf(value); v.typeId() == QMetaType::QString)
+            room += m_utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
+    if (m_texts.size() < room)
+        m_texts.resize(room);
+    m_textsEnd = m_texts.data();
     int index = 1;
     for (const auto &value : values)
         bind(index++, valueOf(value));

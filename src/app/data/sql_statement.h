@@ -2,6 +2,8 @@
 
 #include "core/row.h"
 
+#include <QByteArray>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariantList>
 
@@ -43,6 +45,11 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     QStringList m_columns;
+    // The bound texts in UTF-8, SQLite's own encoding, one after another:
+    // SQLite reads them from here until the next reset.
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_texts;
+    char *m_textsEnd = nullptr;
 };
 
 } // namespace zelmo
