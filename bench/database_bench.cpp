@@ -2,6 +2,7 @@
 // same kind of file, side by side in one run.
 #include "bench_support.h"
 #include "core/diag.h"
+#include "core/local_time.h"
 #include "core/row.h"
 #include "data/data_store.h"
 #include "data/sql_statement.h"
@@ -128,14 +129,21 @@ void rawOneTransaction(Stopwatch &watch)
     watch.stop();
 }
 
+// Each put awaited before the next is issued, in one coroutine, as a
+// screen awaits its write.
+QCoro::Task<> putEach(DataStore &store, QList<Row> rows)
+{
+    for (const Row &row : rows)
+        co_await store.put(QStringLiteral("tasks"), row);
+}
+
 void storeSingleWrites(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
     DataStore store;
     await(store.init(freshFolder("store-single")));
     watch.start();
-    for (const Row &row : rows)
-        await(store.put(QStringLiteral("tasks"), row));
+    await(putEach(store, rows));
     watch.stop();
     await(store.close());
 }
@@ -189,6 +197,7 @@ BENCHMARK(RoundTrip);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone(); // as the app starts
     QApplication app(argc, argv);
     // The store writes its edit lines as it would in the app.
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));

@@ -8,7 +8,7 @@ namespace zelmo {
 
 namespace {
 
-constexpr auto kWatchAfterJob = std::chrono::microseconds(200);
+constexpr auto kWatchAfterJob = std::chrono::microseconds(2000);
 
 } // namespace
 
