@@ -5,12 +5,16 @@
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace zelmo {
@@ -146,6 +150,27 @@ TEST_F(DatabaseTest, TextsOfAnySizeComeBackWhole)
         ASSERT_EQ(found.size(), 1) << text.size();
         EXPECT_EQ(found[0].value(QStringLiteral("v")).toString(), id + QLatin1Char(':') + text);
     }
+}
+
+// While a long job runs, this thread goes on with its other events: it
+// waits awake for a result only for a moment.
+TEST_F(DatabaseTest, ALongJobDoesNotHoldUpTheEventLoop)
+{
+    std::atomic<bool> jobDone = false;
+    auto slow = [&jobDone](SqlConnection &) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        jobDone = true;
+    };
+    QCoro::Task<> running = db.run(slow);
+    bool timerSawJobRunning = false;
+    bool fired = false;
+    QTimer::singleShot(20, [&] {
+        fired = true;
+        timerSawJobRunning = !jobDone;
+    });
+    runTask(std::move(running));
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(timerSawJobRunning) << "the timer waited for the job";
 }
 
 TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)
