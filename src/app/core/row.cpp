@@ -47,8 +47,8 @@ qsizetype Row::indexOf(const QString &key) const
 
 QVariant Row::value(const QString &key, const QVariant &fallback) const
 {
-    const qsizetype i = indexOf(key);
-    return i >= 0 ? m_entries[i].second : fallback;
+    const QVariant *v = find(key);
+    return v ? *v : fallback;
 }
 
 QStringList Row::keys() const
@@ -85,27 +85,39 @@ void Row::remove(const QString &key)
         m_entries.removeAt(i);
 }
 
-bool Row::hasValue(const QString &key) const
+const QVariant *Row::find(const QString &key) const
 {
     const qsizetype i = indexOf(key);
-    return i >= 0 && m_entries[i].second.isValid() && !m_entries[i].second.isNull();
+    return i >= 0 ? &m_entries[i].second : nullptr;
+}
+
+bool Row::hasValue(const QString &key) const
+{
+    const QVariant *v = find(key);
+    return v && v->isValid() && !v->isNull();
+}
+
+const QVariant &Row::present(const QString &key) const
+{
+    const QVariant *v = find(key);
+    if (!v || !v->isValid() || v->isNull())
+        badColumn(key, "is missing");
+    return *v;
 }
 
 QString Row::text(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
     if (v.typeId() != QMetaType::QString)
         badColumn(key, "is not a text");
-    return v.toString();
+    return *static_cast<const QString *>(v.constData());
 }
 
 qint64 Row::integer(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong *>(v.constData());
     if (!isIntegerType(v.typeId()))
         badColumn(key, "is not an integer");
     return v.toLongLong();
@@ -113,9 +125,7 @@ qint64 Row::integer(const QString &key) const
 
 double Row::real(const QString &key) const
 {
-    if (!hasValue(key))
-        badColumn(key, "is missing");
-    const QVariant v = value(key);
+    const QVariant &v = present(key);
     if (v.typeId() != QMetaType::Double && v.typeId() != QMetaType::Float && !isIntegerType(v.typeId()))
         badColumn(key, "is not a number");
     return v.toDouble();
@@ -125,16 +135,17 @@ QString Row::optionalText(const QString &key) const
 {
     if (!hasValue(key))
         return {};
-    const QVariant v = value(key);
-    if (v.typeId() != QMetaType::QString)
-        badColumn(key, "is not a text");
-    return v.toString();
+    return text(key);
 }
 
 bool Row::flag(const QString &key) const
 {
-    const QVariant v = value(key);
-    return v.isValid() && isIntegerType(v.typeId()) && v.toLongLong() == 1;
+    const QVariant *v = find(key);
+    if (!v || !v->isValid())
+        return false;
+    if (v->typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong *>(v->constData()) == 1;
+    return isIntegerType(v->typeId()) && v->toLongLong() == 1;
 }
 
 } // namespace zelmo
