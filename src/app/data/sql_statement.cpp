@@ -9,7 +9,7 @@ namespace zelmo {
 namespace {
 
 // A statement keeps the room its texts took up to this size for its next run.
-constexpr qsizetype kKeptTextBytes = 16 * 1024;
+constexpr qsizetype kKeptTextBytes = qsizetype(16) * 1024;
 
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
