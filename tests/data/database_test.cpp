@@ -140,6 +140,12 @@ TEST_F(DatabaseTest, ARowBindsItsValuesInOrder)
 // before a short one, and a text bound to a query finds its row.
 TEST_F(DatabaseTest, TextsOfAnySizeComeBackWhole)
 {
+    // An empty text alone on a statement's first run is a text, not NULL.
+    runTask(db.execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1000, ?)"), {QString()}));
+    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT typeof(v) AS k FROM t WHERE id = 1000")))
+                  .value(0)
+                  .value(QStringLiteral("k")),
+              QVariant(QStringLiteral("text")));
     const QString longText = QString(40000, QLatin1Char('x')) + QStringLiteral("ünd");
     const QStringList texts{QStringLiteral("plain"), QString(), longText, QStringLiteral("ü 😀 \u0001"),
                             QString(3000, QChar(0x4e2d))};

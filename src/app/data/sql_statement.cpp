@@ -122,6 +122,10 @@ void SqlStatement::bind(int index, const QVariant &value)
 
 void SqlStatement::bindText(int index, const QString &text)
 {
+    if (text.isEmpty()) { // a text, never NULL, whatever the buffer holds
+        check(sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC));
+        return;
+    }
     char *begin = m_textsEnd;
     m_textsEnd = m_utf8.appendToBuffer(begin, text);
     check(sqlite3_bind_text(m_stmt, index, begin, int(m_textsEnd - begin), SQLITE_STATIC));
