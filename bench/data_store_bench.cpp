@@ -3,6 +3,7 @@
 #include "bench_support.h"
 #include "core/diag.h"
 #include "core/json_writer.h"
+#include "core/local_time.h"
 #include "data/data_store.h"
 
 #include <QApplication>
@@ -241,6 +242,7 @@ private:
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone(); // as the app starts
     QApplication app(argc, argv);
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
     Reloads reloads;

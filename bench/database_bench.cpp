@@ -2,6 +2,7 @@
 // same kind of file, side by side in one run.
 #include "bench_support.h"
 #include "core/diag.h"
+#include "core/local_time.h"
 #include "core/row.h"
 #include "data/data_store.h"
 #include "data/sql_statement.h"
@@ -128,14 +129,21 @@ void rawOneTransaction(Stopwatch &watch)
     watch.stop();
 }
 
+// Each put awaited before the next is issued, in one coroutine, as a
+// screen awaits its write.
+QCoro::Task<> putEach(DataStore &store, QList<Row> rows)
+{
+    for (const Row &row : rows)
+        co_await store.put(QStringLiteral("tasks"), row);
+}
+
 void storeSingleWrites(Stopwatch &watch)
 {
     const QList<Row> &rows = sourceRows();
     DataStore store;
     await(store.init(freshFolder("store-single")));
     watch.start();
-    for (const Row &row : rows)
-        await(store.put(QStringLiteral("tasks"), row));
+    await(putEach(store, rows));
     watch.stop();
     await(store.close());
 }
@@ -159,10 +167,7 @@ void storeOneTransaction(Stopwatch &watch)
     QList<Row> stamped;
     stamped.reserve(kRows);
     for (Row row : rows) {
-        row.insert(QStringLiteral("ts"), store.nowTs());
-        row.insert(QStringLiteral("del"), qint64(0));
-        row.insert(QStringLiteral("sq"), store.nextSeq());
-        row.insert(QStringLiteral("src"), QString());
+        DataStore::stamp(row, store.nowTs(), store.nextSeq());
         stamped << std::move(row);
     }
     auto job = [stamped = std::move(stamped)](SqlConnection &c) {
@@ -170,7 +175,7 @@ void storeOneTransaction(Stopwatch &watch)
             "INSERT OR REPLACE INTO tasks (id,title,description,due,priority,done,repeat,remind,notified,"
             "tags,checklist,created,ts,del,sq,src) VALUES (?,?,?,?,?,?,?,?,?,?,?,?,?,?,?,?)"));
         for (const Row &row : stamped)
-            insert.execute(row.values());
+            insert.execute(row);
     };
     await(store.db().transaction(std::move(job)));
     watch.stop();
@@ -192,6 +197,7 @@ BENCHMARK(RoundTrip);
 int main(int argc, char **argv)
 {
     qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone(); // as the app starts
     QApplication app(argc, argv);
     // The store writes its edit lines as it would in the app.
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));

@@ -198,6 +198,46 @@ TEST_F(ChangeTest, NamesThatAreNotKnownNeverReachAStatement)
               qint64(1));
 }
 
+// Each row is written with its own columns in its own order, and an unknown
+// name is refused after rows of known ones too.
+TEST_F(ChangeTest, RowsOfOneTableWithOtherColumnsAreWrittenAsTheyCome)
+{
+    Row reversed;
+    const Row full = taskRow(QStringLiteral("c"), QStringLiteral("Backwards"));
+    for (auto it = full.end(); it != full.begin();) {
+        --it;
+        reversed.append(it->first, it->second);
+    }
+    Row unknown = taskRow(QStringLiteral("x"));
+    unknown.insert(QStringLiteral("nope"), 1);
+    const Row rows[] = {taskRow(QStringLiteral("a")),
+                        Row{{QStringLiteral("id"), QStringLiteral("b")},
+                            {QStringLiteral("title"), QStringLiteral("Bare")}},
+                        reversed, taskRow(QStringLiteral("d"))};
+    for (const Row &row : rows) {
+        runTask(t.store->put(QStringLiteral("tasks"), row));
+        EXPECT_THROW(runTask(t.store->put(QStringLiteral("tasks"), unknown)), FormatError);
+    }
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id, title, repeat, sq FROM tasks ORDER BY id")),
+              (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")},
+                        {QStringLiteral("title"), QStringLiteral("Call the plumber")},
+                        {QStringLiteral("repeat"), QStringLiteral("none")},
+                        {QStringLiteral("sq"), qint64(1)}},
+                    Row{{QStringLiteral("id"), QStringLiteral("b")},
+                        {QStringLiteral("title"), QStringLiteral("Bare")},
+                        {QStringLiteral("repeat"), QVariant()},
+                        {QStringLiteral("sq"), qint64(3)}},
+                    Row{{QStringLiteral("id"), QStringLiteral("c")},
+                        {QStringLiteral("title"), QStringLiteral("Backwards")},
+                        {QStringLiteral("repeat"), QStringLiteral("none")},
+                        {QStringLiteral("sq"), qint64(5)}},
+                    Row{{QStringLiteral("id"), QStringLiteral("d")},
+                        {QStringLiteral("title"), QStringLiteral("Call the plumber")},
+                        {QStringLiteral("repeat"), QStringLiteral("none")},
+                        {QStringLiteral("sq"), qint64(7)}}}));
+    EXPECT_EQ(changes.count(), 4);
+}
+
 TEST_F(ChangeTest, NumbersAreHandedOutInIssueOrderWhateverTheOrderOfCompletion)
 {
     // Issued without awaiting: the numbers follow the calls, and so do the rows.

@@ -1,15 +1,20 @@
 #include "core/drain_events.h"
 #include "data/database.h"
 #include "data/sql_error.h"
+#include "data/sql_statement.h"
 #include "support/run_task.h"
 
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <gtest/gtest.h>
 
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <chrono>
+#include <thread>
 #include <vector>
 
 namespace zelmo {
@@ -93,6 +98,85 @@ TEST_F(DatabaseTest, ValuesKeepTheirKinds)
     EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
     EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
     EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(qint64(1)));
+}
+
+// A row's values go to the parameters in its member order, whatever the
+// names, with the same kinds as a list's; the statement's values may be
+// freed once it has run.
+TEST_F(DatabaseTest, ARowBindsItsValuesInOrder)
+{
+    runTask(db.execute(QStringLiteral("CREATE TABLE k (n, a, b, c, d, e, f, g)")));
+    auto job = [](SqlConnection &c) {
+        SqlStatement &insert = c.statement(QStringLiteral("INSERT INTO k VALUES (?, ?, ?, ?, ?, ?, ?, ?)"));
+        for (int n = 0; n < 3; ++n) {
+            Row row{{QStringLiteral("n"), qint64(n)},
+                    {QStringLiteral("z"), QString::number(n) + QStringLiteral(" ü 😀")},
+                    {QStringLiteral("y"), qint64(1) << 40},
+                    {QStringLiteral("x"), 2.25},
+                    {QStringLiteral("w"), QByteArray("\0\1", 2)},
+                    {QStringLiteral("v"), QVariant()},
+                    {QStringLiteral("u"), QString()},
+                    {QStringLiteral("t"), 7}};
+            insert.execute(row);
+        }
+        EXPECT_THROW(insert.execute(Row{{QStringLiteral("n"), 1}}), SqlError);
+    };
+    runTask(db.run(job));
+    const Rows rows = runTask(db.query(QStringLiteral("SELECT * FROM k ORDER BY n")));
+    ASSERT_EQ(rows.size(), 3);
+    for (int n = 0; n < 3; ++n) {
+        const Row &row = rows[n];
+        EXPECT_EQ(row.value(QStringLiteral("a")), QVariant(QString::number(n) + QStringLiteral(" ü 😀")));
+        EXPECT_EQ(row.value(QStringLiteral("b")), QVariant(qint64(1) << 40));
+        EXPECT_EQ(row.value(QStringLiteral("c")), QVariant(2.25));
+        EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
+        EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
+        EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(QString())) << "a null text is stored as an empty one";
+        EXPECT_EQ(row.value(QStringLiteral("g")), QVariant(qint64(7)));
+    }
+}
+
+// Texts of every size come back as they went in, also when a long one came
+// before a short one, and a text bound to a query finds its row.
+TEST_F(DatabaseTest, TextsOfAnySizeComeBackWhole)
+{
+    // An empty text alone on a statement's first run is a text, not NULL.
+    runTask(db.execute(QStringLiteral("INSERT INTO t (id, v) VALUES (1000, ?)"), {QString()}));
+    EXPECT_EQ(runTask(db.query(QStringLiteral("SELECT typeof(v) AS k FROM t WHERE id = 1000")))
+                  .value(0)
+                  .value(QStringLiteral("k")),
+              QVariant(QStringLiteral("text")));
+    const QString longText = QString(40000, QLatin1Char('x')) + QStringLiteral("ünd");
+    const QStringList texts{QStringLiteral("plain"), QString(), longText, QStringLiteral("ü 😀 \u0001"),
+                            QString(3000, QChar(0x4e2d))};
+    for (const QString &text : texts) {
+        const QString id = QString::number(text.size());
+        runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"), {id + QLatin1Char(':') + text}));
+        const Rows found = runTask(db.query(QStringLiteral("SELECT v FROM t WHERE v = ? || ':' || ?"), {id, text}));
+        ASSERT_EQ(found.size(), 1) << text.size();
+        EXPECT_EQ(found[0].value(QStringLiteral("v")).toString(), id + QLatin1Char(':') + text);
+    }
+}
+
+// While a long job runs, this thread goes on with its other events: it
+// waits awake for a result only for a moment.
+TEST_F(DatabaseTest, ALongJobDoesNotHoldUpTheEventLoop)
+{
+    std::atomic<bool> jobDone = false;
+    auto slow = [&jobDone](SqlConnection &) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
+        jobDone = true;
+    };
+    QCoro::Task<> running = db.run(slow);
+    bool timerSawJobRunning = false;
+    bool fired = false;
+    QTimer::singleShot(20, [&] {
+        fired = true;
+        timerSawJobRunning = !jobDone;
+    });
+    runTask(std::move(running));
+    EXPECT_TRUE(fired);
+    EXPECT_TRUE(timerSawJobRunning) << "the timer waited for the job";
 }
 
 TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)

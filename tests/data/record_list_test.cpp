@@ -95,4 +95,37 @@ TEST(RecordList, UpdateReplacesWhatTheChangeGivesInOnePass)
     EXPECT_EQ(list.find(QStringLiteral("b"))->text, QStringLiteral("y"));
 }
 
+// A batch does what putting its records one by one does, in the list and in
+// the changes it reports, whatever its size and with or without a key.
+TEST(RecordList, ABatchPutMatchesPuttingOneByOne)
+{
+    auto batchOf = [](int count) {
+        QList<ItemPtr> batch;
+        for (int i = 0; i < count; ++i) {
+            const QByteArray id = "n" + QByteArray::number(i % 7); // ids repeat past seven
+            batch << item(id.constData(), i % 3, "new");
+        }
+        batch << item("b", 4, "edited") << item("a", 0, "edited") << item("n0", 9, "again");
+        return batch;
+    };
+    for (const bool keyed : {false, true}) {
+        for (const int count : {0, 2, 20}) {
+            RecordList<Item> batched = keyed ? RecordList<Item>(whenOf) : RecordList<Item>();
+            RecordList<Item> single = batched;
+            const QList<ItemPtr> start{item("a", 5), item("b", 3), item("c", 1)};
+            batched.reset(start);
+            single.reset(start);
+            ChangeSet expected;
+            for (const ItemPtr &record : batchOf(count))
+                expected.unite(single.put(record));
+            const QString what = QStringLiteral("%1 records, %2").arg(count).arg(keyed ? "keyed" : "in order");
+            EXPECT_EQ(batched.put(batchOf(count)), expected) << qPrintable(what);
+            EXPECT_EQ(order(batched), order(single)) << qPrintable(what);
+            EXPECT_EQ(batched.keys(), single.keys()) << qPrintable(what);
+            for (const ItemPtr &record : single.items())
+                EXPECT_EQ(batched.find(record->id)->text, record->text) << qPrintable(what);
+        }
+    }
+}
+
 } // namespace zelmo

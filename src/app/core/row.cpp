@@ -47,8 +47,8 @@ qsizetype Row::indexOf(const QString &key) const
 
 QVariant Row::value(const QString &key, const QVariant &fallback) const
 {
-    const qsizetype i = indexOf(key);
-    return i >= 0 ? m_entries[i].second : fallback;
+    const QVariant *v = find(key);
+    return v ? *v : fallback;
 }
 
 QStringList Row::keys() const
@@ -112,12 +112,14 @@ QString Row::text(const QString &key) const
     const QVariant &v = present(key);
     if (v.typeId() != QMetaType::QString)
         badColumn(key, "is not a text");
-    return v.toString();
+    return *static_cast<const QString *>(v.constData());
 }
 
 qint64 Row::integer(const QString &key) const
 {
     const QVariant &v = present(key);
+    if (v.typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong *>(v.constData());
     if (!isIntegerType(v.typeId()))
         badColumn(key, "is not an integer");
     return v.toLongLong();
@@ -138,13 +140,17 @@ QString Row::optionalText(const QString &key) const
         return {};
     if (v->typeId() != QMetaType::QString)
         badColumn(key, "is not a text");
-    return v->toString();
+    return *static_cast<const QString *>(v->constData());
 }
 
 bool Row::flag(const QString &key) const
 {
     const QVariant *v = find(key);
-    return v && v->isValid() && isIntegerType(v->typeId()) && v->toLongLong() == 1;
+    if (!v || !v->isValid())
+        return false;
+    if (v->typeId() == QMetaType::LongLong)
+        return *static_cast<const qlonglong *>(v->constData()) == 1;
+    return isIntegerType(v->typeId()) && v->toLongLong() == 1;
 }
 
 } // namespace zelmo

@@ -34,6 +34,7 @@ public:
     void remove(const QString &key);
     // Appends without looking for the key; for readers that know it is new.
     void append(const QString &key, const QVariant &value) { m_entries.append({key, value}); }
+    void append(const QString &key, QVariant &&value) { m_entries.emplaceBack(key, std::move(value)); }
     void reserve(qsizetype size) { m_entries.reserve(size); }
 
     // The value is present and not NULL.
@@ -58,7 +59,7 @@ private:
     qsizetype indexOf(const QString &key) const;
     // The value of the key, or null when the key is missing.
     const QVariant *find(const QString &key) const;
-    // The value, which must be present and not NULL.
+    // The value of the key; throws FormatError when it is missing or NULL.
     const QVariant &present(const QString &key) const;
 
     QList<Entry> m_entries;

@@ -21,6 +21,7 @@
 #include <QFileInfo>
 #include <QPointer>
 
+#include <algorithm>
 #include <tuple>
 
 namespace zelmo {
@@ -126,6 +127,7 @@ QCoro::Task<> DataStore::init(QString dir, DatabaseFactory factory)
     }
     m_db = std::move(m_opening);
     m_columns = columns;
+    m_inserts.clear();
     m_seq = maxSeq;
     co_await reload();
 }
@@ -185,6 +187,7 @@ QString DataStore::insertSql(const QString &table, const QStringList &columns)
 
 void DataStore::stamp(Row &row, qint64 ts, qint64 sq)
 {
+    row.reserve(row.size() + 4);
     row.insert(QStringLiteral("ts"), ts);
     row.insert(QStringLiteral("del"), qint64(0));
     row.insert(QStringLiteral("sq"), sq);
@@ -214,6 +217,19 @@ QString DataStore::whereOf(const QString &table, const Row &match, QVariantList 
     return terms.join(QStringLiteral(" AND "));
 }
 
+const QString &DataStore::insertSqlFor(const QString &table, const Row &row)
+{
+    auto known = m_inserts.find(table);
+    if (known != m_inserts.end() && known->columns.size() == row.size() &&
+        std::equal(row.begin(), row.end(), known->columns.cbegin(),
+                   [](const Row::Entry &entry, const QString &column) { return entry.first == column; }))
+        return known->sql;
+    const QStringList columns = row.keys();
+    checkColumns(table, columns);
+    known = m_inserts.insert(table, {columns, insertSql(table, columns)});
+    return known->sql;
+}
+
 void DataStore::noteEdit(const QString &verb, const QString &table)
 {
     if (table == Tables::kv)
@@ -225,10 +241,10 @@ QCoro::Task<> DataStore::put(QString table, Row row)
 {
     Database &database = db();
     stamp(row, nowTs(), nextSeq());
-    checkColumns(table, row.keys());
-    const QString sql = insertSql(table, row.keys());
+    QString sql = insertSqlFor(table, row);
+    auto job = [sql = std::move(sql), row = std::move(row)](SqlConnection &c) { c.statement(sql).execute(row); };
     QPointer<DataStore> self(this);
-    co_await database.execute(sql, row.values());
+    co_await database.run(std::move(job));
     if (!self)
         co_return;
     noteEdit(QStringLiteral("saved"), table);
@@ -413,27 +429,22 @@ QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
         records << std::make_shared<const Task>(std::move(task));
         Row row = records.last()->toMap();
         stamp(row, ts, nextSeq());
-        rows << row;
+        rows << std::move(row);
     }
-    if (!rows.isEmpty())
-        checkColumns(table, rows.first().keys());
-    const QString sql = rows.isEmpty() ? QString() : insertSql(table, rows.first().keys());
-    auto job = [sql, rows](SqlConnection &c) {
+    const QString sql = rows.isEmpty() ? QString() : insertSqlFor(table, rows.first());
+    auto job = [sql, rows = std::move(rows)](SqlConnection &c) {
         SqlStatement &insert = c.statement(sql);
         for (const Row &row : rows)
-            insert.execute(row.values());
+            insert.execute(row);
     };
     QPointer<DataStore> self(this);
-    if (!rows.isEmpty())
+    if (!records.isEmpty())
         co_await database.transaction(std::move(job));
     if (!self)
         co_return;
     noteEdit(QStringLiteral("saved %1").arg(records.size()), table);
     Q_EMIT localChanges();
-    ChangeSet changes;
-    for (const TaskPtr &record : records)
-        changes.unite(m_tasks.put(record));
-    announce(&DataStore::tasksChanged, changes);
+    announce(&DataStore::tasksChanged, m_tasks.put(records));
 }
 
 namespace {

@@ -188,6 +188,9 @@ private:
     void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
     void noteEdit(const QString &verb, const QString &table);
     QString whereOf(const QString &table, const Row &match, QVariantList *args) const;
+    // insertSql() for the row's columns, checked and built once per table
+    // for as long as its rows keep the same columns.
+    const QString &insertSqlFor(const QString &table, const Row &row);
     static QCoro::Task<> unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action);
 
     Clock &m_clock;
@@ -197,6 +200,11 @@ private:
     DatabaseFactory m_factory;
     QList<ReloadHook> m_reloadHooks;
     QHash<QString, QStringList> m_columns;
+    struct InsertSql {
+        QStringList columns;
+        QString sql;
+    };
+    QHash<QString, InsertSql> m_inserts;
     qint64 m_seq = 0;
     // Bumped by wipeAll: the handles of deletes made before do nothing.
     int m_wipes = 0;

@@ -2,6 +2,7 @@
 
 #include "core/change_set.h"
 
+#include <QHash>
 #include <QList>
 #include <QString>
 
@@ -75,6 +76,35 @@ public:
         return changes;
     }
 
+    // put() of each record in turn, with the changes united. Without a sort
+    // key the ids are looked up once each, not with a pass over the list.
+    ChangeSet put(const QList<Ptr> &records)
+    {
+        ChangeSet changes;
+        if (m_key || records.size() < kBatchFrom) {
+            for (const Ptr &record : records)
+                changes.unite(put(record));
+            return changes;
+        }
+        QHash<QString, qsizetype> at;
+        at.reserve(m_items.size() + records.size());
+        for (qsizetype i = m_items.size() - 1; i >= 0; --i)
+            at.insert(m_items[i]->id, i); // the first of an id wins, as in indexOf
+        for (const Ptr &record : records) {
+            const auto found = at.constFind(record->id);
+            if (found == at.cend()) {
+                changes.added.insert(record->id);
+                at.insert(record->id, m_items.size());
+                m_items.append(record);
+            } else {
+                if (!changes.added.contains(record->id))
+                    changes.updated.insert(record->id);
+                m_items[*found] = record;
+            }
+        }
+        return changes;
+    }
+
     // One pass over the list: change(record) gives the record to put in its
     // place, or null to keep it.
     template<typename Change>
@@ -136,6 +166,9 @@ public:
     ChangeSet clear() { return reset({}); }
 
 private:
+    // Below this many records a batch is put one by one.
+    static constexpr qsizetype kBatchFrom = 8;
+
     void removeAt(qsizetype i)
     {
         m_items.removeAt(i);

@@ -8,6 +8,9 @@ namespace zelmo {
 
 namespace {
 
+// A statement keeps the room its texts took up to this size for its next run.
+constexpr qsizetype kKeptTextBytes = qsizetype(16) * 1024;
+
 [[noreturn]] void fail(sqlite3 *db, int rc)
 {
     const char *message = db ? sqlite3_errmsg(db) : sqlite3_errstr(rc);
@@ -68,6 +71,8 @@ void SqlStatement::reset()
 {
     sqlite3_reset(m_stmt);
     sqlite3_clear_bindings(m_stmt);
+    if (m_texts.size() > kKeptTextBytes)
+        m_texts = QByteArray();
 }
 
 void SqlStatement::bind(int index, const QVariant &value)
@@ -76,15 +81,19 @@ void SqlStatement::bind(int index, const QVariant &value)
         check(sqlite3_bind_null(m_stmt, index));
         return;
     }
+    // Texts and bytes are bound from the value's own buffer: the caller's
+    // values outlive the step, and reset() lets go of them.
     switch (value.typeId()) {
     case QMetaType::Bool:
         check(sqlite3_bind_int64(m_stmt, index, value.toBool() ? 1 : 0));
+        return;
+    case QMetaType::LongLong:
+        check(sqlite3_bind_int64(m_stmt, index, *static_cast<const qlonglong *>(value.constData())));
         return;
     case QMetaType::Int:
     case QMetaType::UInt:
     case QMetaType::Long:
     case QMetaType::ULong:
-    case QMetaType::LongLong:
     case QMetaType::ULongLong:
     case QMetaType::Short:
     case QMetaType::UShort:
@@ -95,37 +104,59 @@ void SqlStatement::bind(int index, const QVariant &value)
         check(sqlite3_bind_double(m_stmt, index, value.toDouble()));
         return;
     case QMetaType::QByteArray: {
-        const QByteArray bytes = value.toByteArray();
-        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT));
+        const auto &bytes = *static_cast<const QByteArray *>(value.constData());
+        check(sqlite3_bind_blob64(m_stmt, index, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_STATIC));
         return;
     }
+    case QMetaType::QString:
+        bindText(index, *static_cast<const QString *>(value.constData()));
+        return;
     default: {
-        // Texts are bound as UTF-16 straight from the QString's buffer.
         const QString text = value.toString();
-        check(sqlite3_bind_text16(m_stmt, index,
-                                  text.isNull() ? static_cast<const void *>(u"")
-                                                : static_cast<const void *>(text.utf16()),
+        check(sqlite3_bind_text16(m_stmt, index, text.isNull() ? static_cast<const void *>(u"") : text.utf16(),
                                   int(text.size() * sizeof(char16_t)), SQLITE_TRANSIENT));
         return;
     }
     }
 }
 
-void SqlStatement::bindAll(const QVariantList &args)
+void SqlStatement::bindText(int index, const QString &text)
+{
+    if (text.isEmpty()) { // a text, never NULL, whatever the buffer holds
+        check(sqlite3_bind_text(m_stmt, index, "", 0, SQLITE_STATIC));
+        return;
+    }
+    char *begin = m_textsEnd;
+    m_textsEnd = m_utf8.appendToBuffer(begin, text);
+    check(sqlite3_bind_text(m_stmt, index, begin, int(m_textsEnd - begin), SQLITE_STATIC));
+}
+
+template<typename Values, typename ValueOf>
+void SqlStatement::bindAll(const Values &values, ValueOf valueOf)
 {
     const int expected = sqlite3_bind_parameter_count(m_stmt);
-    if (args.size() != expected)
-        throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(args.size()).arg(expected),
+    if (values.size() != expected)
+        throw SqlError(QStringLiteral("%1 values given for %2 parameters").arg(values.size()).arg(expected),
                        SQLITE_RANGE);
-    for (int i = 0; i < expected; ++i)
-        bind(i + 1, args[i]);
+    // Room for every text first: the buffer must not move while SQLite
+    // holds pointers into it.
+    qsizetype room = 0;
+    for (const auto &value : values)
+        if (const QVariant &v = valueOf(value); v.typeId() == QMetaType::QString)
+            room += m_utf8.requiredSpace(static_cast<const QString *>(v.constData())->size());
+    if (m_texts.size() < room)
+        m_texts.resize(room);
+    m_textsEnd = m_texts.data();
+    int index = 1;
+    for (const auto &value : values)
+        bind(index++, valueOf(value));
 }
 
 Rows SqlStatement::run(const QVariantList &args)
 {
     Rows rows;
     try {
-        bindAll(args);
+        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
         const int count = int(m_columns.size());
         for (;;) {
             const int rc = sqlite3_step(m_stmt);
@@ -150,17 +181,34 @@ Rows SqlStatement::run(const QVariantList &args)
 void SqlStatement::execute(const QVariantList &args)
 {
     try {
-        bindAll(args);
-        int rc;
-        while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
-        }
-        if (rc != SQLITE_DONE)
-            fail(m_db, rc);
+        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
+        stepToEnd();
     } catch (...) {
         reset();
         throw;
     }
     reset();
+}
+
+void SqlStatement::execute(const Row &values)
+{
+    try {
+        bindAll(values, [](const Row::Entry &e) -> const QVariant & { return e.second; });
+        stepToEnd();
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+void SqlStatement::stepToEnd()
+{
+    int rc;
+    while ((rc = sqlite3_step(m_stmt)) == SQLITE_ROW) {
+    }
+    if (rc != SQLITE_DONE)
+        fail(m_db, rc);
 }
 
 } // namespace zelmo

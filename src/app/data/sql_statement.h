@@ -2,6 +2,8 @@
 
 #include "core/row.h"
 
+#include <QByteArray>
+#include <QStringEncoder>
 #include <QStringList>
 #include <QVariantList>
 
@@ -25,12 +27,17 @@ public:
 
     // Like run() for statements that return no rows; cheaper.
     void execute(const QVariantList &args);
+    // execute() with the row's values, in its member order.
+    void execute(const Row &values);
 
     const QString &sql() const { return m_sql; }
 
 private:
-    void bindAll(const QVariantList &args);
+    template<typename Values, typename ValueOf>
+    void bindAll(const Values &values, ValueOf valueOf);
     void bind(int index, const QVariant &value);
+    void bindText(int index, const QString &text);
+    void stepToEnd();
     void check(int rc) const;
     void reset();
 
@@ -38,6 +45,11 @@ private:
     sqlite3_stmt *m_stmt = nullptr;
     QString m_sql;
     QStringList m_columns;
+    // The bound texts in UTF-8, SQLite's own encoding, one after another:
+    // SQLite reads them from here until the next reset.
+    QStringEncoder m_utf8{QStringEncoder::Utf8, QStringConverter::Flag::Stateless};
+    QByteArray m_texts;
+    char *m_textsEnd = nullptr;
 };
 
 } // namespace zelmo

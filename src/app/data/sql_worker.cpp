@@ -8,7 +8,7 @@ namespace zelmo {
 
 namespace {
 
-constexpr auto kWatchAfterJob = std::chrono::microseconds(200);
+constexpr auto kWatchAfterJob = std::chrono::microseconds(2000);
 
 } // namespace
 
@@ -21,13 +21,16 @@ SqlWorker::~SqlWorker()
 
 void SqlWorker::post(Job job)
 {
-    std::lock_guard lock(m_mutex);
-    m_jobs.push_back(std::move(job));
-    m_queued.fetch_add(1, std::memory_order_release);
-    if (!m_thread.joinable()) {
-        m_stopping = false;
-        m_thread = std::thread([this] { loop(); });
+    {
+        std::lock_guard lock(m_mutex);
+        m_jobs.push_back(std::move(job));
+        m_queued.fetch_add(1, std::memory_order_release);
+        if (!m_thread.joinable()) {
+            m_stopping = false;
+            m_thread = std::thread([this] { loop(); });
+        }
     }
+    // Outside the lock: a woken thread does not wait for it.
     m_wake.notify_one();
 }
 
