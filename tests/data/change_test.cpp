@@ -226,9 +226,9 @@ TEST_F(ChangeTest, AWriteKeepsItsArgumentsWhileItWaits)
     const qint64 n = runTask(std::move(deleting));
 
     table = QStringLiteral("tasks");
-    QCoro::Task<> restoring = t.store->restoreDeleted(table, n);
+    QCoro::Task<qint64> restoring = t.store->restoreDeleted(table, n);
     table = QStringLiteral("notes");
-    runTask(std::move(restoring));
+    EXPECT_EQ(runTask(std::move(restoring)), 3); // the change number it revived the row under
 
     table = QStringLiteral("tasks");
     QCoro::Task<> saving = t.store->put(table, taskRow(QStringLiteral("c")));

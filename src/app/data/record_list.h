@@ -2,8 +2,11 @@
 
 #include "core/change_set.h"
 
+#include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -135,12 +138,89 @@ public:
 
     ChangeSet clear() { return reset({}); }
 
+    // Takes over a list built elsewhere (a load builds its lists off the UI
+    // thread), records and keys in one move.
+    ChangeSet take(RecordList &&built)
+    {
+        Q_ASSERT(built.m_key == m_key);
+        m_items = std::exchange(built.m_items, {});
+        m_keys = std::exchange(built.m_keys, {});
+        return ChangeSet::all();
+    }
+
+    // Changed rows read back, in one pass over the list: each record takes
+    // the place of the one of its id, or is added (after the record of its
+    // liveBefore id when the list has no sort key and that id is given:
+    // first for a null one, last when it is not listed); each removed id
+    // leaves. Every other record stays as it is.
+    ChangeSet apply(const QList<Ptr> &records, const QStringList &liveBefore, const QStringList &removed)
+    {
+        ChangeSet changes;
+        if (!removed.isEmpty())
+            changes.removed = removeAll(QSet<QString>(removed.cbegin(), removed.cend()));
+        QHash<QString, qsizetype> incoming;
+        incoming.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            incoming.insert(records[i]->id, i);
+        QSet<qsizetype> placed;
+        changes.updated = update([&](const Record &listed) -> Ptr {
+                              const qsizetype i = incoming.value(listed.id, -1);
+                              if (i < 0)
+                                  return nullptr;
+                              placed.insert(i);
+                              return records[i];
+                          }).updated;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (placed.contains(i))
+                continue;
+            changes.added.insert(records[i]->id);
+            if (m_key)
+                insertSorted(records[i]);
+            else if (i < liveBefore.size())
+                insertAfter(liveBefore[i], records[i]);
+            else
+                m_items.append(records[i]);
+        }
+        return changes;
+    }
+
 private:
     void removeAt(qsizetype i)
     {
         m_items.removeAt(i);
         if (m_key)
             m_keys.removeAt(i);
+    }
+
+    QSet<QString> removeAll(const QSet<QString> &ids)
+    {
+        QSet<QString> gone;
+        QList<Ptr> items;
+        QList<qint64> keys;
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (ids.contains(m_items[i]->id)) {
+                gone.insert(m_items[i]->id);
+                continue;
+            }
+            items << m_items[i];
+            if (m_key)
+                keys << m_keys[i];
+        }
+        if (!gone.isEmpty()) {
+            m_items = std::move(items);
+            m_keys = std::move(keys);
+        }
+        return gone;
+    }
+
+    void insertAfter(const QString &before, Ptr record)
+    {
+        if (before.isNull()) {
+            m_items.prepend(std::move(record));
+            return;
+        }
+        const qsizetype i = indexOf(before);
+        m_items.insert(i < 0 ? m_items.size() : i + 1, std::move(record));
     }
 
     void insertSorted(Ptr record)
