@@ -4,14 +4,19 @@
 #include "core/diag.h"
 #include "core/json_writer.h"
 #include "data/data_store.h"
+#include "data/log_tags.h"
+#include "data/read_records.h"
+#include "data/tables.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
+#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cstdlib>
+#include <ctime>
 
 using namespace zelmo;
 
@@ -231,10 +236,121 @@ public:
             std::abort();
     }
 
+    // One task of the large store deleted untimed, then its undo timed: in
+    // place, or as an undo did before, reviving the row and reloading all.
+    void undoInPlace(Stopwatch &watch)
+    {
+        DeletionPtr deletion = await(m_store.deleteTask(m_store.tasks()[kTasks / 2]));
+        watch.start();
+        await(deletion->undo());
+        watch.stop();
+        if (m_store.tasks().size() != kTasks)
+            std::abort();
+    }
+
+    void undoByReload(Stopwatch &watch)
+    {
+        const TaskPtr task = m_store.tasks()[kTasks / 2];
+        const qint64 n = await(m_store.tombstone(Tables::tasks, Row{{QStringLiteral("id"), task->id}}));
+        watch.start();
+        await(m_store.restoreDeleted(Tables::tasks, n));
+        await(m_store.reload());
+        watch.stop();
+        if (m_store.tasks().size() != kTasks)
+            std::abort();
+    }
+
+    DataStore &store() { return m_store; }
+
 private:
     Raw m_raw;
     DataStore m_store;
 };
+
+// How much a task keeps the UI thread from its event loop: the thread's
+// processor time and the longest gap between ticks of a 1 ms timer.
+struct UiLoad {
+    double cpuMs = 0;
+    double longestGapMs = 0;
+};
+
+double threadCpuMs()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+}
+
+UiLoad uiLoadOf(const std::function<QCoro::Task<>()> &start)
+{
+    UiLoad load;
+    QTimer ticks;
+    ticks.setTimerType(Qt::PreciseTimer);
+    ticks.setInterval(1);
+    auto last = std::chrono::steady_clock::now();
+    auto tick = [&load, &last] {
+        const auto now = std::chrono::steady_clock::now();
+        load.longestGapMs = std::max(load.longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
+        last = now;
+    };
+    QObject::connect(&ticks, &QTimer::timeout, tick);
+    ticks.start();
+    const double cpu = threadCpuMs();
+    last = std::chrono::steady_clock::now();
+    await(start());
+    tick();
+    load.cpuMs = threadCpuMs() - cpu;
+    return load;
+}
+
+// A reload as the store made it before its records were built on the
+// worker: rows fetched there, records made and listed on the UI thread.
+QCoro::Task<> reloadOnUiThread(DataStore *store)
+{
+    auto [taskRows, noteRows, fileRows] = co_await store->db().run([](SqlConnection &c) {
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM tasks WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM notes WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM files WHERE del=0")));
+    });
+    const QString tag = LogTags::storeReload;
+    RecordList<Task> tasks;
+    RecordList<Note> notes;
+    RecordList<VaultFile> files;
+    tasks.reset(readRecords<Task>(taskRows, tag));
+    notes.reset(readRecords<Note>(noteRows, tag));
+    files.reset(readRecords<VaultFile>(fileRows, tag));
+    Q_EMIT store->changed();
+}
+
+// Alternating pairs of the store's reload and the one on the UI thread,
+// printed as medians.
+void printUiLoads(Reloads &reloads, int pairs)
+{
+    std::vector<UiLoad> ours;
+    std::vector<UiLoad> before;
+    DataStore *store = &reloads.store();
+    for (int i = 0; i < pairs; ++i) {
+        auto reload = [store] { return store->reload(); };
+        auto onUiThread = [store] { return reloadOnUiThread(store); };
+        if (i % 2) {
+            ours.push_back(uiLoadOf(reload));
+            before.push_back(uiLoadOf(onUiThread));
+        } else {
+            before.push_back(uiLoadOf(onUiThread));
+            ours.push_back(uiLoadOf(reload));
+        }
+    }
+    auto median = [](std::vector<UiLoad> loads, double UiLoad::*of) {
+        std::sort(loads.begin(), loads.end(), [of](const UiLoad &a, const UiLoad &b) { return a.*of < b.*of; });
+        return loads[loads.size() / 2].*of;
+    };
+    std::printf("\nUI thread during a reload of the large store (median of %d pairs)\n", pairs);
+    std::printf("%-30s %10s %16s\n", "", "cpu ms", "longest gap ms");
+    std::printf("%-30s %10.1f %16.1f\n", "StoreReload", median(ours, &UiLoad::cpuMs),
+                median(ours, &UiLoad::longestGapMs));
+    std::printf("%-30s %10.1f %16.1f\n", "RecordsBuiltOnUiThread", median(before, &UiLoad::cpuMs),
+                median(before, &UiLoad::longestGapMs));
+}
 
 } // namespace
 
@@ -249,5 +365,10 @@ int main(int argc, char **argv)
     runs.add(
         "StoreReload", "RawReload", [&reloads](Stopwatch &watch) { reloads.store(watch); },
         [&reloads](Stopwatch &watch) { reloads.raw(watch); }, 21);
-    return BenchSupport::runPaired(argc, argv, runs);
+    runs.add(
+        "StoreUndoInPlace", "StoreUndoByReload", [&reloads](Stopwatch &watch) { reloads.undoInPlace(watch); },
+        [&reloads](Stopwatch &watch) { reloads.undoByReload(watch); }, 21);
+    const int result = BenchSupport::runPaired(argc, argv, runs);
+    printUiLoads(reloads, 21);
+    return result;
 }

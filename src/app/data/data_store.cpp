@@ -8,6 +8,7 @@
 #include "core/state_error.h"
 #include "data/backup_reader.h"
 #include "data/backup_writer.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/schema.h"
@@ -379,9 +380,10 @@ QCoro::Task<> DataStore::reloadOnce()
     LoadedLists lists = co_await db().run(std::move(load));
     if (!self)
         co_return;
-    m_tasks.take(std::move(lists.tasks));
-    m_notes.take(std::move(lists.notes));
-    m_files.take(std::move(lists.files));
+    m_tasks.take(lists.tasks);
+    m_notes.take(lists.notes);
+    m_files.take(lists.files);
+    dropOnWorker(m_db.get(), std::move(lists));
 
     const QList<ReloadHook> hooks = m_reloadHooks;
     for (const ReloadHook &hook : hooks) {

@@ -5,6 +5,7 @@
 #include "core/format_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -113,8 +114,10 @@ QCoro::Task<> HabitStore::load()
     LoadedHabits loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    m_logs = std::move(loaded.logs);
-    announce(m_habits.take(std::move(loaded.habits)));
+    m_logs.swap(loaded.logs);
+    const ChangeSet changes = m_habits.take(loaded.habits);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
+    announce(changes);
 }
 
 QCoro::Task<> HabitStore::readBackHabits(ChangedRows rows)

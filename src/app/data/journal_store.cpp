@@ -1,6 +1,7 @@
 #include "data/journal_store.h"
 
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -108,8 +109,9 @@ QCoro::Task<> JournalStore::load()
     Loaded loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const ChangeSet changes = m_entries.take(std::move(loaded.entries));
-    m_searchTexts = std::move(loaded.searchTexts);
+    const ChangeSet changes = m_entries.take(loaded.entries);
+    m_searchTexts.swap(loaded.searchTexts);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
     announce(changes);
 }
 

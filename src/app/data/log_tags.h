@@ -13,6 +13,8 @@ namespace LogTags {
 inline constexpr QLatin1StringView storeReload{"data/data_store:reload"};
 // A changed row that could not be read back into the lists.
 inline constexpr QLatin1StringView storeReadBack{"data/data_store:readback"};
+// Records a load replaced, handed to the worker to free.
+inline constexpr QLatin1StringView storeDrop{"data/data_store:drop"};
 // The undo folder or a copy kept in it for undo.
 inline constexpr QLatin1StringView undoFolder{"data/data_store:undo"};
 // The copy of an older database file made before its upgrade.

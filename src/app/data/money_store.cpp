@@ -7,6 +7,7 @@
 #include "core/state_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -204,11 +205,15 @@ QCoro::Task<> MoneyStore::load()
     Loaded loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    tell(&MoneyStore::categoriesChanged, m_categories.take(std::move(loaded.categories)));
-    tell(&MoneyStore::expensesChanged, m_expenses.take(std::move(loaded.expenses)));
-    m_budgets = std::move(loaded.budgets);
+    const ChangeSet categories = m_categories.take(loaded.categories);
+    const ChangeSet expenses = m_expenses.take(loaded.expenses);
+    m_budgets.swap(loaded.budgets);
+    const ChangeSet recurring = m_recurring.take(loaded.recurring);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
+    tell(&MoneyStore::categoriesChanged, categories);
+    tell(&MoneyStore::expensesChanged, expenses);
     tell(&MoneyStore::budgetsChanged, ChangeSet::all());
-    tell(&MoneyStore::recurringChanged, m_recurring.take(std::move(loaded.recurring)));
+    tell(&MoneyStore::recurringChanged, recurring);
     Q_EMIT changed();
     co_await processRecurring();
 }

@@ -139,12 +139,13 @@ public:
     ChangeSet clear() { return reset({}); }
 
     // Takes over a list built elsewhere (a load builds its lists off the UI
-    // thread), records and keys in one move.
-    ChangeSet take(RecordList &&built)
+    // thread), records and keys in one move; the built list is left with
+    // the records it replaced, to be freed where the caller likes.
+    ChangeSet take(RecordList &built)
     {
         Q_ASSERT(built.m_key == m_key);
-        m_items = std::exchange(built.m_items, {});
-        m_keys = std::exchange(built.m_keys, {});
+        m_items.swap(built.m_items);
+        m_keys.swap(built.m_keys);
         return ChangeSet::all();
     }
 
