@@ -7,16 +7,15 @@
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/tables.h"
+#include "ui_load.h"
 
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTimer>
 
 #include <sqlite3.h>
 
 #include <cstdlib>
-#include <ctime>
 
 using namespace zelmo;
 
@@ -267,42 +266,6 @@ private:
     DataStore m_store;
 };
 
-// How much a task keeps the UI thread from its event loop: the thread's
-// processor time and the longest gap between ticks of a 1 ms timer.
-struct UiLoad {
-    double cpuMs = 0;
-    double longestGapMs = 0;
-};
-
-double threadCpuMs()
-{
-    timespec now{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
-}
-
-UiLoad uiLoadOf(const std::function<QCoro::Task<>()> &start)
-{
-    UiLoad load;
-    QTimer ticks;
-    ticks.setTimerType(Qt::PreciseTimer);
-    ticks.setInterval(1);
-    auto last = std::chrono::steady_clock::now();
-    auto tick = [&load, &last] {
-        const auto now = std::chrono::steady_clock::now();
-        load.longestGapMs = std::max(load.longestGapMs, std::chrono::duration<double, std::milli>(now - last).count());
-        last = now;
-    };
-    QObject::connect(&ticks, &QTimer::timeout, tick);
-    ticks.start();
-    const double cpu = threadCpuMs();
-    last = std::chrono::steady_clock::now();
-    await(start());
-    tick();
-    load.cpuMs = threadCpuMs() - cpu;
-    return load;
-}
-
 // A reload as the store made it before its records were built on the
 // worker: rows fetched there, records made and listed on the UI thread.
 QCoro::Task<> reloadOnUiThread(DataStore *store)
@@ -322,36 +285,6 @@ QCoro::Task<> reloadOnUiThread(DataStore *store)
     Q_EMIT store->changed();
 }
 
-// Alternating pairs of the store's reload and the one on the UI thread,
-// printed as medians.
-void printUiLoads(Reloads &reloads, int pairs)
-{
-    std::vector<UiLoad> ours;
-    std::vector<UiLoad> before;
-    DataStore *store = &reloads.store();
-    for (int i = 0; i < pairs; ++i) {
-        auto reload = [store] { return store->reload(); };
-        auto onUiThread = [store] { return reloadOnUiThread(store); };
-        if (i % 2) {
-            ours.push_back(uiLoadOf(reload));
-            before.push_back(uiLoadOf(onUiThread));
-        } else {
-            before.push_back(uiLoadOf(onUiThread));
-            ours.push_back(uiLoadOf(reload));
-        }
-    }
-    auto median = [](std::vector<UiLoad> loads, double UiLoad::*of) {
-        std::sort(loads.begin(), loads.end(), [of](const UiLoad &a, const UiLoad &b) { return a.*of < b.*of; });
-        return loads[loads.size() / 2].*of;
-    };
-    std::printf("\nUI thread during a reload of the large store (median of %d pairs)\n", pairs);
-    std::printf("%-30s %10s %16s\n", "", "cpu ms", "longest gap ms");
-    std::printf("%-30s %10.1f %16.1f\n", "StoreReload", median(ours, &UiLoad::cpuMs),
-                median(ours, &UiLoad::longestGapMs));
-    std::printf("%-30s %10.1f %16.1f\n", "RecordsBuiltOnUiThread", median(before, &UiLoad::cpuMs),
-                median(before, &UiLoad::longestGapMs));
-}
-
 } // namespace
 
 int main(int argc, char **argv)
@@ -369,6 +302,9 @@ int main(int argc, char **argv)
         "StoreUndoInPlace", "StoreUndoByReload", [&reloads](Stopwatch &watch) { reloads.undoInPlace(watch); },
         [&reloads](Stopwatch &watch) { reloads.undoByReload(watch); }, 21);
     const int result = BenchSupport::runPaired(argc, argv, runs);
-    printUiLoads(reloads, 21);
+    DataStore *store = &reloads.store();
+    BenchSupport::printUiLoads(
+        "a reload of the large store", "StoreReload", [store] { return store->reload(); }, "RecordsBuiltOnUiThread",
+        [store] { return reloadOnUiThread(store); }, 21);
     return result;
 }
