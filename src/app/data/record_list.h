@@ -171,6 +171,7 @@ public:
                               placed.insert(i);
                               return records[i];
                           }).updated;
+        qsizetype lastAdded = -1;
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (placed.contains(i))
                 continue;
@@ -178,7 +179,7 @@ public:
             if (m_key)
                 insertSorted(records[i]);
             else if (i < liveBefore.size())
-                insertAfter(liveBefore[i], records[i]);
+                lastAdded = insertAfter(liveBefore[i], records[i], lastAdded);
             else
                 m_items.append(records[i]);
         }
@@ -214,14 +215,25 @@ private:
         return gone;
     }
 
-    void insertAfter(const QString &before, Ptr record)
+    // Returns where the record went; lastAdded is where the one before went.
+    qsizetype insertAfter(const QString &before, Ptr record, qsizetype lastAdded)
     {
         if (before.isNull()) {
             m_items.prepend(std::move(record));
-            return;
+            return 0;
         }
-        const qsizetype i = indexOf(before);
-        m_items.insert(i < 0 ? m_items.size() : i + 1, std::move(record));
+        // New rows of a merge mostly follow the last record or each other:
+        // look there before searching the list.
+        qsizetype i = -1;
+        if (lastAdded >= 0 && lastAdded < m_items.size() && m_items[lastAdded]->id == before)
+            i = lastAdded;
+        else if (!m_items.isEmpty() && m_items.last()->id == before)
+            i = m_items.size() - 1;
+        else
+            i = indexOf(before);
+        const qsizetype at = i < 0 ? m_items.size() : i + 1;
+        m_items.insert(at, std::move(record));
+        return at;
     }
 
     void insertSorted(Ptr record)
