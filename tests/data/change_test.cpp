@@ -226,9 +226,11 @@ TEST_F(ChangeTest, AWriteKeepsItsArgumentsWhileItWaits)
     const qint64 n = runTask(std::move(deleting));
 
     table = QStringLiteral("tasks");
-    QCoro::Task<qint64> restoring = t.store->restoreDeleted(table, n);
+    QCoro::Task<ChangedRows> restoring = t.store->restoreDeleted(table, n);
     table = QStringLiteral("notes");
-    EXPECT_EQ(runTask(std::move(restoring)), 3); // the change number it revived the row under
+    const ChangedRows revived = runTask(std::move(restoring));
+    EXPECT_EQ(revived.table(), QStringLiteral("tasks"));
+    EXPECT_EQ(revived.keys(), (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")}}}));
 
     table = QStringLiteral("tasks");
     QCoro::Task<> saving = t.store->put(table, taskRow(QStringLiteral("c")));

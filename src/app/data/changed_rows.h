@@ -24,6 +24,8 @@ public:
     static ChangedRows ofKeys(QString table, QList<Row> keys);
 
     const QString &table() const { return m_table; }
+    // The keys the rows were named by; empty when named by change number.
+    const QList<Row> &keys() const { return m_keys; }
 
     // On the worker: every column of the rows, and "_order", their place in
     // the table's order (the order a reload reads them in), ascending.

@@ -254,21 +254,26 @@ QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
     co_return n;
 }
 
-QCoro::Task<qint64> DataStore::restoreDeleted(QString table, qint64 n)
+QCoro::Task<ChangedRows> DataStore::restoreDeleted(QString table, qint64 n)
 {
     Database &database = db();
     checkColumns(table, {});
-    const QString sql = QStringLiteral("UPDATE %1 SET del=0, ts=MAX(?, ts+1), sq=?, src='' WHERE del=1 AND sq=?")
-                            .arg(SqlConnection::quoted(table));
-    const qint64 revived = nextSeq();
-    const QVariantList args{nowTs(), revived, n};
+    QStringList keys;
+    for (const QString &column : SyncTable::find(table)->keys)
+        keys << SqlConnection::quoted(column);
+    // The keys of the revived rows come back with the update: reading them
+    // back by key spares a second pass over the table.
+    const QString sql = QStringLiteral(
+                            "UPDATE %1 SET del=0, ts=MAX(?, ts+1), sq=?, src='' WHERE del=1 AND sq=? RETURNING %2")
+                            .arg(SqlConnection::quoted(table), keys.join(QLatin1Char(',')));
+    const QVariantList args{nowTs(), nextSeq(), n};
     QPointer<DataStore> self(this);
-    co_await database.execute(sql, args);
+    Rows revived = co_await database.query(sql, args);
     if (self) {
         noteEdit(QStringLiteral("restored"), table);
         Q_EMIT localChanges();
     }
-    co_return revived;
+    co_return ChangedRows::ofKeys(table, std::move(revived));
 }
 
 QCoro::Task<qint64> DataStore::touch(Row values, Row match)
@@ -317,10 +322,9 @@ DeletionPtr DataStore::undoable(const QString &table, qint64 n)
     return deletion(self, [self, table, n]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        const qint64 revived = co_await self->restoreDeleted(table, n);
-        const ChangedRows rows = ChangedRows::ofChanges(table, QList<qint64>{revived});
+        const ChangedRows revived = co_await self->restoreDeleted(table, n);
         if (self)
-            co_await self->readBack(rows);
+            co_await self->readBack(revived);
     });
 }
 

@@ -76,9 +76,8 @@ public:
     // change number, which it returns (also when nothing matched).
     QCoro::Task<qint64> tombstone(QString table, Row match);
     // Revives the rows of one table that change number n marked deleted,
-    // under a fresh change number, which it returns: the revived rows are
-    // the table's rows of that number.
-    QCoro::Task<qint64> restoreDeleted(QString table, qint64 n);
+    // under a fresh change number, and returns them by key.
+    QCoro::Task<ChangedRows> restoreDeleted(QString table, qint64 n);
     // Updates live rows of "expenses" that equal the match, in place.
     QCoro::Task<qint64> touch(Row values, Row match);
     // The highest change number among rows last written on this device.

@@ -34,15 +34,13 @@ QCoro::Task<> undoDelete(QPointer<DataStore> data, qint64 habitsSeq, qint64 logs
 {
     if (!data)
         co_return;
-    const qint64 habitsBack = co_await data->restoreDeleted(kHabits, habitsSeq);
+    const ChangedRows habit = co_await data->restoreDeleted(kHabits, habitsSeq);
     if (!data)
         co_return;
-    const qint64 logsBack = co_await data->restoreDeleted(kLogs, logsSeq);
+    const ChangedRows days = co_await data->restoreDeleted(kLogs, logsSeq);
     if (!data)
         co_return;
     // The days first, so that the habit comes back with its log.
-    const ChangedRows days = ChangedRows::ofChanges(kLogs, QList<qint64>{logsBack});
-    const ChangedRows habit = ChangedRows::ofChanges(kHabits, QList<qint64>{habitsBack});
     co_await data->readBack(days);
     if (data)
         co_await data->readBack(habit);

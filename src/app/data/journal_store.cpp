@@ -57,10 +57,9 @@ QCoro::Task<> undoDelete(DeletionPtr files, QPointer<DataStore> data, qint64 n)
         co_await files->undo();
     if (!data)
         co_return;
-    const qint64 revived = co_await data->restoreDeleted(kTable, n);
-    const ChangedRows rows = ChangedRows::ofChanges(kTable, QList<qint64>{revived});
+    const ChangedRows revived = co_await data->restoreDeleted(kTable, n);
     if (data)
-        co_await data->readBack(rows);
+        co_await data->readBack(revived);
 }
 
 QCoro::Task<> finishDelete(DeletionPtr files)

@@ -91,14 +91,14 @@ DeletionPtr undoableIn(QPointer<DataStore> data, const QString &table, qint64 n)
 QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, qint64 catSeq, qint64 budgetSeq)
 {
     // A number of 0 is a step the delete never reached.
-    QList<std::pair<QString, qint64>> revived;
+    QList<ChangedRows> revived;
     if (data && catSeq) {
-        const qint64 n = co_await data->restoreDeleted(kCategories, catSeq);
-        revived.append({kCategories, n});
+        const ChangedRows rows = co_await data->restoreDeleted(kCategories, catSeq);
+        revived << rows;
     }
     if (data && budgetSeq) {
-        const qint64 n = co_await data->restoreDeleted(kBudgets, budgetSeq);
-        revived.append({kBudgets, n});
+        const ChangedRows rows = co_await data->restoreDeleted(kBudgets, budgetSeq);
+        revived << rows;
     }
     if (!data)
         co_return;
@@ -107,12 +107,10 @@ QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, 
     const Row values{{QStringLiteral("category"), id}};
     const Row match{{QStringLiteral("sq"), moved}};
     const qint64 movedBack = co_await data->touch(values, match);
-    revived.append({kExpenses, movedBack});
-    for (const auto &[table, n] : revived) {
-        const ChangedRows rows = ChangedRows::ofChanges(table, QList<qint64>{n});
+    revived << ChangedRows::ofChanges(kExpenses, QList<qint64>{movedBack});
+    for (const ChangedRows &rows : revived)
         if (data)
             co_await data->readBack(rows);
-    }
 }
 
 // The shared texts of the entries: each row brings its own copy of texts

@@ -159,18 +159,7 @@ public:
         ChangeSet changes;
         if (!removed.isEmpty())
             changes.removed = removeAll(QSet<QString>(removed.cbegin(), removed.cend()));
-        QHash<QString, qsizetype> incoming;
-        incoming.reserve(records.size());
-        for (qsizetype i = 0; i < records.size(); ++i)
-            incoming.insert(records[i]->id, i);
-        QSet<qsizetype> placed;
-        changes.updated = update([&](const Record &listed) -> Ptr {
-                              const qsizetype i = incoming.value(listed.id, -1);
-                              if (i < 0)
-                                  return nullptr;
-                              placed.insert(i);
-                              return records[i];
-                          }).updated;
+        const QSet<qsizetype> placed = replaceListed(records, &changes.updated);
         qsizetype lastAdded = -1;
         for (qsizetype i = 0; i < records.size(); ++i) {
             if (placed.contains(i))
@@ -192,6 +181,37 @@ private:
         m_items.removeAt(i);
         if (m_key)
             m_keys.removeAt(i);
+    }
+
+    // Puts each of the records whose id is listed in its place; returns
+    // their indexes among the records.
+    QSet<qsizetype> replaceListed(const QList<Ptr> &records, QSet<QString> *updated)
+    {
+        QSet<qsizetype> placed;
+        // A few records are looked up one by one: cheaper than hashing
+        // the id of every listed record.
+        if (records.size() <= 16) {
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                if (!contains(records[i]->id))
+                    continue;
+                placed.insert(i);
+                updated->insert(records[i]->id);
+                put(records[i]);
+            }
+            return placed;
+        }
+        QHash<QString, qsizetype> incoming;
+        incoming.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            incoming.insert(records[i]->id, i);
+        *updated = update([&](const Record &listed) -> Ptr {
+                       const qsizetype i = incoming.value(listed.id, -1);
+                       if (i < 0)
+                           return nullptr;
+                       placed.insert(i);
+                       return records[i];
+                   }).updated;
+        return placed;
     }
 
     QSet<QString> removeAll(const QSet<QString> &ids)

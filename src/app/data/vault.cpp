@@ -232,14 +232,14 @@ QCoro::Task<> Vault::restore(QList<Removed> removed)
     co_await offThread(std::move(moveBack));
     if (!self)
         co_return;
-    QList<qint64> revived;
+    QList<Row> revived;
     for (const Removed &file : removed) {
-        const qint64 n = co_await m_store.restoreDeleted(Tables::files, file.n);
+        const ChangedRows rows = co_await m_store.restoreDeleted(Tables::files, file.n);
         if (!self)
             co_return;
-        revived << n;
+        revived << rows.keys();
     }
-    co_await m_store.readBack(ChangedRows::ofChanges(Tables::files, revived));
+    co_await m_store.readBack(ChangedRows::ofKeys(Tables::files, revived));
 }
 
 bool Vault::hasLocalFile(const VaultFile &file) const
