@@ -11,9 +11,9 @@ namespace zelmo {
 class SqlConnection;
 
 // Rows of one synced table that changed under the lists, for the stores to
-// read back in place of a full reload: the rows with the given keys (what a
-// merge from another device names) or every row last written under one of
-// the given change numbers (an undo revives its rows under a fresh one).
+// read back in place of a full reload: the rows with the given keys (what
+// an undo revives, what a merge from another device names) or every row
+// last written under one of the given change numbers (what a touch moved).
 // Rows marked deleted are read too: their records leave the lists.
 class ChangedRows {
 public:
