@@ -5,6 +5,10 @@
 #include "core/json_writer.h"
 #include "core/local_time.h"
 #include "data/data_store.h"
+#include "data/log_tags.h"
+#include "data/read_records.h"
+#include "data/tables.h"
+#include "ui_load.h"
 
 #include <QApplication>
 #include <QJsonArray>
@@ -232,10 +236,55 @@ public:
             std::abort();
     }
 
+    // One task of the large store deleted untimed, then its undo timed: in
+    // place, or as an undo did before, reviving the row and reloading all.
+    void undoInPlace(Stopwatch &watch)
+    {
+        DeletionPtr deletion = await(m_store.deleteTask(m_store.tasks()[kTasks / 2]));
+        watch.start();
+        await(deletion->undo());
+        watch.stop();
+        if (m_store.tasks().size() != kTasks)
+            std::abort();
+    }
+
+    void undoByReload(Stopwatch &watch)
+    {
+        const TaskPtr task = m_store.tasks()[kTasks / 2];
+        const qint64 n = await(m_store.tombstone(Tables::tasks, Row{{QStringLiteral("id"), task->id}}));
+        watch.start();
+        await(m_store.restoreDeleted(Tables::tasks, n));
+        await(m_store.reload());
+        watch.stop();
+        if (m_store.tasks().size() != kTasks)
+            std::abort();
+    }
+
+    DataStore &store() { return m_store; }
+
 private:
     Raw m_raw;
     DataStore m_store;
 };
+
+// A reload as the store made it before its records were built on the
+// worker: rows fetched there, records made and listed on the UI thread.
+QCoro::Task<> reloadOnUiThread(DataStore *store)
+{
+    auto [taskRows, noteRows, fileRows] = co_await store->db().run([](SqlConnection &c) {
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM tasks WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM notes WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM files WHERE del=0")));
+    });
+    const QString tag = LogTags::storeReload;
+    RecordList<Task> tasks;
+    RecordList<Note> notes;
+    RecordList<VaultFile> files;
+    tasks.reset(readRecords<Task>(taskRows, tag));
+    notes.reset(readRecords<Note>(noteRows, tag));
+    files.reset(readRecords<VaultFile>(fileRows, tag));
+    Q_EMIT store->changed();
+}
 
 } // namespace
 
@@ -251,5 +300,13 @@ int main(int argc, char **argv)
     runs.add(
         "StoreReload", "RawReload", [&reloads](Stopwatch &watch) { reloads.store(watch); },
         [&reloads](Stopwatch &watch) { reloads.raw(watch); }, 21);
-    return BenchSupport::runPaired(argc, argv, runs);
+    runs.add(
+        "StoreUndoInPlace", "StoreUndoByReload", [&reloads](Stopwatch &watch) { reloads.undoInPlace(watch); },
+        [&reloads](Stopwatch &watch) { reloads.undoByReload(watch); }, 21);
+    const int result = BenchSupport::runPaired(argc, argv, runs);
+    DataStore *store = &reloads.store();
+    BenchSupport::printUiLoads(
+        "a reload of the large store", "StoreReload", [store] { return store->reload(); }, "RecordsBuiltOnUiThread",
+        [store] { return reloadOnUiThread(store); }, 21);
+    return result;
 }

@@ -9,8 +9,12 @@
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
+#include "data/log_tags.h"
 #include "data/money_store.h"
+#include "data/read_records.h"
+#include "data/tables.h"
 #include "services/settings_service.h"
+#include "ui_load.h"
 
 #include <QApplication>
 
@@ -183,6 +187,70 @@ void journalContainsScan(Stores &s, int)
     benchmark::DoNotOptimize(found);
 }
 
+// One entry of the largest money store deleted untimed, then its undo
+// timed: in place, or as an undo did before, reviving the row and reloading
+// every store.
+void moneyUndoInPlace(Stopwatch &watch)
+{
+    Stores &s = moneyStores(50000);
+    DeletionPtr deletion = await(s.money.deleteExpense(s.money.expenses()[25000]));
+    watch.start();
+    await(deletion->undo());
+    watch.stop();
+}
+
+void moneyUndoByReload(Stopwatch &watch)
+{
+    Stores &s = moneyStores(50000);
+    const QString id = s.money.expenses()[25000]->id;
+    const qint64 n = await(s.data.tombstone(Tables::expenses, Row{{QStringLiteral("id"), id}}));
+    watch.start();
+    await(s.data.restoreDeleted(Tables::expenses, n));
+    await(s.data.reload());
+    watch.stop();
+}
+
+qint64 entryMs(const Expense &expense)
+{
+    return expense.date.toMSecsSinceEpoch();
+}
+
+qint64 journalMs(const JournalEntry &entry)
+{
+    return entry.date.toMSecsSinceEpoch();
+}
+
+// Loads as the stores made them before their records were built on the
+// worker: rows fetched there, records made and listed on the UI thread.
+QCoro::Task<> moneyLoadOnUiThread(Stores *s)
+{
+    auto [catRows, expenseRows, recurringRows] = co_await s->data.db().run([](SqlConnection &c) {
+        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM expense_cats WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM expenses WHERE del=0")),
+                               c.query(QStringLiteral("SELECT * FROM recurring WHERE del=0")));
+    });
+    const QString tag = LogTags::moneyStoreLoad;
+    QSet<QString> shared;
+    auto shareTexts = [&shared](Expense &expense) {
+        expense.kind = *shared.insert(expense.kind);
+        expense.category = *shared.insert(expense.category);
+        expense.method = *shared.insert(expense.method);
+    };
+    RecordList<ExpenseCategory> categories;
+    RecordList<Expense> expenses(entryMs);
+    RecordList<Recurring> recurring;
+    categories.reset(readRecords<ExpenseCategory>(catRows, tag));
+    expenses.reset(readRecords<Expense>(expenseRows, tag, shareTexts));
+    recurring.reset(readRecords<Recurring>(recurringRows, tag));
+}
+
+QCoro::Task<> journalLoadOnUiThread(Stores *s)
+{
+    const Rows rows = co_await s->data.db().query(QStringLiteral("SELECT * FROM journal_entries WHERE del=0"));
+    RecordList<JournalEntry> entries(journalMs);
+    entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
+}
+
 using Answer = void (*)(Stores &, int);
 
 // Registers one pair of answers at four sizes up to `largest`.
@@ -210,5 +278,15 @@ int main(int argc, char **argv)
     sizes(runs, moneyStores, 50000, "MoneySummarize", moneySummarize, "MoneyAmountSum", moneyAmountSum);
     sizes(runs, moneyStores, 50000, "MoneyLoad", moneyLoad, "MoneyRowsRead", moneyRowsRead);
     sizes(runs, journalStores, 5000, "JournalSearch", journalSearch, "JournalContainsScan", journalContainsScan);
-    return BenchSupport::runPaired(argc, argv, runs);
+    runs.add("MoneyUndoInPlace/50000", "MoneyUndoByReload/50000", moneyUndoInPlace, moneyUndoByReload, 15);
+    const int result = BenchSupport::runPaired(argc, argv, runs);
+    Stores *money = &moneyStores(50000);
+    BenchSupport::printUiLoads(
+        "a load of 50,000 money entries", "MoneyLoad", [money] { return money->money.load(); },
+        "RecordsBuiltOnUiThread", [money] { return moneyLoadOnUiThread(money); }, 15);
+    Stores *journal = &journalStores(5000);
+    BenchSupport::printUiLoads(
+        "a load of 5,000 journal entries", "JournalLoad", [journal] { return journal->journal.load(); },
+        "RecordsBuiltOnUiThread", [journal] { return journalLoadOnUiThread(journal); }, 15);
+    return result;
 }

@@ -266,9 +266,11 @@ TEST_F(ChangeTest, AWriteKeepsItsArgumentsWhileItWaits)
     const qint64 n = runTask(std::move(deleting));
 
     table = QStringLiteral("tasks");
-    QCoro::Task<> restoring = t.store->restoreDeleted(table, n);
+    QCoro::Task<ChangedRows> restoring = t.store->restoreDeleted(table, n);
     table = QStringLiteral("notes");
-    runTask(std::move(restoring));
+    const ChangedRows revived = runTask(std::move(restoring));
+    EXPECT_EQ(revived.table(), QStringLiteral("tasks"));
+    EXPECT_EQ(revived.keys(), (Rows{Row{{QStringLiteral("id"), QStringLiteral("a")}}}));
 
     table = QStringLiteral("tasks");
     QCoro::Task<> saving = t.store->put(table, taskRow(QStringLiteral("c")));

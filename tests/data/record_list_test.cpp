@@ -128,4 +128,72 @@ TEST(RecordList, ABatchPutMatchesPuttingOneByOne)
     }
 }
 
+TEST(RecordList, ApplyPutsRowsReadBackInPlaceAndTouchesNothingElse)
+{
+    // Each case starts from "a b c" (keys 3 2 1 in the keyed list).
+    struct Case {
+        const char *what;
+        bool keyed;
+        QList<ItemPtr> records;
+        QStringList liveBefore;
+        QStringList removed;
+        const char *order;
+        ChangeSet changes;
+    };
+    const QString a = QStringLiteral("a"), b = QStringLiteral("b"), c = QStringLiteral("c"), d = QStringLiteral("d");
+    const QList<Case> cases = {
+        {"a new one after its live predecessor", false, {item("d")}, {a}, {}, "a d b c", {.added = {d}}},
+        {"a new one with no live row before it", false, {item("d")}, {QString()}, {}, "d a b c", {.added = {d}}},
+        {"a new one after a row not listed", false, {item("d")}, {QStringLiteral("x")}, {}, "a b c d", {.added = {d}}},
+        {"a new one without a place", false, {item("d")}, {}, {}, "a b c d", {.added = {d}}},
+        {"new ones in turn",
+         false,
+         {item("d"), item("e")},
+         {a, d},
+         {},
+         "a d e b c",
+         {.added = {d, QStringLiteral("e")}}},
+        {"an update, a removal and an addition",
+         false,
+         {item("b", 0, "new"), item("d")},
+         {a, c},
+         {c},
+         "a b d",
+         {.added = {d}, .updated = {b}, .removed = {c}}},
+        {"a keyed one goes by its key", true, {item("d", 2)}, {a}, {}, "a b d c", {.added = {d}}},
+        {"a keyed update that moves", true, {item("c", 9)}, {}, {}, "c a b", {.updated = {c}}},
+        {"a removal of what is not listed", false, {}, {}, {QStringLiteral("x")}, "a b c", {}},
+    };
+    for (const Case &k : cases) {
+        SCOPED_TRACE(k.what);
+        RecordList<Item> list = k.keyed ? RecordList<Item>(whenOf) : RecordList<Item>();
+        list.reset({item("a", 3), item("b", 2), item("c", 1)});
+        const QList<ItemPtr> before = list.items();
+        EXPECT_EQ(list.apply(k.records, k.liveBefore, k.removed), k.changes);
+        EXPECT_EQ(order(list), QLatin1String(k.order));
+        for (const ItemPtr &old : before) {
+            if (!k.changes.touches(old->id)) {
+                EXPECT_EQ(list.find(old->id), old) << old->id.toStdString();
+            }
+        }
+        for (qsizetype i = 0; k.keyed && i < list.size(); ++i) {
+            EXPECT_EQ(list.keys()[i], list.items()[i]->when);
+        }
+    }
+}
+
+TEST(RecordList, TakeSwapsInABuiltListAndLeavesTheOldRecordsInIt)
+{
+    RecordList<Item> list(whenOf);
+    list.reset({item("old", 1)});
+    const ItemPtr old = list.items().first();
+    RecordList<Item> built(whenOf);
+    built.reset({item("x", 1), item("y", 5)});
+    EXPECT_EQ(list.take(built), ChangeSet::all());
+    EXPECT_EQ(order(list), QStringLiteral("y x"));
+    EXPECT_EQ(list.keys(), (QList<qint64>{5, 1}));
+    ASSERT_EQ(built.size(), 1);
+    EXPECT_EQ(built.items().first(), old);
+}
+
 } // namespace zelmo

@@ -8,6 +8,7 @@
 #include "core/state_error.h"
 #include "data/backup_reader.h"
 #include "data/backup_writer.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/schema.h"
@@ -32,6 +33,7 @@ DataStore::DataStore(Clock &clock, QObject *parent)
       m_vault(std::make_unique<Vault>(*this, m_files)),
       m_reloads([this] { return reloadOnce(); })
 {
+    addOwnRowsHooks();
     connect(&m_reloads, &CoalescedRun::ended, this, &DataStore::reloadEnded);
     connect(m_vault.get(), &Vault::filesChanged, this, &DataStore::filesChanged);
     connect(m_vault.get(), &Vault::changed, this, &DataStore::changed);
@@ -268,19 +270,26 @@ QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
     co_return n;
 }
 
-QCoro::Task<> DataStore::restoreDeleted(QString table, qint64 n)
+QCoro::Task<ChangedRows> DataStore::restoreDeleted(QString table, qint64 n)
 {
     Database &database = db();
     checkColumns(table, {});
-    const QString sql = QStringLiteral("UPDATE %1 SET del=0, ts=MAX(?, ts+1), sq=?, src='' WHERE del=1 AND sq=?")
-                            .arg(SqlConnection::quoted(table));
+    QStringList keys;
+    for (const QString &column : SyncTable::find(table)->keys)
+        keys << SqlConnection::quoted(column);
+    // The keys of the revived rows come back with the update: reading them
+    // back by key spares a second pass over the table.
+    const QString sql = QStringLiteral(
+                            "UPDATE %1 SET del=0, ts=MAX(?, ts+1), sq=?, src='' WHERE del=1 AND sq=? RETURNING %2")
+                            .arg(SqlConnection::quoted(table), keys.join(QLatin1Char(',')));
     const QVariantList args{nowTs(), nextSeq(), n};
     QPointer<DataStore> self(this);
-    co_await database.execute(sql, args);
-    if (!self)
-        co_return;
-    noteEdit(QStringLiteral("restored"), table);
-    Q_EMIT localChanges();
+    Rows revived = co_await database.query(sql, args);
+    if (self) {
+        noteEdit(QStringLiteral("restored"), table);
+        Q_EMIT localChanges();
+    }
+    co_return ChangedRows::ofKeys(table, std::move(revived));
 }
 
 QCoro::Task<qint64> DataStore::touch(Row values, Row match)
@@ -329,9 +338,9 @@ DeletionPtr DataStore::undoable(const QString &table, qint64 n)
     return deletion(self, [self, table, n]() -> QCoro::Task<> {
         if (!self)
             co_return;
-        co_await self->restoreDeleted(table, n);
+        const ChangedRows revived = co_await self->restoreDeleted(table, n);
         if (self)
-            co_await self->reload();
+            co_await self->readBack(revived);
     });
 }
 
@@ -358,21 +367,43 @@ QCoro::Task<> DataStore::reload()
     return m_reloads.run();
 }
 
+namespace {
+
+// The three lists as a reload builds them on the worker.
+struct LoadedLists {
+    RecordList<Task> tasks;
+    RecordList<Note> notes;
+    RecordList<VaultFile> files;
+};
+
+QString liveRowsOf(QLatin1StringView table)
+{
+    return QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table);
+}
+
+} // namespace
+
 QCoro::Task<> DataStore::reloadOnce()
 {
     QPointer<DataStore> self(this);
-    auto [taskRows, noteRows, fileRows] = co_await db().run([](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::tasks)),
-                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::notes)),
-                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::files)));
-    });
+    // The rows become records on the worker and go with the job: the UI
+    // thread only swaps the finished lists in.
+    auto load = [vaultDir = m_vault->dir()](SqlConnection &c) {
+        const QString tag = LogTags::storeReload;
+        auto local = [&vaultDir](VaultFile &file) { file.path = Vault::pathOnLoad(vaultDir, file); };
+        LoadedLists lists;
+        lists.tasks.reset(readRecords<Task>(c.query(liveRowsOf(Tables::tasks)), tag));
+        lists.notes.reset(readRecords<Note>(c.query(liveRowsOf(Tables::notes)), tag));
+        lists.files.reset(readRecords<VaultFile>(c.query(liveRowsOf(Tables::files)), tag, local));
+        return lists;
+    };
+    LoadedLists lists = co_await db().run(std::move(load));
     if (!self)
         co_return;
-    const QString tag = LogTags::storeReload;
-    auto local = [this](VaultFile &file) { file.path = m_vault->pathOnLoad(file); };
-    m_tasks.reset(readRecords<Task>(taskRows, tag));
-    m_notes.reset(readRecords<Note>(noteRows, tag));
-    m_files.reset(readRecords<VaultFile>(fileRows, tag, local));
+    m_tasks.take(lists.tasks);
+    m_notes.take(lists.notes);
+    m_files.take(lists.files);
+    dropOnWorker(m_db.get(), std::move(lists));
 
     const QList<ReloadHook> hooks = m_reloadHooks;
     for (const ReloadHook &hook : hooks) {
@@ -384,6 +415,53 @@ QCoro::Task<> DataStore::reloadOnce()
     Q_EMIT notesChanged(ChangeSet::all());
     Q_EMIT filesChanged(ChangeSet::all());
     Q_EMIT changed();
+}
+
+// --- changed rows read back ----------------------------------------------------
+
+QCoro::Task<> DataStore::readBack(ChangedRows rows)
+{
+    QPointer<DataStore> self(this);
+    const QList<RowsHook> hooks = m_rowsHooks.value(rows.table());
+    for (const RowsHook &hook : hooks) {
+        co_await hook(rows);
+        if (!self)
+            co_return;
+    }
+}
+
+QCoro::Task<> DataStore::mergeRows(QString table, QList<Row> keys)
+{
+    checkColumns(table, {});
+    co_await readBack(ChangedRows::ofKeys(std::move(table), std::move(keys)));
+}
+
+template<typename Record, typename Finish>
+QCoro::Task<> DataStore::readBackInto(ChangedRows rows, RecordList<Record> *list,
+                                      void (DataStore::*listChanged)(const ChangeSet &), Finish finish)
+{
+    QPointer<DataStore> self(this);
+    auto read = [rows, finish](SqlConnection &c) {
+        return zelmo::readBack<Record>(c, rows, LogTags::storeReadBack, true, finish);
+    };
+    const ReadBack<Record> back = co_await db().run(std::move(read));
+    if (self)
+        announce(listChanged, list->apply(back.records, back.liveBefore, back.removed));
+}
+
+void DataStore::addOwnRowsHooks()
+{
+    auto none = [](auto &) {};
+    addRowsHook(Tables::tasks, [this, none](ChangedRows rows) {
+        return readBackInto(std::move(rows), &m_tasks, &DataStore::tasksChanged, none);
+    });
+    addRowsHook(Tables::notes, [this, none](ChangedRows rows) {
+        return readBackInto(std::move(rows), &m_notes, &DataStore::notesChanged, none);
+    });
+    addRowsHook(Tables::files, [this](ChangedRows rows) {
+        auto local = [vaultDir = m_vault->dir()](VaultFile &file) { file.path = Vault::pathOnLoad(vaultDir, file); };
+        return readBackInto(std::move(rows), &m_files, &DataStore::filesChanged, local);
+    });
 }
 
 void DataStore::refresh()

@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/deletion.h"
 #include "core/row.h"
+#include "data/changed_rows.h"
 #include "data/coalesced_run.h"
 #include "data/database.h"
 #include "data/note.h"
@@ -40,6 +41,7 @@ class DataStore : public QObject {
 public:
     using DatabaseFactory = std::function<std::unique_ptr<Database>()>;
     using ReloadHook = std::function<QCoro::Task<>()>;
+    using RowsHook = std::function<QCoro::Task<>(ChangedRows)>;
 
     static constexpr int kSchemaVersion = Schema::kVersion;
 
@@ -73,8 +75,9 @@ public:
     // Marks the live rows whose columns equal the match deleted, under one
     // change number, which it returns (also when nothing matched).
     QCoro::Task<qint64> tombstone(QString table, Row match);
-    // Revives the rows of one table that change number n marked deleted.
-    QCoro::Task<> restoreDeleted(QString table, qint64 n);
+    // Revives the rows of one table that change number n marked deleted,
+    // under a fresh change number, and returns them by key.
+    QCoro::Task<ChangedRows> restoreDeleted(QString table, qint64 n);
     // Updates live rows of "expenses" that equal the match, in place.
     QCoro::Task<qint64> touch(Row values, Row match);
     // The highest change number among rows last written on this device.
@@ -98,6 +101,18 @@ public:
     // Notifies without reading anything.
     void refresh();
     void addReloadHook(ReloadHook hook) { m_reloadHooks.append(std::move(hook)); }
+
+    // Reads changed rows back into the lists in place, without a reload:
+    // the hooks added for their table run in the order they were added, each
+    // reading the rows into records on the database's worker and notifying
+    // with what changed. The data store's own lists take part the same way.
+    QCoro::Task<> readBack(ChangedRows rows);
+    void addRowsHook(const QString &table, RowsHook hook) { m_rowsHooks[table].append(std::move(hook)); }
+    // What a merge of rows from another device calls once it has written
+    // them: the rows of the table with these keys (each the table's key
+    // columns) are read back, and those now marked deleted leave the lists.
+    // Throws FormatError for a table or key that is not a synced one's.
+    QCoro::Task<> mergeRows(QString table, QList<Row> keys);
 
     const QList<TaskPtr> &tasks() const { return m_tasks.items(); }
     const QList<NotePtr> &notes() const { return m_notes.items(); }
@@ -123,7 +138,8 @@ public:
     // FormatError when no valid time follows.
     static QDateTime nextDue(const QDateTime &due, const QString &repeat, const QDateTime &now);
 
-    // A handle whose undo revives the rows of change number n and reloads.
+    // A handle whose undo revives the rows of change number n and reads them
+    // back into the lists.
     DeletionPtr undoable(const QString &table, qint64 n);
     // The undo handle of every delete over this store: its undo and finish
     // do nothing once the store is gone or wipeAll has run since it was
@@ -184,6 +200,10 @@ Q_SIGNALS:
 
 private:
     QCoro::Task<> reloadOnce();
+    void addOwnRowsHooks();
+    template<typename Record, typename Finish>
+    QCoro::Task<> readBackInto(ChangedRows rows, RecordList<Record> *list,
+                               void (DataStore::*listChanged)(const ChangeSet &), Finish finish);
     // Emits the list's signal (unless nothing changed), then changed().
     void announce(void (DataStore::*listChanged)(const ChangeSet &), const ChangeSet &changes);
     void noteEdit(const QString &verb, const QString &table);
@@ -199,6 +219,7 @@ private:
     QString m_dir;
     DatabaseFactory m_factory;
     QList<ReloadHook> m_reloadHooks;
+    QHash<QString, QList<RowsHook>> m_rowsHooks;
     QHash<QString, QStringList> m_columns;
     struct InsertSql {
         QStringList columns;

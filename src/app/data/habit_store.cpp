@@ -5,6 +5,7 @@
 #include "core/format_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -33,12 +34,46 @@ QCoro::Task<> undoDelete(QPointer<DataStore> data, qint64 habitsSeq, qint64 logs
 {
     if (!data)
         co_return;
-    co_await data->restoreDeleted(kHabits, habitsSeq);
+    const ChangedRows habit = co_await data->restoreDeleted(kHabits, habitsSeq);
     if (!data)
         co_return;
-    co_await data->restoreDeleted(kLogs, logsSeq);
+    const ChangedRows days = co_await data->restoreDeleted(kLogs, logsSeq);
+    if (!data)
+        co_return;
+    // The days first, so that the habit comes back with its log.
+    co_await data->readBack(days);
     if (data)
-        co_await data->reload();
+        co_await data->readBack(habit);
+}
+
+// Oldest first; equal times keep their order.
+QList<HabitPtr> byCreated(QList<HabitPtr> habits)
+{
+    std::stable_sort(habits.begin(), habits.end(), [](const HabitPtr &a, const HabitPtr &b) {
+        return a->created.toMSecsSinceEpoch() < b->created.toMSecsSinceEpoch();
+    });
+    return habits;
+}
+
+// The habits and their logs as a load builds them on the worker.
+struct LoadedHabits {
+    RecordList<Habit> habits;
+    QHash<QString, HabitLog> logs;
+};
+
+QHash<QString, HabitLog> logsOf(const Rows &rows)
+{
+    QHash<QString, HabitLog> logs;
+    for (const Row &row : rows) {
+        try {
+            const QString day = row.text(QStringLiteral("day"));
+            checkDayKey(day);
+            logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
+        } catch (const std::exception &e) {
+            Diag::quiet(LogTags::habitStoreLogs, e);
+        }
+    }
+    return logs;
 }
 
 } // namespace
@@ -47,6 +82,8 @@ HabitStore::HabitStore(DataStore &data, CalendarSettings &settings, QObject *par
     : QObject(parent), m_data(data), m_settings(settings)
 {
     m_data.addReloadHook(reloadHookOf(*this));
+    m_data.addRowsHook(kHabits, rowsHookOf(*this, &HabitStore::readBackHabits));
+    m_data.addRowsHook(kLogs, rowsHookOf(*this, &HabitStore::readBackLogs));
 }
 
 void HabitStore::announce(const ChangeSet &changes)
@@ -65,29 +102,84 @@ QCoro::Task<> HabitStore::load()
 {
     QPointer<HabitStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits)),
-                               c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0")
-                                           .arg(Tables::habitLogs)));
+        LoadedHabits loaded;
+        const Rows habitRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits));
+        loaded.habits.reset(byCreated(readRecords<Habit>(habitRows, LogTags::habitStoreLoad)));
+        loaded.logs = logsOf(
+            c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs)));
+        return loaded;
     };
-    const auto [habitRows, logRows] = co_await m_data.db().run(std::move(read));
+    LoadedHabits loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    QList<HabitPtr> habits = readRecords<Habit>(habitRows, LogTags::habitStoreLoad);
-    std::stable_sort(habits.begin(), habits.end(), [](const HabitPtr &a, const HabitPtr &b) {
-        return a->created.toMSecsSinceEpoch() < b->created.toMSecsSinceEpoch();
-    });
-    QHash<QString, HabitLog> logs;
-    for (const Row &row : logRows) {
-        try {
-            const QString day = row.text(QStringLiteral("day"));
-            checkDayKey(day);
-            logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
-        } catch (const std::exception &e) {
-            Diag::quiet(LogTags::habitStoreLogs, e);
+    m_logs.swap(loaded.logs);
+    const ChangeSet changes = m_habits.take(loaded.habits);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
+    announce(changes);
+}
+
+QCoro::Task<> HabitStore::readBackHabits(ChangedRows rows)
+{
+    QPointer<HabitStore> self(this);
+    auto read = [rows](SqlConnection &c) { return readBack<Habit>(c, rows, LogTags::habitStoreReadBack, true); };
+    const ReadBack<Habit> back = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    const ChangeSet changes = m_habits.apply(back.records, back.liveBefore, back.removed);
+    // A load keeps the habits oldest first: one come back takes its place
+    // among them (the records stay the same).
+    if (!changes.added.isEmpty())
+        m_habits.reset(byCreated(m_habits.items()));
+    announce(changes);
+}
+
+namespace {
+
+// One day of a habit's log read back; deleted when its row is marked so.
+struct LogDay {
+    QString habit;
+    QString day;
+    int value = 0;
+    bool deleted = false;
+};
+
+} // namespace
+
+QCoro::Task<> HabitStore::readBackLogs(ChangedRows rows)
+{
+    QPointer<HabitStore> self(this);
+    auto read = [rows](SqlConnection &c) {
+        QList<LogDay> days;
+        for (const Row &row : rows.read(c)) {
+            try {
+                LogDay day{row.text(QStringLiteral("habit_id")), row.text(QStringLiteral("day"))};
+                checkDayKey(day.day);
+                day.deleted = row.integer(QStringLiteral("del")) != 0;
+                if (!day.deleted)
+                    day.value = int(row.integer(QStringLiteral("value")));
+                days << day;
+            } catch (const std::exception &e) {
+                Diag::quiet(LogTags::habitStoreReadBack, e);
+            }
         }
+        return days;
+    };
+    const QList<LogDay> days = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    ChangeSet changes;
+    for (const LogDay &day : days) {
+        if (!day.deleted) {
+            m_logs[day.habit].insert(day.day, day.value);
+        } else if (const auto it = m_logs.find(day.habit); it != m_logs.end()) {
+            it->remove(day.day);
+            if (it->isEmpty())
+                m_logs.erase(it);
+        }
+        if (m_habits.contains(day.habit))
+            changes.updated.insert(day.habit);
     }
-    m_logs = logs;
-    announce(m_habits.reset(habits));
+    announce(changes);
 }
 
 QCoro::Task<> HabitStore::save(Habit habit)

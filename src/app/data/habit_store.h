@@ -2,6 +2,7 @@
 
 #include "core/change_set.h"
 #include "core/deletion.h"
+#include "data/changed_rows.h"
 #include "data/habit.h"
 #include "data/habit_stats.h"
 #include "data/record_list.h"
@@ -26,7 +27,8 @@ class DataStore;
 class HabitStore : public QObject {
     Q_OBJECT
 public:
-    // Registers load() as a reload hook of the data store.
+    // Registers load() as a reload hook of the data store, and hooks that
+    // read changed rows of habits and logs back in place.
     HabitStore(DataStore &data, CalendarSettings &settings, QObject *parent = nullptr);
 
     // Re-reads the habits (oldest first) and their log values. A row that
@@ -73,6 +75,9 @@ Q_SIGNALS:
     void habitsChanged(const ChangeSet &changes);
 
 private:
+    // Read changed rows of the habits and of their logs back in place.
+    QCoro::Task<> readBackHabits(ChangedRows rows);
+    QCoro::Task<> readBackLogs(ChangedRows rows);
     QDate today() const;
     const HabitLog &logOf(const Habit &habit) const;
     void announce(const ChangeSet &changes);

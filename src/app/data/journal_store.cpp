@@ -1,6 +1,7 @@
 #include "data/journal_store.h"
 
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -54,10 +55,11 @@ QCoro::Task<> undoDelete(DeletionPtr files, QPointer<DataStore> data, qint64 n)
     // undo fails and the entry stays deleted.
     if (files)
         co_await files->undo();
+    if (!data)
+        co_return;
+    const ChangedRows revived = co_await data->restoreDeleted(kTable, n);
     if (data)
-        co_await data->restoreDeleted(kTable, n);
-    if (data)
-        co_await data->reload();
+        co_await data->readBack(revived);
 }
 
 QCoro::Task<> finishDelete(DeletionPtr files)
@@ -71,6 +73,7 @@ QCoro::Task<> finishDelete(DeletionPtr files)
 JournalStore::JournalStore(DataStore &data, QObject *parent) : QObject(parent), m_data(data), m_entries(dateMs)
 {
     m_data.addReloadHook(reloadHookOf(*this));
+    m_data.addRowsHook(kTable, rowsHookOf(*this, &JournalStore::readBackEntries));
 }
 
 void JournalStore::announce(const ChangeSet &changes)
@@ -85,38 +88,66 @@ QDate JournalStore::today() const
     return m_data.clock().now().date();
 }
 
+struct JournalStore::Loaded {
+    RecordList<JournalEntry> entries{dateMs};
+    SearchTexts searchTexts;
+};
+
 QCoro::Task<> JournalStore::load()
 {
     QPointer<JournalStore> self(this);
-    auto read = [](SqlConnection &c) {
-        return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries));
+    // The search texts go to the worker as they are now; one made meanwhile
+    // is for a record the load replaces.
+    auto read = [searchTexts = m_searchTexts](SqlConnection &c) {
+        const Rows rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries));
+        Loaded loaded;
+        loaded.entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
+        loaded.searchTexts = keptSearchTexts(searchTexts, loaded.entries.items());
+        return loaded;
     };
-    const Rows rows = co_await m_data.db().run(std::move(read));
+    Loaded loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const ChangeSet changes = m_entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
-    keepSearchTexts();
+    const ChangeSet changes = m_entries.take(loaded.entries);
+    m_searchTexts.swap(loaded.searchTexts);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
     announce(changes);
 }
 
-void JournalStore::keepSearchTexts()
+QCoro::Task<> JournalStore::readBackEntries(ChangedRows rows)
+{
+    QPointer<JournalStore> self(this);
+    auto read = [rows](SqlConnection &c) {
+        return readBack<JournalEntry>(c, rows, LogTags::journalStoreReadBack, false);
+    };
+    const ReadBack<JournalEntry> back = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    for (const JournalEntryPtr &entry : back.records)
+        forgetText(entry->id);
+    for (const QString &id : back.removed)
+        forgetText(id);
+    announce(m_entries.apply(back.records, back.liveBefore, back.removed));
+}
+
+JournalStore::SearchTexts JournalStore::keptSearchTexts(const SearchTexts &old, const QList<JournalEntryPtr> &entries)
 {
     // A load makes a new record of every row. Comparing the fields costs far
     // less than lower-casing them again, and lets go of the old records now.
-    if (m_searchTexts.isEmpty())
-        return;
+    if (old.isEmpty())
+        return {};
     QHash<QString, const SearchText *> byId;
-    byId.reserve(m_searchTexts.size());
-    for (const SearchText &cached : std::as_const(m_searchTexts))
+    byId.reserve(old.size());
+    for (const SearchText &cached : old)
         byId.insert(cached.entry->id, &cached);
-    QHash<const JournalEntry *, SearchText> kept;
+    SearchTexts kept;
     kept.reserve(byId.size());
-    for (const JournalEntryPtr &entry : m_entries.items()) {
-        const SearchText *old = byId.value(entry->id);
-        if (old && sameSearchedFields(*old->entry, *entry))
-            kept.insert(entry.get(), SearchText{entry, old->text});
+    for (const JournalEntryPtr &entry : entries) {
+        const SearchText *found = byId.value(entry->id);
+        if (found && sameSearchedFields(*found->entry, *entry))
+            kept.insert(entry.get(), SearchText{entry, found->text});
     }
-    m_searchTexts = std::move(kept);
+    return kept;
 }
 
 void JournalStore::forgetText(const QString &id)

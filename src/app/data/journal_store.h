@@ -2,6 +2,7 @@
 
 #include "core/change_set.h"
 #include "core/deletion.h"
+#include "data/changed_rows.h"
 #include "data/journal_entry.h"
 #include "data/journal_insights.h"
 #include "data/record_list.h"
@@ -25,7 +26,8 @@ class DataStore;
 class JournalStore : public QObject {
     Q_OBJECT
 public:
-    // Registers load() as a reload hook of the data store.
+    // Registers load() as a reload hook of the data store, and a hook that
+    // reads changed rows of entries back in place.
     explicit JournalStore(DataStore &data, QObject *parent = nullptr);
 
     // Re-reads the live entries; a row that cannot be read is skipped and
@@ -76,10 +78,16 @@ private:
         QString text;
     };
 
+    using SearchTexts = QHash<const JournalEntry *, SearchText>;
+    struct Loaded;
+
+    // Reads changed rows back in place.
+    QCoro::Task<> readBackEntries(ChangedRows rows);
     // Drops the search text of the entry the list holds under the id.
     void forgetText(const QString &id);
-    // Keeps the search texts of the entries a load read back unchanged.
-    void keepSearchTexts();
+    // The search texts of the entries a load read back unchanged; on the
+    // worker, from a copy of the texts.
+    static SearchTexts keptSearchTexts(const SearchTexts &old, const QList<JournalEntryPtr> &entries);
     const QString &searchText(const JournalEntryPtr &entry) const;
 
     DataStore &m_data;
@@ -88,7 +96,7 @@ private:
     // By record, made at the first search of an entry and kept while the
     // list holds that record or, after a load, one read back with the same
     // searched fields. Holding the record keeps its address from reuse.
-    mutable QHash<const JournalEntry *, SearchText> m_searchTexts;
+    mutable SearchTexts m_searchTexts;
 };
 
 } // namespace zelmo

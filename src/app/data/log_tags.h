@@ -11,6 +11,10 @@ namespace zelmo {
 namespace LogTags {
 // A row that could not be read while the lists were reloaded.
 inline constexpr QLatin1StringView storeReload{"data/data_store:reload"};
+// A changed row that could not be read back into the lists.
+inline constexpr QLatin1StringView storeReadBack{"data/data_store:readback"};
+// Records a load replaced, handed to the worker to free.
+inline constexpr QLatin1StringView storeDrop{"data/data_store:drop"};
 // The undo folder or a copy kept in it for undo.
 inline constexpr QLatin1StringView undoFolder{"data/data_store:undo"};
 // The copy of an older database file made before its upgrade.
@@ -40,6 +44,10 @@ inline constexpr QLatin1StringView habitStoreLoad{"data/habit_store:load"};
 inline constexpr QLatin1StringView habitStoreLogs{"data/habit_store:logs"};
 inline constexpr QLatin1StringView moneyStoreLoad{"data/money_store:load"};
 inline constexpr QLatin1StringView journalStoreLoad{"data/journal_store:load"};
+// Changed rows those stores could not read back.
+inline constexpr QLatin1StringView habitStoreReadBack{"data/habit_store:readback"};
+inline constexpr QLatin1StringView moneyStoreReadBack{"data/money_store:readback"};
+inline constexpr QLatin1StringView journalStoreReadBack{"data/journal_store:readback"};
 // A recurring payment whose next date does not move on.
 inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"};
 } // namespace LogTags

@@ -7,6 +7,7 @@
 #include "core/state_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
+#include "data/drop_on_worker.h"
 #include "data/log_tags.h"
 #include "data/read_records.h"
 #include "data/reload_hook.h"
@@ -90,20 +91,62 @@ DeletionPtr undoableIn(QPointer<DataStore> data, const QString &table, qint64 n)
 QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, qint64 catSeq, qint64 budgetSeq)
 {
     // A number of 0 is a step the delete never reached.
-    if (data && catSeq)
-        co_await data->restoreDeleted(kCategories, catSeq);
-    if (data && budgetSeq)
-        co_await data->restoreDeleted(kBudgets, budgetSeq);
+    QList<ChangedRows> revived;
+    if (data && catSeq) {
+        const ChangedRows rows = co_await data->restoreDeleted(kCategories, catSeq);
+        revived << rows;
+    }
+    if (data && budgetSeq) {
+        const ChangedRows rows = co_await data->restoreDeleted(kBudgets, budgetSeq);
+        revived << rows;
+    }
     if (!data)
         co_return;
     // Only the entries that still carry the move's change number go back:
     // one edited since keeps its new category.
     const Row values{{QStringLiteral("category"), id}};
     const Row match{{QStringLiteral("sq"), moved}};
-    co_await data->touch(values, match);
-    if (data)
-        co_await data->reload();
+    const qint64 movedBack = co_await data->touch(values, match);
+    revived << ChangedRows::ofChanges(kExpenses, QList<qint64>{movedBack});
+    for (const ChangedRows &rows : revived)
+        if (data)
+            co_await data->readBack(rows);
 }
+
+// The shared texts of the entries: each row brings its own copy of texts
+// that thousands of entries share; one copy each keeps a pass over all
+// entries within the cache.
+struct SharedTexts {
+    QSet<QString> texts;
+    void operator()(Expense &expense)
+    {
+        expense.kind = *texts.insert(expense.kind);
+        expense.category = *texts.insert(expense.category);
+        expense.method = *texts.insert(expense.method);
+    }
+};
+
+MoneyStore::Budgets budgetsOf(const Rows &rows, const QString &tag)
+{
+    MoneyStore::Budgets budgets;
+    for (const Row &row : rows) {
+        try {
+            const double amount = row.real(QStringLiteral("amount"));
+            Expense::checkAmount(amount);
+            budgets.append({row.text(QStringLiteral("category")), amount});
+        } catch (const std::exception &e) {
+            Diag::quiet(tag, e);
+        }
+    }
+    return budgets;
+}
+
+// One budget read back; removed when its row is marked deleted.
+struct BudgetBack {
+    QString key;
+    double amount = 0;
+    bool deleted = false;
+};
 
 } // namespace
 
@@ -114,6 +157,10 @@ MoneyStore::MoneyStore(DataStore &data, CalendarSettings &settings, QObject *par
 {
     connect(&m_bookings, &CoalescedRun::ended, this, &MoneyStore::recurringEnded);
     m_data.addReloadHook(reloadHookOf(*this));
+    m_data.addRowsHook(kCategories, rowsHookOf(*this, &MoneyStore::readBackCategories));
+    m_data.addRowsHook(kExpenses, rowsHookOf(*this, &MoneyStore::readBackExpenses));
+    m_data.addRowsHook(kBudgets, rowsHookOf(*this, &MoneyStore::readBackBudgets));
+    m_data.addRowsHook(kRecurring, rowsHookOf(*this, &MoneyStore::readBackRecurring));
 }
 
 QDate MoneyStore::today() const
@@ -129,48 +176,109 @@ void MoneyStore::tell(void (MoneyStore::*listChanged)(const ChangeSet &), const 
 
 // --- loading and writing ------------------------------------------------------
 
+// The lists as a load builds them on the worker.
+struct MoneyStore::Loaded {
+    RecordList<ExpenseCategory> categories;
+    RecordList<Expense> expenses{dateMs};
+    Budgets budgets;
+    RecordList<Recurring> recurring;
+};
+
 QCoro::Task<> MoneyStore::load()
 {
     QPointer<MoneyStore> self(this);
     auto read = [](SqlConnection &c) {
-        return std::make_tuple(c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenseCats)),
-                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::expenses)),
-                               c.query(
-                                   QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)),
-                               c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::recurring)));
+        const QString tag = LogTags::moneyStoreLoad;
+        auto live = [&c](QLatin1StringView table) {
+            return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table));
+        };
+        Loaded loaded;
+        loaded.categories.reset(readRecords<ExpenseCategory>(live(Tables::expenseCats), tag));
+        loaded.expenses.reset(readRecords<Expense>(live(Tables::expenses), tag, SharedTexts()));
+        loaded.budgets =
+            budgetsOf(c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)), tag);
+        loaded.recurring.reset(readRecords<Recurring>(live(Tables::recurring), tag));
+        return loaded;
     };
-    const auto [catRows, expenseRows, budgetRows, recurringRows] = co_await m_data.db().run(std::move(read));
+    Loaded loaded = co_await m_data.db().run(std::move(read));
     if (!self)
         co_return;
-    const QString tag = LogTags::moneyStoreLoad;
-    // Each row brings its own copy of texts that thousands of entries share;
-    // one copy each keeps a pass over all entries within the cache.
-    QSet<QString> shared;
-    auto shareTexts = [&shared](Expense &expense) {
-        expense.kind = *shared.insert(expense.kind);
-        expense.category = *shared.insert(expense.category);
-        expense.method = *shared.insert(expense.method);
-    };
-    const QList<ExpenseCategoryPtr> categories = readRecords<ExpenseCategory>(catRows, tag);
-    const QList<ExpensePtr> expenses = readRecords<Expense>(expenseRows, tag, shareTexts);
-    Budgets budgets;
-    for (const Row &row : budgetRows) {
-        try {
-            const double amount = row.real(QStringLiteral("amount"));
-            Expense::checkAmount(amount);
-            budgets.append({row.text(QStringLiteral("category")), amount});
-        } catch (const std::exception &e) {
-            Diag::quiet(tag, e);
-        }
-    }
-    const QList<RecurringPtr> recurring = readRecords<Recurring>(recurringRows, tag);
-    tell(&MoneyStore::categoriesChanged, m_categories.reset(categories));
-    tell(&MoneyStore::expensesChanged, m_expenses.reset(expenses));
-    m_budgets = budgets;
+    const ChangeSet categories = m_categories.take(loaded.categories);
+    const ChangeSet expenses = m_expenses.take(loaded.expenses);
+    m_budgets.swap(loaded.budgets);
+    const ChangeSet recurring = m_recurring.take(loaded.recurring);
+    dropOnWorker(m_data.isOpen() ? &m_data.db() : nullptr, std::move(loaded));
+    tell(&MoneyStore::categoriesChanged, categories);
+    tell(&MoneyStore::expensesChanged, expenses);
     tell(&MoneyStore::budgetsChanged, ChangeSet::all());
-    tell(&MoneyStore::recurringChanged, m_recurring.reset(recurring));
+    tell(&MoneyStore::recurringChanged, recurring);
     Q_EMIT changed();
     co_await processRecurring();
+}
+
+template<typename Record, typename Finish>
+QCoro::Task<> MoneyStore::readBackInto(ChangedRows rows, RecordList<Record> *list,
+                                       void (MoneyStore::*listChanged)(const ChangeSet &), bool tableOrder,
+                                       Finish finish)
+{
+    QPointer<MoneyStore> self(this);
+    auto read = [rows, tableOrder, finish](SqlConnection &c) {
+        return readBack<Record>(c, rows, LogTags::moneyStoreReadBack, tableOrder, finish);
+    };
+    const ReadBack<Record> back = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    tell(listChanged, list->apply(back.records, back.liveBefore, back.removed));
+    Q_EMIT changed();
+}
+
+QCoro::Task<> MoneyStore::readBackCategories(ChangedRows rows)
+{
+    return readBackInto(std::move(rows), &m_categories, &MoneyStore::categoriesChanged, true, [](ExpenseCategory &) {});
+}
+
+QCoro::Task<> MoneyStore::readBackExpenses(ChangedRows rows)
+{
+    return readBackInto(std::move(rows), &m_expenses, &MoneyStore::expensesChanged, false, SharedTexts());
+}
+
+QCoro::Task<> MoneyStore::readBackRecurring(ChangedRows rows)
+{
+    QPointer<MoneyStore> self(this);
+    co_await readBackInto(std::move(rows), &m_recurring, &MoneyStore::recurringChanged, true, [](Recurring &) {});
+    // As after a load: a payment back or merged books what has come due.
+    if (self)
+        co_await processRecurring();
+}
+
+QCoro::Task<> MoneyStore::readBackBudgets(ChangedRows rows)
+{
+    QPointer<MoneyStore> self(this);
+    auto read = [rows](SqlConnection &c) {
+        QList<BudgetBack> budgets;
+        for (const Row &row : rows.read(c)) {
+            try {
+                BudgetBack budget{row.text(QStringLiteral("category"))};
+                budget.deleted = row.integer(QStringLiteral("del")) != 0;
+                if (!budget.deleted) {
+                    budget.amount = row.real(QStringLiteral("amount"));
+                    Expense::checkAmount(budget.amount);
+                }
+                budgets << budget;
+            } catch (const std::exception &e) {
+                Diag::quiet(LogTags::moneyStoreReadBack, e);
+            }
+        }
+        return budgets;
+    };
+    const QList<BudgetBack> budgets = co_await m_data.db().run(std::move(read));
+    if (!self)
+        co_return;
+    ChangeSet changes;
+    for (const BudgetBack &budget : budgets)
+        changes.unite(budget.deleted ? removeBudget(budget.key) : putBudget(budget.key, budget.amount));
+    tell(&MoneyStore::budgetsChanged, changes);
+    Q_EMIT changed();
 }
 
 QCoro::Task<> MoneyStore::save(Expense expense)

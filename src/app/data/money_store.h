@@ -2,6 +2,7 @@
 
 #include "core/change_set.h"
 #include "core/deletion.h"
+#include "data/changed_rows.h"
 #include "data/coalesced_run.h"
 #include "data/expense.h"
 #include "data/expense_category.h"
@@ -37,7 +38,8 @@ public:
     // Category id ("" for the overall budget) and amount, in the order set.
     using Budgets = QList<std::pair<QString, double>>;
 
-    // Registers load() as a reload hook of the data store.
+    // Registers load() as a reload hook of the data store, and hooks that
+    // read changed rows of its tables back in place.
     MoneyStore(DataStore &data, CalendarSettings &settings, QObject *parent = nullptr);
 
     // Re-reads everything (a row that cannot be read is skipped and logged),
@@ -106,6 +108,16 @@ Q_SIGNALS:
     void recurringEnded();
 
 private:
+    struct Loaded;
+    // Read changed rows of each table back in place; the entries go by
+    // date, the other lists in the table's order.
+    template<typename Record, typename Finish>
+    QCoro::Task<> readBackInto(ChangedRows rows, RecordList<Record> *list,
+                               void (MoneyStore::*listChanged)(const ChangeSet &), bool tableOrder, Finish finish);
+    QCoro::Task<> readBackCategories(ChangedRows rows);
+    QCoro::Task<> readBackExpenses(ChangedRows rows);
+    QCoro::Task<> readBackBudgets(ChangedRows rows);
+    QCoro::Task<> readBackRecurring(ChangedRows rows);
     QCoro::Task<> processOnce();
     QDate today() const;
     // Emits the list's signal unless nothing changed; changed() is the caller's.

@@ -4,7 +4,9 @@
 
 #include <QHash>
 #include <QList>
+#include <QSet>
 #include <QString>
+#include <QStringList>
 
 #include <algorithm>
 #include <functional>
@@ -165,6 +167,43 @@ public:
 
     ChangeSet clear() { return reset({}); }
 
+    // Takes over a list built elsewhere (a load builds its lists off the UI
+    // thread), records and keys in one move; the built list is left with
+    // the records it replaced, to be freed where the caller likes.
+    ChangeSet take(RecordList &built)
+    {
+        Q_ASSERT(built.m_key == m_key);
+        m_items.swap(built.m_items);
+        m_keys.swap(built.m_keys);
+        return ChangeSet::all();
+    }
+
+    // Changed rows read back, in one pass over the list: each record takes
+    // the place of the one of its id, or is added (after the record of its
+    // liveBefore id when the list has no sort key and that id is given:
+    // first for a null one, last when it is not listed); each removed id
+    // leaves. Every other record stays as it is.
+    ChangeSet apply(const QList<Ptr> &records, const QStringList &liveBefore, const QStringList &removed)
+    {
+        ChangeSet changes;
+        if (!removed.isEmpty())
+            changes.removed = removeAll(QSet<QString>(removed.cbegin(), removed.cend()));
+        const QSet<qsizetype> placed = replaceListed(records, &changes.updated);
+        qsizetype lastAdded = -1;
+        for (qsizetype i = 0; i < records.size(); ++i) {
+            if (placed.contains(i))
+                continue;
+            changes.added.insert(records[i]->id);
+            if (m_key)
+                insertSorted(records[i]);
+            else if (i < liveBefore.size())
+                lastAdded = insertAfter(liveBefore[i], records[i], lastAdded);
+            else
+                m_items.append(records[i]);
+        }
+        return changes;
+    }
+
 private:
     // Below this many records a batch is put one by one.
     static constexpr qsizetype kBatchFrom = 8;
@@ -174,6 +213,79 @@ private:
         m_items.removeAt(i);
         if (m_key)
             m_keys.removeAt(i);
+    }
+
+    // Puts each of the records whose id is listed in its place; returns
+    // their indexes among the records.
+    QSet<qsizetype> replaceListed(const QList<Ptr> &records, QSet<QString> *updated)
+    {
+        QSet<qsizetype> placed;
+        // A few records are looked up one by one: cheaper than hashing
+        // the id of every listed record.
+        if (records.size() <= 16) {
+            for (qsizetype i = 0; i < records.size(); ++i) {
+                if (!contains(records[i]->id))
+                    continue;
+                placed.insert(i);
+                updated->insert(records[i]->id);
+                put(records[i]);
+            }
+            return placed;
+        }
+        QHash<QString, qsizetype> incoming;
+        incoming.reserve(records.size());
+        for (qsizetype i = 0; i < records.size(); ++i)
+            incoming.insert(records[i]->id, i);
+        *updated = update([&](const Record &listed) -> Ptr {
+                       const qsizetype i = incoming.value(listed.id, -1);
+                       if (i < 0)
+                           return nullptr;
+                       placed.insert(i);
+                       return records[i];
+                   }).updated;
+        return placed;
+    }
+
+    QSet<QString> removeAll(const QSet<QString> &ids)
+    {
+        QSet<QString> gone;
+        QList<Ptr> items;
+        QList<qint64> keys;
+        for (qsizetype i = 0; i < m_items.size(); ++i) {
+            if (ids.contains(m_items[i]->id)) {
+                gone.insert(m_items[i]->id);
+                continue;
+            }
+            items << m_items[i];
+            if (m_key)
+                keys << m_keys[i];
+        }
+        if (!gone.isEmpty()) {
+            m_items = std::move(items);
+            m_keys = std::move(keys);
+        }
+        return gone;
+    }
+
+    // Returns where the record went; lastAdded is where the one before went.
+    qsizetype insertAfter(const QString &before, Ptr record, qsizetype lastAdded)
+    {
+        if (before.isNull()) {
+            m_items.prepend(std::move(record));
+            return 0;
+        }
+        // New rows of a merge mostly follow the last record or each other:
+        // look there before searching the list.
+        qsizetype i = -1;
+        if (lastAdded >= 0 && lastAdded < m_items.size() && m_items[lastAdded]->id == before)
+            i = lastAdded;
+        else if (!m_items.isEmpty() && m_items.last()->id == before)
+            i = m_items.size() - 1;
+        else
+            i = indexOf(before);
+        const qsizetype at = i < 0 ? m_items.size() : i + 1;
+        m_items.insert(at, std::move(record));
+        return at;
     }
 
     void insertSorted(Ptr record)

@@ -4,6 +4,7 @@
 #include "core/diag.h"
 #include "core/file_ops.h"
 #include "core/off_thread.h"
+#include "data/changed_rows.h"
 #include "data/data_store.h"
 #include "data/log_tags.h"
 #include "data/tables.h"
@@ -231,12 +232,14 @@ QCoro::Task<> Vault::restore(QList<Removed> removed)
     co_await offThread(std::move(moveBack));
     if (!self)
         co_return;
+    QList<Row> revived;
     for (const Removed &file : removed) {
-        co_await m_store.restoreDeleted(Tables::files, file.n);
+        const ChangedRows rows = co_await m_store.restoreDeleted(Tables::files, file.n);
         if (!self)
             co_return;
+        revived << rows.keys();
     }
-    co_await m_store.reload();
+    co_await m_store.readBack(ChangedRows::ofKeys(Tables::files, revived));
 }
 
 bool Vault::hasLocalFile(const VaultFile &file) const
@@ -355,15 +358,15 @@ QString Vault::localPathFor(const QString &id, const QString &name) const
     return QDir(m_dir).filePath(diskName(id, name));
 }
 
-QString Vault::pathOnLoad(const VaultFile &stored) const
+QString Vault::pathOnLoad(const QString &vaultDir, const VaultFile &stored)
 {
     const QString disk = diskName(stored.id, stored.name);
-    const QString path = QDir(m_dir).filePath(disk);
+    const QString path = QDir(vaultDir).filePath(disk);
     // Only bytes named for this id are taken: another record's never are.
     const QString older = lastSegment(stored.path);
     if (older == disk || !older.startsWith(idPrefix(stored.id)) || QFileInfo::exists(path))
         return path;
-    const QString olderPath = QDir(m_dir).filePath(older);
+    const QString olderPath = QDir(vaultDir).filePath(older);
     if (QFileInfo(olderPath).isFile() && !QFile::rename(olderPath, path))
         Diag::quiet(LogTags::olderName, AppError(QStringLiteral("Cannot rename %1").arg(older)));
     return path;

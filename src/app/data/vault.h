@@ -62,9 +62,10 @@ public:
     static QString diskName(const QString &id, const QString &name);
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
-    // Where a loaded record's bytes lie: localPathFor its id and name. Bytes
-    // of this id still under the stored path's older name are renamed there.
-    QString pathOnLoad(const VaultFile &stored) const;
+    // Where a loaded record's bytes lie in the vault folder: localPathFor
+    // its id and name. Bytes of this id still under the stored path's older
+    // name are renamed there. Safe on the database's worker.
+    static QString pathOnLoad(const QString &vaultDir, const VaultFile &stored);
 
 Q_SIGNALS:
     // What changed in the list, before changed() (a journal attachment
