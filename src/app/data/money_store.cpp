@@ -113,19 +113,6 @@ QCoro::Task<> undoDeleteCat(QPointer<DataStore> data, QString id, qint64 moved, 
             co_await data->readBack(rows);
 }
 
-// The shared texts of the entries: each row brings its own copy of texts
-// that thousands of entries share; one copy each keeps a pass over all
-// entries within the cache.
-struct SharedTexts {
-    QSet<QString> texts;
-    void operator()(Expense &expense)
-    {
-        expense.kind = *texts.insert(expense.kind);
-        expense.category = *texts.insert(expense.category);
-        expense.method = *texts.insert(expense.method);
-    }
-};
-
 MoneyStore::Budgets budgetsOf(const Rows &rows, const QString &tag)
 {
     MoneyStore::Budgets budgets;
@@ -192,12 +179,18 @@ QCoro::Task<> MoneyStore::load()
         auto live = [&c](QLatin1StringView table) {
             return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table));
         };
+        // One pool for the three kinds: entries share their category's id
+        // and recurring payment's id with those records.
+        TextPool pool;
         Loaded loaded;
-        loaded.categories.reset(readRecords<ExpenseCategory>(live(Tables::expenseCats), tag));
-        loaded.expenses.reset(readRecords<Expense>(live(Tables::expenses), tag, SharedTexts()));
+        loaded.categories.reset(readRecords<ExpenseCategory>(
+            live(Tables::expenseCats), tag, [](auto &) {}, pool));
+        loaded.expenses.reset(readRecords<Expense>(
+            live(Tables::expenses), tag, [](auto &) {}, pool));
         loaded.budgets =
             budgetsOf(c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)), tag);
-        loaded.recurring.reset(readRecords<Recurring>(live(Tables::recurring), tag));
+        loaded.recurring.reset(readRecords<Recurring>(
+            live(Tables::recurring), tag, [](auto &) {}, pool));
         return loaded;
     };
     Loaded loaded = co_await m_data.db().run(std::move(read));
@@ -239,7 +232,7 @@ QCoro::Task<> MoneyStore::readBackCategories(ChangedRows rows)
 
 QCoro::Task<> MoneyStore::readBackExpenses(ChangedRows rows)
 {
-    return readBackInto(std::move(rows), &m_expenses, &MoneyStore::expensesChanged, false, SharedTexts());
+    return readBackInto(std::move(rows), &m_expenses, &MoneyStore::expensesChanged, false, [](Expense &) {});
 }
 
 QCoro::Task<> MoneyStore::readBackRecurring(ChangedRows rows)
