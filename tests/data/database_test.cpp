@@ -1,5 +1,6 @@
 #include "core/drain_events.h"
 #include "data/database.h"
+#include "data/sql_connection.h"
 #include "data/sql_error.h"
 #include "data/sql_statement.h"
 #include "support/run_task.h"
@@ -14,6 +15,7 @@
 
 #include <atomic>
 #include <chrono>
+#include <stdexcept>
 #include <thread>
 #include <vector>
 
@@ -98,6 +100,28 @@ TEST_F(DatabaseTest, ValuesKeepTheirKinds)
     EXPECT_EQ(row.value(QStringLiteral("d")), QVariant(QByteArray("\0\1", 2)));
     EXPECT_FALSE(row.value(QStringLiteral("e")).isValid());
     EXPECT_EQ(row.value(QStringLiteral("f")), QVariant(qint64(1)));
+}
+
+// Rows handed over one by one are the rows a query returns, in its order;
+// a reader that fails midway leaves the statement ready for the next run.
+TEST_F(DatabaseTest, RowsReadOneByOneAreTheQuerysRows)
+{
+    runTask(db.execute(QStringLiteral("INSERT INTO t (v) VALUES ('a'), ('b'), ('c')")));
+    const QString sql = QStringLiteral("SELECT * FROM t WHERE id > ? ORDER BY id");
+    auto read = [sql](SqlConnection &c) {
+        Rows handed;
+        c.each(sql, [&handed](Row &&row) { handed << std::move(row); }, {1});
+        try {
+            c.each(sql, [](Row &&) { throw std::runtime_error("reader failed"); }, {0});
+        } catch (const std::runtime_error &) {
+        }
+        return std::make_pair(handed, c.query(sql, {0}));
+    };
+    const auto [handed, again] = runTask(db.run(std::move(read)));
+    EXPECT_EQ(handed, runTask(db.query(sql, {1})));
+    ASSERT_EQ(handed.size(), 2);
+    EXPECT_EQ(handed[0].text(QStringLiteral("v")), QStringLiteral("b"));
+    EXPECT_EQ(again.size(), 3);
 }
 
 // A row's values go to the parameters in its member order, whatever the

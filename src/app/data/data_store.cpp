@@ -392,9 +392,9 @@ QCoro::Task<> DataStore::reloadOnce()
         const QString tag = LogTags::storeReload;
         auto local = [&vaultDir](VaultFile &file) { file.path = Vault::pathOnLoad(vaultDir, file); };
         LoadedLists lists;
-        lists.tasks.reset(readRecords<Task>(c.query(liveRowsOf(Tables::tasks)), tag));
-        lists.notes.reset(readRecords<Note>(c.query(liveRowsOf(Tables::notes)), tag));
-        lists.files.reset(readRecords<VaultFile>(c.query(liveRowsOf(Tables::files)), tag, local));
+        lists.tasks.reset(readRecords<Task>(c, liveRowsOf(Tables::tasks), tag));
+        lists.notes.reset(readRecords<Note>(c, liveRowsOf(Tables::notes), tag));
+        lists.files.reset(readRecords<VaultFile>(c, liveRowsOf(Tables::files), tag, local));
         return lists;
     };
     LoadedLists lists = co_await db().run(std::move(load));

@@ -61,10 +61,11 @@ struct LoadedHabits {
     QHash<QString, HabitLog> logs;
 };
 
-QHash<QString, HabitLog> logsOf(const Rows &rows)
+QHash<QString, HabitLog> logsOf(SqlConnection &c)
 {
     QHash<QString, HabitLog> logs;
-    for (const Row &row : rows) {
+    const QString sql = QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs);
+    c.each(sql, [&logs](Row &&row) {
         try {
             const QString day = row.text(QStringLiteral("day"));
             checkDayKey(day);
@@ -72,7 +73,7 @@ QHash<QString, HabitLog> logsOf(const Rows &rows)
         } catch (const std::exception &e) {
             Diag::quiet(LogTags::habitStoreLogs, e);
         }
-    }
+    });
     return logs;
 }
 
@@ -103,10 +104,9 @@ QCoro::Task<> HabitStore::load()
     QPointer<HabitStore> self(this);
     auto read = [](SqlConnection &c) {
         LoadedHabits loaded;
-        const Rows habitRows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits));
-        loaded.habits.reset(byCreated(readRecords<Habit>(habitRows, LogTags::habitStoreLoad)));
-        loaded.logs = logsOf(
-            c.query(QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs)));
+        const QString habits = QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::habits);
+        loaded.habits.reset(byCreated(readRecords<Habit>(c, habits, LogTags::habitStoreLoad)));
+        loaded.logs = logsOf(c);
         return loaded;
     };
     LoadedHabits loaded = co_await m_data.db().run(std::move(read));

@@ -99,9 +99,9 @@ QCoro::Task<> JournalStore::load()
     // The search texts go to the worker as they are now; one made meanwhile
     // is for a record the load replaces.
     auto read = [searchTexts = m_searchTexts](SqlConnection &c) {
-        const Rows rows = c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries));
+        const QString sql = QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(Tables::journalEntries);
         Loaded loaded;
-        loaded.entries.reset(readRecords<JournalEntry>(rows, LogTags::journalStoreLoad));
+        loaded.entries.reset(readRecords<JournalEntry>(c, sql, LogTags::journalStoreLoad));
         loaded.searchTexts = keptSearchTexts(searchTexts, loaded.entries.items());
         return loaded;
     };

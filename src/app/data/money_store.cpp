@@ -176,21 +176,17 @@ QCoro::Task<> MoneyStore::load()
     QPointer<MoneyStore> self(this);
     auto read = [](SqlConnection &c) {
         const QString tag = LogTags::moneyStoreLoad;
-        auto live = [&c](QLatin1StringView table) {
-            return c.query(QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table));
-        };
+        auto live = [](QLatin1StringView table) { return QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(table); };
         // One pool for the three kinds: entries share their category's id
         // and recurring payment's id with those records.
         TextPool pool;
         Loaded loaded;
-        loaded.categories.reset(readRecords<ExpenseCategory>(
-            live(Tables::expenseCats), tag, [](auto &) {}, pool));
-        loaded.expenses.reset(readRecords<Expense>(
-            live(Tables::expenses), tag, [](auto &) {}, pool));
+        auto keep = [](auto &) {};
+        loaded.categories.reset(readRecords<ExpenseCategory>(c, live(Tables::expenseCats), tag, keep, pool));
+        loaded.expenses.reset(readRecords<Expense>(c, live(Tables::expenses), tag, keep, pool));
         loaded.budgets =
             budgetsOf(c.query(QStringLiteral("SELECT category, amount FROM %1 WHERE del=0").arg(Tables::budgets)), tag);
-        loaded.recurring.reset(readRecords<Recurring>(
-            live(Tables::recurring), tag, [](auto &) {}, pool));
+        loaded.recurring.reset(readRecords<Recurring>(c, live(Tables::recurring), tag, keep, pool));
         return loaded;
     };
     Loaded loaded = co_await m_data.db().run(std::move(read));

@@ -3,6 +3,7 @@
 #include "core/diag.h"
 #include "core/row.h"
 #include "data/changed_rows.h"
+#include "data/sql_connection.h"
 #include "data/text_pool.h"
 
 #include <QList>
@@ -49,6 +50,40 @@ template<typename Record>
 QList<std::shared_ptr<const Record>> readRecords(const Rows &rows, const QString &tag)
 {
     return readRecords<Record>(rows, tag, [](Record &) {});
+}
+
+// readRecords over the rows of a query as they are read: a load's records
+// are made row by row, so the rows never all live at once and the records'
+// texts are not left among the holes of freed rows.
+template<typename Record, typename Finish>
+QList<std::shared_ptr<const Record>> readRecords(SqlConnection &c, const QString &sql, const QString &tag,
+                                                 Finish finish, TextPool &pool)
+{
+    QList<std::shared_ptr<const Record>> out;
+    c.each(sql, [&](Row &&row) {
+        try {
+            auto record = std::make_shared<Record>(Record::fromMap(row, &pool));
+            finish(*record);
+            out << std::move(record);
+        } catch (const std::exception &e) {
+            Diag::quiet(tag, e);
+        }
+    });
+    return out;
+}
+
+template<typename Record, typename Finish>
+QList<std::shared_ptr<const Record>> readRecords(SqlConnection &c, const QString &sql, const QString &tag,
+                                                 Finish finish)
+{
+    TextPool pool;
+    return readRecords<Record>(c, sql, tag, std::move(finish), pool);
+}
+
+template<typename Record>
+QList<std::shared_ptr<const Record>> readRecords(SqlConnection &c, const QString &sql, const QString &tag)
+{
+    return readRecords<Record>(c, sql, tag, [](Record &) {});
 }
 
 // What changed rows of a table make of its list (see RecordList::apply):

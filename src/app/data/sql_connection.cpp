@@ -78,6 +78,11 @@ Rows SqlConnection::query(const QString &sql, const QVariantList &args)
     return statement(sql).run(args);
 }
 
+void SqlConnection::each(const QString &sql, const std::function<void(Row &&)> &onRow, const QVariantList &args)
+{
+    statement(sql).each(args, onRow);
+}
+
 qint64 SqlConnection::execute(const QString &sql, const QVariantList &args)
 {
     statement(sql).execute(args);

@@ -6,6 +6,7 @@
 #include <QString>
 #include <QVariantList>
 
+#include <functional>
 #include <memory>
 
 struct sqlite3;
@@ -33,6 +34,8 @@ public:
     void makeDurable();
 
     Rows query(const QString &sql, const QVariantList &args = {});
+    // query() handing each row to onRow as it is read (SqlStatement::each).
+    void each(const QString &sql, const std::function<void(Row &&)> &onRow, const QVariantList &args = {});
     // Runs a statement that returns no rows; returns the rows it changed.
     qint64 execute(const QString &sql, const QVariantList &args = {});
     // Runs several statements separated by semicolons, without arguments.

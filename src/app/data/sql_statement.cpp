@@ -155,6 +155,12 @@ void SqlStatement::bindAll(const Values &values, ValueOf valueOf)
 Rows SqlStatement::run(const QVariantList &args)
 {
     Rows rows;
+    each(args, [&rows](Row &&row) { rows.append(std::move(row)); });
+    return rows;
+}
+
+void SqlStatement::each(const QVariantList &args, const std::function<void(Row &&)> &onRow)
+{
     try {
         bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
         const int count = int(m_columns.size());
@@ -168,14 +174,13 @@ Rows SqlStatement::run(const QVariantList &args)
             row.reserve(count);
             for (int i = 0; i < count; ++i)
                 row.append(m_columns[i], columnValue(m_stmt, i));
-            rows.append(std::move(row));
+            onRow(std::move(row));
         }
     } catch (...) {
         reset();
         throw;
     }
     reset();
-    return rows;
 }
 
 void SqlStatement::execute(const QVariantList &args)

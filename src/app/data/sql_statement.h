@@ -7,6 +7,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include <functional>
+
 struct sqlite3;
 struct sqlite3_stmt;
 
@@ -24,6 +26,9 @@ public:
     // Binds the values to the "?" parameters in order and runs the statement
     // to its end; returns its result rows (none for a write).
     Rows run(const QVariantList &args);
+    // Like run(), handing each row over as it is read: nothing holds every
+    // row at once, and what a row does not pass on is freed before the next.
+    void each(const QVariantList &args, const std::function<void(Row &&)> &onRow);
 
     // Like run() for statements that return no rows; cheaper.
     void execute(const QVariantList &args);
