@@ -276,6 +276,19 @@ TEST_F(TaskTileTest, TheRowShowsItsFacts)
     EXPECT_EQ(card->dividerIndent(), 52);
 }
 
+TEST_F(TaskTileTest, ALongTitleTakesTwoLinesAndTheFactsGoBelowThem)
+{
+    Task wrapped = task("a", on(0, 16, 30));
+    wrapped.title = QStringLiteral("Call the plumber about the kitchen tap and the dripping shower head");
+    TaskGroup *card = group({wrapped, task("b")});
+    TaskTile *tile = card->tiles()[0];
+    TextView *title = tile->titleView();
+    EXPECT_EQ(title->linesFor(title->width()).size(), 2);
+    EXPECT_EQ(title->height(), title->heightForWidth(title->width()));
+    EXPECT_GE(tile->dueView()->parentWidget()->geometry().top(), title->geometry().bottom());
+    EXPECT_EQ(tile->height(), tile->heightForWidth(tile->width()));
+}
+
 TEST_F(TaskTileTest, AWonDayGivesTheWinAndThePopperOrTheSoundByLevel)
 {
     struct Case {

@@ -75,8 +75,11 @@ protected:
     {
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        const QPainterPath shape = GroupedList::shapeFor(this);
+        // Within the card's corners wherever the swipe has moved it.
+        const QPainterPath shape = GroupedList::shapeFor(this).intersected(
+            GroupedList::shapeFor(m_tile).translated(-x(), 0));
         painter.fillPath(shape, m_tile->surfaceColor());
+        paintDivider(painter);
         if (FocusRing::shows(m_tile)) {
             const qreal inset = FocusRing::width / 2 + 1;
             QPainterPath ring;
@@ -86,6 +89,24 @@ protected:
     }
 
 private:
+    // The card's divider above the row, which the row's surface covers.
+    void paintDivider(QPainter &painter) const
+    {
+        GroupedList *list = nullptr;
+        for (QWidget *up = m_tile->parentWidget(); up && !list; up = up->parentWidget())
+            list = qobject_cast<GroupedList *>(up);
+        if (!list)
+            return;
+        const QList<QWidget *> rows = list->rows();
+        const auto first = std::find_if(rows.cbegin(), rows.cend(), [](QWidget *row) { return !row->isHidden(); });
+        if (first == rows.cend() || *first == m_tile)
+            return;
+        const Look &look = Look::of(this);
+        const int indent = list->dividerIndent();
+        const qreal x = layoutDirection() == Qt::RightToLeft ? 0 : indent;
+        painter.fillRect(QRectF(x, 0, width() - indent, look.theme().metrics.dividerThickness), look.ios().separator);
+    }
+
     TaskTile *m_tile;
 };
 
@@ -217,7 +238,11 @@ TaskTile::TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTask
       m_glow(new Animation(this))
 {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+    // The height follows the width (a title may wrap); a fixed policy would
+    // hold the row at the height of one line.
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
     setObjectName(QStringLiteral("task-") + m_task->id);
     m_glow->jumpTo(1.0);
     connect(m_glow, &Animation::valueChanged, m_surface, qOverload<>(&QWidget::update));
@@ -249,10 +274,13 @@ void TaskTile::build()
     auto *column = new QVBoxLayout;
     column->setContentsMargins(0, 6, 0, 6);
     column->setSpacing(3);
+    // A title alone sits centred beside the circle.
+    column->addStretch(1);
     m_title = new Title(m_surface);
     column->addWidget(m_title);
     m_facts = new Facts(m_surface);
     column->addWidget(m_facts);
+    column->addStretch(1);
     row->addLayout(column, 1);
 
     m_due = new TextView({}, TextRole::BodySmall, Ink::SecondaryLabel, m_facts);
