@@ -111,6 +111,21 @@ void glowing(ManualUiClock &clock, QWidget *)
     clock.advance(TaskTile::glowMs / 3);
 }
 
+// The keyboard's focus on the High task's row.
+void focusRow(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(2000);
+    // The picture's window is never shown on a screen: it is made active by
+    // hand, so that it has a focus.
+    QApplication::setActiveWindow(scene->window());
+    const QList<TaskTile *> tiles = scene->findChildren<TaskTile *>();
+    for (TaskTile *tile : tiles) {
+        if (tile->task()->id == QLatin1String("high"))
+            tile->setFocus(Qt::TabFocusReason);
+    }
+    clock.advance(500);
+}
+
 QWidget *swipesPage(QWidget *window)
 {
     auto *held = new RowServices;
@@ -156,6 +171,7 @@ QList<Scene> taskRowScenes()
         {QStringLiteral("task-rows"), 420, 760, rowsPage, glowing},
         {QStringLiteral("task-rows-wide"), 900, 700, rowsPage, glowing},
         {QStringLiteral("task-row-swipes"), 420, 520, swipesPage, swipeHalfWay},
+        {QStringLiteral("task-rows-keyboard"), 420, 760, rowsPage, focusRow},
     };
 }
 
