@@ -527,9 +527,7 @@ int TaskTile::heightForWidth(int width) const
 
 bool TaskTile::event(QEvent *event)
 {
-    if (event->type() == Look::changeEvent())
-        refresh();
-    else if (event->type() == QEvent::LayoutDirectionChange)
+    if (event->type() == Look::changeEvent() || event->type() == QEvent::LayoutDirectionChange)
         refresh();
     return QWidget::event(event);
 }
