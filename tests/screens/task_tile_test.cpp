@@ -448,6 +448,56 @@ TEST_F(TaskTileTest, SwipesActOnlyPastTheirThresholdsInBothDirectionsAndMirrored
     }
 }
 
+TEST_F(TaskTileTest, BehindASwipeShowTickReopenOrDeleteAtTheEdgeTheRowLeft)
+{
+    TaskGroup *card = group({task("open"), task("done", std::nullopt, true), task("third")});
+    struct Case {
+        int row;
+        Qt::LayoutDirection direction;
+        qreal share; // toward the right
+        QColor colour;
+    };
+    const Case cases[] = {
+        {0, Qt::LeftToRight, 0.5, look.ios().green},
+        {1, Qt::LeftToRight, 0.5, QColor(0xFF8E8E93)},
+        {2, Qt::LeftToRight, -0.5, look.ios().red},
+        {0, Qt::RightToLeft, -0.5, look.ios().green},
+        {2, Qt::RightToLeft, 0.5, look.ios().red},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(testing::Message() << c.row << " " << c.share << " " << int(c.direction));
+        card->setLayoutDirection(c.direction);
+        settle();
+        TaskTile *tile = card->tiles()[c.row];
+        const int w = tile->width();
+        const QPoint from(w / 2, 20);
+        const QPoint to = from + QPoint(int(w * c.share), 0);
+        for (const auto &[type, at] : {std::pair{QEvent::MouseButtonPress, from}, std::pair{QEvent::MouseMove, to}}) {
+            QMouseEvent event(type, at, tile->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QApplication::sendEvent(tile, &event);
+        }
+        EXPECT_EQ(tile->offset(), int(w * c.share));
+        const QImage image = tile->grab().toImage();
+        // Beside the icon, 22 px in from the edge the row has left.
+        const int x = c.share > 0 ? 10 : w - 10;
+        EXPECT_EQ(image.pixelColor(x, tile->height() / 2).rgb(), c.colour.rgb());
+        // The white icon, 22 px in.
+        const int left = c.share > 0 ? 22 : w - 22 - 24;
+        bool white = false;
+        for (int y = tile->height() / 2 - 12; y < tile->height() / 2 + 12; ++y) {
+            for (int dx = 0; dx < 24; ++dx)
+                white = white || image.pixelColor(left + dx, y).rgb() == qRgb(255, 255, 255);
+        }
+        EXPECT_TRUE(white);
+        QMouseEvent up(QEvent::MouseButtonRelease, from, tile->mapToGlobal(from), Qt::LeftButton, Qt::NoButton,
+                       Qt::NoModifier);
+        QApplication::sendEvent(tile, &up);
+        advance(TaskTile::springMs + 50);
+        EXPECT_EQ(tile->offset(), 0);
+        waitSettled(tile);
+    }
+}
+
 TEST_F(TaskTileTest, DeletingShowsTheUndoBarAndUndoBringsTheTaskBack)
 {
     TaskGroup *card = group({task("a", on(1, 9, 0)), task("b")});
