@@ -539,6 +539,27 @@ TEST_F(TaskTileTest, ATouchpadsSidewaysScrollSwipesAndAnUpwardOneScrolls)
     EXPECT_TRUE(stored(QStringLiteral("a"))->done);
 }
 
+TEST_F(TaskTileTest, ASidewaysScrollWithoutPhasesEndsAtAPause)
+{
+    TaskGroup *card = group({task("a"), task("b")});
+    TaskTile *tile = card->tiles()[1];
+    const QPoint at(100, 20);
+    const int step = -tile->width() / 10;
+    for (int i = 0; i < 5; ++i) {
+        QWheelEvent event(at, tile->mapToGlobal(at), QPoint(step, 0), QPoint(step * 8, 0), Qt::NoButton,
+                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QApplication::sendEvent(tile, &event);
+        advance(30);
+    }
+    EXPECT_EQ(tile->offset(), 5 * step);
+    advance(300);
+    advance(TaskTile::springMs + 50);
+    EXPECT_EQ(tile->offset(), 0);
+    waitSettled(tile);
+    EXPECT_FALSE(stored(QStringLiteral("b")));
+    EXPECT_TRUE(barText().contains(QStringLiteral("Task deleted")));
+}
+
 TEST_F(TaskTileTest, KeysTickAndOpenTheEditorAndATapOpensItToo)
 {
     TaskGroup *card = group({task("a", on(2, 9, 0)), task("b")});

@@ -23,6 +23,7 @@
 #include "widgets/party_popper.h"
 #include "widgets/tag_text.h"
 #include "widgets/text_view.h"
+#include "widgets/ui_clock.h"
 #include "widgets/undo_bar.h"
 
 #include <QAccessible>
@@ -33,6 +34,7 @@
 #include <QPointer>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QTimer>
 #include <QVBoxLayout>
 
 #include <algorithm>
@@ -247,15 +249,11 @@ TaskTile::TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTask
     m_glow->jumpTo(1.0);
     connect(m_glow, &Animation::valueChanged, m_surface, qOverload<>(&QWidget::update));
     connect(m_spring, &Animation::valueChanged, this, &TaskTile::setOffset);
-    m_wheelEnd.setSingleShot(true);
-    m_wheelEnd.setInterval(wheelIdleMs);
-    connect(&m_wheelEnd, &QTimer::timeout, this, [this] {
-        m_wheeling = false;
-        release();
-    });
     build();
     refresh();
 }
+
+TaskTile::~TaskTile() = default;
 
 void TaskTile::build()
 {
@@ -694,7 +692,7 @@ void TaskTile::wheelEvent(QWheelEvent *event)
     if (event->phase() == Qt::ScrollMomentum)
         return;
     if (event->phase() == Qt::ScrollEnd) {
-        m_wheelEnd.stop();
+        m_wheelEnd.reset();
         if (m_wheeling) {
             m_wheeling = false;
             release();
@@ -708,8 +706,12 @@ void TaskTile::wheelEvent(QWheelEvent *event)
     // The row moves as content in a scroll area would.
     setOffset(m_offset + delta.x());
     // Without phases the end of the scroll is a pause.
-    if (event->phase() == Qt::NoScrollPhase)
-        m_wheelEnd.start();
+    if (event->phase() == Qt::NoScrollPhase) {
+        m_wheelEnd = Look::of(this).clock().after(wheelIdleMs, this, [this] {
+            m_wheeling = false;
+            release();
+        });
+    }
 }
 
 void TaskTile::keyPressEvent(QKeyEvent *event)

@@ -6,10 +6,11 @@
 #include <QDateTime>
 #include <QList>
 #include <QPointer>
-#include <QTimer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+#include <memory>
 
 namespace zelmo {
 
@@ -19,6 +20,7 @@ class DataStore;
 class IconView;
 class SoundService;
 class TextView;
+class UiDeadline;
 
 // One task as a row of every task list: the check circle, the title and its
 // facts (due text, reminder, repeat, checklist progress, tags), and a flag
@@ -39,6 +41,7 @@ public:
     static constexpr int dragStart = 6;
 
     TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTasksPtr fresh = {}, QWidget *parent = nullptr);
+    ~TaskTile() override;
 
     const TaskPtr &task() const { return m_task; }
     // Shows another state of the task (or another task) in place.
@@ -129,7 +132,7 @@ private:
     IconView *m_flag = nullptr;
     Animation *m_spring;
     Animation *m_glow;
-    QTimer m_wheelEnd;
+    std::unique_ptr<UiDeadline> m_wheelEnd;
     qreal m_offset = 0;
     qreal m_pressX = 0;
     bool m_pressed = false;
