@@ -389,8 +389,9 @@ TEST_F(TaskTileTest, ASecondTickOrASwipeWhileTheFirstIsWrittenIsIgnored)
     EXPECT_EQ(t.store->tasks().size(), 2);
     EXPECT_EQ(log.count(QStringLiteral("haptic done")), 1);
     EXPECT_TRUE(barText().isEmpty());
-    // Once written, the row takes a tick again.
-    tile->setTask(stored(QStringLiteral("daily")));
+    // Once written, the row shows the stored task and takes a tick again.
+    EXPECT_EQ(tile->task(), stored(QStringLiteral("daily")));
+    EXPECT_EQ(tile->dueView()->text(), QStringLiteral("Tomorrow 9:00 AM"));
     tile->checkCircle()->click();
     waitSettled(tile);
     EXPECT_EQ(*stored(QStringLiteral("daily"))->due, on(2, 9, 0));
@@ -451,6 +452,7 @@ TEST_F(TaskTileTest, SwipesActOnlyPastTheirThresholdsInBothDirectionsAndMirrored
 TEST_F(TaskTileTest, BehindASwipeShowTickReopenOrDeleteAtTheEdgeTheRowLeft)
 {
     TaskGroup *card = group({task("open"), task("done", std::nullopt, true), task("third")});
+    const QList<TaskPtr> before = t.store->tasks();
     struct Case {
         int row;
         Qt::LayoutDirection direction;
@@ -458,10 +460,8 @@ TEST_F(TaskTileTest, BehindASwipeShowTickReopenOrDeleteAtTheEdgeTheRowLeft)
         QColor colour;
     };
     const Case cases[] = {
-        {0, Qt::LeftToRight, 0.5, look.ios().green},
-        {1, Qt::LeftToRight, 0.5, QColor(0xFF8E8E93)},
-        {2, Qt::LeftToRight, -0.5, look.ios().red},
-        {0, Qt::RightToLeft, -0.5, look.ios().green},
+        {0, Qt::LeftToRight, 0.5, look.ios().green}, {1, Qt::LeftToRight, 0.5, QColor(0xFF8E8E93)},
+        {2, Qt::LeftToRight, -0.5, look.ios().red},  {0, Qt::RightToLeft, -0.5, look.ios().green},
         {2, Qt::RightToLeft, 0.5, look.ios().red},
     };
     for (const Case &c : cases) {
@@ -489,13 +489,19 @@ TEST_F(TaskTileTest, BehindASwipeShowTickReopenOrDeleteAtTheEdgeTheRowLeft)
                 white = white || image.pixelColor(left + dx, y).rgb() == qRgb(255, 255, 255);
         }
         EXPECT_TRUE(white);
+        // Back to where it started before letting go: nothing runs.
+        QMouseEvent back(QEvent::MouseMove, from, tile->mapToGlobal(from), Qt::LeftButton, Qt::LeftButton,
+                         Qt::NoModifier);
+        QApplication::sendEvent(tile, &back);
         QMouseEvent up(QEvent::MouseButtonRelease, from, tile->mapToGlobal(from), Qt::LeftButton, Qt::NoButton,
                        Qt::NoModifier);
         QApplication::sendEvent(tile, &up);
         advance(TaskTile::springMs + 50);
         EXPECT_EQ(tile->offset(), 0);
-        waitSettled(tile);
+        EXPECT_FALSE(tile->isBusy());
     }
+    settle();
+    EXPECT_TRUE(t.store->tasks() == before);
 }
 
 TEST_F(TaskTileTest, DeletingShowsTheUndoBarAndUndoBringsTheTaskBack)
@@ -546,8 +552,8 @@ TEST_F(TaskTileTest, ASidewaysScrollWithoutPhasesEndsAtAPause)
     const QPoint at(100, 20);
     const int step = -tile->width() / 10;
     for (int i = 0; i < 5; ++i) {
-        QWheelEvent event(at, tile->mapToGlobal(at), QPoint(step, 0), QPoint(step * 8, 0), Qt::NoButton,
-                          Qt::NoModifier, Qt::NoScrollPhase, false);
+        QWheelEvent event(at, tile->mapToGlobal(at), QPoint(step, 0), QPoint(step * 8, 0), Qt::NoButton, Qt::NoModifier,
+                          Qt::NoScrollPhase, false);
         QApplication::sendEvent(tile, &event);
         advance(30);
     }

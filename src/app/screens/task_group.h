@@ -8,12 +8,15 @@
 
 namespace zelmo {
 
+class ChangeSet;
 class DataStore;
 class SoundService;
 class TaskTile;
 
 // Task rows in one inset card: an optional header, a task row per task in
-// list order, dividers after the check circle, 16 px at each side.
+// list order, dividers after the check circle, 16 px at each side. Rows show
+// their task's stored state as it changes; which tasks the card holds is the
+// page's to decide.
 class TaskGroup : public GroupedList {
     Q_OBJECT
 public:
@@ -27,6 +30,9 @@ public:
     QList<TaskTile *> tiles() const { return m_tiles; }
 
 private:
+    void update(const ChangeSet &changes);
+
+    DataStore &m_data;
     QList<TaskTile *> m_tiles;
 };
 
