@@ -105,6 +105,14 @@ QWidget *rowsPage(QWidget *window)
     return navigator;
 }
 
+// The same rows in a right-to-left layout.
+QWidget *mirroredRows(QWidget *window)
+{
+    QWidget *scene = rowsPage(window);
+    scene->setLayoutDirection(Qt::RightToLeft);
+    return scene;
+}
+
 // The glow a third of the way through its fade.
 void glowing(ManualUiClock &clock, QWidget *)
 {
@@ -172,6 +180,7 @@ QList<Scene> taskRowScenes()
         {QStringLiteral("task-rows-wide"), 900, 700, rowsPage, glowing},
         {QStringLiteral("task-row-swipes"), 420, 520, swipesPage, swipeHalfWay},
         {QStringLiteral("task-rows-keyboard"), 420, 760, rowsPage, focusRow},
+        {QStringLiteral("task-rows-right-to-left"), 420, 760, mirroredRows, glowing},
     };
 }
 
