@@ -33,5 +33,7 @@ QList<Scene> effectScenes();
 QList<Scene> focusScenes();
 // The task choosers and the task editor.
 QList<Scene> taskScenes();
+// The task rows and cards: each kind of row, a fresh one glowing, swipes.
+QList<Scene> taskRowScenes();
 
 } // namespace zelmo

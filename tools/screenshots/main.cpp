@@ -119,8 +119,8 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
 
     int written = 0;
-    for (const Scene &scene :
-         galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes()) {
+    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
+                                  taskScenes() + taskRowScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),

@@ -12,9 +12,10 @@ class SettingsService;
 class SoundService {
 public:
     explicit SoundService(SettingsService &settings) : m_settings(settings) {}
+    virtual ~SoundService() = default;
 
     QCoro::Task<> init() { co_return; }
-    void play(Sfx) {}
+    virtual void play(Sfx) {}
 
 private:
     [[maybe_unused]] SettingsService &m_settings;
