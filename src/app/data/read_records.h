@@ -22,20 +22,29 @@ namespace zelmo {
 // texts of the records share one copy through the pool; a load that reads
 // several kinds may give them one pool, else each call has its own. Runs on
 // the database's worker as well as anywhere else.
+namespace ReadRecordsDetail {
+
+template<typename Record, typename Finish>
+void add(QList<std::shared_ptr<const Record>> &out, const Row &row, const QString &tag, Finish &finish, TextPool &pool)
+{
+    try {
+        auto record = std::make_shared<Record>(Record::fromMap(row, &pool));
+        finish(*record);
+        out << std::move(record);
+    } catch (const std::exception &e) {
+        Diag::quiet(tag, e);
+    }
+}
+
+} // namespace ReadRecordsDetail
+
 template<typename Record, typename Finish>
 QList<std::shared_ptr<const Record>> readRecords(const Rows &rows, const QString &tag, Finish finish, TextPool &pool)
 {
     QList<std::shared_ptr<const Record>> out;
     out.reserve(rows.size());
-    for (const Row &row : rows) {
-        try {
-            auto record = std::make_shared<Record>(Record::fromMap(row, &pool));
-            finish(*record);
-            out << std::move(record);
-        } catch (const std::exception &e) {
-            Diag::quiet(tag, e);
-        }
-    }
+    for (const Row &row : rows)
+        ReadRecordsDetail::add(out, row, tag, finish, pool);
     return out;
 }
 
@@ -60,15 +69,7 @@ QList<std::shared_ptr<const Record>> readRecords(SqlConnection &c, const QString
                                                  Finish finish, TextPool &pool)
 {
     QList<std::shared_ptr<const Record>> out;
-    c.each(sql, [&](Row &&row) {
-        try {
-            auto record = std::make_shared<Record>(Record::fromMap(row, &pool));
-            finish(*record);
-            out << std::move(record);
-        } catch (const std::exception &e) {
-            Diag::quiet(tag, e);
-        }
-    });
+    c.each(sql, [&](Row &&row) { ReadRecordsDetail::add(out, row, tag, finish, pool); });
     return out;
 }
 
