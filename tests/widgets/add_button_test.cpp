@@ -3,6 +3,7 @@
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
 #include "widgets/focus_ring.h"
+#include "widgets/guide_target.h"
 #include "widgets/page.h"
 
 #include <QAccessible>
@@ -163,6 +164,29 @@ TEST_F(AddButtonTest, FoldingNarrowsThePillToACircleOnTheCurveAndKeepsItsCorner)
     EXPECT_EQ(pillWidth(), open);
 }
 
+TEST_F(AddButtonTest, AGuideTargetAroundTheButtonFoldsWithIt)
+{
+    auto *page = new Page(window.get());
+    page->resize(400, 600);
+    page->add(block(300, 3000));
+    auto *inner = new AddButton(QStringLiteral("Add tasks"));
+    auto *target = new GuideTarget(QStringLiteral("taskBar"), inner);
+    page->setAddButton(target);
+    new AddButtonScope(page);
+    show();
+    page->show();
+    advance(1000);
+    const int right = target->geometry().right();
+    const int open = target->width();
+    wheel(page->scrollArea(), 2);
+    advance(500);
+    settle();
+    EXPECT_TRUE(inner->isCollapsed());
+    EXPECT_LT(target->width(), open);
+    EXPECT_EQ(target->width(), inner->sizeHint().width());
+    EXPECT_EQ(target->geometry().right(), right);
+}
+
 TEST_F(AddButtonTest, MotionOffSwitchesAtOnceWithoutSpringOrDip)
 {
     const struct {
@@ -248,7 +272,18 @@ TEST_F(AddButtonTest, TheKeyboardsFocusRingsThePill)
     button->setFocus(Qt::TabFocusReason);
     settle();
     ASSERT_TRUE(FocusRing::shows(button));
-    EXPECT_NE(button->grab().toImage(), plain);
+    const QImage ringed = button->grab().toImage();
+    // The ring runs just outside the pill, in the accent.
+    auto accentAround = [this](const QImage &image) {
+        int n = 0;
+        const QRect pill = button->surface().toRect();
+        for (int x = pill.left(); x <= pill.right(); ++x) {
+            for (const int y : {pill.top() - 3, pill.bottom() + 3})
+                n += image.pixelColor(x, y).blue() > 200 && image.pixelColor(x, y).red() < 100;
+        }
+        return n;
+    };
+    EXPECT_GT(accentAround(ringed), accentAround(plain) + 20);
 }
 
 TEST_F(AddButtonTest, ItSpeaksAsAButtonByItsLabelAndShowsAGivenTooltip)
