@@ -187,6 +187,15 @@ void Page::resizeEvent(QResizeEvent *event)
     placeAddButton();
 }
 
+bool Page::event(QEvent *event)
+{
+    // The add button asks for another size as it folds and unfolds.
+    const bool result = QWidget::event(event);
+    if (event->type() == QEvent::LayoutRequest)
+        placeAddButton();
+    return result;
+}
+
 bool Page::eventFilter(QObject *watched, QEvent *event)
 {
     if (watched == m_scroll->viewport() && event->type() == QEvent::Resize)
