@@ -35,5 +35,7 @@ QList<Scene> focusScenes();
 QList<Scene> taskScenes();
 // The task rows and cards: each kind of row, a fresh one glowing, swipes.
 QList<Scene> taskRowScenes();
+// The entry of new tasks, wide and narrow.
+QList<Scene> newTaskScenes();
 
 } // namespace zelmo

@@ -18,6 +18,8 @@
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
+#include <QStyle>
+#include <QStyleOptionFrame>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -38,12 +40,18 @@ NewTaskLine::NewTaskLine(Clock &clock, const TaskWhen &when, QWidget *parent)
     m_field->setAccessibleName(QStringLiteral("Task"));
     m_field->setTextMargins(0, 12, 0, 4);
     m_field->installEventFilter(this);
+    // Borderless: the row's tint and bar show which line is being edited.
+    QPalette palette = m_field->palette();
+    palette.setColor(QPalette::Base, Qt::transparent);
+    palette.setColor(QPalette::Link, Qt::transparent);
+    m_field->setPalette(palette);
     m_detail->setMaxLines(1);
     m_bell->setAccessibleName(QStringLiteral("Reminder on"));
     m_remove->setInk(Ink::TertiaryLabel);
     m_remove->setFocusPolicy(Qt::TabFocus);
 
-    auto *details = new QHBoxLayout;
+    m_details = new QHBoxLayout;
+    auto *details = m_details;
     details->setContentsMargins(0, 0, 0, 11);
     details->setSpacing(0);
     details->addWidget(m_detail, 0);
@@ -102,7 +110,11 @@ void NewTaskLine::setActive(bool on)
     if (m_active == on)
         return;
     m_active = on;
-    m_fade->animateTo(on ? 1.0 : 0.0, Look::of(this).motion().ms(fadeMs));
+    // Off screen there is nothing to animate.
+    if (isVisible())
+        m_fade->animateTo(on ? 1.0 : 0.0, Look::of(this).motion().ms(fadeMs));
+    else
+        m_fade->jumpTo(on ? 1.0 : 0.0);
     refresh();
 }
 
@@ -135,6 +147,12 @@ void NewTaskLine::refresh()
     if (const auto colour = priorityColor(this, m_priority))
         m_flag->setColor(*colour);
     m_field->setFont(Look::of(this).font(TextRole::BodyLarge));
+    // The detail line starts where the field's text does.
+    QStyleOptionFrame option;
+    option.initFrom(m_field);
+    option.rect = m_field->rect();
+    const int textLeft = m_field->style()->subElementRect(QStyle::SE_LineEditContents, &option, m_field).left() + 2;
+    m_details->setContentsMargins(std::max(0, textLeft), 0, 0, 11);
     update();
 }
 

@@ -4,6 +4,7 @@
 
 #include <QWidget>
 
+class QHBoxLayout;
 class QLineEdit;
 
 namespace zelmo {
@@ -69,6 +70,7 @@ private:
     bool m_active = false;
     bool m_divider = false;
     QLineEdit *m_field;
+    QHBoxLayout *m_details = nullptr;
     TextView *m_detail;
     IconView *m_bell;
     IconView *m_flag;

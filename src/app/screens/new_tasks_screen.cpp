@@ -418,7 +418,7 @@ void NewTasksScreen::showEvent(QShowEvent *event)
         return;
     m_focused = true;
     // After the overlay has put the focus on its first control.
-    goTo(m_lines.first());
+    goTo(m_active);
 }
 
 bool NewTasksScreen::eventFilter(QObject *watched, QEvent *event)
