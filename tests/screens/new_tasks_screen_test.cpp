@@ -18,6 +18,8 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QClipboard>
+#include <QGuiApplication>
 #include <QLineEdit>
 
 #include <gtest/gtest.h>
@@ -115,6 +117,14 @@ TEST_F(NarrowNewTasksScreenTest, OnANarrowWindowItIsAPushedPageThatCancelCloses)
     EXPECT_EQ(rig.navigator->topOverlay(), nullptr);
     EXPECT_EQ(page->lines().first()->when(), TaskWhen(TaskWhen::endOf(QDate(2031, 3, 3)), false));
     EXPECT_TRUE(page->lines().first()->dueText().endsWith(QStringLiteral(", any time")));
+    page->active()->field()->setText(QStringLiteral("Call mum"));
+    QTest::keyClick(page->active()->field(), Qt::Key_Escape);
+    rig.advance(400);
+    ASSERT_NE(question(), nullptr) << "Escape on the page asks too";
+    QTest::mouseClick(question()->keepButton(), Qt::LeftButton);
+    rig.advance(400);
+    EXPECT_EQ(screen(), page);
+    page->active()->field()->clear();
     QTest::mouseClick(page->appBar()->cancelButton(), Qt::LeftButton);
     EXPECT_EQ(result(), QStringList());
 }
@@ -350,6 +360,55 @@ TEST_F(NewTasksScreenTest, AFailedAddKeepsThePageAndItsLinesAndTellsWhyInTheMess
     QTest::mouseClick(page->appBar()->saveButton(), Qt::LeftButton);
     EXPECT_EQ(result().size(), 2);
     EXPECT_EQ(rig.services.data->tasks().size(), 2);
+}
+
+TEST_F(NewTasksScreenTest, ATapBesideTheSheetClosesAnEmptyPageAndAsksForATypedOne)
+{
+    NewTasksScreen *page = open();
+    page->active()->field()->setText(QStringLiteral("Call mum"));
+    Overlay *sheet = rig.navigator->topOverlay();
+    QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
+    rig.advance(400);
+    ASSERT_NE(question(), nullptr);
+    QTest::mouseClick(question()->keepButton(), Qt::LeftButton);
+    rig.advance(400);
+    EXPECT_EQ(screen(), page);
+
+    page->active()->field()->clear();
+    QTest::mouseClick(rig.navigator->topOverlay(), Qt::LeftButton, {}, QPoint(5, 5));
+    EXPECT_EQ(result(), QStringList());
+}
+
+TEST_F(NewTasksScreenTest, PastingAListWithTheKeyboardSplitsItAroundTheCursor)
+{
+    NewTasksScreen *page = open();
+    QLineEdit *field = page->active()->field();
+    field->setText(QStringLiteral("Buy "));
+    QGuiApplication::clipboard()->setText(QStringLiteral("milk\r\n* eggs\r\n"));
+    QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+    rig.advance(50);
+    EXPECT_EQ(texts(page), (QStringList{QStringLiteral("Buy milk"), QStringLiteral("eggs"), QString()}));
+    EXPECT_TRUE(page->lines().last()->field()->hasFocus());
+}
+
+TEST_F(NewTasksScreenTest, TabGoesFromEachFieldToItsRemoveButtonAndOnToTheNextLine)
+{
+    NewTasksScreen *page = open();
+    type(page, QStringLiteral("a"));
+    type(page, QStringLiteral("b"));
+    rig.advance(50);
+    page->goTo(page->lines().first());
+    rig.advance(50);
+    const QList<NewTaskLine *> lines = page->lines();
+    ASSERT_EQ(lines.size(), 3);
+    EXPECT_EQ(lines[0]->field()->nextInFocusChain(), lines[0]->removeButton());
+    EXPECT_EQ(lines[0]->removeButton()->nextInFocusChain(), lines[1]->field());
+    EXPECT_EQ(page->appBar()->saveButton()->nextInFocusChain(), lines[0]->field());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), lines[0]->removeButton());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), lines[1]->field());
+    EXPECT_EQ(page->active(), lines[1]) << "the focus makes a line active";
 }
 
 } // namespace zelmo
