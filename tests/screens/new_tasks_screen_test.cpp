@@ -409,6 +409,11 @@ TEST_F(NewTasksScreenTest, TabGoesFromEachFieldToItsRemoveButtonAndOnToTheNextLi
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), lines[1]->field());
     EXPECT_EQ(page->active(), lines[1]) << "the focus makes a line active";
+    // After the last line come the tools.
+    QWidget *after = lines[2]->removeButton()->nextInFocusChain();
+    while (after && !(after->focusPolicy() & Qt::TabFocus))
+        after = after->nextInFocusChain();
+    EXPECT_EQ(after, page->whenBar()->dayChips().first());
 }
 
 } // namespace zelmo
