@@ -37,5 +37,7 @@ QList<Scene> taskScenes();
 QList<Scene> taskRowScenes();
 // The add button unfolded, folded and pressed.
 QList<Scene> addButtonScenes();
+// The entry of new tasks, wide and narrow.
+QList<Scene> newTaskScenes();
 
 } // namespace zelmo

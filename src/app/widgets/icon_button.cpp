@@ -26,6 +26,12 @@ void IconButton::setInk(Ink ink)
     update();
 }
 
+void IconButton::setIcon(const QString &icon)
+{
+    m_icon = icon;
+    update();
+}
+
 QSize IconButton::sizeHint() const
 {
     const int min = Look::of(this).theme().metrics.iconButtonMin;

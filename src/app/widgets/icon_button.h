@@ -13,6 +13,8 @@ public:
     IconButton(const QString &icon, const QString &label, int iconSize = 22, QWidget *parent = nullptr);
 
     void setInk(Ink ink);
+    void setIcon(const QString &icon);
+    QString iconName() const { return m_icon; }
     QSize sizeHint() const override;
 
 protected:
