@@ -253,7 +253,8 @@ void TaskEditor::rebuildChecklist(int focusIndex)
     m_newItemRow->setParent(nullptr);
     card->addRow(m_newItemRow);
     if (m_checklist) {
-        m_column->replaceWidget(m_checklist, card);
+        // The layout hands back the old card's item, which is ours to free.
+        delete m_column->replaceWidget(m_checklist, card);
         m_checklist->hide();
         m_checklist->deleteLater();
     } else {
