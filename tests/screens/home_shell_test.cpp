@@ -136,6 +136,10 @@ TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
     const PageFactory pages(context);
     for (HomePage page : HomePages::all()) {
         std::unique_ptr<QWidget> made(pages.make(page));
+        if (auto *tasks = qobject_cast<TasksScreen *>(made.get())) {
+            EXPECT_EQ(tasks->title(), HomePages::info(page).label);
+            continue;
+        }
         auto *placeholder = qobject_cast<PlaceholderPage *>(made.get());
         ASSERT_NE(placeholder, nullptr) << int(page);
         EXPECT_EQ(placeholder->title()->titleView()->text(), HomePages::info(page).label);

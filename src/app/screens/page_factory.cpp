@@ -27,7 +27,7 @@ QWidget *PageFactory::make(HomePage page) const
         return new DashboardScreen(c.data, c.habits, c.money, c.journal, c.settings, std::move(open));
     }
     case HomePage::tasks:
-        return new TasksScreen(c.data, c.settings);
+        return new TasksScreen(c);
     case HomePage::habits:
         return new HabitsScreen(c.habits, c.settings);
     case HomePage::money:

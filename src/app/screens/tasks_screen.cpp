@@ -1,16 +1,270 @@
 #include "screens/tasks_screen.h"
 
+#include "core/detach.h"
+#include "data/data_store.h"
+#include "screens/new_tasks_screen.h"
+#include "screens/task_group.h"
+#include "services/settings_service.h"
+#include "widgets/add_button.h"
+#include "widgets/add_button_scope.h"
+#include "widgets/chip_row.h"
+#include "widgets/choice_chip.h"
+#include "widgets/empty_state.h"
+#include "widgets/guide_target.h"
+#include "widgets/icons.h"
+#include "widgets/large_title.h"
+#include "widgets/look.h"
+
+#include <QMenu>
+#include <QPointer>
+#include <QToolButton>
+#include <QVBoxLayout>
+
 namespace zelmo {
 
-TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, QWidget *parent)
-    : PlaceholderPage(QStringLiteral("Tasks"), QStringLiteral("checkmark.circle"),
-                      QStringLiteral("Your tasks will be listed here"),
-                      QStringLiteral("Every task in one list, with filters, sort orders and a quick way to add "
-                                     "several at once."),
-                      parent),
-      m_data(data),
-      m_settings(settings)
+namespace {
+
+constexpr int emptyHeight = 360;
+constexpr int listEndRoom = 110;
+
+} // namespace
+
+bool TasksScreen::Section::operator==(const Section &other) const
 {
+    if (header != other.header || tasks.size() != other.tasks.size())
+        return false;
+    for (qsizetype i = 0; i < tasks.size(); ++i) {
+        if (tasks[i]->id != other.tasks[i]->id)
+            return false;
+    }
+    return true;
+}
+
+TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
+    : Page(parent),
+      m_pages(std::move(pages)),
+      m_sound(m_pages.settings),
+      m_clock([] { return QDateTime::currentDateTime(); })
+{
+    setTitle(QStringLiteral("Tasks"));
+    buildHeader();
+    buildChips();
+    m_body = new QWidget;
+    m_bodyLayout = new QVBoxLayout(m_body);
+    m_bodyLayout->setContentsMargins(0, 0, 0, listEndRoom);
+    m_bodyLayout->setSpacing(16);
+    add(m_body, Gap::Row);
+
+    m_add = new AddButton(QStringLiteral("Add tasks"), QStringLiteral("plus"));
+    setAddButton(new GuideTarget(QStringLiteral("taskBar"), m_add));
+    new AddButtonScope(this);
+    connect(m_add, &QAbstractButton::clicked, this,
+            [this] { detach(addTasks(), QStringLiteral("screens/tasks_screen:add")); });
+
+    refreshOn(&m_pages.data, &DataStore::changed);
+    refreshOn(&m_pages.settings, &SettingsService::changed);
+}
+
+TasksScreen::~TasksScreen() = default;
+
+void TasksScreen::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    refresh();
+}
+
+void TasksScreen::buildHeader()
+{
+    m_sort = new QToolButton;
+    m_sort->setToolTip(QStringLiteral("Sort tasks"));
+    m_sort->setAccessibleName(QStringLiteral("Sort tasks"));
+    m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
+    m_sort->setPopupMode(QToolButton::InstantPopup);
+    m_sort->setAutoRaise(true);
+    m_sort->setFocusPolicy(Qt::StrongFocus);
+    m_sort->setIconSize(QSize(16, 16));
+    m_menu = new QMenu(m_sort);
+    m_menu->setAccessibleName(QStringLiteral("Sort tasks"));
+    for (TaskOrder order : TaskOrder::all()) {
+        QAction *action = m_menu->addAction(order.label());
+        action->setCheckable(true);
+        action->setData(order.name());
+        connect(action, &QAction::triggered, this,
+                [this, order] { detach(chooseOrder(order), QStringLiteral("screens/tasks_screen:order")); });
+    }
+    m_sort->setMenu(m_menu);
+    largeTitle()->setTrailing(m_sort);
+}
+
+void TasksScreen::buildChips()
+{
+    auto *row = new ChipRow({}, QMargins(16, 8, 16, 8));
+    for (TaskFilter filter : TaskFilter::all()) {
+        auto *chip = new ChoiceChip(filter.name());
+        connect(chip, &ChoiceChip::clicked, this, [this, filter] { setFilter(filter); });
+        row->addChip(chip);
+        m_chips << chip;
+    }
+    add(row, Gap::Row);
+}
+
+TaskOrder TasksScreen::order() const
+{
+    return TaskOrder::parse(m_pages.settings.taskOrder().value_or(QString()));
+}
+
+void TasksScreen::setFilter(TaskFilter filter)
+{
+    if (m_filter == filter)
+        return;
+    m_filter = filter;
+    refresh();
+}
+
+QString TasksScreen::summary() const
+{
+    return m_summary;
+}
+
+QCoro::Task<> TasksScreen::chooseOrder(TaskOrder order)
+{
+    // The page follows the settings' notification, not the choice itself.
+    co_await m_pages.settings.set(QStringLiteral("tasks.order"), order.name());
+}
+
+void TasksScreen::refreshSort()
+{
+    const TaskOrder current = order();
+    const Look &look = Look::of(this);
+    m_sort->setText(current.shortLabel());
+    m_sort->setIcon(Icons::icon(QStringLiteral("arrow.up.arrow.down"), look.accent(), 16));
+    QFont font = look.font(TextRole::BodyLarge);
+    font.setPixelSize(qRound(look.scaled(15)));
+    font.setWeight(QFont::DemiBold);
+    m_sort->setFont(font);
+    QPalette palette = m_sort->palette();
+    palette.setColor(QPalette::ButtonText, look.accent());
+    m_sort->setPalette(palette);
+    for (QAction *action : m_menu->actions()) {
+        const bool chosen = action->data().toString() == current.name();
+        action->setChecked(chosen);
+        action->setToolTip(chosen ? QStringLiteral("Chosen") : QString());
+    }
+}
+
+QList<TasksScreen::Section> TasksScreen::sections(const QDateTime &now) const
+{
+    QList<TaskPtr> passing;
+    for (const TaskPtr &task : m_pages.data.tasks()) {
+        if (m_filter.passes(*task, now))
+            passing << task;
+    }
+    const TaskOrder current = order();
+    const QList<TaskPtr> sorted = sortTasks(passing, current);
+    if (sorted.isEmpty())
+        return {};
+    const bool grouped = current == TaskOrder::Time && (m_filter == TaskFilter::Open || m_filter == TaskFilter::All);
+    if (!grouped)
+        return {Section{QString(), sorted}};
+    const QStringList names = TaskFilter::buckets();
+    QList<Section> groups;
+    for (const QString &name : names)
+        groups << Section{name, {}};
+    for (const TaskPtr &task : sorted)
+        groups[names.indexOf(TaskFilter::bucket(*task, now))].tasks << task;
+    groups.removeIf([](const Section &section) { return section.tasks.isEmpty(); });
+    return groups;
+}
+
+void TasksScreen::refresh()
+{
+    const QDateTime now = m_clock();
+    const auto counts = TaskFilter::counts(m_pages.data.tasks(), now);
+    m_summary = TaskFilter::todaySentence(counts[TaskFilter::Today]) +
+                TaskFilter::overdueSentence(counts[TaskFilter::Overdue]);
+    largeTitle()->setSubtitle(m_summary);
+    for (int i = 0; i < m_chips.size(); ++i) {
+        const TaskFilter filter = TaskFilter::Value(i);
+        QString label = filter.name();
+        if (filter != TaskFilter::All && counts[i] > 0)
+            label += QStringLiteral("  %1").arg(counts[i]);
+        m_chips[i]->setLabel(label);
+        m_chips[i]->setAccessibleName(label);
+        m_chips[i]->setSelected(filter == m_filter);
+    }
+    refreshSort();
+    const QList<Section> next = sections(now);
+    // Rows of groups that hold the same tasks follow the store by themselves.
+    if (m_shownOnce && next == m_shown && m_shownFilter == m_filter)
+        return;
+    show(next);
+}
+
+void TasksScreen::show(const QList<Section> &sections)
+{
+    m_shown = sections;
+    m_shownOnce = true;
+    m_shownFilter = m_filter;
+    qDeleteAll(m_groups);
+    m_groups.clear();
+    delete m_empty;
+    m_empty = nullptr;
+    if (sections.isEmpty()) {
+        const auto content = emptyContent(m_filter);
+        m_empty = new EmptyState(content[0], content[1], content[2]);
+        m_empty->setFixedHeight(emptyHeight);
+        m_bodyLayout->addWidget(m_empty);
+        return;
+    }
+    for (const Section &section : sections) {
+        auto *group = new TaskGroup(m_pages.data, m_sound, section.tasks, section.header, m_fresh);
+        m_bodyLayout->addWidget(group);
+        m_groups << group;
+    }
+}
+
+std::array<QString, 3> TasksScreen::emptyContent(TaskFilter filter)
+{
+    const QString circle = QStringLiteral("checkmark.circle");
+    const QString calendar = QStringLiteral("calendar");
+    switch (filter) {
+    case TaskFilter::Open:
+        return {circle, QStringLiteral("Nothing to do"), QStringLiteral("Tap Add tasks and they will show up here.")};
+    case TaskFilter::Today:
+        return {calendar, QStringLiteral("Nothing due today"),
+                QStringLiteral("Enjoy the free time, or tap Add tasks.")};
+    case TaskFilter::Upcoming:
+        return {calendar, QStringLiteral("Nothing coming up"),
+                QStringLiteral("Tasks with a later date will be listed here.")};
+    case TaskFilter::Overdue:
+        return {QStringLiteral("checkmark.circle.fill"), QStringLiteral("Nothing is overdue"),
+                QStringLiteral("You are all caught up.")};
+    case TaskFilter::Done:
+        return {circle, QStringLiteral("Nothing finished yet"),
+                QStringLiteral("Tasks you tick off will be kept here.")};
+    case TaskFilter::All:
+        break;
+    }
+    return {circle, QStringLiteral("No tasks yet"), QStringLiteral("Tap Add tasks to write your first ones.")};
+}
+
+QCoro::Task<> TasksScreen::addTasks()
+{
+    QPointer<TasksScreen> self(this);
+    const QStringList ids = co_await showNewTasks(this, m_pages);
+    if (!self || ids.isEmpty())
+        co_return;
+    m_fresh = std::make_shared<FreshTasks>(QSet<QString>(ids.begin(), ids.end()));
+    const QDateTime now = m_clock();
+    for (const TaskPtr &task : m_pages.data.tasks()) {
+        if (ids.contains(task->id) && !m_filter.passes(*task, now)) {
+            m_filter = TaskFilter::Open;
+            break;
+        }
+    }
+    // New rows must take the new glow set, so the groups are made afresh.
+    m_shownOnce = false;
+    refresh();
 }
 
 } // namespace zelmo

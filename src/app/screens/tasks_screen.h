@@ -1,22 +1,100 @@
 #pragma once
 
-#include "screens/placeholder_page.h"
+#include "data/task.h"
+#include "data/task_order.h"
+#include "screens/fresh_tasks.h"
+#include "screens/page_context.h"
+#include "screens/task_filter.h"
+#include "services/sound_service.h"
+#include "widgets/page.h"
+
+#include <QDateTime>
+#include <QList>
+#include <QStringList>
+
+#include <qcoro/qcorotask.h>
+
+#include <array>
+#include <functional>
+
+class QMenu;
+class QToolButton;
+class QVBoxLayout;
 
 namespace zelmo {
 
-class DataStore;
-class SettingsService;
+class AddButton;
+class ChoiceChip;
+class EmptyState;
+class TaskGroup;
 
-// The tasks page of the home shell. Its list, filters and sorting come with
-// the task screens; until then it says what it will hold.
-class TasksScreen : public PlaceholderPage {
+// Every live task in one page: the day's summary under the title, a chip per
+// filter with its count, the sort menu, the filtered tasks in order (grouped
+// by when they are due under the time order), an empty state per filter and
+// the floating "Add tasks" button. The list changes only when the store or
+// the settings say so; rows of unchanged groups update themselves.
+class TasksScreen : public Page {
     Q_OBJECT
 public:
-    TasksScreen(DataStore &data, SettingsService &settings, QWidget *parent = nullptr);
+    using Clock = std::function<QDateTime()>;
+
+    explicit TasksScreen(PageContext pages, QWidget *parent = nullptr);
+    ~TasksScreen() override;
+
+    // The moment read at each refresh (the wall clock unless set).
+    void setClock(Clock clock);
+
+    TaskFilter filter() const { return m_filter; }
+    void setFilter(TaskFilter filter);
+    TaskOrder order() const;
+    const FreshTasksPtr &fresh() const { return m_fresh; }
+
+    QString summary() const;
+    QList<ChoiceChip *> chips() const { return m_chips; }
+    QList<TaskGroup *> groups() const { return m_groups; }
+    EmptyState *emptyState() const { return m_empty; }
+    QToolButton *sortButton() const { return m_sort; }
+    QMenu *sortMenu() const { return m_menu; }
+    AddButton *addTasksButton() const { return m_add; }
+
+    // Opens the entry of new tasks and takes what it added.
+    QCoro::Task<> addTasks();
+    // The empty state's icon, title and text for a filter.
+    static std::array<QString, 3> emptyContent(TaskFilter filter);
+
+protected:
+    void refresh() override;
 
 private:
-    [[maybe_unused]] DataStore &m_data;
-    [[maybe_unused]] SettingsService &m_settings;
+    struct Section {
+        QString header;
+        QList<TaskPtr> tasks;
+        bool operator==(const Section &other) const;
+    };
+    void buildHeader();
+    void buildChips();
+    void refreshSort();
+    QList<Section> sections(const QDateTime &now) const;
+    void show(const QList<Section> &sections);
+    QCoro::Task<> chooseOrder(TaskOrder order);
+
+    PageContext m_pages;
+    SoundService m_sound;
+    Clock m_clock;
+    TaskFilter m_filter = TaskFilter::Open;
+    FreshTasksPtr m_fresh = std::make_shared<FreshTasks>();
+    QList<ChoiceChip *> m_chips;
+    QToolButton *m_sort = nullptr;
+    QMenu *m_menu = nullptr;
+    AddButton *m_add = nullptr;
+    QWidget *m_body = nullptr;
+    QVBoxLayout *m_bodyLayout = nullptr;
+    EmptyState *m_empty = nullptr;
+    QList<TaskGroup *> m_groups;
+    QList<Section> m_shown;
+    bool m_shownOnce = false;
+    TaskFilter m_shownFilter = TaskFilter::Open;
+    QString m_summary;
 };
 
 } // namespace zelmo
