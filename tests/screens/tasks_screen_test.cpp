@@ -169,10 +169,10 @@ TEST_F(TasksScreenTest, AddingUnderDoneSwitchesToOpenAndTheNewRowsGlow)
     sheet->active()->field()->setText(QStringLiteral("Fresh one"));
     const FreshTasksPtr before = screen->fresh();
     detach(sheet->save(), QStringLiteral("screens/tasks_screen_test:save"));
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         rig.advance(50);
         return screen->fresh() != before;
-    });
+    }));
     EXPECT_EQ(screen->filter(), TaskFilter::Open);
     ASSERT_EQ(rig.services.data->tasks().size(), 1);
     const QString id = rig.services.data->tasks().first()->id;
@@ -202,10 +202,10 @@ TEST_F(TasksScreenTest, AddingUnderOpenKeepsTheFilterAndLeavingWithoutSavingChan
     ASSERT_NE(entry(), nullptr);
     entry()->active()->field()->setText(QStringLiteral("Kept"));
     detach(entry()->save(), QStringLiteral("screens/tasks_screen_test:save"));
-    QTest::qWaitFor([&] {
+    EXPECT_TRUE(QTest::qWaitFor([&] {
         rig.advance(50);
         return screen->fresh() != fresh;
-    });
+    }));
     EXPECT_EQ(screen->filter(), TaskFilter::Open);
     EXPECT_NE(screen->fresh(), fresh);
 }

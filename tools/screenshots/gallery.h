@@ -39,5 +39,7 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The tasks page, empty and filled, under each filter.
+QList<Scene> tasksPageScenes();
 
 } // namespace zelmo
