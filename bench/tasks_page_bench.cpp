@@ -1,0 +1,175 @@
+// The tasks page over 100 and over 10,000 tasks, in the same run: showing
+// it, switching the filter chip, ticking one task until its row shows it,
+// and the paint time of the viewport per frame of a wheel scroll. The goals:
+// showing and switching at 10,000 cost at most twice what they cost at 100,
+// a tick shows within 16 ms, a scrolled frame paints in under 8 ms.
+#include "app_services.h"
+#include "bench_support.h"
+#include "data/data_store.h"
+#include "data/habit_store.h"
+#include "data/journal_store.h"
+#include "data/money_store.h"
+#include "screens/home_shell.h"
+#include "screens/task_group.h"
+#include "screens/task_tile.h"
+#include "screens/tasks_screen.h"
+#include "services/journal_lock.h"
+#include "services/lock_controller.h"
+#include "services/settings_service.h"
+#include "widgets/app_fonts.h"
+#include "widgets/look.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QPainter>
+#include <QScrollArea>
+#include <QScrollBar>
+
+#include <map>
+#include <memory>
+
+using namespace zelmo;
+
+namespace {
+
+const QDateTime benchNow = QDateTime(QDate(2026, 3, 14), QTime(10, 15));
+
+// Settings, data with n tasks and the stores of a page context, made once
+// per size outside the timings.
+struct Services {
+    explicit Services(int n)
+    {
+        const QString folder = BenchSupport::freshFolder(("tasks" + std::to_string(n)).c_str());
+        app.settings = std::make_unique<SettingsService>();
+        BenchSupport::await(app.settings->init(folder));
+        app.data = std::make_unique<DataStore>();
+        BenchSupport::await(app.data->init(folder));
+        app.habits = std::make_unique<HabitStore>(*app.data, *app.settings);
+        app.money = std::make_unique<MoneyStore>(*app.data, *app.settings);
+        app.journal = std::make_unique<JournalStore>(*app.data);
+        app.journalLock = std::make_unique<JournalLock>(*app.settings);
+        app.lock = std::make_unique<LockController>(*app.settings);
+        QList<Task> tasks;
+        for (int i = 0; i < n; ++i) {
+            Task task(QStringLiteral("t%1").arg(i), QStringLiteral("Task number %1").arg(i));
+            task.created = benchNow.addSecs(-i);
+            if (i % 3 != 0)
+                task.due = benchNow.addSecs(3600 * (i % 200 - 50));
+            task.done = i % 7 == 0;
+            tasks << task;
+        }
+        BenchSupport::await(app.data->saveTasks(tasks));
+    }
+    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
+
+    AppServices app;
+};
+
+Services &services(int n)
+{
+    static std::map<int, std::unique_ptr<Services>> made;
+    auto &slot = made[n];
+    if (!slot)
+        slot = std::make_unique<Services>(n);
+    return *slot;
+}
+
+// A window showing the page, settled.
+struct Shown {
+    explicit Shown(int n) : window(std::make_unique<QWidget>())
+    {
+        look.attach(window.get());
+        window->resize(1000, 800);
+        page = new TasksScreen(services(n).context(), window.get());
+        page->setClock([] { return benchNow; });
+        page->resize(window->size());
+        window->show();
+        QApplication::processEvents();
+    }
+    Look look;
+    std::unique_ptr<QWidget> window;
+    TasksScreen *page = nullptr;
+};
+
+BenchSupport::Side show(int n)
+{
+    return [n](BenchSupport::Stopwatch &watch) {
+        watch.start();
+        auto shown = std::make_unique<Shown>(n);
+        shown->window->repaint();
+        watch.stop();
+    };
+}
+
+BenchSupport::Side switchFilter(int n)
+{
+    auto shown = std::make_shared<Shown>(n);
+    return [shown](BenchSupport::Stopwatch &watch) {
+        const TaskFilter next = shown->page->filter() == TaskFilter::Open ? TaskFilter::Today : TaskFilter::Open;
+        watch.start();
+        shown->page->setFilter(next);
+        QApplication::processEvents();
+        shown->window->repaint();
+        watch.stop();
+    };
+}
+
+// Saves the first row's task ticked (or reopened) and waits for the row.
+BenchSupport::Side tick(int n)
+{
+    auto shown = std::make_shared<Shown>(n);
+    shown->page->setFilter(TaskFilter::All);
+    return [shown, n](BenchSupport::Stopwatch &watch) {
+        TaskTile *tile = shown->page->groups().first()->tiles().first();
+        Task task = *tile->task();
+        task.done = !task.done;
+        watch.start();
+        BenchSupport::await(services(n).app.data->saveTask(task));
+        QApplication::processEvents();
+        shown->window->repaint();
+        watch.stop();
+    };
+}
+
+void scrollPaint(benchmark::State &state)
+{
+    Shown shown(int(state.range(0)));
+    QScrollArea *area = shown.page->scrollArea();
+    QWidget *viewport = area->viewport();
+    QImage frame(viewport->size(), QImage::Format_ARGB32_Premultiplied);
+    for (auto _ : state) {
+        QScrollBar *bar = area->verticalScrollBar();
+        bar->setValue(bar->value() + 120 > bar->maximum() ? 0 : bar->value() + 120);
+        QApplication::processEvents();
+        const auto begin = std::chrono::steady_clock::now();
+        QPainter painter(&frame);
+        viewport->render(&painter);
+        painter.end();
+        state.SetIterationTime(std::chrono::duration<double>(std::chrono::steady_clock::now() - begin).count());
+    }
+}
+
+} // namespace
+
+int main(int argc, char **argv)
+{
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+    QApplication app(argc, argv);
+    AppFonts::ensureLoaded();
+    BenchSupport::PairedRuns pairs;
+    pairs.add("ShowPage10000", "ShowPage100", show(10000), show(100), 3);
+    pairs.add("SwitchFilter10000", "SwitchFilter100", switchFilter(10000), switchFilter(100), 4);
+    pairs.add("TickTask10000", "TickTask100", tick(10000), tick(100), 4);
+    benchmark::RegisterBenchmark("ScrollPaint10000", scrollPaint)
+        ->Arg(10000)
+        ->Iterations(30)
+        ->UseManualTime()
+        ->Unit(benchmark::kMillisecond);
+    std::printf("Show and switch: 10,000 over 100 at or below 2.00x; a tick within 16 ms (baseline_ms beside it); "
+                "a scrolled frame under 8 ms.\n");
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    pairs.print();
+    return 0;
+}
