@@ -7,6 +7,7 @@
 #include "screens/task_tile.h"
 #include "screens/tasks_screen.h"
 #include "services/settings_service.h"
+#include "widgets/check_circle.h"
 #include "widgets/choice_chip.h"
 #include "widgets/empty_state.h"
 #include "widgets/overlay.h"
@@ -156,6 +157,22 @@ TEST_F(TasksScreenTest, AChangedTaskUpdatesItsRowWithoutRemakingTheCards)
     rig.settle();
     EXPECT_TRUE(screen->groups() == before) << "the same cards";
     EXPECT_TRUE(cards(screen).join('|').contains(QStringLiteral(" again")));
+}
+
+TEST_F(TasksScreenTest, TickingATaskRemakesOnlyTheCardsItLeavesAndJoins)
+{
+    save({makeTask("Someday", std::nullopt), makeTask("Morrow", now.addDays(1))});
+    TasksScreen *screen = page();
+    screen->setFilter(TaskFilter::All);
+    ASSERT_EQ(cards(screen), QStringList({"tomorrow: Morrow", "no date: Someday"}));
+    TaskGroup *kept = screen->groups().last();
+    QTest::mouseClick(screen->groups().first()->tiles().first()->checkCircle(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&] {
+        rig.advance(50);
+        return cards(screen).size() == 2 && cards(screen).last() == QStringLiteral("done: Morrow");
+    }));
+    EXPECT_EQ(cards(screen), QStringList({"no date: Someday", "done: Morrow"}));
+    EXPECT_EQ(screen->groups().first(), kept);
 }
 
 TEST_F(TasksScreenTest, AddingUnderDoneSwitchesToOpenAndTheNewRowsGlow)

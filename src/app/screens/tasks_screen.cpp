@@ -202,14 +202,20 @@ void TasksScreen::refresh()
 
 void TasksScreen::show(const QList<Section> &sections)
 {
+    // A card that holds the same tasks as before stays: only the cards whose
+    // tasks changed are made again.
+    QList<TaskGroup *> old = m_groups;
+    QList<Section> oldSections = m_shown;
     m_shown = sections;
     m_shownOnce = true;
     m_shownFilter = m_filter;
-    qDeleteAll(m_groups);
     m_groups.clear();
     delete m_empty;
     m_empty = nullptr;
+    for (TaskGroup *group : old)
+        m_bodyLayout->removeWidget(group);
     if (sections.isEmpty()) {
+        qDeleteAll(old);
         const auto content = emptyContent(m_filter);
         m_empty = new EmptyState(content[0], content[1], content[2]);
         m_empty->setFixedHeight(emptyHeight);
@@ -217,10 +223,18 @@ void TasksScreen::show(const QList<Section> &sections)
         return;
     }
     for (const Section &section : sections) {
-        auto *group = new TaskGroup(m_pages.data, m_sound, section.tasks, section.header, m_fresh);
+        const qsizetype same = oldSections.indexOf(section);
+        TaskGroup *group = nullptr;
+        if (same >= 0) {
+            group = old.takeAt(same);
+            oldSections.removeAt(same);
+        } else {
+            group = new TaskGroup(m_pages.data, m_sound, section.tasks, section.header, m_fresh);
+        }
         m_bodyLayout->addWidget(group);
         m_groups << group;
     }
+    qDeleteAll(old);
 }
 
 std::array<QString, 3> TasksScreen::emptyContent(TaskFilter filter)
@@ -262,8 +276,6 @@ QCoro::Task<> TasksScreen::addTasks()
             break;
         }
     }
-    // New rows must take the new glow set, so the groups are made afresh.
-    m_shownOnce = false;
     refresh();
 }
 
