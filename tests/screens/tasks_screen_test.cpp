@@ -146,6 +146,23 @@ TEST_F(TasksScreenTest, TheSortMenuStoresTheOrderAndThePageFollowsTheSettings)
     EXPECT_EQ(cards(screen), QStringList({"tomorrow: b low", "later: a high"}));
 }
 
+TEST_F(TasksScreenTest, TheKeyboardReachesTheSortMenuAndTheChips)
+{
+    TasksScreen *screen = page();
+    EXPECT_EQ(screen->sortButton()->accessibleName(), QStringLiteral("Sort tasks"));
+    EXPECT_EQ(screen->sortButton()->focusPolicy(), Qt::StrongFocus);
+    screen->sortButton()->setFocus();
+    QTest::keyClick(screen->sortButton(), Qt::Key_Return);
+    EXPECT_TRUE(screen->sortMenu()->isVisible());
+    QTest::keyClick(screen->sortMenu(), Qt::Key_Escape);
+    EXPECT_FALSE(screen->sortMenu()->isVisible());
+    EXPECT_EQ(rig.services.settings->taskOrder(), std::nullopt) << "Escape chooses nothing";
+    QTest::keyClick(screen->chips()[TaskFilter::Done], Qt::Key_Space);
+    rig.settle();
+    EXPECT_EQ(screen->filter(), TaskFilter::Done);
+    EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing finished yet"));
+}
+
 TEST_F(TasksScreenTest, AChangedTaskUpdatesItsRowWithoutRemakingTheCards)
 {
     save({makeTask("Someday", std::nullopt), makeTask("Morrow", now.addDays(1))});

@@ -15,6 +15,7 @@
 #include "widgets/large_title.h"
 #include "widgets/look.h"
 
+#include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
 #include <QToolButton>
@@ -93,6 +94,7 @@ void TasksScreen::buildHeader()
                 [this, order] { detach(chooseOrder(order), QStringLiteral("screens/tasks_screen:order")); });
     }
     m_sort->setMenu(m_menu);
+    m_sort->installEventFilter(this);
     largeTitle()->setTrailing(m_sort);
 }
 
@@ -119,6 +121,19 @@ void TasksScreen::setFilter(TaskFilter filter)
         return;
     m_filter = filter;
     refresh();
+}
+
+bool TasksScreen::eventFilter(QObject *watched, QEvent *event)
+{
+    // Enter opens the sort menu as Space does.
+    if (watched == m_sort && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent *>(event)->key();
+        if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+            m_menu->popup(m_sort->mapToGlobal(m_sort->rect().bottomLeft()));
+            return true;
+        }
+    }
+    return Page::eventFilter(watched, event);
 }
 
 QString TasksScreen::summary() const
