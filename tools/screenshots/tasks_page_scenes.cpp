@@ -15,8 +15,11 @@
 #include "services/settings_service.h"
 #include "widgets/aurora_background.h"
 #include "widgets/navigator.h"
+#include "widgets/ui_clock.h"
 
+#include <QMenu>
 #include <QTemporaryDir>
+#include <QToolButton>
 
 namespace zelmo {
 
@@ -141,6 +144,24 @@ QWidget *fullPage(QWidget *window)
     return tasksPage(window, true);
 }
 
+// The sort menu drawn inside the window, under its button: a pop-up of its
+// own would not be in the picture.
+void openSortMenu(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(500);
+    auto *page = scene->findChild<TasksScreen *>();
+    if (!page)
+        return;
+    QMenu *menu = page->sortMenu();
+    QToolButton *button = page->sortButton();
+    menu->setParent(scene, Qt::Widget);
+    menu->adjustSize();
+    const QPoint under = button->mapTo(scene, button->rect().bottomRight());
+    menu->move(under.x() - menu->width(), under.y() + 4);
+    menu->show();
+    menu->raise();
+}
+
 } // namespace
 
 QList<Scene> tasksPageScenes()
@@ -150,6 +171,7 @@ QList<Scene> tasksPageScenes()
         {QStringLiteral("tasks-page-empty-narrow"), 420, 820, emptyPage, {}},
         {QStringLiteral("tasks-page-wide"), 1100, 820, fullPage, {}},
         {QStringLiteral("tasks-page-narrow"), 420, 820, fullPage, {}},
+        {QStringLiteral("tasks-page-sort-menu"), 1100, 820, fullPage, openSortMenu},
     };
     for (TaskFilter filter : TaskFilter::all()) {
         scenes << Scene{QStringLiteral("tasks-page-filter-") + filter.name().toLower(),
