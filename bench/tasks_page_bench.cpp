@@ -93,6 +93,7 @@ struct Shown {
 
 BenchSupport::Side show(int n)
 {
+    services(n); // the data is made before any timing
     return [n](BenchSupport::Stopwatch &watch) {
         watch.start();
         auto shown = std::make_unique<Shown>(n);
