@@ -105,13 +105,19 @@ BenchSupport::Side show(int n)
 BenchSupport::Side switchFilter(int n)
 {
     auto shown = std::make_shared<Shown>(n);
+    // Only the window being timed is shown: the other size's page must not
+    // paint or refresh inside this side's events.
+    shown->window->hide();
     return [shown](BenchSupport::Stopwatch &watch) {
         const TaskFilter next = shown->page->filter() == TaskFilter::Open ? TaskFilter::Today : TaskFilter::Open;
+        shown->window->show();
+        QApplication::processEvents();
         watch.start();
         shown->page->setFilter(next);
         QApplication::processEvents();
         shown->window->repaint();
         watch.stop();
+        shown->window->hide();
     };
 }
 
@@ -120,7 +126,10 @@ BenchSupport::Side tick(int n)
 {
     auto shown = std::make_shared<Shown>(n);
     shown->page->setFilter(TaskFilter::All);
+    shown->window->hide();
     return [shown, n](BenchSupport::Stopwatch &watch) {
+        shown->window->show();
+        QApplication::processEvents();
         TaskTile *tile = shown->page->groups().first()->tiles().first();
         Task task = *tile->task();
         task.done = !task.done;
@@ -129,6 +138,7 @@ BenchSupport::Side tick(int n)
         QApplication::processEvents();
         shown->window->repaint();
         watch.stop();
+        shown->window->hide();
     };
 }
 
