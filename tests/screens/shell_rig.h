@@ -11,6 +11,7 @@
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "support/fake_look_source.h"
 #include "support/fake_platform_prefs.h"
 #include "support/run_task.h"
@@ -82,6 +83,7 @@ struct ShellRig {
         runTask(services.money->load());
         runTask(services.journal->load());
         services.lock = std::make_unique<LockController>(*services.settings);
+        services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
         look.attach(window.get());
         navigator = new Navigator(window.get());

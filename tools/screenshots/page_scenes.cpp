@@ -6,6 +6,7 @@
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "widgets/add_button.h"
 #include "widgets/large_title.h"
 #include "widgets/look.h"
@@ -128,6 +129,7 @@ public:
         QCoro::Task<> init = services.settings->init(dir.path());
         QCoro::waitFor(init);
         services.lock = std::make_unique<LockController>(*services.settings);
+        services.sound = std::make_unique<SoundService>(*services.settings);
     }
     ~SetupServices() override { services.lock.reset(); }
 

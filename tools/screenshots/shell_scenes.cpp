@@ -13,6 +13,7 @@
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "widgets/aurora_background.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
@@ -49,6 +50,7 @@ public:
         QCoro::Task<> journal = services.journal->load();
         QCoro::waitFor(journal);
         services.lock = std::make_unique<LockController>(*services.settings);
+        services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
     }
     ~ShellServices() override { services.lock.reset(); }

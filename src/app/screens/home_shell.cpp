@@ -88,6 +88,7 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .journalLock = *services.journalLock,
         .settings = *services.settings,
         .lock = *services.lock,
+        .sound = *services.sound,
         .openPage = std::move(openPage),
         .pushPage = std::move(pushPage),
     };

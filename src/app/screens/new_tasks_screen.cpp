@@ -1,6 +1,5 @@
 #include "screens/new_tasks_screen.h"
 
-#include "core/app_error.h"
 #include "core/curves.h"
 #include "core/detach.h"
 #include "core/diag.h"
@@ -312,22 +311,8 @@ QCoro::Task<> NewTasksScreen::save()
 
 void NewTasksScreen::showError(std::exception_ptr error)
 {
-    QString why;
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        why = e.message();
-    } catch (const std::exception &e) {
-        why = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
     Diag::quiet(QStringLiteral("screens/new_tasks_screen:write"), error);
-    const QString what = QStringLiteral("The tasks could not be added");
-    BarMessage message;
-    message.overOverlays = true;
-    message.text = why.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + why + QLatin1Char('.');
-    if (MessageHost *host = MessageHost::of(this))
-        host->show(std::move(message));
+    MessageHost::showFailure(this, QStringLiteral("The tasks could not be added"), error);
 }
 
 void NewTasksScreen::finish(const QVariant &result)

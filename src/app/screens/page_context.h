@@ -15,6 +15,7 @@ class JournalStore;
 class LockController;
 class MoneyStore;
 class SettingsService;
+class SoundService;
 
 // What the pages of the home shell may use: the services they read (all of
 // them outlive every page) and the ways on to other pages. The shell makes
@@ -27,6 +28,7 @@ struct PageContext {
     JournalLock &journalLock;
     SettingsService &settings;
     LockController &lock;
+    SoundService &sound;
     // Makes a page of the home shell current.
     std::function<void(HomePage)> openPage;
     // Shows a page the caller has made above the shell.

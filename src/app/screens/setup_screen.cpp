@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "core/diag.h"
+#include "core/error_text.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "sync/pair_from_phone_screen.h"
@@ -139,14 +140,9 @@ QCoro::Task<> SetupScreen::save(SettingsService &settings, LockController &lock,
 void SetupScreen::showFailure(std::exception_ptr failure)
 {
     Diag::error(QStringLiteral("screens/setup_screen:finish"), failure);
-    QString reason;
-    try {
-        std::rethrow_exception(failure);
-    } catch (const std::exception &e) {
-        reason = QString::fromUtf8(e.what());
-    } catch (...) {
+    QString reason = errorText(failure);
+    if (reason.isEmpty())
         reason = QStringLiteral("an unknown error");
-    }
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         return;

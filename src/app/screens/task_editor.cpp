@@ -1,6 +1,5 @@
 #include "screens/task_editor.h"
 
-#include "core/app_error.h"
 #include "core/detach.h"
 #include "core/diag.h"
 #include "data/data_store.h"
@@ -475,21 +474,8 @@ QCoro::Task<> TaskEditor::remove()
 
 void TaskEditor::showError(const QString &what, std::exception_ptr error)
 {
-    QString why;
-    try {
-        std::rethrow_exception(error);
-    } catch (const AppError &e) {
-        why = e.message();
-    } catch (const std::exception &e) {
-        why = QString::fromUtf8(e.what());
-    } catch (...) {
-    }
     Diag::quiet(QStringLiteral("screens/task_editor:write"), error);
-    BarMessage message;
-    message.overOverlays = true;
-    message.text = why.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + why + QLatin1Char('.');
-    if (MessageHost *host = MessageHost::of(this))
-        host->show(std::move(message));
+    MessageHost::showFailure(this, what, error);
 }
 
 void TaskEditor::close(const QVariant &result)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "services/reminder_tone.h"
 #include "services/sfx.h"
 
 #include <qcoro/qcorotask.h>
@@ -16,6 +17,12 @@ public:
 
     QCoro::Task<> init() { co_return; }
     virtual void play(Sfx) {}
+    // The PIN pad's key clicks.
+    virtual QCoro::Task<> readyKeys() { co_return; }
+    virtual void keyClick() {}
+    // Reminder tones play whatever the sounds setting says.
+    virtual QCoro::Task<> playTone(ReminderTone) { co_return; }
+    virtual QCoro::Task<> stopTone() { co_return; }
 
 private:
     [[maybe_unused]] SettingsService &m_settings;

@@ -1,5 +1,6 @@
 #include "widgets/message_host.h"
 
+#include "core/error_text.h"
 #include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/message_bar.h"
@@ -23,6 +24,18 @@ MessageHost *MessageHost::of(const QWidget *widget)
 {
     Navigator *navigator = Navigator::of(widget);
     return navigator ? navigator->messages() : nullptr;
+}
+
+void MessageHost::showFailure(const QWidget *near, const QString &what, std::exception_ptr error)
+{
+    MessageHost *host = of(near);
+    if (!host)
+        return;
+    const QString why = errorText(error);
+    BarMessage message;
+    message.overOverlays = true;
+    message.text = why.isEmpty() ? what + QLatin1Char('.') : what + QStringLiteral(": ") + why + QLatin1Char('.');
+    host->show(std::move(message));
 }
 
 void MessageHost::show(BarMessage message)

@@ -6,6 +6,7 @@
 #include <QPointer>
 #include <QString>
 
+#include <exception>
 #include <functional>
 #include <memory>
 
@@ -55,6 +56,9 @@ public:
 
     void show(BarMessage message);
     void replace(BarMessage message);
+    // A form's failed write, near the form and above it while it stays open:
+    // "<what>: <the error's text>." ("<what>." when the error says nothing).
+    static void showFailure(const QWidget *near, const QString &what, std::exception_ptr error);
     // Closes the bar showing for a reason (Hide: the app hides it).
     void close(MessageCloseReason reason);
     void removeCurrent() { close(MessageCloseReason::Remove); }
