@@ -5,17 +5,19 @@
 // a tick shows within 16 ms, a scrolled frame paints in under 8 ms.
 #include "app_services.h"
 #include "bench_support.h"
+#include "core/local_time.h"
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "screens/home_shell.h"
-#include "screens/task_group.h"
+#include "screens/task_list.h"
 #include "screens/task_tile.h"
 #include "screens/tasks_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 
@@ -49,6 +51,7 @@ struct Services {
         app.journal = std::make_unique<JournalStore>(*app.data);
         app.journalLock = std::make_unique<JournalLock>(*app.settings);
         app.lock = std::make_unique<LockController>(*app.settings);
+        app.sound = std::make_unique<SoundService>(*app.settings);
         QList<Task> tasks;
         for (int i = 0; i < n; ++i) {
             Task task(QStringLiteral("t%1").arg(i), QStringLiteral("Task number %1").arg(i));
@@ -130,7 +133,7 @@ BenchSupport::Side tick(int n)
     return [shown, n](BenchSupport::Stopwatch &watch) {
         shown->window->show();
         QApplication::processEvents();
-        TaskTile *tile = shown->page->groups().first()->tiles().first();
+        TaskTile *tile = shown->page->taskList()->tiles().first();
         Task task = *tile->task();
         task.done = !task.done;
         watch.start();
@@ -166,6 +169,7 @@ int main(int argc, char **argv)
 {
     if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    pinLocalTimeZone(); // as the app starts
     QApplication app(argc, argv);
     AppFonts::ensureLoaded();
     BenchSupport::PairedRuns pairs;

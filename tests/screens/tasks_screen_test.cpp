@@ -3,7 +3,7 @@
 #include "screens/new_task_line.h"
 #include "screens/new_tasks_screen.h"
 #include "screens/shell_rig.h"
-#include "screens/task_group.h"
+#include "screens/task_list.h"
 #include "screens/task_tile.h"
 #include "screens/tasks_screen.h"
 #include "services/settings_service.h"
@@ -61,11 +61,11 @@ protected:
     static QStringList cards(TasksScreen *screen)
     {
         QStringList out;
-        for (TaskGroup *group : screen->groups()) {
+        for (const TaskList::Section &section : screen->taskList()->sections()) {
             QStringList titles;
-            for (TaskTile *tile : group->tiles())
-                titles << tile->task()->title;
-            out << group->headerView()->text().toLower() + QStringLiteral(": ") + titles.join(',');
+            for (const TaskPtr &task : section.tasks)
+                titles << task->title;
+            out << section.header.toLower() + QStringLiteral(": ") + titles.join(',');
         }
         return out;
     }
@@ -96,7 +96,7 @@ TEST_F(TasksScreenTest, WithoutTasksItSaysSoAndNoChipShowsANumber)
     EXPECT_EQ(chipLabels(screen), QStringList({"Open", "Today", "Upcoming", "Overdue", "Done", "All"}));
     ASSERT_NE(screen->emptyState(), nullptr);
     EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing to do"));
-    EXPECT_TRUE(screen->groups().isEmpty());
+    EXPECT_TRUE(screen->taskList()->sections().isEmpty());
     QTest::mouseClick(screen->chips()[TaskFilter::Overdue], Qt::LeftButton);
     rig.settle();
     EXPECT_EQ(screen->filter(), TaskFilter::Overdue);
@@ -163,33 +163,39 @@ TEST_F(TasksScreenTest, TheKeyboardReachesTheSortMenuAndTheChips)
     EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing finished yet"));
 }
 
-TEST_F(TasksScreenTest, AChangedTaskUpdatesItsRowWithoutRemakingTheCards)
+TEST_F(TasksScreenTest, AChangedTaskUpdatesItsRowInPlace)
 {
     save({makeTask("Someday", std::nullopt), makeTask("Morrow", now.addDays(1))});
     TasksScreen *screen = page();
-    const QList<TaskGroup *> before = screen->groups();
-    Task edited = *rig.services.data->tasks().first();
+    const TaskPtr first = rig.services.data->tasks().first();
+    TaskTile *before = screen->taskList()->tileOf(first->id);
+    ASSERT_NE(before, nullptr);
+    Task edited = *first;
     edited.title += QStringLiteral(" again");
     runTask(rig.services.data->saveTask(edited));
     rig.settle();
-    EXPECT_TRUE(screen->groups() == before) << "the same cards";
+    EXPECT_EQ(screen->taskList()->tileOf(first->id), before) << "the same row";
+    EXPECT_EQ(before->task()->title, edited.title);
     EXPECT_TRUE(cards(screen).join('|').contains(QStringLiteral(" again")));
 }
 
-TEST_F(TasksScreenTest, TickingATaskRemakesOnlyTheCardsItLeavesAndJoins)
+TEST_F(TasksScreenTest, TickingATaskMovesItToDoneAndTheOtherRowsStay)
 {
     save({makeTask("Someday", std::nullopt), makeTask("Morrow", now.addDays(1))});
     TasksScreen *screen = page();
     screen->setFilter(TaskFilter::All);
     ASSERT_EQ(cards(screen), QStringList({"tomorrow: Morrow", "no date: Someday"}));
-    TaskGroup *kept = screen->groups().last();
-    QTest::mouseClick(screen->groups().first()->tiles().first()->checkCircle(), Qt::LeftButton);
+    TaskTile *kept = screen->taskList()->tileOf(QStringLiteral("id-Someday"));
+    TaskTile *ticked = screen->taskList()->tileOf(QStringLiteral("id-Morrow"));
+    ASSERT_NE(ticked, nullptr);
+    QTest::mouseClick(ticked->checkCircle(), Qt::LeftButton);
     EXPECT_TRUE(QTest::qWaitFor([&] {
         rig.advance(50);
         return cards(screen).size() == 2 && cards(screen).last() == QStringLiteral("done: Morrow");
     }));
     EXPECT_EQ(cards(screen), QStringList({"no date: Someday", "done: Morrow"}));
-    EXPECT_EQ(screen->groups().first(), kept);
+    EXPECT_EQ(screen->taskList()->tileOf(QStringLiteral("id-Someday")), kept);
+    EXPECT_TRUE(screen->taskList()->tileOf(QStringLiteral("id-Morrow"))->task()->done);
 }
 
 TEST_F(TasksScreenTest, AddingUnderDoneSwitchesToOpenAndTheNewRowsGlow)

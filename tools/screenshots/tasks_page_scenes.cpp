@@ -13,6 +13,7 @@
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "widgets/aurora_background.h"
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
@@ -44,6 +45,7 @@ public:
         services.journal = std::make_unique<JournalStore>(*services.data);
         services.journalLock = std::make_unique<JournalLock>(*services.settings);
         services.lock = std::make_unique<LockController>(*services.settings);
+        services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
     }
     ~TasksServices() override { services.lock.reset(); }

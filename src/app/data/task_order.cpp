@@ -1,6 +1,7 @@
 #include "data/task_order.h"
 
 #include <algorithm>
+#include <vector>
 
 namespace zelmo {
 
@@ -24,34 +25,43 @@ int compare(const T &a, const T &b)
     return a < b ? -1 : (b < a ? 1 : 0);
 }
 
-int byDue(const Task &a, const Task &b)
+// A task with what the orders compare, read once before sorting.
+struct Keyed {
+    TaskPtr task;
+    TaskMoments moments;
+    int rank;
+    QString lowerTitle;
+};
+
+int byDue(const Keyed &a, const Keyed &b)
 {
-    if (a.due.has_value() != b.due.has_value())
-        return a.due ? -1 : 1;
-    if (a.due) {
-        if (const int c = compare(a.due->toMSecsSinceEpoch(), b.due->toMSecsSinceEpoch()))
+    const bool aDue = a.task->due.has_value();
+    if (aDue != b.task->due.has_value())
+        return aDue ? -1 : 1;
+    if (aDue) {
+        if (const int c = compare(a.moments.due, b.moments.due))
             return c;
     }
-    if (const int c = compare(Task::priorityRank(b.priority), Task::priorityRank(a.priority)))
+    if (const int c = compare(b.rank, a.rank))
         return c;
-    return compare(a.created.toMSecsSinceEpoch(), b.created.toMSecsSinceEpoch());
+    return compare(a.moments.created, b.moments.created);
 }
 
-int byOrder(const Task &a, const Task &b, TaskOrder order)
+int byOrder(const Keyed &a, const Keyed &b, TaskOrder order)
 {
     switch (order) {
     case TaskOrder::Time:
         return 0;
     case TaskOrder::Priority:
-        return compare(Task::priorityRank(b.priority), Task::priorityRank(a.priority));
+        return compare(b.rank, a.rank);
     case TaskOrder::Newest:
-        return compare(b.created.toMSecsSinceEpoch(), a.created.toMSecsSinceEpoch());
+        return compare(b.moments.created, a.moments.created);
     case TaskOrder::Oldest:
-        return compare(a.created.toMSecsSinceEpoch(), b.created.toMSecsSinceEpoch());
+        return compare(a.moments.created, b.moments.created);
     case TaskOrder::Name:
         // Character code by character code, so the result does not depend
         // on the machine's language.
-        return compare(a.title.toLower(), b.title.toLower());
+        return compare(a.lowerTitle, b.lowerTitle);
     }
     return 0;
 }
@@ -86,16 +96,35 @@ QList<TaskOrder> TaskOrder::all()
     return {Time, Priority, Newest, Oldest, Name};
 }
 
+TaskMoments TaskMoments::of(const Task &task)
+{
+    return {task.due ? task.due->toMSecsSinceEpoch() : 0, task.created.toMSecsSinceEpoch()};
+}
+
 QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order)
 {
-    QList<TaskPtr> sorted = tasks;
-    std::stable_sort(sorted.begin(), sorted.end(), [order](const TaskPtr &a, const TaskPtr &b) {
-        if (a->done != b->done)
-            return !a->done;
-        if (const int c = byOrder(*a, *b, order))
+    return sortTasks(tasks, order, &TaskMoments::of);
+}
+
+QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order, const MomentsOf &moments)
+{
+    std::vector<Keyed> keyed;
+    keyed.reserve(tasks.size());
+    for (const TaskPtr &task : tasks) {
+        keyed.push_back({task, moments(*task), Task::priorityRank(task->priority),
+                         order == TaskOrder::Name ? task->title.toLower() : QString()});
+    }
+    std::stable_sort(keyed.begin(), keyed.end(), [order](const Keyed &a, const Keyed &b) {
+        if (a.task->done != b.task->done)
+            return !a.task->done;
+        if (const int c = byOrder(a, b, order))
             return c < 0;
-        return byDue(*a, *b) < 0;
+        return byDue(a, b) < 0;
     });
+    QList<TaskPtr> sorted;
+    sorted.reserve(tasks.size());
+    for (Keyed &k : keyed)
+        sorted.append(std::move(k.task));
     return sorted;
 }
 

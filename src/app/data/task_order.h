@@ -5,6 +5,8 @@
 #include <QList>
 #include <QString>
 
+#include <functional>
+
 namespace zelmo {
 
 // The orders of the task lists. The member name is what "tasks.order"
@@ -36,5 +38,18 @@ private:
 // ones, then by the order, then by due time (tasks with one first, earlier
 // first), higher priority and earlier creation.
 QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order);
+
+// A task's due and creation times as milliseconds since the epoch (due is 0
+// without a due time). Reading them from a local time costs a time-zone
+// lookup each, so a list sorted at every change may keep them per record.
+struct TaskMoments {
+    qint64 due = 0;
+    qint64 created = 0;
+    static TaskMoments of(const Task &task);
+};
+using MomentsOf = std::function<TaskMoments(const Task &)>;
+
+// The same order, each task's moments read once, from the caller.
+QList<TaskPtr> sortTasks(const QList<TaskPtr> &tasks, TaskOrder order, const MomentsOf &moments);
 
 } // namespace zelmo

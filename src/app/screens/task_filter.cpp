@@ -8,22 +8,7 @@ namespace {
 
 const std::array<const char *, TaskFilter::count> names = {"Open", "Today", "Upcoming", "Overdue", "Done", "All"};
 
-// The day boundaries of one moment, read once per pass.
-struct Edges {
-    explicit Edges(const QDateTime &now)
-        : now(now),
-          today(TaskFilter::midnight(now, 0)),
-          tomorrow(TaskFilter::midnight(now, 1)),
-          afterTomorrow(TaskFilter::midnight(now, 2))
-    {
-    }
-    QDateTime now;
-    QDateTime today;
-    QDateTime tomorrow;
-    QDateTime afterTomorrow;
-};
-
-bool passes(TaskFilter::Value filter, const Task &task, const Edges &edges)
+bool passes(TaskFilter::Value filter, const Task &task, qint64 due, const TaskFilter::Day &day)
 {
     switch (filter) {
     case TaskFilter::Open:
@@ -37,12 +22,11 @@ bool passes(TaskFilter::Value filter, const Task &task, const Edges &edges)
     }
     if (task.done || !task.due)
         return false;
-    const QDateTime &due = *task.due;
     if (filter == TaskFilter::Today)
-        return due >= edges.today && due < edges.tomorrow;
+        return due >= day.today && due < day.tomorrow;
     if (filter == TaskFilter::Upcoming)
-        return due >= edges.tomorrow;
-    return due < edges.now;
+        return due >= day.tomorrow;
+    return due < day.now;
 }
 
 } // namespace
@@ -74,22 +58,40 @@ QDateTime TaskFilter::midnight(const QDateTime &now, int days)
     return day.startOfDay(now.timeSpec());
 }
 
+TaskFilter::Day::Day(const QDateTime &now)
+    : now(now.toMSecsSinceEpoch()),
+      today(midnight(now, 0).toMSecsSinceEpoch()),
+      tomorrow(midnight(now, 1).toMSecsSinceEpoch()),
+      afterTomorrow(midnight(now, 2).toMSecsSinceEpoch())
+{
+}
+
 bool TaskFilter::passes(const Task &task, const QDateTime &now) const
 {
-    return zelmo::passes(m_value, task, Edges(now));
+    return passes(task, TaskMoments::of(task), Day(now));
+}
+
+bool TaskFilter::passes(const Task &task, const TaskMoments &moments, const Day &day) const
+{
+    return zelmo::passes(m_value, task, moments.due, day);
 }
 
 QString TaskFilter::bucket(const Task &task, const QDateTime &now)
+{
+    return bucket(task, TaskMoments::of(task), Day(now));
+}
+
+QString TaskFilter::bucket(const Task &task, const TaskMoments &moments, const Day &day)
 {
     if (task.done)
         return QStringLiteral("Done");
     if (!task.due)
         return QStringLiteral("No date");
-    if (*task.due < now)
+    if (moments.due < day.now)
         return QStringLiteral("Overdue");
-    if (*task.due < midnight(now, 1))
+    if (moments.due < day.tomorrow)
         return QStringLiteral("Today");
-    if (*task.due < midnight(now, 2))
+    if (moments.due < day.afterTomorrow)
         return QStringLiteral("Tomorrow");
     return QStringLiteral("Later");
 }
@@ -102,11 +104,17 @@ QStringList TaskFilter::buckets()
 
 std::array<int, TaskFilter::count> TaskFilter::counts(const QList<TaskPtr> &tasks, const QDateTime &now)
 {
-    const Edges edges(now);
+    return counts(tasks, Day(now), &TaskMoments::of);
+}
+
+std::array<int, TaskFilter::count> TaskFilter::counts(const QList<TaskPtr> &tasks, const Day &day,
+                                                      const MomentsOf &moments)
+{
     std::array<int, count> result{};
     for (const TaskPtr &task : tasks) {
+        const qint64 due = task->due ? moments(*task).due : 0;
         for (int i = 0; i < count; ++i)
-            result[i] += zelmo::passes(Value(i), *task, edges) ? 1 : 0;
+            result[i] += zelmo::passes(Value(i), *task, due, day) ? 1 : 0;
     }
     return result;
 }

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/task.h"
+#include "data/task_order.h"
 
 #include <QDateTime>
 #include <QList>
@@ -27,16 +28,29 @@ public:
     static std::optional<TaskFilter> parse(const QString &name);
     static QList<TaskFilter> all();
 
+    // The day boundaries of one moment as milliseconds since the epoch,
+    // read once for a pass over many tasks.
+    struct Day {
+        explicit Day(const QDateTime &now);
+        qint64 now;
+        qint64 today;
+        qint64 tomorrow;
+        qint64 afterTomorrow;
+    };
+
     bool passes(const Task &task, const QDateTime &now) const;
+    bool passes(const Task &task, const TaskMoments &moments, const Day &day) const;
 
     // The group of a task: "Done", "No date", "Overdue", "Today", "Tomorrow"
     // or "Later", the first that holds.
     static QString bucket(const Task &task, const QDateTime &now);
+    static QString bucket(const Task &task, const TaskMoments &moments, const Day &day);
     // The groups in the order the list shows them.
     static QStringList buckets();
 
     // How many tasks pass each filter, in one pass over the list.
     static std::array<int, count> counts(const QList<TaskPtr> &tasks, const QDateTime &now);
+    static std::array<int, count> counts(const QList<TaskPtr> &tasks, const Day &day, const MomentsOf &moments);
     // "<n> to do today." or "Nothing due today.", and the overdue sentence
     // (empty when nothing is overdue).
     static QString todaySentence(int today);

@@ -9,6 +9,7 @@
 #include "screens/task_editor.h"
 #include "services/sound_service.h"
 #include "widgets/animation.h"
+#include "widgets/card_row.h"
 #include "widgets/celebrate.h"
 #include "widgets/check_circle.h"
 #include "widgets/effect_layer.h"
@@ -94,17 +95,24 @@ private:
     // The card's divider above the row, which the row's surface covers.
     void paintDivider(QPainter &painter) const
     {
-        GroupedList *list = nullptr;
-        for (QWidget *up = m_tile->parentWidget(); up && !list; up = up->parentWidget())
-            list = qobject_cast<GroupedList *>(up);
-        if (!list)
-            return;
-        const QList<QWidget *> rows = list->rows();
-        const auto first = std::find_if(rows.cbegin(), rows.cend(), [](QWidget *row) { return !row->isHidden(); });
-        if (first == rows.cend() || *first == m_tile)
-            return;
+        int indent = 0;
+        if (const std::optional<CardRow> place = CardRow::of(m_tile)) {
+            if (place->first)
+                return;
+            indent = place->dividerIndent;
+        } else {
+            GroupedList *list = nullptr;
+            for (QWidget *up = m_tile->parentWidget(); up && !list; up = up->parentWidget())
+                list = qobject_cast<GroupedList *>(up);
+            if (!list)
+                return;
+            const QList<QWidget *> rows = list->rows();
+            const auto first = std::find_if(rows.cbegin(), rows.cend(), [](QWidget *row) { return !row->isHidden(); });
+            if (first == rows.cend() || *first == m_tile)
+                return;
+            indent = list->dividerIndent();
+        }
         const Look &look = Look::of(this);
-        const int indent = list->dividerIndent();
         const qreal x = layoutDirection() == Qt::RightToLeft ? 0 : indent;
         painter.fillRect(QRectF(x, 0, width() - indent, look.theme().metrics.dividerThickness), look.ios().separator);
     }

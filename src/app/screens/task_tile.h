@@ -46,6 +46,8 @@ public:
     const TaskPtr &task() const { return m_task; }
     // Shows another state of the task (or another task) in place.
     void setTask(TaskPtr task);
+    // The set whose rows glow, for the next task the row is given.
+    void setFresh(FreshTasksPtr fresh) { m_fresh = std::move(fresh); }
 
     // Whether ticking a task off won the day, read from the tasks as stored
     // after the tick: the ticked task was due before tomorrow and no open

@@ -3,7 +3,6 @@
 #include "core/detach.h"
 #include "data/data_store.h"
 #include "screens/new_tasks_screen.h"
-#include "screens/task_group.h"
 #include "services/settings_service.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
@@ -14,6 +13,7 @@
 #include "widgets/icons.h"
 #include "widgets/large_title.h"
 #include "widgets/look.h"
+#include "widgets/text_view.h"
 
 #include <QKeyEvent>
 #include <QMenu>
@@ -30,22 +30,8 @@ constexpr int listEndRoom = 110;
 
 } // namespace
 
-bool TasksScreen::Section::operator==(const Section &other) const
-{
-    if (header != other.header || tasks.size() != other.tasks.size())
-        return false;
-    for (qsizetype i = 0; i < tasks.size(); ++i) {
-        if (tasks[i]->id != other.tasks[i]->id)
-            return false;
-    }
-    return true;
-}
-
 TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
-    : Page(parent),
-      m_pages(std::move(pages)),
-      m_sound(m_pages.settings),
-      m_clock([] { return QDateTime::currentDateTime(); })
+    : Page(parent), m_pages(std::move(pages)), m_clock([] { return QDateTime::currentDateTime(); })
 {
     setTitle(QStringLiteral("Tasks"));
     buildHeader();
@@ -53,7 +39,9 @@ TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
     m_body = new QWidget;
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, listEndRoom);
-    m_bodyLayout->setSpacing(16);
+    m_bodyLayout->setSpacing(0);
+    m_list = new TaskList(m_pages.data, m_pages.sound);
+    m_bodyLayout->addWidget(m_list);
     add(m_body, Gap::Row);
 
     m_add = new AddButton(QStringLiteral("Add tasks"), QStringLiteral("plus"));
@@ -167,34 +155,37 @@ void TasksScreen::refreshSort()
     }
 }
 
-QList<TasksScreen::Section> TasksScreen::sections(const QDateTime &now) const
+QList<TaskList::Section> TasksScreen::sections(const TaskFilter::Day &day) const
 {
+    const MomentsOf moments = m_times.reader();
     QList<TaskPtr> passing;
     for (const TaskPtr &task : m_pages.data.tasks()) {
-        if (m_filter.passes(*task, now))
+        if (m_filter.passes(*task, moments(*task), day))
             passing << task;
     }
     const TaskOrder current = order();
-    const QList<TaskPtr> sorted = sortTasks(passing, current);
+    const QList<TaskPtr> sorted = sortTasks(passing, current, moments);
     if (sorted.isEmpty())
         return {};
     const bool grouped = current == TaskOrder::Time && (m_filter == TaskFilter::Open || m_filter == TaskFilter::All);
     if (!grouped)
-        return {Section{QString(), sorted}};
+        return {TaskList::Section{QString(), sorted}};
     const QStringList names = TaskFilter::buckets();
-    QList<Section> groups;
+    QList<TaskList::Section> groups;
     for (const QString &name : names)
-        groups << Section{name, {}};
+        groups << TaskList::Section{name, {}};
     for (const TaskPtr &task : sorted)
-        groups[names.indexOf(TaskFilter::bucket(*task, now))].tasks << task;
-    groups.removeIf([](const Section &section) { return section.tasks.isEmpty(); });
+        groups[names.indexOf(TaskFilter::bucket(*task, moments(*task), day))].tasks << task;
+    groups.removeIf([](const TaskList::Section &section) { return section.tasks.isEmpty(); });
     return groups;
 }
 
 void TasksScreen::refresh()
 {
     const QDateTime now = m_clock();
-    const auto counts = TaskFilter::counts(m_pages.data.tasks(), now);
+    const TaskFilter::Day day(now);
+    m_times.update(m_pages.data.tasks());
+    const auto counts = TaskFilter::counts(m_pages.data.tasks(), day, m_times.reader());
     m_summary = TaskFilter::todaySentence(counts[TaskFilter::Today]) +
                 TaskFilter::overdueSentence(counts[TaskFilter::Overdue]);
     largeTitle()->setSubtitle(m_summary);
@@ -208,48 +199,31 @@ void TasksScreen::refresh()
         m_chips[i]->setSelected(filter == m_filter);
     }
     refreshSort();
-    const QList<Section> next = sections(now);
-    // Rows of groups that hold the same tasks follow the store by themselves.
-    if (m_shownOnce && next == m_shown && m_shownFilter == m_filter)
-        return;
-    show(next);
+    const QList<TaskList::Section> next = sections(day);
+    showEmpty(next.isEmpty());
+    m_list->setSections(next, m_fresh);
 }
 
-void TasksScreen::show(const QList<Section> &sections)
+void TasksScreen::showEmpty(bool empty)
 {
-    // A card that holds the same tasks as before stays: only the cards whose
-    // tasks changed are made again.
-    QList<TaskGroup *> old = m_groups;
-    QList<Section> oldSections = m_shown;
-    m_shown = sections;
-    m_shownOnce = true;
-    m_shownFilter = m_filter;
-    m_groups.clear();
-    delete m_empty;
-    m_empty = nullptr;
-    for (TaskGroup *group : old)
-        m_bodyLayout->removeWidget(group);
-    if (sections.isEmpty()) {
-        qDeleteAll(old);
-        const auto content = emptyContent(m_filter);
-        m_empty = new EmptyState(content[0], content[1], content[2]);
-        m_empty->setFixedHeight(emptyHeight);
-        m_bodyLayout->addWidget(m_empty);
+    m_list->setVisible(!empty);
+    if (!empty) {
+        delete m_empty;
+        m_empty = nullptr;
         return;
     }
-    for (const Section &section : sections) {
-        const qsizetype same = oldSections.indexOf(section);
-        TaskGroup *group = nullptr;
-        if (same >= 0) {
-            group = old.takeAt(same);
-            oldSections.removeAt(same);
-        } else {
-            group = new TaskGroup(m_pages.data, m_sound, section.tasks, section.header, m_fresh);
-        }
-        m_bodyLayout->addWidget(group);
-        m_groups << group;
+    const auto content = emptyContent(m_filter);
+    if (!m_empty) {
+        m_empty = new EmptyState(content[0], content[1], content[2]);
+        m_empty->setFixedHeight(emptyHeight);
+        m_bodyLayout->insertWidget(0, m_empty);
+        return;
     }
-    qDeleteAll(old);
+    if (m_empty->titleView()->text() != content[1]) {
+        delete m_empty;
+        m_empty = nullptr;
+        showEmpty(true);
+    }
 }
 
 std::array<QString, 3> TasksScreen::emptyContent(TaskFilter filter)

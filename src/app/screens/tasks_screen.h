@@ -5,7 +5,8 @@
 #include "screens/fresh_tasks.h"
 #include "screens/page_context.h"
 #include "screens/task_filter.h"
-#include "services/sound_service.h"
+#include "screens/task_list.h"
+#include "screens/task_times.h"
 #include "widgets/page.h"
 
 #include <QDateTime>
@@ -26,7 +27,7 @@ namespace zelmo {
 class AddButton;
 class ChoiceChip;
 class EmptyState;
-class TaskGroup;
+class TaskList;
 
 // Every live task in one page: the day's summary under the title, a chip per
 // filter with its count, the sort menu, the filtered tasks in order (grouped
@@ -51,7 +52,7 @@ public:
 
     QString summary() const;
     QList<ChoiceChip *> chips() const { return m_chips; }
-    QList<TaskGroup *> groups() const { return m_groups; }
+    TaskList *taskList() const { return m_list; }
     EmptyState *emptyState() const { return m_empty; }
     QToolButton *sortButton() const { return m_sort; }
     QMenu *sortMenu() const { return m_menu; }
@@ -67,20 +68,14 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    struct Section {
-        QString header;
-        QList<TaskPtr> tasks;
-        bool operator==(const Section &other) const;
-    };
     void buildHeader();
     void buildChips();
     void refreshSort();
-    QList<Section> sections(const QDateTime &now) const;
-    void show(const QList<Section> &sections);
+    QList<TaskList::Section> sections(const TaskFilter::Day &day) const;
+    void showEmpty(bool empty);
     QCoro::Task<> chooseOrder(TaskOrder order);
 
     PageContext m_pages;
-    SoundService m_sound;
     Clock m_clock;
     TaskFilter m_filter = TaskFilter::Open;
     FreshTasksPtr m_fresh = std::make_shared<FreshTasks>();
@@ -91,10 +86,8 @@ private:
     QWidget *m_body = nullptr;
     QVBoxLayout *m_bodyLayout = nullptr;
     EmptyState *m_empty = nullptr;
-    QList<TaskGroup *> m_groups;
-    QList<Section> m_shown;
-    bool m_shownOnce = false;
-    TaskFilter m_shownFilter = TaskFilter::Open;
+    TaskList *m_list = nullptr;
+    TaskTimes m_times;
     QString m_summary;
 };
 

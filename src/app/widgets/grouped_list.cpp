@@ -1,6 +1,7 @@
 #include "widgets/grouped_list.h"
 
 #include "core/squircle.h"
+#include "widgets/card_row.h"
 #include "widgets/look.h"
 #include "widgets/text_view.h"
 
@@ -71,6 +72,21 @@ GroupedList::GroupedList(QWidget *parent)
 QPainterPath GroupedList::shapeFor(const QWidget *widget)
 {
     QPainterPath shape;
+    const QWidget *marked = nullptr;
+    if (const std::optional<CardRow> place = CardRow::of(widget, &marked)) {
+        // The card runs on past the ends that are not its own.
+        const qreal reach = place->first && place->last ? 0 : 2 * place->radius;
+        QRectF card(marked->rect());
+        if (!place->first)
+            card.setTop(card.top() - reach);
+        if (!place->last)
+            card.setBottom(card.bottom() + reach);
+        const QPoint offset = widget->mapTo(marked, QPoint(0, 0));
+        shape = Squircle::path(card.translated(-offset), place->radius);
+        QPainterPath own;
+        own.addRect(QRectF(widget->rect()));
+        return shape.intersected(own);
+    }
     for (const QWidget *w = widget; w; w = w->parentWidget()) {
         if (auto *list = qobject_cast<const GroupedList *>(w->parentWidget()); list && w == list->m_card) {
             const QPoint offset = widget->mapTo(w, QPoint(0, 0));
