@@ -74,7 +74,7 @@ protected:
     {
         QStringList out;
         for (ChoiceChip *chip : screen->chips())
-            out << chip->label();
+            out << (chip->badge().isEmpty() ? chip->label() : chip->label() + QStringLiteral("  ") + chip->badge());
         return out;
     }
 
@@ -154,8 +154,14 @@ TEST_F(TasksScreenTest, TheKeyboardReachesTheSortMenuAndTheChips)
     screen->sortButton()->setFocus();
     QTest::keyClick(screen->sortButton(), Qt::Key_Return);
     EXPECT_TRUE(screen->sortMenu()->isVisible());
+    EXPECT_EQ(screen->sortMenu()->activeAction(), screen->sortMenu()->actions().first()) << "the chosen order";
+    for (QAction *action : screen->sortMenu()->actions())
+        EXPECT_EQ(screen->sortMenu()->actionGeometry(action).height(), 48) << action->text().toStdString();
     QTest::keyClick(screen->sortMenu(), Qt::Key_Escape);
     EXPECT_FALSE(screen->sortMenu()->isVisible());
+    QTest::keyClick(screen->sortButton(), Qt::Key_Space);
+    EXPECT_TRUE(screen->sortMenu()->isVisible());
+    QTest::keyClick(screen->sortMenu(), Qt::Key_Escape);
     EXPECT_EQ(rig.services.settings->taskOrder(), std::nullopt) << "Escape chooses nothing";
     QTest::keyClick(screen->chips()[TaskFilter::Done], Qt::Key_Space);
     rig.settle();

@@ -101,4 +101,20 @@ TEST_F(ChoiceChipTest, ARowSpacesChipsAndScrollsToTheFocusedOne)
     EXPECT_TRUE(row->viewport()->rect().contains(shown)) << shown.x();
 }
 
+TEST_F(ChoiceChipTest, ABadgeFollowsTheLabelQuieterThanIt)
+{
+    auto *chip = new ChoiceChip(QStringLiteral("Open"), window.get());
+    show();
+    const int plain = chip->sizeHint().width();
+    chip->setBadge(QStringLiteral("25"));
+    EXPECT_GT(chip->sizeHint().width(), plain + ChoiceChip::badgeGap);
+    EXPECT_EQ(chip->badgeColor(), look.ios().secondaryLabel);
+    chip->setSelected(true);
+    QColor expected = chip->labelColor();
+    expected.setAlphaF(0.8f);
+    EXPECT_EQ(chip->badgeColor(), expected);
+    chip->setBadge(QString());
+    EXPECT_EQ(chip->sizeHint().width(), plain);
+}
+
 } // namespace zelmo

@@ -6,6 +6,7 @@
 #include "services/settings_service.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
+#include "widgets/app_style.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
 #include "widgets/empty_state.h"
@@ -15,6 +16,7 @@
 #include "widgets/look.h"
 #include "widgets/text_view.h"
 
+#include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QPointer>
@@ -68,7 +70,6 @@ void TasksScreen::buildHeader()
     m_sort->setToolTip(QStringLiteral("Sort tasks"));
     m_sort->setAccessibleName(QStringLiteral("Sort tasks"));
     m_sort->setToolButtonStyle(Qt::ToolButtonTextBesideIcon);
-    m_sort->setPopupMode(QToolButton::InstantPopup);
     m_sort->setAutoRaise(true);
     m_sort->setFocusPolicy(Qt::StrongFocus);
     m_sort->setIconSize(QSize(16, 16));
@@ -81,9 +82,28 @@ void TasksScreen::buildHeader()
         connect(action, &QAction::triggered, this,
                 [this, order] { detach(chooseOrder(order), QStringLiteral("screens/tasks_screen:order")); });
     }
-    m_sort->setMenu(m_menu);
+    m_menu->setProperty(AppStyle::choiceMenu, true);
+    // Opened by hand: a tool button's own menu would draw an arrow beside it.
+    connect(m_sort, &QToolButton::clicked, this, &TasksScreen::openSortMenu);
     m_sort->installEventFilter(this);
     largeTitle()->setTrailing(m_sort);
+
+    // The day's sentence stands out; the overdue one follows in the
+    // subtitle's own style.
+    auto *summary = new QWidget;
+    auto *line = new QHBoxLayout(summary);
+    line->setContentsMargins(0, 0, 0, 0);
+    // The sentences' blank.
+    line->setSpacing(4);
+    m_todayLine = new TextView(QString(), TextRole::BodyLarge, Ink::OnSurface);
+    m_todayLine->setSize(16);
+    m_todayLine->setWeight(QFont::DemiBold);
+    m_todayLine->setMaxLines(1);
+    m_overdueLine = new TextView(QString(), TextRole::BodyLarge, Ink::SecondaryLabel);
+    line->addWidget(m_todayLine, 0, Qt::AlignBaseline);
+    line->addWidget(m_overdueLine, 1, Qt::AlignBaseline);
+    summary->setAccessibleName(QStringLiteral("Summary"));
+    largeTitle()->setSubtitleWidget(summary);
 }
 
 void TasksScreen::buildChips()
@@ -117,11 +137,19 @@ bool TasksScreen::eventFilter(QObject *watched, QEvent *event)
     if (watched == m_sort && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent *>(event)->key();
         if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-            m_menu->popup(m_sort->mapToGlobal(m_sort->rect().bottomLeft()));
+            openSortMenu();
             return true;
         }
     }
     return Page::eventFilter(watched, event);
+}
+
+void TasksScreen::openSortMenu()
+{
+    const QPoint below = m_sort->mapToGlobal(QPoint(m_sort->width() - m_menu->sizeHint().width(), m_sort->height()));
+    m_menu->popup(below);
+    if (QAction *chosen = m_menu->actions().value(int(order())))
+        m_menu->setActiveAction(chosen);
 }
 
 QString TasksScreen::summary() const
@@ -188,14 +216,14 @@ void TasksScreen::refresh()
     const auto counts = TaskFilter::counts(m_pages.data.tasks(), day, m_times.reader());
     m_summary = TaskFilter::todaySentence(counts[TaskFilter::Today]) +
                 TaskFilter::overdueSentence(counts[TaskFilter::Overdue]);
-    largeTitle()->setSubtitle(m_summary);
+    m_todayLine->setText(TaskFilter::todaySentence(counts[TaskFilter::Today]));
+    m_overdueLine->setText(TaskFilter::overdueSentence(counts[TaskFilter::Overdue]).trimmed());
+    m_overdueLine->setVisible(!m_overdueLine->text().isEmpty());
     for (int i = 0; i < m_chips.size(); ++i) {
         const TaskFilter filter = TaskFilter::Value(i);
-        QString label = filter.name();
-        if (filter != TaskFilter::All && counts[i] > 0)
-            label += QStringLiteral("  %1").arg(counts[i]);
-        m_chips[i]->setLabel(label);
-        m_chips[i]->setAccessibleName(label);
+        const QString badge = filter != TaskFilter::All && counts[i] > 0 ? QString::number(counts[i]) : QString();
+        m_chips[i]->setBadge(badge);
+        m_chips[i]->setAccessibleName(badge.isEmpty() ? filter.name() : filter.name() + QLatin1Char(' ') + badge);
         m_chips[i]->setSelected(filter == m_filter);
     }
     refreshSort();

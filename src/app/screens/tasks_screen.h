@@ -28,6 +28,7 @@ class AddButton;
 class ChoiceChip;
 class EmptyState;
 class TaskList;
+class TextView;
 
 // Every live task in one page: the day's summary under the title, a chip per
 // filter with its count, the sort menu, the filtered tasks in order (grouped
@@ -74,6 +75,7 @@ private:
     QList<TaskList::Section> sections(const TaskFilter::Day &day) const;
     void showEmpty(bool empty);
     QCoro::Task<> chooseOrder(TaskOrder order);
+    void openSortMenu();
 
     PageContext m_pages;
     Clock m_clock;
@@ -89,6 +91,8 @@ private:
     TaskList *m_list = nullptr;
     TaskTimes m_times;
     QString m_summary;
+    TextView *m_todayLine = nullptr;
+    TextView *m_overdueLine = nullptr;
 };
 
 } // namespace zelmo

@@ -3,6 +3,7 @@
 #include "core/squircle.h"
 #include "widgets/accent_caret.h"
 #include "widgets/focus_ring.h"
+#include "widgets/icons.h"
 #include "widgets/look.h"
 
 #include <QAbstractScrollArea>
@@ -29,6 +30,11 @@ QColor withAlpha(QColor colour, qreal alpha)
     colour.setAlphaF(float(alpha));
     return colour;
 }
+
+constexpr int choiceRow = 48;
+constexpr int choiceSide = 16;
+constexpr int choiceGap = 16;
+constexpr int choiceCheck = 17;
 
 QColor accentOf(const QPalette &palette)
 {
@@ -217,6 +223,11 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option, Q
     }
     case CE_MenuItem: {
         const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option);
+        if (item && widget && widget->property(choiceMenu).toBool() &&
+            item->menuItemType != QStyleOptionMenuItem::Separator) {
+            drawChoice(*item, painter, widget);
+            return;
+        }
         if (item && item->menuItemType != QStyleOptionMenuItem::Separator && (option->state & State_Selected)) {
             painter->save();
             painter->setRenderHint(QPainter::Antialiasing);
@@ -235,6 +246,31 @@ void AppStyle::drawControl(ControlElement element, const QStyleOption *option, Q
         break;
     }
     QProxyStyle::drawControl(element, option, painter, widget);
+}
+
+void AppStyle::drawChoice(const QStyleOptionMenuItem &item, QPainter *painter, const QWidget *widget) const
+{
+    const QPalette &palette = item.palette;
+    painter->save();
+    painter->setRenderHint(QPainter::Antialiasing);
+    if (item.state & State_Selected) {
+        painter->setPen(Qt::NoPen);
+        painter->setBrush(withAlpha(palette.color(QPalette::Text), 0.08));
+        painter->drawRoundedRect(QRectF(item.rect).adjusted(4, 1, -4, -1), 8, 8);
+    }
+    const QRect box = item.rect.adjusted(choiceSide, 0, -choiceSide, 0);
+    const QRect check = QStyle::visualRect(item.direction, item.rect,
+                                           QRect(box.right() - choiceCheck + 1, box.center().y() - choiceCheck / 2,
+                                                 choiceCheck, choiceCheck));
+    painter->setFont(item.font);
+    painter->setPen(palette.color((item.state & State_Enabled) ? QPalette::Text : QPalette::PlaceholderText));
+    const QRect text = QStyle::visualRect(item.direction, item.rect, box.adjusted(0, 0, -choiceCheck - choiceGap, 0));
+    painter->drawText(text, int(Qt::AlignVCenter | QStyle::visualAlignment(item.direction, Qt::AlignLeft)),
+                      item.text.section(QLatin1Char('\t'), 0, 0));
+    if (item.checked)
+        Icons::paint(*painter, QStringLiteral("checkmark"), QRectF(check), accentOf(palette));
+    painter->restore();
+    Q_UNUSED(widget);
 }
 
 void AppStyle::drawComplexControl(ComplexControl control, const QStyleOptionComplex *option, QPainter *painter,
@@ -324,6 +360,12 @@ QSize AppStyle::sizeFromContents(ContentsType type, const QStyleOption *option, 
 {
     if (type == CT_LineEdit)
         return QSize(size.width() + 2 * fieldPadH, size.height() + 2 * fieldPadV);
+    if (type == CT_MenuItem && widget && widget->property(choiceMenu).toBool()) {
+        if (const auto *item = qstyleoption_cast<const QStyleOptionMenuItem *>(option)) {
+            const int text = QFontMetrics(item->font).horizontalAdvance(item->text);
+            return QSize(choiceSide + text + choiceGap + choiceCheck + choiceSide, choiceRow);
+        }
+    }
     if (type == CT_MenuItem) {
         const QSize base = QProxyStyle::sizeFromContents(type, option, size, widget);
         return QSize(base.width() + 16, std::max(base.height(), 36));

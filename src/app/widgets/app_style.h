@@ -2,6 +2,8 @@
 
 #include <QProxyStyle>
 
+class QStyleOptionMenuItem;
+
 namespace zelmo {
 
 class AccentCaret;
@@ -15,6 +17,10 @@ class AppStyle : public QProxyStyle {
     Q_OBJECT
 public:
     AppStyle();
+
+    // A menu with this property true draws its checkable items as a choice
+    // list: tall rows, the label, and a check mark at the end of the chosen.
+    static constexpr const char *choiceMenu = "zelmoChoiceMenu";
 
     // Makes it the application's style once.
     static void install();
@@ -39,6 +45,8 @@ public:
     void unpolish(QWidget *widget) override;
 
 private:
+    void drawChoice(const QStyleOptionMenuItem &item, QPainter *painter, const QWidget *widget) const;
+
     AccentCaret *m_caret;
 };
 

@@ -113,6 +113,8 @@ QSize ChoiceChip::sizeHint() const
 {
     const QFontMetricsF metrics(labelFont());
     qreal w = metrics.horizontalAdvance(text()) + 2 * padH;
+    if (!m_badge.isEmpty())
+        w += badgeGap + QFontMetricsF(badgeFont()).horizontalAdvance(m_badge);
     if (!m_icon.isEmpty())
         w += m_iconSize + iconGap;
     const int h = std::max(minHeight, int(std::ceil(metrics.height())) + 14);
@@ -146,9 +148,41 @@ void ChoiceChip::paintEvent(QPaintEvent *)
     }
     painter.setFont(font);
     painter.setPen(labelColor());
-    const QRectF textBox(x, 0, width() - x - padH, height());
-    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft,
-                     metrics.elidedText(text(), Qt::ElideRight, textBox.width() + 1));
+    qreal badgeWidth = 0;
+    if (!m_badge.isEmpty())
+        badgeWidth = badgeGap + QFontMetricsF(badgeFont()).horizontalAdvance(m_badge);
+    const QRectF textBox(x, 0, width() - x - padH - badgeWidth, height());
+    const QString shown = metrics.elidedText(text(), Qt::ElideRight, textBox.width() + 1);
+    painter.drawText(textBox, Qt::AlignVCenter | Qt::AlignLeft, shown);
+    if (m_badge.isEmpty())
+        return;
+    painter.setFont(badgeFont());
+    painter.setPen(badgeColor());
+    const qreal badgeX = x + metrics.horizontalAdvance(shown) + badgeGap;
+    painter.drawText(QRectF(badgeX, 0, width() - badgeX, height()), Qt::AlignVCenter | Qt::AlignLeft, m_badge);
+}
+
+void ChoiceChip::setBadge(const QString &badge)
+{
+    if (badge == m_badge)
+        return;
+    m_badge = badge;
+    updateGeometry();
+    update();
+}
+
+QColor ChoiceChip::badgeColor() const
+{
+    if (!isSelected())
+        return Look::of(this).ios().secondaryLabel;
+    QColor colour = labelColor();
+    colour.setAlphaF(0.8f);
+    return colour;
+}
+
+QFont ChoiceChip::badgeFont() const
+{
+    return labelFont();
 }
 
 void ChoiceChip::keyPressEvent(QKeyEvent *event)

@@ -20,11 +20,17 @@ public:
     static constexpr int minHeight = 34;
     static constexpr int padH = 12;
     static constexpr int iconGap = 4;
+    static constexpr int badgeGap = 6;
 
     explicit ChoiceChip(const QString &label = {}, QWidget *parent = nullptr);
 
     void setLabel(const QString &label);
     QString label() const { return text(); }
+    // A figure after the label (a count), quieter than the label; empty:
+    // none.
+    void setBadge(const QString &badge);
+    QString badge() const { return m_badge; }
+    QColor badgeColor() const;
     void setSelected(bool on);
     bool isSelected() const { return isChecked(); }
 
@@ -62,8 +68,10 @@ protected:
 
 private:
     QFont labelFont() const;
+    QFont badgeFont() const;
 
     QString m_icon;
+    QString m_badge;
     int m_iconSize = 16;
     std::optional<QColor> m_selectedFill;
     Token m_fillToken = nullptr;
