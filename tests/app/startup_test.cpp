@@ -7,6 +7,7 @@
 #include "quenby_app.h"
 #include "screens/home_shell.h"
 #include "screens/lock_screen.h"
+#include "screens/pin_pad.h"
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -176,7 +177,10 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     SettingsService &settings = *startup->services().settings;
     EXPECT_EQ(settings.name(), QStringLiteral("asha"));
     EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
-    EXPECT_TRUE(settings.flag(QStringLiteral("tour.pending")));
+    // Set-up marks the tour as due; the first home shell's tour offer has
+    // taken the mark away again, as this computer has no tour to show.
+    EXPECT_FALSE(settings.flag(QStringLiteral("tour.pending")));
+    EXPECT_TRUE(settings.value(QStringLiteral("tour.pending")).isValid());
     EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
     EXPECT_FALSE(startup->services().lock->locked());
     // The kv mirror is in place: the synced name reached the table.
@@ -227,11 +231,11 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
     auto *lock = qobject_cast<LockScreen *>(root()->navigator()->cover());
     ASSERT_NE(lock, nullptr);
-    lock->pinField()->setText(QStringLiteral("0000"));
-    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    QTest::keyClicks(lock->pinPad(), QStringLiteral("0000"));
+    QTest::keyClick(lock->pinPad(), Qt::Key_Return);
     EXPECT_TRUE(startup->services().lock->locked());
-    lock->pinField()->setText(QStringLiteral("4711"));
-    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    QTest::keyClicks(lock->pinPad(), QStringLiteral("4711"));
+    QTest::keyClick(lock->pinPad(), Qt::Key_Return);
     settle();
     ASSERT_EQ(root()->screenKey(), FirstScreen::home);
     EXPECT_EQ(root()->navigator()->cover(), nullptr);

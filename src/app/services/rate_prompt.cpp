@@ -19,6 +19,13 @@ QCoro::Task<int> RatePrompt::daysSinceFirstStart(SettingsService &settings, Cloc
     }
 }
 
+QCoro::Task<> RatePrompt::recordFirstStart(SettingsService &settings, Clock &clock)
+{
+    if (settings.value(SettingKeys::rateFirstSeen).isValid())
+        co_return;
+    co_await settings.set(SettingKeys::rateFirstSeen, clock.nowMs());
+}
+
 int RatePrompt::daysBetween(qint64 fromMs, qint64 toMs)
 {
     // Integer division in C++ cuts towards zero, as the rule asks.
