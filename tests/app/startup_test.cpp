@@ -181,6 +181,8 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     // taken the mark away again, as this computer has no tour to show.
     EXPECT_FALSE(settings.flag(QStringLiteral("tour.pending")));
     EXPECT_TRUE(settings.value(QStringLiteral("tour.pending")).isValid());
+    // Start-up records the first start, which the PIN offer waits a day from.
+    EXPECT_EQ(settings.value(QStringLiteral("rate.firstSeen")).typeId(), QMetaType::LongLong);
     EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
     EXPECT_FALSE(startup->services().lock->locked());
     // The kv mirror is in place: the synced name reached the table.
