@@ -1,6 +1,7 @@
 #include "lock_rig.h"
 #include "screens/pin_pad.h"
 #include "screens/pin_pad_key.h"
+#include "widgets/focus_ring.h"
 
 #include <QSignalSpy>
 
@@ -127,6 +128,27 @@ TEST_F(PinPadTest, KeysTypeDeleteAndClick)
     pad->hide();
     pad->show();
     EXPECT_EQ(rig.sound->readied, 1) << "the clicks are readied once";
+}
+
+TEST_F(PinPadTest, TheFocusRingShowsAfterTab)
+{
+    QApplication::setActiveWindow(rig.window.get());
+    pad->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(pad, Qt::Key_Tab);
+    EXPECT_TRUE(pad->hasFocus());
+    EXPECT_TRUE(FocusRing::shows(pad));
+}
+
+TEST_F(PinPadTest, TypingShowsTheRingAndATapHidesIt)
+{
+    QApplication::setActiveWindow(rig.window.get());
+    pad->setFocus(Qt::OtherFocusReason);
+    EXPECT_FALSE(pad->showsFocus());
+    press(pad, digit('1'));
+    EXPECT_TRUE(pad->showsFocus());
+    tapKey(pad->key(QStringLiteral("2")));
+    EXPECT_FALSE(pad->showsFocus());
+    EXPECT_TRUE(pad->hasFocus());
 }
 
 TEST_F(PinPadTest, TheCompletionWaitsForThePadToStayShown)

@@ -39,5 +39,8 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The lock screen in each mode, the PIN and recovery dialogs, the PIN offer
+// and the security section.
+QList<Scene> lockScenes();
 
 } // namespace zelmo

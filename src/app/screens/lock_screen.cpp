@@ -83,9 +83,13 @@ QWidget *LockScreen::buildQuestion()
     auto *column = new QVBoxLayout(m_questionBlock);
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(12);
-    column->addWidget(
-        centred(new TextView(QStringLiteral("Too many wrong attempts.\nAnswer your security question to continue."),
-                             TextRole::BodyMedium, Ink::SecondaryLabel)));
+    auto *explain = new QVBoxLayout;
+    explain->setSpacing(2);
+    explain->addWidget(
+        centred(new TextView(QStringLiteral("Too many wrong attempts."), TextRole::BodyMedium, Ink::SecondaryLabel)));
+    explain->addWidget(centred(new TextView(QStringLiteral("Answer your security question to continue."),
+                                            TextRole::BodyMedium, Ink::SecondaryLabel)));
+    column->addLayout(explain);
     m_question = centred(new TextView(m_settings.securityQuestion(), TextRole::TitleMedium));
     column->addWidget(m_question);
     m_answer = new QLineEdit;

@@ -156,6 +156,12 @@ void PinPad::changed()
 
 void PinPad::keyPressEvent(QKeyEvent *event)
 {
+    // Typing shows where the keys go, also where no Tab led here (the
+    // lock screen's cover keeps Tab to itself).
+    if (!m_typed) {
+        m_typed = true;
+        update();
+    }
     const QString text = event->text();
     if (event->key() == Qt::Key_Backspace) {
         if (m_sound && !event->isAutoRepeat())
@@ -178,8 +184,20 @@ void PinPad::keyPressEvent(QKeyEvent *event)
 
 void PinPad::mousePressEvent(QMouseEvent *event)
 {
-    setFocus(Qt::MouseFocusReason);
+    keyTapped();
     QWidget::mousePressEvent(event);
+}
+
+void PinPad::keyTapped()
+{
+    m_typed = false;
+    setFocus(Qt::MouseFocusReason);
+    update();
+}
+
+bool PinPad::showsFocus() const
+{
+    return FocusRing::shows(this) || (m_typed && hasFocus());
 }
 
 void PinPad::showEvent(QShowEvent *event)
@@ -222,7 +240,7 @@ void PinPad::paintDots(QPainter &painter)
         painter.setPen(QPen(ink, 1.6));
         painter.drawEllipse(centre, size / 2 - 0.8, size / 2 - 0.8);
     }
-    if (FocusRing::shows(this)) {
+    if (showsFocus()) {
         QPainterPath ring;
         const QRectF box(left - 14, cy - 17, rowWidth + 28, 34);
         ring.addRoundedRect(box, 17, 17);

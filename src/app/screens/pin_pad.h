@@ -31,6 +31,10 @@ public:
 
     int length() const { return m_length; }
     int enteredCount() const { return int(m_digits.size()); }
+    // Whether the dots show the focus ring now.
+    bool showsFocus() const;
+    // A tap on a key: the keyboard's ring gives way to the pointer.
+    void keyTapped();
 
     void clear();
     // Shakes the dots and clears them; owners call it after a wrong PIN.
@@ -76,6 +80,7 @@ private:
     std::unique_ptr<UiDeadline> m_pending;
     bool m_handedOver = false;
     bool m_shownOnce = false;
+    bool m_typed = false;
 };
 
 } // namespace zelmo

@@ -1,6 +1,7 @@
 #include "screens/pin_pad_key.h"
 
 #include "core/curves.h"
+#include "screens/pin_pad.h"
 #include "services/sound_service.h"
 #include "widgets/animation.h"
 #include "widgets/icons.h"
@@ -68,8 +69,8 @@ void PinPadKey::mousePressEvent(QMouseEvent *event)
 {
     QAbstractButton::mousePressEvent(event);
     // The pad keeps the keyboard: a tap on a key gives it back to the pad.
-    if (QWidget *pad = parentWidget())
-        pad->setFocus(Qt::MouseFocusReason);
+    if (auto *pad = qobject_cast<PinPad *>(parentWidget()))
+        pad->keyTapped();
 }
 
 void PinPadKey::mouseReleaseEvent(QMouseEvent *event)
