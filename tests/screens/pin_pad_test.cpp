@@ -151,6 +151,16 @@ TEST_F(PinPadTest, TypingShowsTheRingAndATapHidesIt)
     EXPECT_TRUE(pad->hasFocus());
 }
 
+TEST_F(PinPadTest, TheSpokenDescriptionCountsDigitsAndNeverSaysThem)
+{
+    EXPECT_EQ(pad->accessibleDescription(), QStringLiteral("0 of 4 digits entered"));
+    press(pad, digit('7'));
+    press(pad, digit('3'));
+    EXPECT_EQ(pad->accessibleDescription(), QStringLiteral("2 of 4 digits entered"));
+    EXPECT_FALSE(pad->accessibleName().contains(QLatin1Char('7')));
+    EXPECT_FALSE(pad->accessibleDescription().contains(QLatin1Char('7')));
+}
+
 TEST_F(PinPadTest, TheCompletionWaitsForThePadToStayShown)
 {
     for (char c : {'1', '2', '3', '4'})

@@ -190,8 +190,10 @@ void LockScreen::refreshMessage()
 QCoro::Task<> LockScreen::enterPin(QString pin)
 {
     QPointer<LockScreen> self(this);
-    if (m_checking)
+    if (m_checking) {
+        m_pad->clear();
         co_return;
+    }
     if (m_mode == Mode::reset) {
         co_await newPin(std::move(pin));
         co_return;

@@ -66,6 +66,7 @@ PinPad::PinPad(int length, SoundService *sound, QWidget *parent)
         else if (!key->isBlank())
             connect(key, &QAbstractButton::clicked, this, [this, key] { addDigit(key->digit()); });
     }
+    changed();
 }
 
 PinPad::~PinPad() = default;
@@ -146,6 +147,8 @@ void PinPad::complete()
 
 void PinPad::changed()
 {
+    // How far the entry is, never what it holds.
+    setAccessibleDescription(QStringLiteral("%1 of %2 digits entered").arg(m_digits.size()).arg(m_length));
     for (int i = 0; i < m_dots.size(); ++i) {
         const qreal target = i < m_digits.size() ? 1 : 0;
         if (m_dots[i]->target() != target)
