@@ -171,6 +171,30 @@ TEST_F(LockScreenTest, WrongAnswersWaitLongerAndLongerAlsoAfterARestart)
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
+TEST_F(LockScreenTest, MismatchedNewPinsWaitLongerAndLonger)
+{
+    setFailed(5);
+    open();
+    answer(QStringLiteral("rex"));
+    ASSERT_EQ(screen->mode(), LockScreen::Mode::reset);
+    for (const char *second : {"2222", "3333"}) {
+        enter(QStringLiteral("1111"));
+        enter(QString::fromLatin1(second));
+        EXPECT_EQ(screen->message(), QStringLiteral("PINs didn't match. Try again."));
+    }
+    enter(QStringLiteral("1111"));
+    enter(QStringLiteral("4444"));
+    EXPECT_EQ(screen->message(), QStringLiteral("PINs didn't match. Try again in 1 second."));
+    enter(QStringLiteral("1111"));
+    EXPECT_EQ(screen->titleView()->text(), QStringLiteral("Set a new 4-digit PIN")) << "refused while waiting";
+    rig.wall.advance(1000);
+    enter(QStringLiteral("1111"));
+    enter(QStringLiteral("1111"));
+    EXPECT_FALSE(rig.lock->locked());
+    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("1111")));
+    EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
+}
+
 TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
 {
     runTask(rig.settings->removeKey(QStringLiteral("secQ")));

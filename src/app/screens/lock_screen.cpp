@@ -302,7 +302,9 @@ QCoro::Task<> LockScreen::newPin(QString pin)
     if (!self)
         co_return;
     m_checking = false;
-    setMessage(QStringLiteral("PINs didn't match. Try again."));
+    // The wait says when to try again.
+    setMessage(m_delay.isWaiting() ? QStringLiteral("PINs didn't match.")
+                                   : QStringLiteral("PINs didn't match. Try again."));
 }
 
 void LockScreen::keyPressEvent(QKeyEvent *event)
