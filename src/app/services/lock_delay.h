@@ -20,7 +20,7 @@ class LockDelay {
 public:
     static constexpr int freeMisses = 2;
     static constexpr qint64 firstWaitMs = 1000;
-    static constexpr qint64 longestWaitMs = 5 * 60 * 1000;
+    static constexpr qint64 longestWaitMs = qint64(5) * 60 * 1000;
 
     explicit LockDelay(SettingsService &settings, Clock &clock = Clock::system());
 
