@@ -224,6 +224,17 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
+TEST_F(LockScreenTest, TheBiometricCheckNeverOpensThisComputer)
+{
+    runTask(rig.settings->set(QStringLiteral("bioApp"), true));
+    open();
+    rig.advance(LockScreen::awayMs);
+    EXPECT_TRUE(rig.lock->locked());
+    EXPECT_EQ(screen->mode(), LockScreen::Mode::pin);
+    enter(pin);
+    EXPECT_FALSE(rig.lock->locked());
+}
+
 TEST_F(LockScreenTest, NothingTypedReachesTheLogOrTheMessageBar)
 {
     DiagFile log;

@@ -5,6 +5,7 @@
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
+#include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
 #include "widgets/icon_view.h"
@@ -71,8 +72,17 @@ LockScreen::LockScreen(SettingsService &settings, LockController &lock, Biometri
     // stored, the PIN stays the way in, behind the growing wait.
     setMode(settings.failedAttempts() >= maxFailures && hasQuestion() ? Mode::question : Mode::pin);
     refreshMessage();
-    if (settings.bioApp())
-        detach(offerBiometric(), QStringLiteral("screens/lock_screen:biometric"));
+    // Where a biometric check is allowed, it is offered once the opening is
+    // over; this computer has none, so the PIN stays the only way in.
+    if (settings.bioApp()) {
+        QTimer::singleShot(0, this, [this] {
+            QPointer<LockScreen> self(this);
+            AppOpening::whenOver(this, [self] {
+                if (self && QGuiApplication::applicationState() == Qt::ApplicationActive)
+                    detach(self->offerBiometric(), QStringLiteral("screens/lock_screen:biometric"));
+            });
+        });
+    }
 }
 
 LockScreen::~LockScreen() = default;
