@@ -88,6 +88,7 @@ TEST_F(SecuritySectionTest, ChoosingANewPinStartsOverAfterAMismatch)
     rig.settle();
     ASSERT_NE(pinDialog(), nullptr);
     EXPECT_EQ(pinDialog()->titleView()->text(), QStringLiteral("Choose a new PIN"));
+    EXPECT_EQ(QApplication::focusWidget(), pinDialog()->pad()) << "the keyboard types at once";
     enterPin(QStringLiteral("1111"));
     EXPECT_EQ(pinDialog()->titleView()->text(), QStringLiteral("Confirm new PIN"));
     EXPECT_EQ(pinDialog()->pad()->enteredCount(), 0);
@@ -174,6 +175,19 @@ TEST_F(SecuritySectionTest, RowsFollowWhetherAPinIsSet)
     rig.settle();
     EXPECT_EQ(section->autoLockBox()->currentText(), QStringLiteral("Never"));
     EXPECT_EQ(section->autoLockBox()->count(), 5);
+}
+
+TEST_F(SecuritySectionTest, TheKeyboardOpensARowAndEscapeClosesItsDialog)
+{
+    ASSERT_NE(section->setPinRow()->focusPolicy(), Qt::NoFocus);
+    section->setPinRow()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(section->setPinRow(), Qt::Key_Return);
+    rig.settle();
+    ASSERT_NE(pinDialog(), nullptr);
+    QTest::keyClick(pinDialog()->pad(), Qt::Key_Escape);
+    rig.advance(400);
+    EXPECT_EQ(pinDialog(), nullptr);
+    EXPECT_FALSE(rig.settings->hasPin());
 }
 
 TEST_F(SecuritySectionTest, SettingTheFirstPinAsksForTheQuestionAndCancellingStoresNothing)
