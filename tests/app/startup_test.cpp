@@ -21,6 +21,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
+#include "widgets/overlay.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 #include "widgets/ui_clock.h"
@@ -255,6 +256,36 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     EXPECT_FALSE(root()->navigator()->isCovered(page));
     EXPECT_TRUE(firstHome.isNull()) << "the home shell is made afresh after an unlock";
     EXPECT_NE(qobject_cast<HomeShell *>(root()->screen()), nullptr);
+}
+
+TEST_F(StartupTest, TheHomeShellOffersAPinOnceADayAfterTheFirstStart)
+{
+    {
+        SettingsService settings;
+        runTask(settings.init(dir.path()));
+        runTask(settings.set(QStringLiteral("setupDone"), true));
+        runTask(settings.set(QStringLiteral("acct.skip"), true));
+        runTask(settings.set(QStringLiteral("rate.firstSeen"),
+                             QDateTime::currentMSecsSinceEpoch() - qint64(25) * 3600 * 1000));
+    }
+    start(make());
+    settle();
+    ASSERT_EQ(root()->screenKey(), FirstScreen::home);
+    Overlay *offer = root()->navigator()->topOverlay();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->findChild<QWidget *>(QStringLiteral("pinOffer"))->accessibleName(),
+              QStringLiteral("Lock Zelmo with a PIN?"));
+    EXPECT_TRUE(startup->services().settings->flag(QStringLiteral("pinOffered")));
+    offer->dismiss();
+    settle();
+    EXPECT_FALSE(startup->services().settings->hasPin());
+
+    // A new shell after a lock and an unlock offers nothing again.
+    startup->services().lock->lock();
+    startup->services().lock->unlock();
+    settle();
+    settle();
+    EXPECT_EQ(root()->navigator()->topOverlay(), nullptr);
 }
 
 TEST_F(StartupTest, TheRootViewComesThroughTheOpeningOrAtOnceWithMotionOff)

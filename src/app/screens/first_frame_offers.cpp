@@ -15,6 +15,7 @@
 #include "widgets/text_view.h"
 
 #include <QHBoxLayout>
+#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -72,7 +73,9 @@ FirstFrameOffers::FirstFrameOffers(QWidget *shell, SettingsService &settings, So
 
 void FirstFrameOffers::start()
 {
-    detach(run(), QStringLiteral("screens/first_frame_offers:run"));
+    // The shell is made before the root view places and shows it: its first
+    // frame comes after that.
+    QTimer::singleShot(0, this, [this] { detach(run(), QStringLiteral("screens/first_frame_offers:run")); });
 }
 
 bool FirstFrameOffers::onScreen() const
