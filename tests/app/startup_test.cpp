@@ -178,8 +178,13 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     SettingsService &settings = *startup->services().settings;
     EXPECT_EQ(settings.name(), QStringLiteral("asha"));
     EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
-    // Set-up marks the tour as due; the first home shell's tour offer has
-    // taken the mark away again, as this computer has no tour to show.
+    // Set-up marks the tour as due; the first home shell's tour offer takes
+    // the mark away again after its first frame, as this computer has no
+    // tour to show.
+    for (int i = 0; i < 50 && settings.flag(QStringLiteral("tour.pending")); ++i) {
+        QTest::qWait(2);
+        settle();
+    }
     EXPECT_FALSE(settings.flag(QStringLiteral("tour.pending")));
     EXPECT_TRUE(settings.value(QStringLiteral("tour.pending")).isValid());
     // Start-up records the first start, which the PIN offer waits a day from.
