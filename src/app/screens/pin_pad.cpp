@@ -26,12 +26,12 @@ constexpr qreal dotGap = 22;
 constexpr qreal filledScale = 1.18;
 constexpr int dotGrowMs = 240;
 
-struct KeySpec {
+struct KeyFace {
     const char *digit;
     const char *letters;
 };
 
-constexpr KeySpec keySpecs[] = {
+constexpr KeyFace keyFaces[] = {
     {"1", ""},     {"2", "ABC"}, {"3", "DEF"},  {"4", "GHI"}, {"5", "JKL"}, {"6", "MNO"},
     {"7", "PQRS"}, {"8", "TUV"}, {"9", "WXYZ"}, {"", ""},     {"0", ""},    {"", ""},
 };
@@ -55,9 +55,9 @@ PinPad::PinPad(int length, SoundService *sound, QWidget *parent)
     grid->setContentsMargins(0, dotsHeight, 0, 0);
     grid->setSpacing(0);
     for (int i = 0; i < 12; ++i) {
-        const KeySpec &spec = keySpecs[i];
+        const KeyFace &face = keyFaces[i];
         const bool isDelete = i == 11;
-        auto *key = new PinPadKey(QString::fromLatin1(spec.digit), QString::fromLatin1(spec.letters),
+        auto *key = new PinPadKey(QString::fromLatin1(face.digit), QString::fromLatin1(face.letters),
                                   isDelete ? QStringLiteral("delete.left") : QString(), sound, this);
         grid->addWidget(key, i / 3, i % 3);
         m_keys.append(key);
