@@ -105,7 +105,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
     case FirstScreen::setup:
         return new SetupScreen(*s.settings, *s.lock);
     case FirstScreen::lock:
-        return new LockScreen(*s.settings, *s.lock);
+        return new LockScreen(*s.settings, *s.lock, *s.biometric, *s.sound);
     case FirstScreen::home:
         break;
     }

@@ -23,6 +23,7 @@
 #include "services/journal_lock.h"
 #include "services/linux_platform_prefs.h"
 #include "services/lock_controller.h"
+#include "services/rate_prompt.h"
 #include "services/reminder_service.h"
 #include "services/settings_look_source.h"
 #include "services/settings_service.h"
@@ -187,6 +188,7 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     co_await s.settings->init(dataDir);
     if (!self)
         co_return nullptr;
+    detach(RatePrompt::recordFirstStart(*s.settings), QStringLiteral("services/rate_prompt:firstStart"));
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);

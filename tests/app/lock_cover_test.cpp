@@ -1,6 +1,7 @@
 #include "core/diag.h"
 #include "quenby_app.h"
 #include "screens/lock_screen.h"
+#include "screens/pin_pad.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "startup.h"
@@ -102,8 +103,8 @@ struct LockCoverTest : testing::Test {
     void unlock()
     {
         ASSERT_NE(lockScreen(), nullptr);
-        QTest::keyClicks(lockScreen()->pinField(), QStringLiteral("4711"));
-        QTest::keyClick(lockScreen()->pinField(), Qt::Key_Return);
+        QTest::keyClicks(lockScreen()->pinPad(), QStringLiteral("4711"));
+        QTest::keyClick(lockScreen()->pinPad(), Qt::Key_Return);
         settle();
         ASSERT_FALSE(lock().locked());
         ASSERT_EQ(navigator()->cover(), nullptr);
@@ -124,7 +125,7 @@ TEST_F(LockCoverTest, ThePinFieldHasTheFocusAtAColdStartAndAfterEveryLock)
 {
     ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
     ASSERT_NE(lockScreen(), nullptr);
-    EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinField()) << "cold start";
+    EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinPad()) << "cold start";
     for (int round = 0; round < 2; ++round) {
         unlock();
         FieldPage page;
@@ -133,7 +134,7 @@ TEST_F(LockCoverTest, ThePinFieldHasTheFocusAtAColdStartAndAfterEveryLock)
         page.field->setFocus();
         ASSERT_TRUE(page.field->hasFocus());
         lockNow();
-        EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinField()) << "after lock " << round;
+        EXPECT_EQ(QApplication::focusWidget(), lockScreen()->pinPad()) << "after lock " << round;
         unlock();
         navigator()->pop();
         settle();
@@ -149,7 +150,7 @@ TEST_F(LockCoverTest, TabOnTheLockScreenKeepsThePinTyping)
     settle();
     page.field->setFocus();
     lockNow();
-    QLineEdit *pin = lockScreen()->pinField();
+    QWidget *pin = lockScreen()->pinPad();
     QTest::keyClick(pin, Qt::Key_Tab);
     EXPECT_EQ(QApplication::focusWidget(), pin);
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Backtab);
@@ -165,7 +166,7 @@ TEST_F(LockCoverTest, APagePushedWhileLockedWaitsForTheUnlock)
 {
     unlock();
     lockNow();
-    QLineEdit *pin = lockScreen()->pinField();
+    QWidget *pin = lockScreen()->pinPad();
     FieldPage page;
     navigator()->push(page.page);
     settle();
@@ -192,8 +193,8 @@ TEST_F(LockCoverTest, TheUnlockBringsBackTheFocusAndWhatWasTyped)
 
     // At once, while the lock screen still fades out above the page.
     QPointer<LockScreen> leaving = lockScreen();
-    QTest::keyClicks(leaving->pinField(), QStringLiteral("4711"));
-    QTest::keyClick(leaving->pinField(), Qt::Key_Return);
+    QTest::keyClicks(leaving->pinPad(), QStringLiteral("4711"));
+    QTest::keyClick(leaving->pinPad(), Qt::Key_Return);
     QCoreApplication::processEvents();
     ASSERT_FALSE(lock().locked());
     ASSERT_FALSE(leaving.isNull());
@@ -225,7 +226,7 @@ TEST_F(LockCoverTest, TheWindowsAccessibilityTreeHoldsTheLockScreenAlone)
     lockNow();
     tree.clear();
     collect(QAccessible::queryAccessibleInterface(&window), tree);
-    EXPECT_TRUE(tree.contains(lockScreen()->pinField()));
+    EXPECT_TRUE(tree.contains(lockScreen()->pinPad()));
     EXPECT_FALSE(tree.contains(page.field));
     EXPECT_FALSE(tree.contains(page.page));
     unlock();

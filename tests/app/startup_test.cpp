@@ -7,6 +7,7 @@
 #include "quenby_app.h"
 #include "screens/home_shell.h"
 #include "screens/lock_screen.h"
+#include "screens/pin_pad.h"
 #include "screens/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -20,6 +21,7 @@
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
+#include "widgets/overlay.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 #include "widgets/ui_clock.h"
@@ -176,7 +178,17 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     SettingsService &settings = *startup->services().settings;
     EXPECT_EQ(settings.name(), QStringLiteral("asha"));
     EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
-    EXPECT_TRUE(settings.flag(QStringLiteral("tour.pending")));
+    // Set-up marks the tour as due; the first home shell's tour offer takes
+    // the mark away again after its first frame, as this computer has no
+    // tour to show.
+    for (int i = 0; i < 50 && settings.flag(QStringLiteral("tour.pending")); ++i) {
+        QTest::qWait(2);
+        settle();
+    }
+    EXPECT_FALSE(settings.flag(QStringLiteral("tour.pending")));
+    EXPECT_TRUE(settings.value(QStringLiteral("tour.pending")).isValid());
+    // Start-up records the first start, which the PIN offer waits a day from.
+    EXPECT_EQ(settings.value(QStringLiteral("rate.firstSeen")).typeId(), QMetaType::LongLong);
     EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
     EXPECT_FALSE(startup->services().lock->locked());
     // The kv mirror is in place: the synced name reached the table.
@@ -227,11 +239,11 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     ASSERT_EQ(root()->screenKey(), FirstScreen::lock);
     auto *lock = qobject_cast<LockScreen *>(root()->navigator()->cover());
     ASSERT_NE(lock, nullptr);
-    lock->pinField()->setText(QStringLiteral("0000"));
-    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    QTest::keyClicks(lock->pinPad(), QStringLiteral("0000"));
+    QTest::keyClick(lock->pinPad(), Qt::Key_Return);
     EXPECT_TRUE(startup->services().lock->locked());
-    lock->pinField()->setText(QStringLiteral("4711"));
-    QTest::keyClick(lock->pinField(), Qt::Key_Return);
+    QTest::keyClicks(lock->pinPad(), QStringLiteral("4711"));
+    QTest::keyClick(lock->pinPad(), Qt::Key_Return);
     settle();
     ASSERT_EQ(root()->screenKey(), FirstScreen::home);
     EXPECT_EQ(root()->navigator()->cover(), nullptr);
@@ -249,6 +261,36 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
     EXPECT_FALSE(root()->navigator()->isCovered(page));
     EXPECT_TRUE(firstHome.isNull()) << "the home shell is made afresh after an unlock";
     EXPECT_NE(qobject_cast<HomeShell *>(root()->screen()), nullptr);
+}
+
+TEST_F(StartupTest, TheHomeShellOffersAPinOnceADayAfterTheFirstStart)
+{
+    {
+        SettingsService settings;
+        runTask(settings.init(dir.path()));
+        runTask(settings.set(QStringLiteral("setupDone"), true));
+        runTask(settings.set(QStringLiteral("acct.skip"), true));
+        runTask(settings.set(QStringLiteral("rate.firstSeen"),
+                             QDateTime::currentMSecsSinceEpoch() - qint64(25) * 3600 * 1000));
+    }
+    start(make());
+    settle();
+    ASSERT_EQ(root()->screenKey(), FirstScreen::home);
+    Overlay *offer = root()->navigator()->topOverlay();
+    ASSERT_NE(offer, nullptr);
+    EXPECT_EQ(offer->findChild<QWidget *>(QStringLiteral("pinOffer"))->accessibleName(),
+              QStringLiteral("Lock Zelmo with a PIN?"));
+    EXPECT_TRUE(startup->services().settings->flag(QStringLiteral("pinOffered")));
+    offer->dismiss();
+    settle();
+    EXPECT_FALSE(startup->services().settings->hasPin());
+
+    // A new shell after a lock and an unlock offers nothing again.
+    startup->services().lock->lock();
+    startup->services().lock->unlock();
+    settle();
+    settle();
+    EXPECT_EQ(root()->navigator()->topOverlay(), nullptr);
 }
 
 TEST_F(StartupTest, TheRootViewComesThroughTheOpeningOrAtOnceWithMotionOff)

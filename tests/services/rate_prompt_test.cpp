@@ -43,4 +43,24 @@ TEST(RatePrompt, AValueThatIsNoWholeNumberReadsAsUnset)
     EXPECT_EQ(runTask(RatePrompt::daysSinceFirstStart(settings)), 0);
 }
 
+TEST(RatePrompt, TheFirstStartIsRecordedOnceAndKept)
+{
+    QTemporaryDir dir;
+    ManualClock clock(QDateTime(QDate(2026, 3, 29), QTime(12, 0)));
+    const qint64 first = clock.nowMs();
+    {
+        SettingsService settings;
+        runTask(settings.init(dir.path()));
+        runTask(settings.set(QStringLiteral("rate.firstSeen"), QStringLiteral("soon")));
+        runTask(RatePrompt::recordFirstStart(settings, clock));
+        EXPECT_EQ(settings.value(QStringLiteral("rate.firstSeen")).toLongLong(), first);
+    }
+    clock.advance(30LL * 3600 * 1000);
+    SettingsService settings;
+    runTask(settings.init(dir.path()));
+    runTask(RatePrompt::recordFirstStart(settings, clock));
+    EXPECT_EQ(settings.value(QStringLiteral("rate.firstSeen")).toLongLong(), first);
+    EXPECT_EQ(runTask(RatePrompt::daysSinceFirstStart(settings, clock)), 1);
+}
+
 } // namespace zelmo

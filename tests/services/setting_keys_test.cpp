@@ -98,7 +98,7 @@ TEST_F(SettingsTest, EveryBoundedNumberIsReadInItsRange)
         // Every default lies in its range.
         EXPECT_EQ(entry.read(entry.defaultValue), entry.defaultValue);
     }
-    EXPECT_EQ(numbers, 9);
+    EXPECT_EQ(numbers, 10);
     set(SettingKeys::gsRows, std::numeric_limits<qint64>::max());
     EXPECT_EQ(settings->gsRows(), std::numeric_limits<qint64>::max());
 }

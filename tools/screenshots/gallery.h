@@ -41,5 +41,8 @@ QList<Scene> addButtonScenes();
 QList<Scene> newTaskScenes();
 // The tasks page, empty and filled, under each filter.
 QList<Scene> tasksPageScenes();
+// The lock screen in each mode, the PIN and recovery dialogs, the PIN offer
+// and the security section.
+QList<Scene> lockScenes();
 
 } // namespace zelmo

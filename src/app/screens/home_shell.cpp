@@ -4,6 +4,7 @@
 #include "core/curves.h"
 #include "core/detach.h"
 #include "quenby_app.h"
+#include "screens/first_frame_offers.h"
 #include "screens/home_app_bar.h"
 #include "screens/home_more_sheet.h"
 #include "screens/home_sidebar.h"
@@ -56,6 +57,8 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
+    auto *offers = new FirstFrameOffers(this, *settings, *services.sound, [this] { return isOnScreen(); });
+    offers->start();
     // Shortcuts are seen before the control with the focus, text fields
     // included.
     qApp->installEventFilter(this);

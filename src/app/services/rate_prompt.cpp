@@ -3,20 +3,39 @@
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 
+#include <optional>
+
 namespace zelmo {
 
-QCoro::Task<int> RatePrompt::daysSinceFirstStart(SettingsService &settings, Clock &clock)
+namespace {
+
+// Only a whole number counts; anything else reads as unset.
+std::optional<qint64> firstSeen(const SettingsService &settings)
 {
-    const QVariant firstSeen = settings.value(SettingKeys::rateFirstSeen);
-    // Only a whole number counts; anything else reads as unset.
-    switch (firstSeen.typeId()) {
+    const QVariant value = settings.value(SettingKeys::rateFirstSeen);
+    switch (value.typeId()) {
     case QMetaType::Int:
     case QMetaType::LongLong:
     case QMetaType::Double:
-        co_return daysBetween(firstSeen.toLongLong(), clock.nowMs());
+        return value.toLongLong();
     default:
-        co_return 0;
+        return std::nullopt;
     }
+}
+
+} // namespace
+
+QCoro::Task<int> RatePrompt::daysSinceFirstStart(SettingsService &settings, Clock &clock)
+{
+    const std::optional<qint64> first = firstSeen(settings);
+    co_return first ? daysBetween(*first, clock.nowMs()) : 0;
+}
+
+QCoro::Task<> RatePrompt::recordFirstStart(SettingsService &settings, Clock &clock)
+{
+    if (firstSeen(settings))
+        co_return;
+    co_await settings.set(SettingKeys::rateFirstSeen, clock.nowMs());
 }
 
 int RatePrompt::daysBetween(qint64 fromMs, qint64 toMs)

@@ -16,6 +16,10 @@ public:
     // the future gives 0 or less.
     static QCoro::Task<int> daysSinceFirstStart(SettingsService &settings, Clock &clock = Clock::system());
 
+    // Records the first start on this device, once: a time already there
+    // stays as it is (a value that is no whole number is replaced).
+    static QCoro::Task<> recordFirstStart(SettingsService &settings, Clock &clock = Clock::system());
+
     // Whole days from one time to another, cut towards zero.
     static int daysBetween(qint64 fromMs, qint64 toMs);
 };

@@ -151,6 +151,8 @@ QList<SettingKey> deviceTable()
         textKey(K::syncDeclined, c, {}),
         flagKey(K::syncEnabled, c),
         flagKey(K::syncNotify, c),
+        numberKey(K::lockMisses, c, qint64(0), 0, qint64(1) << 30),
+        numberKey(K::lockWaitUntil, c, {}),
     };
 }
 

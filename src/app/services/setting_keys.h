@@ -101,6 +101,10 @@ public:
     static constexpr QLatin1String syncDeclined{"sync.declined"};
     static constexpr QLatin1String syncEnabled{"sync.enabled"};
     static constexpr QLatin1String syncNotify{"sync.notify"};
+    // The lock's growing wait after wrong answers: how many in a row, and
+    // until when (epoch milliseconds) the next try waits.
+    static constexpr QLatin1String lockMisses{"lock.misses"};
+    static constexpr QLatin1String lockWaitUntil{"lock.waitUntil"};
 
     // The keys made of a prefix and an id: "detect.p.<id>" (local, the
     // payload of a pending detected payment) and "sync.since.<peer>"
