@@ -39,5 +39,7 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The expense form, recurring entries and categories with budgets.
+QList<Scene> moneyScenes();
 
 } // namespace zelmo

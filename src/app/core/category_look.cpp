@@ -31,7 +31,7 @@ const QList<QString> &CategoryLook::symbols()
                                       QStringLiteral("gift.fill"),       QStringLiteral("chart.pie.fill"),
                                       QStringLiteral("house.fill"),      QStringLiteral("book.fill"),
                                       QStringLiteral("airplane"),        QStringLiteral("pawprint.fill"),
-                                      QStringLiteral("bolt.fill"),       QStringLiteral("iphone"),
+                                      QStringLiteral("bolt.fill"),       QStringLiteral("phone"),
                                       QStringLiteral("tag.fill"),        QStringLiteral("sportscourt.fill"),
                                       QStringLiteral("star.fill"),       QStringLiteral("briefcase.fill")};
     return names;

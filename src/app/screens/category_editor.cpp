@@ -6,6 +6,7 @@
 #include "core/diag.h"
 #include "data/money_store.h"
 #include "screens/category_swatch.h"
+#include "screens/chip_wrap.h"
 #include "widgets/dialog_overlay.h"
 #include "widgets/filled_button.h"
 #include "widgets/message_host.h"
@@ -15,7 +16,6 @@
 #include "widgets/text_view.h"
 #include "widgets/undo_bar.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
@@ -37,18 +37,13 @@ QLineEdit *labelledField(const QString &label, QWidget *parent)
     return edit;
 }
 
-// A row of swatches in a grid that wraps at five or ten to a line.
-QWidget *grid(const QList<CategorySwatch *> &swatches, int perLine)
+// Swatches in lines that wrap at the dialog's width.
+QWidget *grid(const QList<CategorySwatch *> &swatches)
 {
-    auto *box = new QWidget;
-    auto *layout = new QGridLayout(box);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setHorizontalSpacing(8);
-    layout->setVerticalSpacing(8);
-    for (int i = 0; i < swatches.size(); ++i)
-        layout->addWidget(swatches[i], i / perLine, i % perLine, Qt::AlignLeft);
-    layout->setColumnStretch(perLine, 1);
-    return box;
+    auto *wrap = new ChipWrap;
+    for (CategorySwatch *swatch : swatches)
+        wrap->addChip(swatch);
+    return wrap;
 }
 
 } // namespace
@@ -85,7 +80,8 @@ CategoryEditor::CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, c
     if (m_kind == QLatin1String("expense")) {
         auto *row = new QHBoxLayout;
         row->setSpacing(6);
-        row->addWidget(new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::BodyLarge, Ink::SecondaryLabel));
+        row->addWidget(new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::BodyLarge, Ink::SecondaryLabel), 0,
+                       Qt::AlignVCenter);
         m_budget = labelledField(QStringLiteral("Monthly budget (optional)"), content);
         m_budget->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
         if (m_category) {
@@ -121,8 +117,8 @@ QWidget *CategoryEditor::buildSwatches()
         connect(swatch, &CategorySwatch::clicked, this, [this, i] { chooseColour(i); });
         m_colours.append(swatch);
     }
-    lines->addWidget(grid(m_symbols, 7));
-    lines->addWidget(grid(m_colours, 10));
+    lines->addWidget(grid(m_symbols));
+    lines->addWidget(grid(m_colours));
     return box;
 }
 

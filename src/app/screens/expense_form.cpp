@@ -153,9 +153,14 @@ QWidget *ExpenseForm::buildAmount()
     m_prefix->setTabularFigures(true);
     m_amount = new QLineEdit;
     m_amount->setFrame(false);
+    // On the page's background, not in a box of its own.
+    QPalette clear = m_amount->palette();
+    clear.setColor(QPalette::Base, Qt::transparent);
+    m_amount->setPalette(clear);
     m_amount->setPlaceholderText(QStringLiteral("0"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
     m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+    m_amount->setTextMargins(-2, 0, 0, 0);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
     m_amount->installEventFilter(this);
     if (m_entry)
@@ -620,7 +625,8 @@ void ExpenseForm::applyLook()
     m_amount->setFont(font);
     const QFontMetrics metrics(font);
     const QString text = m_amount->text().isEmpty() ? m_amount->placeholderText() : m_amount->text();
-    m_amount->setFixedWidth(std::clamp(metrics.horizontalAdvance(text) + 24, 60, 320));
+    // As wide as its text, so that the symbol stays beside the number.
+    m_amount->setFixedWidth(std::clamp(metrics.horizontalAdvance(text + QLatin1Char('0')) + 16, 60, 360));
     m_amount->setMinimumHeight(metrics.height() + 8);
 }
 

@@ -104,7 +104,8 @@ QWidget *RecurringEditor::buildFields()
     column->addWidget(m_kindControl);
     auto *amountRow = new QHBoxLayout;
     amountRow->setSpacing(6);
-    amountRow->addWidget(new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::BodyLarge, Ink::SecondaryLabel));
+    amountRow->addWidget(new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::BodyLarge, Ink::SecondaryLabel), 0,
+                         Qt::AlignVCenter);
     m_amount = new QLineEdit;
     m_amount->setPlaceholderText(QStringLiteral("Amount"));
     m_amount->setAccessibleName(QStringLiteral("Amount"));
