@@ -458,3 +458,29 @@ TEST_F(ExpenseFormTest, AFailingCopyLeavesTheEntryUnsavedAndTheFormOpenWithTheEr
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(ExpenseFormTest, EnterSavesAndEscapeClosesWithoutASaveTakingItsReceiptAlong)
+{
+    ExpenseForm *form = open();
+    ASSERT_NE(form, nullptr);
+    form->amountField()->setText(QStringLiteral("75"));
+    QTest::keyClick(form->amountField(), Qt::Key_Return);
+    ASSERT_TRUE(overlaysClose());
+    EXPECT_TRUE(runTask(std::move(*pending)));
+    ASSERT_EQ(money.expenses().size(), 1);
+    EXPECT_EQ(money.expenses().first()->amount, 75);
+
+    form = open();
+    ASSERT_NE(form, nullptr);
+    attach(form, receiptSource(QStringLiteral("note.png")));
+    ASSERT_EQ(t.store->files().size(), 1);
+    QTest::keyClick(form->amountField(), Qt::Key_Escape);
+    ASSERT_TRUE(overlaysClose());
+    EXPECT_FALSE(runTask(std::move(*pending)));
+    ASSERT_TRUE(waitFor([this] { return t.store->files().isEmpty(); }));
+    EXPECT_EQ(money.expenses().size(), 1);
+}
+
+} // namespace zelmo
