@@ -1,4 +1,5 @@
 #include "core/local_time.h"
+#include "quick/quick_add_controller.h"
 #include "screens/expense_form.h"
 #include "screens/money_rig.h"
 #include "support/file_bytes.h"
@@ -17,6 +18,7 @@
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLineEdit>
+#include <QSignalSpy>
 
 namespace zelmo {
 
@@ -481,6 +483,33 @@ TEST_F(ExpenseFormTest, EnterSavesAndEscapeClosesWithoutASaveTakingItsReceiptAlo
     EXPECT_FALSE(runTask(std::move(*pending)));
     ASSERT_TRUE(waitFor([this] { return t.store->files().isEmpty(); }));
     EXPECT_EQ(money.expenses().size(), 1);
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(ExpenseFormTest, EmbeddedWithACloseActionItRunsThatInsteadOfClosingASheet)
+{
+    QuickAddController quick;
+    QSignalSpy leaving(&quick, &QuickAddController::leaveRequested);
+    auto finish = [&quick] { quick.finish(); };
+    auto *form = new ExpenseForm(context(), finish, nullptr, QStringLiteral("income"), navigator->topPage());
+    form->resize(400, 700);
+    form->QWidget::show();
+    settle();
+    EXPECT_EQ(form->kindControl()->currentIndex(), 1);
+    EXPECT_EQ(form->shownCategory(), QStringLiteral("salary"));
+    form->amountField()->setText(QStringLiteral("900"));
+    form->appBar()->saveButton()->click();
+    ASSERT_TRUE(waitFor([&] { return leaving.count() == 1; }));
+    ASSERT_EQ(money.expenses().size(), 1);
+    EXPECT_TRUE(money.expenses().first()->isIncome());
+    ASSERT_EQ(sound.played.size(), 1);
+    EXPECT_TRUE(sound.played.first() == Sfx::Income);
+    form->appBar()->cancelButton()->click();
+    EXPECT_EQ(leaving.count(), 2);
+    delete form;
 }
 
 } // namespace zelmo
