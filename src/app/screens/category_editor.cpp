@@ -17,6 +17,7 @@
 #include "widgets/undo_bar.h"
 
 #include <QHBoxLayout>
+#include <QLayout>
 #include <QLineEdit>
 #include <QPointer>
 #include <QScrollArea>
@@ -68,6 +69,7 @@ CategoryEditor::CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, c
     QScrollArea *scroll = pageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);
     auto *content = new QWidget;
+    m_content = content;
     content->setAutoFillBackground(false);
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(24, 20, 24, 8);
@@ -93,7 +95,8 @@ CategoryEditor::CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, c
     }
     scroll->setWidget(content);
     outer->addWidget(scroll, 1);
-    outer->addWidget(buildActions());
+    m_actions = buildActions();
+    outer->addWidget(m_actions);
     connect(m_name, &QLineEdit::returnPressed, this,
             [this] { detach(save(), QStringLiteral("screens/category_editor:save")); });
     refresh();
@@ -249,6 +252,17 @@ void CategoryEditor::showError(const QString &what, std::exception_ptr error)
 {
     Diag::quiet(QStringLiteral("screens/category_editor:write"), error);
     MessageHost::showFailure(this, what, error);
+}
+
+QSize CategoryEditor::sizeHint() const
+{
+    return QSize(400, heightForWidth(400));
+}
+
+int CategoryEditor::heightForWidth(int width) const
+{
+    // The swatches wrap, so the fields' height follows the width.
+    return m_content->layout()->totalHeightForWidth(width) + m_actions->sizeHint().height();
 }
 
 void CategoryEditor::showEvent(QShowEvent *event)

@@ -47,6 +47,12 @@ public:
     TextButton *cancelButton() const { return m_cancel; }
     FilledButton *saveButton() const { return m_save; }
 
+    // As tall as its fields (the dialog then needs no scrolling where
+    // the window has room).
+    QSize sizeHint() const override;
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -63,6 +69,8 @@ private:
     int m_colour;
     bool m_busy = false;
     bool m_focused = false;
+    QWidget *m_content = nullptr;
+    QWidget *m_actions = nullptr;
 
     TextView *m_title;
     QLineEdit *m_name = nullptr;

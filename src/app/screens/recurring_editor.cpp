@@ -83,9 +83,11 @@ RecurringEditor::RecurringEditor(MoneyStore &money, RecurringPtr item, const QDa
     outer->setSpacing(0);
     QScrollArea *scroll = pageScrollArea(this);
     scroll->setFocusPolicy(Qt::NoFocus);
-    scroll->setWidget(buildFields());
+    m_content = buildFields();
+    scroll->setWidget(m_content);
     outer->addWidget(scroll, 1);
-    outer->addWidget(buildActions());
+    m_actions = buildActions();
+    outer->addWidget(m_actions);
     fillCategories();
     refresh();
 }
@@ -315,6 +317,11 @@ void RecurringEditor::showError(const QString &what, std::exception_ptr error)
 {
     Diag::quiet(QStringLiteral("screens/recurring_editor:write"), error);
     MessageHost::showFailure(this, what, error);
+}
+
+QSize RecurringEditor::sizeHint() const
+{
+    return QSize(400, m_content->sizeHint().height() + m_actions->sizeHint().height());
 }
 
 void RecurringEditor::showEvent(QShowEvent *event)

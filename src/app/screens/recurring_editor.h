@@ -59,6 +59,10 @@ public:
     TextButton *cancelButton() const { return m_cancel; }
     FilledButton *saveButton() const { return m_save; }
 
+    // As tall as its fields (the dialog then needs no scrolling where
+    // the window has room).
+    QSize sizeHint() const override;
+
 protected:
     void showEvent(QShowEvent *event) override;
 
@@ -78,6 +82,8 @@ private:
     QDateTime m_next;
     bool m_busy = false;
     bool m_focused = false;
+    QWidget *m_content = nullptr;
+    QWidget *m_actions = nullptr;
 
     TextView *m_title;
     SegmentedControl *m_kindControl = nullptr;
