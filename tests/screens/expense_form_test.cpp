@@ -15,6 +15,7 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QApplication>
 #include <QCalendarWidget>
 #include <QFile>
 #include <QLineEdit>
@@ -510,6 +511,31 @@ TEST_F(ExpenseFormTest, EmbeddedWithACloseActionItRunsThatInsteadOfClosingASheet
     form->appBar()->cancelButton()->click();
     EXPECT_EQ(leaving.count(), 2);
     delete form;
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(ExpenseFormTest, TabRunsFromTheAmountThroughTheChipsToTheDetails)
+{
+    ExpenseForm *form = open();
+    ASSERT_NE(form, nullptr);
+    QApplication::setActiveWindow(window.get());
+    form->amountField()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> order;
+    for (int i = 0; i < 16; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        order << QApplication::focusWidget();
+    }
+    const QList<ChoiceChip *> chips = form->categoryChips();
+    ASSERT_GE(order.size(), chips.size() + 2);
+    for (int i = 0; i < chips.size(); ++i)
+        EXPECT_EQ(order[i], chips[i]) << i;
+    EXPECT_EQ(order[chips.size()], form->customChip());
+    EXPECT_TRUE(order.contains(form->dateRow()));
+    EXPECT_TRUE(order.contains(form->methodChips().first()));
+    EXPECT_LT(order.indexOf(form->dateRow()), order.indexOf(form->methodChips().first()));
 }
 
 } // namespace zelmo

@@ -21,13 +21,16 @@
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/aurora_background.h"
+#include "widgets/choice_chip.h"
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace zelmo {
 
@@ -186,6 +189,26 @@ void typeAmount(ManualUiClock &clock, QWidget *scene)
     clock.advance(600);
 }
 
+// The keyboard's focus, reached by Tab from the amount, on the note field's
+// neighbour: the second method chip.
+void tabToUpi(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(600);
+    QApplication::setActiveWindow(scene->window());
+    auto *form = scene->findChild<ExpenseForm *>();
+    if (!form)
+        return;
+    form->amountField()->setText(QStringLiteral("320"));
+    form->amountField()->setFocus(Qt::TabFocusReason);
+    for (int i = 0; i < 40; ++i) {
+        QWidget *focus = QApplication::focusWidget();
+        if (!focus || focus == form->methodChips().value(1))
+            break;
+        QTest::keyClick(focus, Qt::Key_Tab);
+    }
+    clock.advance(500);
+}
+
 QWidget *recurringPage(QWidget *window)
 {
     Navigator *navigator = navigatorIn(window);
@@ -235,6 +258,7 @@ QList<Scene> moneyScenes()
         {QStringLiteral("expense-editor-wide"), 1280, 800, expenseEditor, typeAmount},
         {QStringLiteral("expense-editor-narrow"), 400, 820, expenseEditor, typeAmount},
         {QStringLiteral("expense-editor-custom"), 400, 900, customEditor, typeCustom},
+        {QStringLiteral("expense-editor-focus"), 400, 820, expenseEditor, tabToUpi},
         {QStringLiteral("income-receipt-wide"), 1280, 800, incomeEditor, nullptr},
         {QStringLiteral("income-receipt-narrow"), 400, 820, incomeEditor, nullptr},
         {QStringLiteral("recurring-list"), 1280, 720, recurringPage, nullptr},
