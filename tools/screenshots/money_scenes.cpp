@@ -151,6 +151,7 @@ QWidget *incomeEditor(QWidget *window)
     income.kind = QStringLiteral("income");
     income.method = QStringLiteral("Bank");
     income.note = QStringLiteral("Logo and leaflets");
+    income.autoMark = true;
     income.date = localDateTime(QDate(2026, 3, 12), QTime(16, 40));
     if (!added.isEmpty())
         income.fileId = added.first()->id;

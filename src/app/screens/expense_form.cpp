@@ -208,6 +208,7 @@ QWidget *ExpenseForm::buildCategories()
 QWidget *ExpenseForm::buildAuto()
 {
     auto *card = new GroupedList;
+    card->setMargin(QMargins(16, 20, 16, 0));
     auto *row = new ListRow(QStringLiteral("Added automatically"));
     row->setLeading(new IconView(QStringLiteral("sparkles"), 22, Ink::Accent));
     row->setSubtitle(QStringLiteral("Zelmo found this in a message. Change anything that is not right."));

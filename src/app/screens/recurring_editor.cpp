@@ -9,6 +9,7 @@
 #include "widgets/day_picker.h"
 #include "widgets/dialog_overlay.h"
 #include "widgets/filled_button.h"
+#include "widgets/icon_view.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/outlined_button.h"
@@ -127,6 +128,12 @@ QWidget *RecurringEditor::buildFields()
     column->addWidget(labelled(QStringLiteral("Repeats"), m_freqBox));
     m_nextButton = new OutlinedButton;
     m_nextButton->setFocusPolicy(Qt::StrongFocus);
+    auto *calendar = new IconView(QStringLiteral("calendar"), 20, Ink::Accent);
+    calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
+    auto *inside = new QHBoxLayout(m_nextButton);
+    inside->setContentsMargins(16, 0, 16, 0);
+    inside->addWidget(calendar, 0, Qt::AlignVCenter);
+    inside->addStretch(1);
     column->addWidget(m_nextButton);
     m_methodBox = box(QStringLiteral("Paid with"));
     m_methodBox->addItems(paymentMethods());
