@@ -50,6 +50,26 @@ TEST_F(VaultTest, AddingCopiesEachFileUnderANewId)
     EXPECT_TRUE(t.store->hasLocalFile(*t.store->files()[0]));
 }
 
+TEST_F(VaultTest, AddingHandsBackTheRecordsOfItsOwnCopies)
+{
+    const QString a = writeFile(picked.filePath(QStringLiteral("a.pdf")), "a");
+    const QString b = writeFile(picked.filePath(QStringLiteral("b.pdf")), "bb");
+    const QString c = writeFile(picked.filePath(QStringLiteral("c.pdf")), "ccc");
+    // Two adds at once: each gets its own records, whichever lands last.
+    QCoro::Task<QList<VaultFilePtr>> first = t.store->addFiles({a, b}, QStringLiteral("Receipts"));
+    QCoro::Task<QList<VaultFilePtr>> second = t.store->addFiles({c}, QString());
+    const QList<VaultFilePtr> mine = runTask(std::move(first));
+    const QList<VaultFilePtr> theirs = runTask(std::move(second));
+    ASSERT_EQ(mine.size(), 2);
+    ASSERT_EQ(theirs.size(), 1);
+    EXPECT_EQ(mine[0]->name, QStringLiteral("a.pdf"));
+    EXPECT_EQ(mine[1]->name, QStringLiteral("b.pdf"));
+    EXPECT_EQ(theirs[0]->name, QStringLiteral("c.pdf"));
+    EXPECT_EQ(t.store->files().size(), 3);
+    for (const VaultFilePtr &file : mine + theirs)
+        EXPECT_TRUE(t.store->files().contains(file));
+}
+
 TEST_F(VaultTest, AFailingCopyFailsTheCallAndKeepsWhatWasAdded)
 {
     const QString good = writeFile(picked.filePath(QStringLiteral("a.txt")), "a");

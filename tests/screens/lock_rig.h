@@ -8,6 +8,7 @@
 #include "services/sound_service.h"
 #include "support/fake_look_source.h"
 #include "support/fake_platform_prefs.h"
+#include "support/recording_sound.h"
 #include "support/run_task.h"
 #include "widgets/dialog_overlay.h"
 #include "widgets/look.h"
@@ -21,20 +22,6 @@
 #include <memory>
 
 namespace zelmo {
-
-// A sound service that counts what the PIN pad asks of it.
-class RecordingSound : public SoundService {
-public:
-    using SoundService::SoundService;
-    int readied = 0;
-    int clicks = 0;
-    QCoro::Task<> readyKeys() override
-    {
-        ++readied;
-        co_return;
-    }
-    void keyClick() override { ++clicks; }
-};
 
 // A window with its navigator on a look of its own (a manual UI clock) over
 // real settings in a folder of their own, set up, with the app lock and a

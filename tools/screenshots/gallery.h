@@ -44,5 +44,7 @@ QList<Scene> tasksPageScenes();
 // The lock screen in each mode, the PIN and recovery dialogs, the PIN offer
 // and the security section.
 QList<Scene> lockScenes();
+// The expense form, recurring entries and categories with budgets.
+QList<Scene> moneyScenes();
 
 } // namespace zelmo

@@ -656,7 +656,7 @@ QString DataStore::undoDir() const
     return m_vault->undoDir();
 }
 
-QCoro::Task<> DataStore::addFiles(QStringList paths, QString folder)
+QCoro::Task<QList<VaultFilePtr>> DataStore::addFiles(QStringList paths, QString folder)
 {
     return m_vault->addFiles(std::move(paths), std::move(folder));
 }

@@ -147,7 +147,7 @@ public:
     static DeletionPtr deletion(QPointer<DataStore> store, Deletion::Action undo, Deletion::Action finish = {});
 
     // The vault (see Vault).
-    QCoro::Task<> addFiles(QStringList paths, QString folder);
+    QCoro::Task<QList<VaultFilePtr>> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
     QCoro::Task<> saveFileMeta(VaultFile file);
     QCoro::Task<DeletionPtr> deleteFile(VaultFilePtr file, bool keepForUndo = false);

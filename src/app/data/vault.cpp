@@ -77,10 +77,11 @@ void Vault::emptyUndoDir()
         Diag::quiet(LogTags::undoFolder, AppError(QStringLiteral("Cannot empty the undo folder %1").arg(undo.path())));
 }
 
-QCoro::Task<> Vault::addFiles(QStringList paths, QString folder)
+QCoro::Task<QList<VaultFilePtr>> Vault::addFiles(QStringList paths, QString folder)
 {
     QPointer<Vault> self(this);
     ChangeSet changes;
+    QList<VaultFilePtr> added;
     for (const QString &source : paths) {
         const QString id = QUuid::createUuid().toString(QUuid::WithoutBraces);
         const QString name = QFileInfo(source).fileName();
@@ -88,14 +89,16 @@ QCoro::Task<> Vault::addFiles(QStringList paths, QString folder)
         auto copy = [source, target] { return FileOps::copyReplacing(source, target); };
         const qint64 size = co_await offThread(std::move(copy));
         if (!self)
-            co_return;
+            co_return added;
         VaultFilePtr file = recordFor(m_store.clock(), id, name, target, folder, size);
         co_await m_store.put(Tables::files, file->toMap());
         if (!self)
-            co_return;
+            co_return added;
         changes.unite(m_files.put(file));
+        added.append(file);
     }
     announce(changes);
+    co_return added;
 }
 
 QCoro::Task<VaultFilePtr> Vault::addJournalFile(QString source, QString name)

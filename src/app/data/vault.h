@@ -34,7 +34,10 @@ public:
     QString dir() const { return m_dir; }
     QString undoDir() const;
 
-    QCoro::Task<> addFiles(QStringList paths, QString folder);
+    // Copies each file in and completes with the records it added, in the
+    // order of the paths: what a caller attaches is what its copy made, not
+    // whatever else reached the list meanwhile.
+    QCoro::Task<QList<VaultFilePtr>> addFiles(QStringList paths, QString folder);
     QCoro::Task<VaultFilePtr> addJournalFile(QString source, QString name = {});
     // Writes a copy of the record, then puts that copy in the list in place
     // of the record of the same id.

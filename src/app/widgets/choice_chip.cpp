@@ -102,8 +102,16 @@ QColor ChoiceChip::labelColor() const
     return isSelected() ? m_selectedLabel.value_or(QColor(Qt::white)) : theme.scheme.onSurface;
 }
 
+void ChoiceChip::setIconColor(const QColor &colour)
+{
+    m_iconColour = colour;
+    update();
+}
+
 QColor ChoiceChip::iconColor() const
 {
+    if (!isSelected() && m_iconColour)
+        return *m_iconColour;
     if (isSelected() || !m_iconToken)
         return labelColor();
     return Look::of(this).theme().ios().*m_iconToken;

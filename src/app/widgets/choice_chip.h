@@ -48,6 +48,8 @@ public:
     void setSelectedLabel(const std::optional<QColor> &colour);
     // The icon's colour when not selected; the label's when not given.
     void setIconColor(Token token);
+    // A fixed colour of the icon when not selected (a category's own).
+    void setIconColor(const QColor &colour);
 
     // What is painted now.
     QColor fillColor() const;
@@ -77,6 +79,7 @@ private:
     Token m_fillToken = nullptr;
     std::optional<QColor> m_selectedLabel;
     Token m_iconToken = nullptr;
+    std::optional<QColor> m_iconColour;
     // The ring shows while the focus came from the keyboard.
     bool m_keyboardFocus = false;
 };
