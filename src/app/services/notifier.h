@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QMetaType>
 #include <QObject>
 #include <QString>
 
@@ -58,3 +59,5 @@ Q_SIGNALS:
 };
 
 } // namespace zelmo
+
+Q_DECLARE_METATYPE(zelmo::NotificationResponse)

@@ -101,6 +101,7 @@ QCoro::Task<> SoundService::playTone(ReminderTone tone)
                          });
     }
     m_tone->stop();
+    m_toneAsset = asset;
     m_tone->setSource(assetUrl(asset));
     m_tone->play();
 }

@@ -49,6 +49,8 @@ public:
     // The pool's player the last click used, none (-1) before the first.
     int lastKeyPlayer() const { return m_lastKey; }
     bool keysReady() const { return !m_keys.empty(); }
+    // The asset the tone player was last given, empty before the first tone.
+    QString toneAsset() const { return m_toneAsset; }
 
 private:
     QSoundEffect &effect(Sfx effect);
@@ -60,6 +62,7 @@ private:
     int m_lastKey = -1;
     std::unique_ptr<QAudioOutput> m_toneOutput;
     std::unique_ptr<QMediaPlayer> m_tone;
+    QString m_toneAsset;
 };
 
 } // namespace zelmo
