@@ -39,5 +39,7 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The reminder sound page, wide and narrow, and with the keyboard's focus.
+QList<Scene> reminderToneScenes();
 
 } // namespace zelmo
