@@ -45,36 +45,57 @@ std::optional<QTime> clockTime(const QString &text)
     return QTime(hours, minutes);
 }
 
-// Builds the notices of one plan; the habit streak texts are worked out
-// once per habit, and only for the notices that show them.
+// A notice whose body ends in a habit's streak text, which costs a pass
+// over the habit's log: the text is added only once the notice is kept.
+struct Planned {
+    Notice notice;
+    const Habit *streakOf = nullptr;
+};
+
+// Builds the notices of one plan, sorted by time.
 class Planner {
 public:
     Planner(const QDateTime &windowStart, const PlanInputs &in) : m_start(windowStart), m_in(in) {}
 
-    QList<Notice> run()
+    QList<Planned> run()
     {
         planTasks();
         planJournal();
         for (int offset = 0; offset < kDays; ++offset)
             planHabitDay(offset);
         planSnoozes();
-        std::stable_sort(m_out.begin(), m_out.end(), [](const Notice &a, const Notice &b) { return a.time < b.time; });
+        std::stable_sort(m_out.begin(), m_out.end(),
+                         [](const Planned &a, const Planned &b) { return a.notice.time < b.notice.time; });
         return std::move(m_out);
+    }
+
+    // The notice with its habit's streak text (worked out once per habit).
+    Notice finish(Planned planned)
+    {
+        if (planned.streakOf && !m_in.settings.hideContent)
+            planned.notice.body += streakText(*planned.streakOf);
+        return std::move(planned.notice);
     }
 
 private:
     bool after(const QDateTime &time) const { return time > m_start; }
 
     void add(const QString &key, const QDateTime &time, QString title, QString body, const QString &kind,
-             const QString &ref, const QString &payloadId)
+             const QString &ref, const QString &payloadId, const Habit *streakOf = nullptr)
     {
         if (m_in.settings.hideContent) {
             title = QStringLiteral("Reminder");
             body = QStringLiteral("You have a reminder");
         }
         const QString payloadKind = kind == QLatin1String("habits") ? QStringLiteral("habit") : kind;
-        m_out.append(Notice{noticeId(key), time, std::move(title), std::move(body),
-                            QStringLiteral("open|") + payloadKind + QLatin1Char('|') + payloadId, kind, ref});
+        m_out.append(Planned{Notice{noticeId(key), time, std::move(title), std::move(body),
+                                    QStringLiteral("open|") + payloadKind + QLatin1Char('|') + payloadId, kind, ref},
+                             streakOf});
+    }
+    void addHabit(const QString &key, const QDateTime &time, const Habit &habit, const QString &bodyStart)
+    {
+        add(key, time, QStringLiteral("Reminder"), quoted(habit.name) + bodyStart, QStringLiteral("habit"), habit.id,
+            habit.id, &habit);
     }
 
     void malformed(const QString &text)
@@ -92,7 +113,7 @@ private:
 
     const QDateTime m_start;
     const PlanInputs &m_in;
-    QList<Notice> m_out;
+    QList<Planned> m_out;
     QHash<QString, QString> m_streaks;
 };
 
@@ -183,18 +204,14 @@ void Planner::planHabitDay(int offset)
                 QStringLiteral("habit"), habit->id, habit->id);
         const QDateTime later = at.addSecs(5400);
         if (m_in.settings.followUps && after(later))
-            add(habit->id + QStringLiteral("-fu-") + stamp, later, QStringLiteral("Reminder"),
-                quoted(habit->name) + QStringLiteral(" is not done yet. ") + streakText(*habit),
-                QStringLiteral("habit"), habit->id, habit->id);
+            addHabit(habit->id + QStringLiteral("-fu-") + stamp, later, *habit, QStringLiteral(" is not done yet. "));
     }
     const QDateTime eight = localDateTime(day, QTime(20, 0));
     if (!m_in.settings.followUps || evening.isEmpty() || !after(eight))
         return;
     if (evening.size() == 1) {
         const Habit &habit = *evening.first();
-        add(habit.id + QStringLiteral("-eve-") + stamp, eight, QStringLiteral("Reminder"),
-            quoted(habit.name) + QStringLiteral(" is not done today. ") + streakText(habit), QStringLiteral("habit"),
-            habit.id, habit.id);
+        addHabit(habit.id + QStringLiteral("-eve-") + stamp, eight, habit, QStringLiteral(" is not done today. "));
         return;
     }
     QStringList names;
@@ -220,9 +237,7 @@ void Planner::planSnoozes()
         const HabitPtr habit = byId.value(it.key());
         if (!after(until) || !habit || habit->archived || m_in.habits.doneOn(*habit, m_start.date()))
             continue;
-        add(habit->id + QStringLiteral("-snz"), until, QStringLiteral("Reminder"),
-            quoted(habit->name) + QStringLiteral(" is not done yet. ") + streakText(*habit), QStringLiteral("habit"),
-            habit->id, habit->id);
+        addHabit(habit->id + QStringLiteral("-snz"), until, *habit, QStringLiteral(" is not done yet. "));
     }
 }
 
@@ -253,7 +268,11 @@ NoticeSettings NoticeSettings::from(const SettingsService &settings)
 
 QList<Notice> planNotices(const QDateTime &windowStart, const PlanInputs &in)
 {
-    return Planner(windowStart, in).run();
+    Planner planner(windowStart, in);
+    QList<Notice> out;
+    for (Planned &planned : planner.run())
+        out.append(planner.finish(std::move(planned)));
+    return out;
 }
 
 QList<Notice> dueNotices(const QDateTime &windowStart, const QDateTime &now, const PlanInputs &in)
@@ -262,9 +281,11 @@ QList<Notice> dueNotices(const QDateTime &windowStart, const QDateTime &now, con
     QHash<QString, HabitPtr> habits;
     for (const HabitPtr &habit : in.habits.habits())
         habits.insert(habit->id, habit);
-    QList<Notice> shown;
+    Planner planner(windowStart, in);
+    QList<Planned> shown;
     QHash<QString, qsizetype> slot;
-    for (Notice &notice : planNotices(windowStart, in)) {
+    for (Planned &planned : planner.run()) {
+        const Notice &notice = planned.notice;
         if (notice.time > now)
             break;
         if (notice.kind != QLatin1String("task") && notice.time < midnight)
@@ -279,13 +300,16 @@ QList<Notice> dueNotices(const QDateTime &windowStart, const QDateTime &now, con
         const QString key = notice.kind + QLatin1Char('|') + notice.ref;
         const auto found = slot.constFind(key);
         if (found != slot.cend()) {
-            shown[*found] = std::move(notice);
+            shown[*found] = std::move(planned);
         } else {
             slot.insert(key, shown.size());
-            shown.append(std::move(notice));
+            shown.append(std::move(planned));
         }
     }
-    return shown;
+    QList<Notice> out;
+    for (Planned &planned : shown)
+        out.append(planner.finish(std::move(planned)));
+    return out;
 }
 
 } // namespace zelmo
