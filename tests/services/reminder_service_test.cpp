@@ -206,6 +206,23 @@ TEST_F(ReminderServiceTest, ActionsActOnTasksAndHabits)
     EXPECT_FALSE(settings.habitSnoozes().contains(QStringLiteral("h")));
 }
 
+TEST_F(ReminderServiceTest, ASnoozedTaskIsRemindedAgainWhenItsTimeComes)
+{
+    settings.setLastReminderCheck(at(2026, 3, 14, 9, 0).toMSecsSinceEpoch());
+    saveTask(QStringLiteral("t"), at(2026, 3, 14, 9, 20));
+    check();
+    ASSERT_EQ(notifier->shown.size(), 1);
+    ASSERT_TRUE(act(QStringLiteral("snooze|task|t|10"), QString()));
+    for (int i = 0; i < 40; ++i) {
+        t.clock.advance(15000);
+        check();
+    }
+    // Ten minutes on, the reminder shows again under the same id.
+    ASSERT_EQ(notifier->shown.size(), 2);
+    EXPECT_EQ(notifier->shown[1].id, noticeId(QStringLiteral("t")));
+    EXPECT_EQ(notifier->shown[1].title, QStringLiteral("Task t"));
+}
+
 TEST_F(ReminderServiceTest, SnoozeMinutesAreKeptWithinADay)
 {
     const QDateTime now = t.clock.now();
