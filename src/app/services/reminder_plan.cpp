@@ -149,7 +149,7 @@ void Planner::planTask(const Task &task, int &followUps)
             QStringLiteral("task"), id, id);
     }
     const QDateTime morning = localDateTime(due.date().addDays(1), QTime(9, 0));
-    if (after(morning) && due.addSecs(90 * 60) < morning)
+    if (after(morning) && due.addSecs(5400) < morning)
         add(id + QStringLiteral("-f2"), morning, QStringLiteral("Reminder"),
             quoted(task.title) + QStringLiteral(" is still not done. Finish it today?"), QStringLiteral("task"), id,
             id);
