@@ -3,6 +3,10 @@
 #include "core/platform_error.h"
 #include "services/notifier.h"
 
+#include <qcoro/qcorotimer.h>
+
+#include <chrono>
+
 namespace zelmo {
 
 // Records what the reminder service shows; a test sends the responses.
@@ -15,6 +19,8 @@ public:
     bool buttons = true;
     // Ids whose showing fails.
     QList<int> failing;
+    // How long showing takes.
+    std::chrono::milliseconds delay{0};
 
     QCoro::Task<> init(QString, QString) override
     {
@@ -26,6 +32,8 @@ public:
     bool hasButtons() const override { return buttons; }
     QCoro::Task<> show(NotificationRequest request) override
     {
+        if (delay.count() > 0)
+            co_await QCoro::sleepFor(delay);
         if (failing.contains(request.id))
             throw PlatformError(QStringLiteral("The notification could not be shown"), QStringLiteral("Failed"));
         shown.append(std::move(request));

@@ -141,6 +141,25 @@ TEST_F(ReminderServiceTest, AClockSetBackShowsNothingTwice)
     EXPECT_EQ(notifier->shown.size(), 1);
 }
 
+TEST_F(ReminderServiceTest, ACheckThatComesWhileOneRunsIsSkipped)
+{
+    settings.setLastReminderCheck(at(2026, 3, 14, 9, 0).toMSecsSinceEpoch());
+    saveTask(QStringLiteral("t"), at(2026, 3, 14, 9, 20));
+    saveTask(QStringLiteral("u"), at(2026, 3, 14, 9, 30).addSecs(5));
+    notifier->delay = std::chrono::milliseconds(50);
+    QCoro::Task<> first = service->check();
+    t.clock.advance(15000);
+    runTask(service->check());
+    EXPECT_TRUE(notifier->shown.isEmpty()) << "the second check returned at once";
+    runTask(std::move(first));
+    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("open|task|t")});
+    // Once it is over, the next tick runs and finds what the skipped one
+    // would have.
+    t.clock.advance(15000);
+    runTask(service->check());
+    EXPECT_EQ(shownIds(), (QStringList{QStringLiteral("open|task|t"), QStringLiteral("open|task|u")}));
+}
+
 TEST_F(ReminderServiceTest, AFailedNotificationIsLoggedAndTheOthersStillShow)
 {
     check();
