@@ -8,6 +8,8 @@
 #include "services/reminder_service.h"
 #include "support/diag_file.h"
 
+#include <QGuiApplication>
+#include <QScopeGuard>
 #include <QSignalSpy>
 #include <QTest>
 #include <QUrl>
@@ -42,6 +44,8 @@ struct DBusNotifierTest : ReminderTest {
 TEST_F(DBusNotifierTest, NotifyCarriesTheTextsButtonsIconAndSilenceAndActionsComeBack)
 {
     serve();
+    QGuiApplication::setDesktopFileName(QStringLiteral("quenby"));
+    auto unname = qScopeGuard([] { QGuiApplication::setDesktopFileName(QString()); });
     DBusNotifier notifier(clientBus);
     runTask(notifier.init(QStringLiteral("Zelmo"), QStringLiteral("/tmp/icon dir/toast_icon.png")));
     EXPECT_TRUE(notifier.hasButtons());
@@ -62,6 +66,7 @@ TEST_F(DBusNotifierTest, NotifyCarriesTheTextsButtonsIconAndSilenceAndActionsCom
     EXPECT_EQ(call.hints.value(QStringLiteral("image-path")).toString(),
               QUrl::fromLocalFile(QStringLiteral("/tmp/icon dir/toast_icon.png")).toString());
     EXPECT_TRUE(call.hints.value(QStringLiteral("suppress-sound")).toBool());
+    EXPECT_EQ(call.hints.value(QStringLiteral("desktop-entry")).toString(), QStringLiteral("quenby"));
     EXPECT_EQ(call.timeout, -1);
 
     // The same id again replaces the server's notification.

@@ -5,6 +5,7 @@
 #include <QDBusMessage>
 #include <QDBusPendingCall>
 #include <QDBusServiceWatcher>
+#include <QGuiApplication>
 #include <QPointer>
 #include <QUrl>
 #include <QVariantMap>
@@ -84,6 +85,9 @@ QCoro::Task<> DBusNotifier::show(NotificationRequest request)
         hints.insert(QStringLiteral("image-path"), QUrl::fromLocalFile(m_iconPath).toString());
     // The reminder tone sounds instead, once for all notices of a check.
     hints.insert(QStringLiteral("suppress-sound"), true);
+    // Lets the desktop file the notification under the app's entry.
+    if (!QGuiApplication::desktopFileName().isEmpty())
+        hints.insert(QStringLiteral("desktop-entry"), QGuiApplication::desktopFileName());
     QDBusMessage message = call(QStringLiteral("Notify"));
     message << m_appName << m_serverIds.value(request.id, 0u) << QString() << request.title << request.body << actions
             << hints << qint32(-1);
