@@ -291,7 +291,7 @@ QCoro::Task<> Startup::startDesktop(bool tray)
 QCoro::Task<> Startup::startHelpers()
 {
     AppServices &s = m_services;
-    s.reminders = std::make_unique<ReminderService>(*s.data, *s.habits, *s.money, *s.settings, *s.desktop);
+    s.reminders = std::make_unique<ReminderService>(*s.data, *s.habits, *s.money, *s.settings, s.desktop.get());
     s.reminders->setJournalStore(s.journal.get());
     s.reminders->setSoundService(s.sound.get());
     s.quickAdd = std::make_unique<QuickAddController>();

@@ -541,7 +541,8 @@ TEST_F(StartupTest, EveryFileTheAppWritesIsTheUsersAloneAndEveryFolderItMakes)
         files.sort();
         EXPECT_EQ(files, (QStringList{QStringLiteral("diagnostics.log"), QStringLiteral("preferences.json"),
                                       QStringLiteral("preferences.json.bak"), QStringLiteral("quenby.db"),
-                                      QStringLiteral("quenby.db-shm"), QStringLiteral("quenby.db-wal")}));
+                                      QStringLiteral("quenby.db-shm"), QStringLiteral("quenby.db-wal"),
+                                      QStringLiteral("toast_icon.png")}));
         EXPECT_EQ(modeOf(data), 0700u);
         if (!olderFiles) {
             EXPECT_EQ(modeOf(dir.filePath(QStringLiteral("new/home"))), 0700u);

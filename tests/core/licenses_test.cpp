@@ -39,20 +39,21 @@ QStringList packagesOf(const QList<LicenseEntry> &entries)
 TEST_F(LicensesTest, ThePackagedTableInItsOrder)
 {
     const QList<Licenses::Asset> rows = Licenses::packaged();
-    ASSERT_EQ(rows.size(), 4);
+    ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].package, QStringLiteral("Inter (the font used all over the app)"));
     EXPECT_EQ(rows[1].package, QStringLiteral("Poppins (the font used when printing the journal as a PDF)"));
-    EXPECT_EQ(rows[2].package, QStringLiteral("Reminder sounds: Carme, Rhea, Iapetus, Tethys"));
-    EXPECT_EQ(rows[3].package, QStringLiteral("Reminder sounds: Bell ding, Up chime"));
+    EXPECT_EQ(rows[2].package, QStringLiteral("Sounds and reminder tones (made for Zelmo)"));
 }
 
-TEST_F(LicensesTest, OnlyTheFontThatIsPackagedIsListedAndTheMissingOnesAreLogged)
+TEST_F(LicensesTest, OnlyTheTextsThatArePackagedAreListedAndTheMissingOnesAreLogged)
 {
     LicenseRegistry registry;
     registerFontLicenses(registry);
     const QList<LicenseEntry> entries = registry.entries();
-    ASSERT_EQ(packagesOf(entries), QStringList{QStringLiteral("Inter (the font used all over the app)")});
+    ASSERT_EQ(packagesOf(entries), (QStringList{QStringLiteral("Inter (the font used all over the app)"),
+                                                QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
     EXPECT_TRUE(entries[0].text.contains(QLatin1String("SIL Open Font License, Version 1.1")));
+    EXPECT_TRUE(entries[1].text.contains(QLatin1String("tools/make_sounds.py")));
     const QStringList lines = handled();
     ASSERT_FALSE(lines.isEmpty());
     EXPECT_TRUE(lines[0].contains(QLatin1String("PlatformError"))) << qPrintable(lines[0]);
@@ -103,7 +104,8 @@ TEST_F(LicensesTest, RegisteringAgainKeepsOneSourceAndSourcesKeepTheirOrder)
     registerFontLicenses(registry);
     EXPECT_EQ(registry.sourceCount(), 2);
     EXPECT_EQ(packagesOf(registry.entries()),
-              (QStringList{QStringLiteral("X"), QStringLiteral("Inter (the font used all over the app)")}));
+              (QStringList{QStringLiteral("X"), QStringLiteral("Inter (the font used all over the app)"),
+                           QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
 }
 
 } // namespace zelmo

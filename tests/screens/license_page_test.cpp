@@ -77,7 +77,8 @@ TEST_F(LicensePageTest, ThePackagedLicencesOfThisBuildShowTheFont)
     LicenseRegistry registry;
     registerFontLicenses(registry);
     LicensePage page(registry, QStringLiteral("Zelmo"), QStringLiteral("1.9.6 (49)"));
-    EXPECT_EQ(page.packages(), QStringList{QStringLiteral("Inter (the font used all over the app)")});
+    EXPECT_EQ(page.packages(), (QStringList{QStringLiteral("Inter (the font used all over the app)"),
+                                            QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
 }
 
 TEST(LicenseTextBlocks, HandWrappedLinesFlowAndIntendedBreaksStay)

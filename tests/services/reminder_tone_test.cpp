@@ -18,6 +18,18 @@ TEST(ReminderTone, MembersInOrderWithTheirNames)
                                   QStringLiteral("Tethys"), QStringLiteral("Bell ding"), QStringLiteral("Up chime")}));
 }
 
+TEST(ReminderTone, FilesAndAssets)
+{
+    QStringList assets;
+    for (const ReminderTone tone : ReminderTone::all())
+        assets << tone.asset();
+    EXPECT_EQ(assets,
+              (QStringList{QStringLiteral("sounds/tones/carme.mp3"), QStringLiteral("sounds/tones/rhea.mp3"),
+                           QStringLiteral("sounds/tones/iapetus.mp3"), QStringLiteral("sounds/tones/tethys.mp3"),
+                           QStringLiteral("sounds/tones/bell_ding.mp3"), QStringLiteral("sounds/tones/up_chime.mp3")}));
+    EXPECT_EQ(ReminderTone(ReminderTone::BellDing).file(), QStringLiteral("bell_ding"));
+}
+
 TEST(ReminderTone, AnythingElseIsTheFirstTone)
 {
     for (const QString &text : {QString(), QStringLiteral("Rhea"), QStringLiteral("bell_ding"),

@@ -46,5 +46,7 @@ QList<Scene> tasksPageScenes();
 QList<Scene> lockScenes();
 // The expense form, recurring entries and categories with budgets.
 QList<Scene> moneyScenes();
+// The reminder sound page, wide and narrow, and with the keyboard's focus.
+QList<Scene> reminderToneScenes();
 
 } // namespace zelmo

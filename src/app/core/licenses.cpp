@@ -15,9 +15,7 @@ QList<Licenses::Asset> Licenses::packaged()
         {QStringLiteral("Inter (the font used all over the app)"), QStringLiteral(":/licences/Inter-OFL.txt")},
         {QStringLiteral("Poppins (the font used when printing the journal as a PDF)"),
          QStringLiteral(":/licences/Poppins-OFL.txt")},
-        {QStringLiteral("Reminder sounds: Carme, Rhea, Iapetus, Tethys"),
-         QStringLiteral(":/licences/Tones-Android-Apache2.txt")},
-        {QStringLiteral("Reminder sounds: Bell ding, Up chime"), QStringLiteral(":/licences/Tones-CC-BY.txt")},
+        {QStringLiteral("Sounds and reminder tones (made for Zelmo)"), QStringLiteral(":/licences/Zelmo-Sounds.txt")},
     };
 }
 

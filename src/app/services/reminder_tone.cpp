@@ -7,11 +7,16 @@ namespace {
 struct ToneText {
     const char *name;
     const char *displayName;
+    const char *file;
 };
 
 constexpr ToneText kTones[] = {
-    {"carme", "Carme"},   {"rhea", "Rhea"},          {"iapetus", "Iapetus"},
-    {"tethys", "Tethys"}, {"bellDing", "Bell ding"}, {"upChime", "Up chime"},
+    {"carme", "Carme", "carme"},
+    {"rhea", "Rhea", "rhea"},
+    {"iapetus", "Iapetus", "iapetus"},
+    {"tethys", "Tethys", "tethys"},
+    {"bellDing", "Bell ding", "bell_ding"},
+    {"upChime", "Up chime", "up_chime"},
 };
 
 } // namespace
@@ -24,6 +29,16 @@ QString ReminderTone::name() const
 QString ReminderTone::displayName() const
 {
     return QString::fromLatin1(kTones[m_member].displayName);
+}
+
+QString ReminderTone::file() const
+{
+    return QString::fromLatin1(kTones[m_member].file);
+}
+
+QString ReminderTone::asset() const
+{
+    return QStringLiteral("sounds/tones/") + file() + QStringLiteral(".mp3");
 }
 
 ReminderTone ReminderTone::named(const QString &name)

@@ -18,6 +18,10 @@ public:
     QString name() const;
     // What the settings show: "Carme" ... "Bell ding", "Up chime".
     QString displayName() const;
+    // The file stem: the name, but "bell_ding" and "up_chime".
+    QString file() const;
+    // The packaged asset, under ":/": "sounds/tones/<file>.mp3".
+    QString asset() const;
 
     // The tone whose member name is the text; Carme for an empty text or
     // one that names no tone.

@@ -605,6 +605,16 @@ QCoro::Task<> SettingsService::setHabitSnooze(QString habitId, std::optional<QDa
     co_return;
 }
 
+std::optional<qint64> SettingsService::lastReminderCheck() const
+{
+    return deviceInt(SettingKeys::remLast);
+}
+
+void SettingsService::setLastReminderCheck(qint64 ms)
+{
+    m_store.set(SettingKeys::remLast, ms);
+}
+
 std::optional<QString> SettingsService::detectPending(const QString &id) const
 {
     return optionalText(SettingKeys::detectPayload(id));

@@ -219,6 +219,10 @@ public:
     // Sets or (without a time) clears one habit's snooze, dropping snoozes
     // already past. Neither notifies nor mirrors.
     QCoro::Task<> setHabitSnooze(QString habitId, std::optional<QDateTime> until);
+    // When reminders last checked ("rem.last", epoch milliseconds); this
+    // device only. Written every minute or so: neither notifies nor mirrors.
+    std::optional<qint64> lastReminderCheck() const;
+    void setLastReminderCheck(qint64 ms);
 
     // The payload of a pending detected payment, or none.
     std::optional<QString> detectPending(const QString &id) const;

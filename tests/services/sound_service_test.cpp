@@ -1,0 +1,107 @@
+#include "services/settings_service.h"
+#include "services/sound_service.h"
+#include "settings_fixture.h"
+
+#include <QFile>
+#include <QMediaPlayer>
+#include <QSoundEffect>
+#include <QTest>
+#include <QUrl>
+
+namespace zelmo {
+
+namespace {
+
+using SoundServiceTest = SettingsTest;
+
+QStringList effectAssets()
+{
+    QStringList out{SoundService::keyAsset()};
+    for (int i = 0; i < sfxCount; ++i)
+        out << sfxAsset(Sfx(i));
+    return out;
+}
+
+QMediaPlayer::MediaStatus loaded(const QUrl &source);
+
+} // namespace
+
+TEST(SoundAssets, EveryEffectAndTheKeyClickDecode)
+{
+    EXPECT_EQ(effectAssets(),
+              (QStringList{QStringLiteral("sounds/key.wav"), QStringLiteral("sounds/income.wav"),
+                           QStringLiteral("sounds/expense.wav"), QStringLiteral("sounds/all_done.wav"),
+                           QStringLiteral("sounds/habit.wav"), QStringLiteral("sounds/page_turn.wav")}));
+    for (const QString &asset : effectAssets()) {
+        QSoundEffect effect;
+        effect.setSource(QUrl(QStringLiteral("qrc:/") + asset));
+        EXPECT_TRUE(QTest::qWaitFor([&effect] { return effect.status() != QSoundEffect::Loading; }, 5000));
+        EXPECT_EQ(effect.status(), QSoundEffect::Ready) << asset.toStdString();
+    }
+}
+
+namespace {
+
+QMediaPlayer::MediaStatus loaded(const QUrl &source)
+{
+    QMediaPlayer player;
+    player.setSource(source);
+    (void)QTest::qWaitFor(
+        [&player] {
+            return player.mediaStatus() == QMediaPlayer::LoadedMedia ||
+                   player.mediaStatus() == QMediaPlayer::InvalidMedia;
+        },
+        10000);
+    return player.mediaStatus();
+}
+
+} // namespace
+
+TEST(SoundAssets, EveryReminderToneDecodes)
+{
+    for (const ReminderTone tone : ReminderTone::all())
+        EXPECT_EQ(loaded(QUrl(QStringLiteral("qrc:/") + tone.asset())), QMediaPlayer::LoadedMedia)
+            << tone.asset().toStdString();
+    // Bytes that are no sound do not load.
+    QTemporaryDir dir;
+    QFile junk(dir.filePath(QStringLiteral("junk.mp3")));
+    ASSERT_TRUE(junk.open(QIODevice::WriteOnly));
+    QByteArray bytes(20000, '\0');
+    for (int i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919 + 13) % 251);
+    junk.write(bytes);
+    junk.close();
+    EXPECT_EQ(loaded(QUrl::fromLocalFile(junk.fileName())), QMediaPlayer::InvalidMedia);
+}
+
+TEST_F(SoundServiceTest, WithSoundsUnsetOnlyTheToneSounds)
+{
+    SoundService sound(*settings);
+    sound.keyClick();
+    runTask(sound.readyKeys());
+    EXPECT_FALSE(sound.keysReady());
+    EXPECT_EQ(sound.lastKeyPlayer(), -1);
+    runTask(sound.playTone(ReminderTone::named(QStringLiteral("nothing like it"))));
+    EXPECT_EQ(sound.toneAsset(), QStringLiteral("sounds/tones/carme.mp3"));
+    // A second tone takes the same player, cutting the first off.
+    runTask(sound.playTone(ReminderTone::Rhea));
+    EXPECT_EQ(sound.toneAsset(), QStringLiteral("sounds/tones/rhea.mp3"));
+    runTask(sound.stopTone());
+}
+
+TEST_F(SoundServiceTest, TheFirstClickPreparesThePoolAndQuickClicksTakeItsPlayersInTurn)
+{
+    set(QStringLiteral("sounds"), true);
+    SoundService sound(*settings);
+    sound.keyClick();
+    EXPECT_TRUE(sound.keysReady());
+    EXPECT_EQ(sound.lastKeyPlayer(), -1);
+    QList<int> used;
+    for (int i = 0; i < 4; ++i) {
+        sound.keyClick();
+        used << sound.lastKeyPlayer();
+    }
+    EXPECT_EQ(used, (QList<int>{0, 1, 2, 0}));
+}
+
+} // namespace zelmo
