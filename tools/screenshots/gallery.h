@@ -41,5 +41,7 @@ QList<Scene> addButtonScenes();
 QList<Scene> newTaskScenes();
 // The tasks page, empty and filled, under each filter.
 QList<Scene> tasksPageScenes();
+// The calendar page.
+QList<Scene> calendarScenes();
 
 } // namespace zelmo
