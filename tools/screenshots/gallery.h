@@ -43,5 +43,7 @@ QList<Scene> newTaskScenes();
 QList<Scene> tasksPageScenes();
 // The calendar page.
 QList<Scene> calendarScenes();
+// The Today page's progress and recap cards.
+QList<Scene> todayCardScenes();
 
 } // namespace zelmo
