@@ -48,5 +48,9 @@ QList<Scene> lockScenes();
 QList<Scene> moneyScenes();
 // The reminder sound page, wide and narrow, and with the keyboard's focus.
 QList<Scene> reminderToneScenes();
+// The calendar page.
+QList<Scene> calendarScenes();
+// The Today page's progress and recap cards.
+QList<Scene> todayCardScenes();
 
 } // namespace zelmo

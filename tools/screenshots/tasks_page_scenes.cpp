@@ -1,58 +1,24 @@
 // Pictures of the tasks page: empty, and with about thirty tasks in every
 // group (wide and narrow), and under each filter.
 
-#include "app_services.h"
 #include "core/local_time.h"
-#include "data/data_store.h"
-#include "data/habit_store.h"
-#include "data/journal_store.h"
-#include "data/money_store.h"
 #include "gallery.h"
+#include "scene_services.h"
 #include "screens/home_shell.h"
 #include "screens/tasks_screen.h"
-#include "services/journal_lock.h"
-#include "services/lock_controller.h"
-#include "services/settings_service.h"
-#include "services/sound_service.h"
 #include "widgets/aurora_background.h"
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
 
 #include <QMenu>
-#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace zelmo {
 
 namespace {
 
-const QDateTime sceneNow = localDateTime(QDate(2026, 3, 14), QTime(10, 15));
-
-// The services of the shell on a folder of their own, kept until the
-// picture's window goes.
-class TasksServices : public QObject {
-public:
-    TasksServices()
-    {
-        services.settings = std::make_unique<SettingsService>();
-        QCoro::Task<> init = services.settings->init(dir.path());
-        QCoro::waitFor(init);
-        services.data = std::make_unique<DataStore>();
-        QCoro::Task<> open = services.data->init(dir.path());
-        QCoro::waitFor(open);
-        services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
-        services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
-        services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
-        services.lock = std::make_unique<LockController>(*services.settings);
-        services.sound = std::make_unique<SoundService>(*services.settings);
-        services.lock->unlock();
-    }
-    ~TasksServices() override { services.lock.reset(); }
-
-    QTemporaryDir dir;
-    AppServices services;
-};
+// Today: the rows read the data store's clock, so their due texts match.
+const QDateTime sceneNow = localDateTime(QDate::currentDate(), QTime(10, 15));
 
 QList<Task> thirtyTasks()
 {
@@ -118,11 +84,9 @@ QList<Task> thirtyTasks()
 
 QWidget *tasksPage(QWidget *window, bool filled, TaskFilter filter = TaskFilter::Open)
 {
-    auto *held = new TasksServices;
-    if (filled) {
-        QCoro::Task<> save = held->services.data->saveTasks(thirtyTasks());
-        QCoro::waitFor(save);
-    }
+    auto *held = new SceneServices;
+    if (filled)
+        held->saveTasks(thirtyTasks());
     auto *navigator = new Navigator(window);
     navigator->setGeometry(window->rect());
     auto *shell = new HomeShell(held->services);

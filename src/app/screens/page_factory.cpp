@@ -39,7 +39,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:
-        return new CalendarScreen(c.data, c.habits);
+        return new CalendarScreen(c);
     case HomePage::settings:
         break;
     }
