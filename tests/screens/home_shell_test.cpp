@@ -136,6 +136,11 @@ TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
     const PageFactory pages(context);
     for (HomePage page : HomePages::all()) {
         std::unique_ptr<QWidget> made(pages.make(page));
+        if (auto *settings = qobject_cast<SettingsScreen *>(made.get())) {
+            EXPECT_EQ(page, HomePage::settings);
+            EXPECT_EQ(settings->title(), HomePages::info(page).label);
+            continue;
+        }
         auto *placeholder = qobject_cast<PlaceholderPage *>(made.get());
         ASSERT_NE(placeholder, nullptr) << int(page);
         EXPECT_EQ(placeholder->title()->titleView()->text(), HomePages::info(page).label);

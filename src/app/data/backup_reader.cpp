@@ -8,6 +8,7 @@
 #include "core/zip_reader.h"
 #include "data/data_store.h"
 #include "data/log_tags.h"
+#include "data/queued_progress.h"
 #include "data/schema.h"
 #include "data/sql_connection.h"
 #include "data/sync_table.h"
@@ -44,18 +45,14 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     const QList<Placement> placements = placeFiles(*store, archive.contents.tables[Tables::files]);
     Plan plan = reserveNumbers(*store, archive.contents);
 
-    auto stage = [archive, placements, folders, dataDir, report, plan]() mutable {
+    // The files are laid out on the database's worker, in the same job as the
+    // transaction that follows: every write asked for meanwhile queues behind
+    // the whole restore instead of landing in the store it replaces.
+    auto job = [archive, placements, folders, dataDir, report, plan, hook](SqlConnection &c) mutable {
         stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
         fillRows(plan, archive.contents);
-        return plan;
+        restoreInOne(c, plan, folders, hook);
     };
-    const Plan writes = co_await offThread(std::move(stage));
-    if (!store) {
-        removeStaging(folders);
-        co_return QJsonObject();
-    }
-
-    auto job = [writes, folders, hook](SqlConnection &c) { restoreInOne(c, writes, folders, hook); };
     std::exception_ptr failure;
     try {
         co_await database.run(std::move(job));
@@ -121,18 +118,8 @@ QList<BackupReader::Placement> BackupReader::placeFiles(const DataStore &store, 
 
 BackupReader::Report BackupReader::reporterFor(QObject *receiver, Progress progress)
 {
-    if (!progress)
-        return [](qint64, qint64) {};
-    // Made and read on this thread; the workers only pass it on, and once the
-    // restore is gone its late reports are dropped.
-    auto target = std::make_shared<const std::pair<QPointer<QObject>, Progress>>(receiver, std::move(progress));
-    return [target](qint64 done, qint64 total) {
-        auto show = [target, done, total] {
-            if (target->first)
-                target->second(done, total);
-        };
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(show), Qt::QueuedConnection);
-    };
+    // Once the restore is gone its late reports are dropped.
+    return queuedProgress(receiver, std::move(progress));
 }
 
 // Lays out the vault files of the backup in the staging folder, once the
