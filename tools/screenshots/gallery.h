@@ -39,5 +39,8 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The settings page, its dialog, the help page, the wait page and the
+// spinner.
+QList<Scene> settingsScenes();
 
 } // namespace zelmo

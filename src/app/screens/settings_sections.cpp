@@ -12,6 +12,7 @@
 #include "widgets/look.h"
 #include "widgets/segmented_control.h"
 #include "widgets/switch_button.h"
+#include "widgets/text_view.h"
 
 #include <QComboBox>
 #include <QPointer>
@@ -108,8 +109,9 @@ QList<QWidget *> SettingsSections::profile(SettingsScreen &screen)
     rows << call;
 
     ListRow *greeting = SettingsRows::row(QStringLiteral("Lock screen greeting"));
-    greeting->setSubtitle(settings.greetingTemplate() + QLatin1Char('\n') + QStringLiteral("Preview: ") +
+    greeting->setSubtitle(settings.greetingTemplate() + QChar(QChar::LineSeparator) + QStringLiteral("Preview: ") +
                           settings.greeting());
+    greeting->subtitleView()->setMaxLines(3);
     SettingsRows::addGlyph(greeting, QStringLiteral("pencil"));
     greeting->setTappable(true);
     QPointer<SettingsScreen> self(&screen);
