@@ -208,14 +208,13 @@ TEST_F(SettingsScreenTest, EachControlStoresItsSettingAndShowsItAfterTheRebuild)
         // The rebuilt row shows what was stored.
         QWidget *row = page->row(test.row);
         ASSERT_NE(row, nullptr);
-        if (auto *box = row->findChild<QComboBox *>())
-            EXPECT_EQ(box->currentText().contains(QStringLiteral("€")) ? 2 : box->currentIndex(),
-                      test.row == "Snooze length" ? 3 : 2)
-                << test.row.toStdString();
-        else if (auto *button = row->findChild<SwitchButton *>())
+        if (auto *box = row->findChild<QComboBox *>()) {
+            EXPECT_EQ(box->currentIndex(), test.row == "Snooze length" ? 3 : 2) << test.row.toStdString();
+        } else if (auto *button = row->findChild<SwitchButton *>()) {
             EXPECT_EQ(button->isChecked(), test.stored.toBool()) << test.row.toStdString();
-        else if (auto *segments = row->findChild<SegmentedControl *>())
+        } else if (auto *segments = row->findChild<SegmentedControl *>()) {
             EXPECT_NE(segments->currentIndex(), 0) << test.row.toStdString();
+        }
     }
 }
 

@@ -31,6 +31,17 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
                                                VaultSwap::Hook hook)
 {
     Database &database = store->db();
+    // From here until the restore ends, every other job of the store waits
+    // behind it: nothing lands in the store it replaces.
+    database.hold();
+    struct Release {
+        QPointer<Database> database;
+        ~Release()
+        {
+            if (database)
+                database->release();
+        }
+    } release{&database};
     const Folders folders(store->vaultDir());
     const QString dataDir = store->dataDir();
     // Progress reaches the caller through this thread's queue while this
@@ -46,8 +57,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     Plan plan = reserveNumbers(*store, archive.contents);
 
     // The files are laid out on the database's worker, in the same job as the
-    // transaction that follows: every write asked for meanwhile queues behind
-    // the whole restore instead of landing in the store it replaces.
+    // transaction that follows.
     auto job = [archive, placements, folders, dataDir, report, plan, hook](SqlConnection &c) mutable {
         stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
         fillRows(plan, archive.contents);
@@ -55,7 +65,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     };
     std::exception_ptr failure;
     try {
-        co_await database.run(std::move(job));
+        co_await database.runPastHold(std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }
