@@ -67,12 +67,14 @@ TEST(DaySpinnerPicture, BySunByDayAndMoonByNightOrOneColourWhenGiven)
     EXPECT_EQ(QColor(spinnerPicture(0.7, 0, std::nullopt, true).pixel(crescent)), DaySpinner::moonColor(true));
 
     const QImage white = spinnerPicture(0.3, 0, QColor(Qt::white));
+    int coloured = 0;
     for (int y = 0; y < white.height(); ++y)
         for (int x = 0; x < white.width(); ++x) {
             const QColor c = white.pixelColor(x, y);
-            if (c.alpha() > 0)
-                ASSERT_TRUE(c.red() == c.green() && c.green() == c.blue()) << x << "," << y;
+            if (c.alpha() > 0 && !(c.red() == c.green() && c.green() == c.blue()))
+                ++coloured;
         }
+    EXPECT_EQ(coloured, 0);
 }
 
 TEST(DaySpinnerPicture, TheBodyVanishesAtSixEveryHalfTurn)
