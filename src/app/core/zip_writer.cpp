@@ -49,6 +49,9 @@ void ZipWriter::addBytes(const QString &name, const QByteArray &bytes)
     if (index < 0)
         zip_source_free(source);
     finishEntry(index, name);
+    // The fastest level: a store's JSON shrinks nearly as well, in a third
+    // of the time.
+    zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
 }
 
 void ZipWriter::addFile(const QString &name, const QString &sourcePath)

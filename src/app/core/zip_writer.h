@@ -21,7 +21,7 @@ public:
     ZipWriter(const ZipWriter &) = delete;
     ZipWriter &operator=(const ZipWriter &) = delete;
 
-    // Compressed, file mode 0644.
+    // Compressed at the fastest level, file mode 0644.
     void addBytes(const QString &name, const QByteArray &bytes);
     // Stored as they are (vault files are mostly pictures and media, which
     // do not compress); read when the archive is closed.
