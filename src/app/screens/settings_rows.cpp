@@ -57,6 +57,8 @@ SwitchButton *SettingsRows::addSwitch(ListRow *row, bool on, std::function<void(
     QObject::connect(button, &QAbstractButton::toggled, button, std::move(toggled));
     row->setTrailing(button);
     row->setTappable(true);
+    // The switch is the row's one stop for the keyboard.
+    row->setFocusPolicy(Qt::NoFocus);
     QObject::connect(row, &ListRow::tapped, button, &QAbstractButton::toggle);
     return button;
 }

@@ -1,5 +1,7 @@
 #include "widgets/day_wait.h"
 
+#include "core/curves.h"
+#include "widgets/cross_fade.h"
 #include "widgets/day_clock.h"
 #include "widgets/look.h"
 #include "widgets/text_view.h"
@@ -18,9 +20,10 @@ namespace zelmo {
 DayWait::DayWait(const QString &title, const QString &subtitle, QWidget *parent)
     : QWidget(parent),
       m_column(new QVBoxLayout(this)),
-      m_square(new QWidget(this)),
-      m_title(new TextView(title, TextRole::HeadlineSmall, Ink::OnSurface, this)),
-      m_subtitle(new TextView(subtitle, TextRole::BodyMedium, Ink::SecondaryLabel, this))
+      m_content(new QWidget(this)),
+      m_square(new QWidget(m_content)),
+      m_title(new TextView(title, TextRole::HeadlineSmall, Ink::OnSurface, m_content)),
+      m_subtitle(new TextView(subtitle, TextRole::BodyMedium, Ink::SecondaryLabel, m_content))
 {
     setFocusPolicy(Qt::StrongFocus);
     setAccessibleName(title);
@@ -29,19 +32,21 @@ DayWait::DayWait(const QString &title, const QString &subtitle, QWidget *parent)
     m_subtitle->setAlignment(Qt::AlignHCenter);
     m_subtitle->setMaxLines(0);
     m_title->setAccessibleName(title);
+    auto *content = new QVBoxLayout(m_content);
+    content->setContentsMargins(0, 0, 0, 0);
+    content->setSpacing(0);
+    content->addWidget(m_square, 0, Qt::AlignHCenter);
+    content->addSpacing(22);
+    content->addWidget(m_title);
+    content->addSpacing(6);
+    content->addWidget(m_subtitle);
     m_column->setContentsMargins(24, 24, 24, 24);
     m_column->setSpacing(0);
     m_column->addStretch(1);
-    m_column->addWidget(m_square, 0, Qt::AlignHCenter);
-    m_column->addSpacing(22);
-    m_column->addWidget(m_title);
-    m_column->addSpacing(6);
-    m_column->addWidget(m_subtitle);
+    m_column->addWidget(m_content);
     m_column->addStretch(1);
     // Nothing shows before the wait has lasted a moment.
-    m_square->setFixedSize(0, 0);
-    m_title->hide();
-    m_subtitle->hide();
+    m_content->hide();
 }
 
 DayWait::~DayWait() = default;
@@ -100,8 +105,12 @@ void DayWait::becomeShown()
             [this] { m_timer = Look::of(this).clock().after(afterFinishMs, this, [this] { finish(); }); });
     if (m_done)
         m_clock->setEnding(true);
-    m_title->show();
-    m_subtitle->show();
+    m_content->show();
+    CrossFade::Style fade;
+    fade.ms = 240;
+    fade.in = Curves::easeOut();
+    fade.out = Curves::easeOut();
+    CrossFade::fadeIn(m_content, fade);
 }
 
 void DayWait::ended()

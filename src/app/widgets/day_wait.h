@@ -54,6 +54,7 @@ private:
     void finish();
 
     QVBoxLayout *m_column;
+    QWidget *m_content;
     QWidget *m_square;
     DayClock *m_clock = nullptr;
     TextView *m_title;
