@@ -9,6 +9,7 @@
 #include "support/temp_store.h"
 
 #include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
@@ -273,7 +274,12 @@ TEST(Backup, TheArchiveIsPrivateReplacesAnOlderFileWholeAndReportsItsBytes)
     QList<std::pair<qint64, qint64>> reports;
     auto progress = [&reports](qint64 done, qint64 total) { reports.append({done, total}); };
     runTask(source.store->exportBackup(archive, settings(), progress));
-    QCoreApplication::processEvents();
+    // The reports come through the event queue; the last may still be on
+    // its way.
+    QElapsedTimer waited;
+    waited.start();
+    while ((reports.isEmpty() || reports.last().first != reports.last().second) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
 
     ASSERT_FALSE(reports.isEmpty());
     EXPECT_EQ(reports.last().first, reports.last().second);
