@@ -58,7 +58,9 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
 
     // The files are laid out on the database's worker, in the same job as the
     // transaction that follows.
-    auto job = [archive, placements, folders, dataDir, report, plan, hook](SqlConnection &c) mutable {
+    const QJsonObject settings = archive.contents.settings;
+    auto job = [archive = std::move(archive), placements, folders, dataDir, report, plan,
+                hook](SqlConnection &c) mutable {
         stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
         fillRows(plan, archive.contents);
         restoreInOne(c, plan, folders, hook);
@@ -74,7 +76,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
         removeStaging(folders);
         std::rethrow_exception(failure);
     }
-    co_return archive.contents.settings;
+    co_return settings;
 }
 
 // --- reading the archive ------------------------------------------------------
@@ -201,12 +203,14 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupFi
     return plan;
 }
 
-void BackupReader::fillRows(Plan &plan, const BackupFile::Contents &contents)
+void BackupReader::fillRows(Plan &plan, BackupFile::Contents &contents)
 {
     const QList<SyncTable> &tables = SyncTable::backup();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const auto &[known, first] = plan.layout.at(t);
-        const Rows source = contents.tables.value(tables.at(t).name);
+        // Each table's parsed rows go once they are copied: a large backup is
+        // not held twice.
+        const Rows source = contents.tables.take(tables.at(t).name);
         Rows rows;
         rows.reserve(source.size());
         for (qsizetype i = 0; i < source.size(); ++i) {
