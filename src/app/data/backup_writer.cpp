@@ -24,8 +24,9 @@ namespace zelmo {
 
 QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings, ByteProgress progress)
 {
-    QObject receiver;
-    const ByteProgress report = queuedProgress(&receiver, std::move(progress));
+    // Reports may still be on their way when the archive is done: they reach
+    // the caller while the store lives.
+    const ByteProgress report = queuedProgress(store.data(), std::move(progress));
     QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
     if (!store)
         co_return;
