@@ -23,6 +23,8 @@ int main(int argc, char **argv)
     QCoreApplication::setApplicationVersion(QStringLiteral(ZELMO_HOST_VERSION));
     QGuiApplication::setApplicationDisplayName(QStringLiteral(ZELMO_HOST_DISPLAY_NAME));
     QGuiApplication::setDesktopFileName(QStringLiteral(ZELMO_HOST_PRODUCT));
+    // The settings page's version line reads it.
+    application.setProperty("zelmo.build", ZELMO_HOST_BUILD);
 
     const HostInfo host{QStringLiteral(ZELMO_HOST_COMPANY), QStringLiteral(ZELMO_HOST_PRODUCT),
                         QStringLiteral(ZELMO_HOST_DISPLAY_NAME), QStringLiteral(ZELMO_HOST_VERSION), ZELMO_HOST_BUILD};

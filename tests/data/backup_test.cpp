@@ -8,7 +8,10 @@
 #include "support/file_bytes.h"
 #include "support/temp_store.h"
 
+#include <QCoreApplication>
+#include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -254,6 +257,76 @@ TEST(Backup, AnEntryLargerThanTheArchiveCouldHoldIsRefused)
     } catch (const FormatError &e) {
         EXPECT_EQ(e.message(), QStringLiteral("Not a Zelmo backup"));
     }
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST(Backup, TheArchiveIsPrivateReplacesAnOlderFileWholeAndReportsItsBytes)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    writeFile(archive, "an older file");
+    QFile::setPermissions(archive, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadOther);
+    QList<std::pair<qint64, qint64>> reports;
+    auto progress = [&reports](qint64 done, qint64 total) { reports.append({done, total}); };
+    runTask(source.store->exportBackup(archive, settings(), progress));
+    // The reports come through the event queue; the last may still be on
+    // its way.
+    QElapsedTimer waited;
+    waited.start();
+    while ((reports.isEmpty() || reports.last().first != reports.last().second) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+
+    ASSERT_FALSE(reports.isEmpty());
+    EXPECT_EQ(reports.last().first, reports.last().second);
+    for (qsizetype i = 1; i < reports.size(); ++i)
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+    EXPECT_GT(reports.last().second, qint64(QByteArray("lease bytes").size()));
+    EXPECT_EQ(QFileInfo(archive).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".part")));
+    TempStore target;
+    runTask(target.store->importBackup(archive));
+    EXPECT_EQ(target.store->tasks().size(), 1);
+}
+
+TEST(Backup, AFailedWriteKeepsTheOlderFileUnderTheName)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    writeFile(archive, "an older file");
+    // A vault file that cannot be read makes the archive fail as it closes.
+    const QString vaultFile = source.store->files().first()->path;
+    QFile::remove(vaultFile);
+    ASSERT_TRUE(QDir().mkdir(vaultFile));
+    EXPECT_ANY_THROW(runTask(source.store->exportBackup(archive, settings())));
+    EXPECT_EQ(readFile(archive), QByteArray("an older file"));
+    EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".part")));
+}
+
+TEST(Backup, AWriteAskedForWhileARestoreRunsLandsAfterIt)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(source.store->exportBackup(archive, settings()));
+
+    TempStore target;
+    auto restore = target.store->importBackup(archive);
+    // Asked for once the restore has begun: it must not be swept away by it.
+    runTask(target.store->saveTask(Task(QStringLiteral("late"), QStringLiteral("Written meanwhile"))));
+    runTask(std::move(restore));
+    QStringList titles;
+    for (const Row &row : target.query(QStringLiteral("SELECT title FROM tasks WHERE del=0 ORDER BY title")))
+        titles << row.text(QStringLiteral("title"));
+    EXPECT_EQ(titles, (QStringList{QStringLiteral("Renew passport"), QStringLiteral("Written meanwhile")}));
 }
 
 } // namespace zelmo

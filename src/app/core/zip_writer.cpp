@@ -49,6 +49,9 @@ void ZipWriter::addBytes(const QString &name, const QByteArray &bytes)
     if (index < 0)
         zip_source_free(source);
     finishEntry(index, name);
+    // The fastest level: a store's JSON shrinks nearly as well, in a third
+    // of the time.
+    zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
 }
 
 void ZipWriter::addFile(const QString &name, const QString &sourcePath)
@@ -61,6 +64,17 @@ void ZipWriter::addFile(const QString &name, const QString &sourcePath)
         zip_source_free(source);
     finishEntry(index, name);
     zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+}
+
+void ZipWriter::setProgress(std::function<void(double)> progress)
+{
+    m_progress = std::move(progress);
+    auto call = [](zip *, double share, void *self) {
+        const auto *writer = static_cast<const ZipWriter *>(self);
+        if (writer->m_progress)
+            writer->m_progress(share);
+    };
+    zip_register_progress_callback_with_state(m_archive.get(), 0.01, call, nullptr, this);
 }
 
 void ZipWriter::close()

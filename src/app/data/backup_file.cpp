@@ -70,19 +70,25 @@ void checkFiles(const Rows &files)
 
 QByteArray BackupFile::dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables)
 {
-    Row tablesObject;
+    // Table by table into one buffer: a large store's text is made once,
+    // not once more for the whole.
+    QByteArray out = "{\"version\":2,\"settings\":";
+    out += QJsonDocument(settings).toJson(QJsonDocument::Compact);
+    out += ",\"tables\":{";
+    bool first = true;
     for (const auto &[name, rows] : tables) {
         QVariantList list;
         list.reserve(rows.size());
         for (const Row &row : rows)
             list << QVariant::fromValue(row);
-        tablesObject.insert(name, list);
+        if (!first)
+            out += ',';
+        first = false;
+        out += JsonWriter::write(QVariant(name));
+        out += ':';
+        out += JsonWriter::write(QVariant(list));
     }
-    QByteArray out = "{\"version\":2,\"settings\":";
-    out += QJsonDocument(settings).toJson(QJsonDocument::Compact);
-    out += ",\"tables\":";
-    out += JsonWriter::write(QVariant::fromValue(tablesObject));
-    out += '}';
+    out += "}}";
     return out;
 }
 

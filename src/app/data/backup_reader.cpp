@@ -8,6 +8,7 @@
 #include "core/zip_reader.h"
 #include "data/data_store.h"
 #include "data/log_tags.h"
+#include "data/queued_progress.h"
 #include "data/schema.h"
 #include "data/sql_connection.h"
 #include "data/sync_table.h"
@@ -30,6 +31,17 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
                                                VaultSwap::Hook hook)
 {
     Database &database = store->db();
+    // From here until the restore ends, every other job of the store waits
+    // behind it: nothing lands in the store it replaces.
+    database.hold();
+    struct Release {
+        QPointer<Database> database;
+        ~Release()
+        {
+            if (database)
+                database->release();
+        }
+    } release{&database};
     const Folders folders(store->vaultDir());
     const QString dataDir = store->dataDir();
     // Progress reaches the caller through this thread's queue while this
@@ -44,21 +56,18 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     const QList<Placement> placements = placeFiles(*store, archive.contents.tables[Tables::files]);
     Plan plan = reserveNumbers(*store, archive.contents);
 
-    auto stage = [archive, placements, folders, dataDir, report, plan]() mutable {
+    // The files are laid out on the database's worker, in the same job as the
+    // transaction that follows.
+    const QJsonObject settings = archive.contents.settings;
+    auto job = [archive = std::move(archive), placements, folders, dataDir, report, plan,
+                hook](SqlConnection &c) mutable {
         stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
         fillRows(plan, archive.contents);
-        return plan;
+        restoreInOne(c, plan, folders, hook);
     };
-    const Plan writes = co_await offThread(std::move(stage));
-    if (!store) {
-        removeStaging(folders);
-        co_return QJsonObject();
-    }
-
-    auto job = [writes, folders, hook](SqlConnection &c) { restoreInOne(c, writes, folders, hook); };
     std::exception_ptr failure;
     try {
-        co_await database.run(std::move(job));
+        co_await database.runPastHold(std::move(job));
     } catch (...) {
         failure = std::current_exception();
     }
@@ -67,7 +76,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
         removeStaging(folders);
         std::rethrow_exception(failure);
     }
-    co_return archive.contents.settings;
+    co_return settings;
 }
 
 // --- reading the archive ------------------------------------------------------
@@ -121,18 +130,8 @@ QList<BackupReader::Placement> BackupReader::placeFiles(const DataStore &store, 
 
 BackupReader::Report BackupReader::reporterFor(QObject *receiver, Progress progress)
 {
-    if (!progress)
-        return [](qint64, qint64) {};
-    // Made and read on this thread; the workers only pass it on, and once the
-    // restore is gone its late reports are dropped.
-    auto target = std::make_shared<const std::pair<QPointer<QObject>, Progress>>(receiver, std::move(progress));
-    return [target](qint64 done, qint64 total) {
-        auto show = [target, done, total] {
-            if (target->first)
-                target->second(done, total);
-        };
-        QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(show), Qt::QueuedConnection);
-    };
+    // Once the restore is gone its late reports are dropped.
+    return queuedProgress(receiver, std::move(progress));
 }
 
 // Lays out the vault files of the backup in the staging folder, once the
@@ -204,12 +203,14 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupFi
     return plan;
 }
 
-void BackupReader::fillRows(Plan &plan, const BackupFile::Contents &contents)
+void BackupReader::fillRows(Plan &plan, BackupFile::Contents &contents)
 {
     const QList<SyncTable> &tables = SyncTable::backup();
     for (qsizetype t = 0; t < tables.size(); ++t) {
         const auto &[known, first] = plan.layout.at(t);
-        const Rows source = contents.tables.value(tables.at(t).name);
+        // Each table's parsed rows go once they are copied: a large backup is
+        // not held twice.
+        const Rows source = contents.tables.take(tables.at(t).name);
         Rows rows;
         rows.reserve(source.size());
         for (qsizetype i = 0; i < source.size(); ++i) {

@@ -81,7 +81,7 @@ private:
                            qint64 room, const Report &report);
     static qint64 stagedBytes(const ZipReader &zip, const QList<Placement> &placements);
     static Plan reserveNumbers(DataStore &store, const BackupFile::Contents &contents);
-    static void fillRows(Plan &plan, const BackupFile::Contents &contents);
+    static void fillRows(Plan &plan, BackupFile::Contents &contents);
     static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void removeStaging(const Folders &folders);

@@ -1,5 +1,6 @@
 #include "data/backup_writer.h"
 
+#include "core/app_error.h"
 #include "core/off_thread.h"
 #include "core/zip_writer.h"
 #include "data/backup_file.h"
@@ -16,17 +17,23 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cerrno>
+#include <cstring>
+
 namespace zelmo {
 
-QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings)
+QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings, ByteProgress progress)
 {
+    // Reports may still be on their way when the archive is done: they reach
+    // the caller while the store lives.
+    const ByteProgress report = queuedProgress(store.data(), std::move(progress));
     QList<std::pair<QString, Rows>> tables = co_await store->db().run(&BackupWriter::readTables);
     if (!store)
         co_return;
     nameBytesOnDisk(*store, tables);
     const Entries entries = vaultEntries(*store);
     const QByteArray json = BackupFile::dataJson(settings, tables);
-    auto zip = [path, json, entries] { writeZip(path, json, entries); };
+    auto zip = [path, json, entries, report] { writeZip(path, json, entries, report); };
     co_await offThread(std::move(zip));
 }
 
@@ -63,29 +70,44 @@ void BackupWriter::nameBytesOnDisk(const DataStore &store, QList<std::pair<QStri
     }
 }
 
-void BackupWriter::writeZip(const QString &path, const QByteArray &json, const Entries &entries)
+QString BackupWriter::partialPath(const QString &path)
 {
-    // The backup holds the whole store and the PIN hashes. libzip writes its
-    // temporary with the mode of the file it replaces, so a private file at
-    // the target first keeps the archive private from its first byte.
-    const QByteArray target = QFile::encodeName(path);
-    const int fd = ::open(target.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
-    const bool placed = fd >= 0;
-    if (placed)
-        ::close(fd);
-    ::chmod(target.constData(), S_IRUSR | S_IWUSR);
+    return path + QStringLiteral(".part");
+}
+
+void BackupWriter::writeZip(const QString &path, const QByteArray &json, const Entries &entries,
+                            const ByteProgress &report)
+{
+    // The backup holds the whole store and the PIN hashes. It is written
+    // under a name of its own and moved over the target once complete, so a
+    // failure never leaves part of an archive under the chosen name. libzip
+    // gives its own temporary the mode of the file it replaces: a private
+    // file there first keeps the archive private from its first byte.
+    const QString partial = partialPath(path);
+    const QByteArray temp = QFile::encodeName(partial);
+    QFile::remove(partial);
+    const int fd = ::open(temp.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, S_IRUSR | S_IWUSR);
+    if (fd < 0)
+        throw AppError(QStringLiteral("Cannot create %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
+    ::close(fd);
+    qint64 total = json.size();
+    for (const auto &entry : entries)
+        total += QFileInfo(entry.second).size();
     try {
-        ZipWriter zip(path);
+        ZipWriter zip(partial);
+        zip.setProgress([report, total](double share) { report(qint64(share * double(total)), total); });
         zip.addBytes(BackupFile::dataEntry(), json);
         for (const auto &[entry, source] : entries)
             zip.addFile(entry, source);
         zip.close();
+        ::chmod(temp.constData(), S_IRUSR | S_IWUSR);
+        if (::rename(temp.constData(), QFile::encodeName(path).constData()) != 0)
+            throw AppError(
+                QStringLiteral("Cannot write %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     } catch (...) {
-        if (placed)
-            QFile::remove(path);
+        QFile::remove(partial);
         throw;
     }
-    ::chmod(target.constData(), S_IRUSR | S_IWUSR);
 }
 
 } // namespace zelmo

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/queued_progress.h"
 
 #include <QJsonObject>
 #include <QList>
@@ -21,7 +22,11 @@ class SqlConnection;
 // the bytes of every vault file this device holds.
 class BackupWriter {
 public:
-    static QCoro::Task<> write(QPointer<DataStore> store, QString path, QJsonObject settings);
+    // The progress hears the bytes written of the archive's total, on the
+    // calling thread. The archive is written under a temporary name beside
+    // the target and moved over it once complete, readable by the owner only.
+    static QCoro::Task<> write(QPointer<DataStore> store, QString path, QJsonObject settings,
+                               ByteProgress progress = {});
 
 private:
     // Entry names in the archive with the files they are read from.
@@ -30,7 +35,9 @@ private:
     static QList<std::pair<QString, Rows>> readTables(SqlConnection &c);
     static Entries vaultEntries(const DataStore &store);
     static void nameBytesOnDisk(const DataStore &store, QList<std::pair<QString, Rows>> &tables);
-    static void writeZip(const QString &path, const QByteArray &json, const Entries &entries);
+    static void writeZip(const QString &path, const QByteArray &json, const Entries &entries,
+                         const ByteProgress &report);
+    static QString partialPath(const QString &path);
 };
 
 } // namespace zelmo

@@ -742,9 +742,9 @@ QCoro::Task<> DataStore::wipeAll()
 
 // --- backup and restore -----------------------------------------------------------
 
-QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings)
+QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings, std::function<void(qint64, qint64)> progress)
 {
-    return BackupWriter::write(this, std::move(path), std::move(settings));
+    return BackupWriter::write(this, std::move(path), std::move(settings), std::move(progress));
 }
 
 QCoro::Task<QJsonObject> DataStore::importBackup(QString path, std::function<void(qint64, qint64)> progress)

@@ -167,7 +167,8 @@ public:
 
     // The backup file: a zip with "data.json" and the vault files (see
     // BackupWriter and BackupReader).
-    QCoro::Task<> exportBackup(QString path, QJsonObject settings);
+    // The progress, when given, hears the bytes written of the total.
+    QCoro::Task<> exportBackup(QString path, QJsonObject settings, std::function<void(qint64, qint64)> progress = {});
     // Replaces every record and vault file with the backup's and returns its
     // settings for the caller to apply. Throws FormatError("Not a Zelmo
     // backup") for anything that is not one; nothing local changes then.

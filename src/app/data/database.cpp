@@ -79,7 +79,19 @@ QCoro::Task<> Database::close()
 void Database::closeNow()
 {
     m_open = false;
+    // What a hold kept back still runs, so that its awaiters resume.
+    m_holds = 1;
+    release();
     m_worker.stop();
+}
+
+void Database::release()
+{
+    if (m_holds == 0 || --m_holds > 0)
+        return;
+    const QList<SqlWorker::Job> parked = std::exchange(m_parked, {});
+    for (const SqlWorker::Job &job : parked)
+        m_worker.post(job);
 }
 
 void Database::checkLibrary()

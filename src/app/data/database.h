@@ -57,6 +57,23 @@ public:
         return run([job = std::move(job), mode](SqlConnection &c) mutable { return c.transaction(job, mode); });
     }
 
+    // A hold keeps every job issued meanwhile back, in order, until it is
+    // released (the last of several holds); jobs run through runPastHold()
+    // reach the worker at once. A restore holds the database so that no
+    // write lands in the store it replaces. Destroying the database releases
+    // what is held.
+    void hold() { ++m_holds; }
+    void release();
+    bool isHeld() const { return m_holds > 0; }
+    template<typename F>
+    auto runPastHold(F job)
+    {
+        m_passing = true;
+        auto task = run(std::move(job));
+        m_passing = false;
+        return task;
+    }
+
     // Completes after every job issued before it, with the connection closed.
     QCoro::Task<> close();
     // The same, blocking: for shutdown, when no event loop runs any more.
@@ -124,6 +141,9 @@ private:
     void watchForResults();
 
     SqlWorker m_worker;
+    int m_holds = 0;
+    bool m_passing = false;
+    QList<SqlWorker::Job> m_parked;
     std::shared_ptr<Handback> m_handback = std::make_shared<Handback>();
     bool m_open = false;
     QString m_path;
@@ -137,7 +157,7 @@ QCoro::Task<R> Database::submit(F job)
     m_handback->watchUntil = std::chrono::steady_clock::now() + kWatchForResult;
     // The worker never outlives this object (the destructor joins it), so the
     // raw pointer is safe on the worker's side.
-    m_worker.post([this, state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
+    auto posted = [this, state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 job(connection);
@@ -152,7 +172,11 @@ QCoro::Task<R> Database::submit(F job)
             if (auto waiter = std::exchange(state->waiter, {}))
                 waiter.resume();
         });
-    });
+    };
+    if (m_holds > 0 && !m_passing)
+        m_parked.append(std::move(posted));
+    else
+        m_worker.post(std::move(posted));
     return awaitJob<R>(std::move(state));
 }
 

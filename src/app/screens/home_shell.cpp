@@ -92,6 +92,7 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .settings = *services.settings,
         .lock = *services.lock,
         .sound = *services.sound,
+        .desktop = services.desktop.get(),
         .openPage = std::move(openPage),
         .pushPage = std::move(pushPage),
     };

@@ -9,6 +9,7 @@ class QWidget;
 namespace zelmo {
 
 class DataStore;
+class DesktopService;
 class HabitStore;
 class JournalLock;
 class JournalStore;
@@ -29,6 +30,8 @@ struct PageContext {
     SettingsService &settings;
     LockController &lock;
     SoundService &sound;
+    // Starts the app at login; absent where no desktop is looked after.
+    DesktopService *desktop = nullptr;
     // Makes a page of the home shell current.
     std::function<void(HomePage)> openPage;
     // Shows a page the caller has made above the shell.

@@ -43,7 +43,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::settings:
         break;
     }
-    return new SettingsScreen(c.settings, c.lock, c.data);
+    return new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
 }
 
 SearchScreen *PageFactory::search() const
