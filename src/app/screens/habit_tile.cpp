@@ -1,0 +1,275 @@
+#include "screens/habit_tile.h"
+
+#include "core/clock.h"
+#include "core/detach.h"
+#include "data/habit_store.h"
+#include "screens/habit_badge.h"
+#include "screens/habit_palette.h"
+#include "services/sound_service.h"
+#include "widgets/celebrate.h"
+#include "widgets/check_circle.h"
+#include "widgets/focus_ring.h"
+#include "widgets/grouped_list.h"
+#include "widgets/icon_button.h"
+#include "widgets/icons.h"
+#include "widgets/look.h"
+#include "widgets/text_view.h"
+
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QPointer>
+#include <QVBoxLayout>
+
+namespace zelmo {
+
+namespace {
+
+// The sound of a habit reaching today's goal.
+constexpr Sfx habitSound = Sfx::AllDone;
+
+const QString separator = QStringLiteral("  ·  ");
+
+// A counted habit's "one more": a ring filled to today's share of the target
+// around a plus, or a check mark once the target is reached.
+class CountRing : public QAbstractButton {
+public:
+    explicit CountRing(QWidget *parent) : QAbstractButton(parent)
+    {
+        setFocusPolicy(Qt::StrongFocus);
+        setCursor(Qt::PointingHandCursor);
+        setFixedSize(44, 44);
+    }
+    void show(qreal share, bool done, const QColor &colour)
+    {
+        m_share = std::clamp(share, 0.0, 1.0);
+        m_done = done;
+        m_colour = colour;
+        update();
+    }
+
+protected:
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const QRectF ring(7, 7, 30, 30); // 34 px across the stroke's outer edge
+        QColor track = m_colour;
+        track.setAlphaF(0.18);
+        painter.setPen(QPen(track, 4));
+        painter.drawEllipse(ring);
+        if (m_share > 0) {
+            painter.setPen(QPen(m_colour, 4, Qt::SolidLine, Qt::RoundCap));
+            painter.drawArc(ring, 90 * 16, -qRound(m_share * 360 * 16));
+        }
+        Icons::paint(painter, m_done ? QStringLiteral("checkmark") : QStringLiteral("plus"), QRectF(14.5, 14.5, 15, 15),
+                     m_colour);
+        if (FocusRing::shows(this)) {
+            QPainterPath shape;
+            shape.addEllipse(QRectF(rect()).adjusted(2, 2, -2, -2));
+            FocusRing::paint(painter, shape, this);
+        }
+    }
+
+private:
+    qreal m_share = 0;
+    bool m_done = false;
+    QColor m_colour;
+};
+
+} // namespace
+
+HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, HabitPtr habit, QWidget *parent)
+    : QWidget(parent),
+      m_habits(habits),
+      m_sound(sound),
+      m_clock(clock),
+      m_habit(std::move(habit)),
+      m_badge(new HabitBadge(38, this)),
+      m_name(new TextView(QString(), TextRole::BodyLarge, Ink::OnSurface, this)),
+      m_subtitle(new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel, this)),
+      m_check(new CheckCircle(this)),
+      m_minus(new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("One less"), 24, this)),
+      m_count(new CountRing(this))
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setCursor(Qt::PointingHandCursor);
+    setMinimumHeight(62);
+    m_name->setMaxLines(1);
+    m_name->setWeight(600);
+    m_subtitle->setMaxLines(1);
+    m_subtitle->setTabularFigures(true);
+    m_check->setDiameter(28);
+    m_check->setFocusPolicy(Qt::StrongFocus);
+    m_minus->setToolTip(QStringLiteral("One less"));
+    m_minus->setFocusPolicy(Qt::StrongFocus);
+    m_count->setFocusPolicy(Qt::StrongFocus);
+    auto *texts = new QVBoxLayout;
+    texts->setContentsMargins(0, 0, 0, 0);
+    texts->setSpacing(2);
+    texts->addWidget(m_name);
+    texts->addWidget(m_subtitle);
+    auto *row = new QHBoxLayout(this);
+    row->setContentsMargins(14, 8, 8, 8);
+    row->setSpacing(12);
+    row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    row->addLayout(texts, 1);
+    row->addWidget(m_minus, 0, Qt::AlignVCenter);
+    row->addWidget(m_count, 0, Qt::AlignVCenter);
+    row->addWidget(m_check, 0, Qt::AlignVCenter);
+    connect(m_check, &CheckCircle::valueRequested, this,
+            [this] { detach(toggle(), QStringLiteral("screens/habit_tile:toggle")); });
+    connect(m_minus, &IconButton::clicked, this, &HabitTile::countDown);
+    connect(m_count, &QAbstractButton::clicked, this, &HabitTile::countUp);
+    refresh();
+}
+
+QDate HabitTile::today() const
+{
+    return m_clock.now().date();
+}
+
+void HabitTile::setHabit(HabitPtr habit)
+{
+    m_habit = std::move(habit);
+    refresh();
+}
+
+QString HabitTile::subtitleFor(const HabitStore &habits, const Habit &habit, const QDate &today)
+{
+    const HabitStats stats = habits.statsFor(habit);
+    QStringList parts;
+    if (stats.currentStreak < 1)
+        parts << QStringLiteral("No streak yet");
+    else
+        parts << QStringLiteral("%1 %2 streak")
+                     .arg(stats.currentStreak)
+                     .arg(stats.streakUnit == QLatin1String("weeks") ? QStringLiteral("week") : QStringLiteral("day"));
+    if (habit.freq == QLatin1String("times"))
+        parts << QStringLiteral("%1/%2 this week").arg(habits.doneThisWeek(habit)).arg(habit.timesPerWeek);
+    if (habit.isCount())
+        parts
+            << QStringLiteral("%1/%2 %3").arg(habits.valueOn(habit, today)).arg(habit.target).arg(habit.unit).trimmed();
+    return parts.join(separator);
+}
+
+void HabitTile::refresh()
+{
+    const Habit &habit = *m_habit;
+    const QDate day = today();
+    const QColor colour = HabitPalette::at(habit.color);
+    const int value = m_habits.valueOn(habit, day);
+    const bool done = habit.isDone(value);
+    m_badge->setHabit(habit.icon, habit.color, habit.name);
+    m_name->setText(habit.name);
+    m_subtitle->setText(subtitleFor(m_habits, habit, day));
+    setAccessibleName(habit.name);
+    setAccessibleDescription(m_subtitle->text());
+    const bool counted = habit.isCount() && !habit.archived;
+    m_check->setVisible(!habit.isCount() && !habit.archived);
+    m_minus->setVisible(counted);
+    m_count->setVisible(counted);
+    m_check->setColor(colour);
+    m_check->setValue(done);
+    m_check->setLabel(done ? QStringLiteral("Mark not done") : QStringLiteral("Mark done"));
+    m_minus->setEnabled(value >= 1);
+    m_minus->setInk(value >= 1 ? Ink::SecondaryLabel : Ink::TertiaryLabel);
+    const qreal share = habit.target > 0 ? qreal(value) / habit.target : 0;
+    static_cast<CountRing *>(m_count)->show(share, done, colour);
+    m_count->setAccessibleName(QStringLiteral("One more, %1 of %2").arg(value).arg(habit.target));
+    m_count->setToolTip(QStringLiteral("One more"));
+}
+
+QCoro::Task<> HabitTile::toggle()
+{
+    const HabitPtr habit = m_habit;
+    const QDate day = today();
+    HabitStore &habits = m_habits;
+    if (habit->archived || habits.isWriting(habit->id, day))
+        co_return;
+    const bool marksDone = !habits.doneOn(*habit, day);
+    if (marksDone)
+        m_sound.play(habitSound);
+    QPointer<HabitTile> self(this);
+    co_await habits.toggle(habit, day);
+    if (!self || !marksDone || !isVisible())
+        co_return;
+    const bool big = habits.doneTodayCount() == habits.dueToday().size();
+    celebrate(m_check, {.big = big});
+}
+
+void HabitTile::countUp()
+{
+    const Habit &habit = *m_habit;
+    const QDate day = today();
+    if (habit.archived || m_habits.isWriting(habit.id, day))
+        return;
+    const int value = m_habits.valueOn(habit, day);
+    const bool reached = !habit.isDone(value) && value + 1 >= habit.target;
+    detach(m_habits.setValue(m_habit, day, value + 1), QStringLiteral("screens/habit_tile:count"));
+    if (!reached)
+        return;
+    m_sound.play(habitSound);
+    celebrate(m_count);
+}
+
+void HabitTile::countDown()
+{
+    const QDate day = today();
+    const int value = m_habits.valueOn(*m_habit, day);
+    if (m_habit->archived || value < 1 || m_habits.isWriting(m_habit->id, day))
+        return;
+    detach(m_habits.setValue(m_habit, day, value - 1), QStringLiteral("screens/habit_tile:count"));
+}
+
+void HabitTile::paintEvent(QPaintEvent *)
+{
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    const QPainterPath shape = GroupedList::shapeFor(this);
+    if (m_pressed)
+        painter.fillPath(shape, Look::of(this).theme().pressedOverlay());
+    if (FocusRing::shows(this))
+        FocusRing::paint(painter, shape, this);
+}
+
+void HabitTile::mousePressEvent(QMouseEvent *event)
+{
+    if (event->button() == Qt::LeftButton) {
+        m_pressed = true;
+        update();
+    }
+    QWidget::mousePressEvent(event);
+}
+
+void HabitTile::mouseReleaseEvent(QMouseEvent *event)
+{
+    const bool was = m_pressed;
+    m_pressed = false;
+    update();
+    if (was && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint()))
+        Q_EMIT openRequested(m_habit->id);
+    QWidget::mouseReleaseEvent(event);
+}
+
+void HabitTile::keyPressEvent(QKeyEvent *event)
+{
+    switch (event->key()) {
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+        Q_EMIT openRequested(m_habit->id);
+        return;
+    case Qt::Key_Space:
+        if (m_habit->isCount())
+            countUp();
+        else
+            detach(toggle(), QStringLiteral("screens/habit_tile:toggle"));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+    }
+}
+
+} // namespace zelmo

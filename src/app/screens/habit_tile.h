@@ -1,0 +1,78 @@
+#pragma once
+
+#include "data/habit.h"
+
+#include <QAbstractButton>
+#include <QDate>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace zelmo {
+
+class CheckCircle;
+class Clock;
+class HabitBadge;
+class HabitStore;
+class IconButton;
+class SoundService;
+class TextView;
+
+// One habit as a row of the habits page: its badge, name and standing
+// (streak, this week's days, today's count), and at its end a check circle
+// (a yes-or-no habit), the count buttons (a counted one) or nothing (an
+// archived one). Ticking or counting writes through the store and the row
+// changes when the store publishes; reaching today's goal plays the habit
+// sound and a celebration. A tap elsewhere, or Enter, opens the habit.
+class HabitTile : public QWidget {
+    Q_OBJECT
+public:
+    HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, HabitPtr habit, QWidget *parent = nullptr);
+
+    const HabitPtr &habit() const { return m_habit; }
+    // Shows the habit's latest record and the store's values for today.
+    void setHabit(HabitPtr habit);
+    void refresh();
+
+    // The line under the name, e.g. "3 day streak  ·  2/8 glasses".
+    static QString subtitleFor(const HabitStore &habits, const Habit &habit, const QDate &today);
+
+    // Ticks a yes-or-no habit off for today or clears it; ignored while
+    // today's value is still being written.
+    QCoro::Task<> toggle();
+    // A counted habit's next unit today, and one back.
+    void countUp();
+    void countDown();
+
+    TextView *nameView() const { return m_name; }
+    TextView *subtitleView() const { return m_subtitle; }
+    CheckCircle *checkCircle() const { return m_check; }
+    IconButton *minusButton() const { return m_minus; }
+    QAbstractButton *countButton() const { return m_count; }
+
+Q_SIGNALS:
+    void openRequested(const QString &habitId);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mousePressEvent(QMouseEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+
+private:
+    QDate today() const;
+
+    HabitStore &m_habits;
+    SoundService &m_sound;
+    Clock &m_clock;
+    HabitPtr m_habit;
+    HabitBadge *m_badge;
+    TextView *m_name;
+    TextView *m_subtitle;
+    CheckCircle *m_check;
+    IconButton *m_minus;
+    QAbstractButton *m_count;
+    bool m_pressed = false;
+};
+
+} // namespace zelmo
