@@ -39,5 +39,7 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The habits page, the habit form and a habit's page.
+QList<Scene> habitScenes();
 
 } // namespace zelmo

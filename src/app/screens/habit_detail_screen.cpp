@@ -199,7 +199,7 @@ QWidget *HabitDetailScreen::buildStats()
         grid->addCard(card);
         m_stats << card;
     }
-    return grid;
+    return section(QString(), grid);
 }
 
 QWidget *HabitDetailScreen::buildRates()
@@ -237,6 +237,8 @@ QWidget *HabitDetailScreen::buildHistory()
     scroll->setHorizontalScrollBarPolicy(Qt::ScrollBarAsNeeded);
     scroll->setFocusPolicy(Qt::NoFocus);
     scroll->setWidget(m_heatmap);
+    // The card shows through around the cells.
+    m_heatmap->setAutoFillBackground(false);
     scroll->viewport()->setAutoFillBackground(false);
     scroll->setAutoFillBackground(false);
     scroll->setFixedHeight(m_heatmap->sizeHint().height() + 14);

@@ -130,7 +130,12 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
 {
     setTitle(QStringLiteral("Habits"));
     setAccessibleName(QStringLiteral("Habits"));
-    m_summary = new Reveal(new Tilt(buildSummary(), 0.5), 0);
+    // In line with the grouped lists' cards below it.
+    auto *inset = new QWidget;
+    auto *insetLayout = new QVBoxLayout(inset);
+    insetLayout->setContentsMargins(16, 0, 16, 0);
+    insetLayout->addWidget(new Tilt(buildSummary(), 0.5));
+    m_summary = new Reveal(inset, 0);
     add(m_summary, Gap::None);
     m_today = new GroupedList;
     m_today->setHeader(QStringLiteral("Today"));
