@@ -171,8 +171,11 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
     column->setSpacing(14);
     const QList<QWidget *> sections{m_noteBlock,  buildStats(),   buildRates(),     buildHistory(),
                                     buildWeeks(), buildBestDay(), buildMilestones()};
-    for (QWidget *part : revealAll(sections))
-        column->addWidget(part);
+    // The sections fade in one after another, but the statistic cards: they
+    // lean toward the pointer through an effect of their own, which cannot
+    // be drawn inside the entrance's.
+    for (int i = 0; i < sections.size(); ++i)
+        column->addWidget(i == 1 ? sections[i] : new Reveal(sections[i], i));
     add(m_body, Gap::None);
 
     connect(m_edit, &IconButton::clicked, this, &HabitDetailScreen::openEditor);

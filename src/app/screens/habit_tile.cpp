@@ -150,8 +150,11 @@ QString HabitTile::subtitleFor(const HabitStore &habits, const Habit &habit, con
     if (habit.freq == QLatin1String("times"))
         parts << QStringLiteral("%1/%2 this week").arg(habits.doneThisWeek(habit)).arg(habit.timesPerWeek);
     if (habit.isCount())
-        parts
-            << QStringLiteral("%1/%2 %3").arg(habits.valueOn(habit, today)).arg(habit.target).arg(habit.unit).trimmed();
+        parts << QStringLiteral("%1/%2 %3")
+                     .arg(habits.valueOn(habit, today))
+                     .arg(habit.target)
+                     .arg(habit.unit.trimmed())
+                     .trimmed();
     return parts.join(separator);
 }
 
