@@ -69,7 +69,7 @@ TEST_F(HabitsScreenTest, HabitsFallIntoTodayNotScheduledAndArchivedInStoreOrder)
     EXPECT_EQ(idsOf(page->archivedTiles()), QStringList{"paused"});
     EXPECT_TRUE(page->otherGroup()->isVisible());
     EXPECT_FALSE(page->emptyState()->isVisible());
-    EXPECT_TRUE(page->archivedTiles()[0]->checkCircle()->isHidden()) << "an archived row has no control";
+    EXPECT_EQ(page->archivedTiles()[0]->checkCircle(), nullptr) << "an archived row has no control";
 
     // Archiving moves a row over when the store publishes.
     Habit archived = *stored("daily");

@@ -186,7 +186,6 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
     setTabOrder(m_bar->backButton(), m_edit);
     setTabOrder(m_edit, m_menu);
     refreshOn(&m_habits, &HabitStore::changed);
-    refresh();
 }
 
 QWidget *HabitDetailScreen::buildStats()

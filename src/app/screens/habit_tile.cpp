@@ -90,9 +90,7 @@ HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, Habi
       m_badge(new HabitBadge(38, this)),
       m_name(new TextView(QString(), TextRole::BodyLarge, Ink::OnSurface, this)),
       m_subtitle(new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel, this)),
-      m_check(new CheckCircle(this)),
-      m_minus(new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("One less"), 24, this)),
-      m_count(new CountRing(this))
+      m_row(new QHBoxLayout(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
@@ -101,29 +99,38 @@ HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, Habi
     m_name->setWeight(600);
     m_subtitle->setMaxLines(1);
     m_subtitle->setTabularFigures(true);
-    m_check->setDiameter(28);
-    m_check->setFocusPolicy(Qt::StrongFocus);
-    m_minus->setToolTip(QStringLiteral("One less"));
-    m_minus->setFocusPolicy(Qt::StrongFocus);
-    m_count->setFocusPolicy(Qt::StrongFocus);
     auto *texts = new QVBoxLayout;
     texts->setContentsMargins(0, 0, 0, 0);
     texts->setSpacing(2);
     texts->addWidget(m_name);
     texts->addWidget(m_subtitle);
-    auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(14, 8, 8, 8);
-    row->setSpacing(12);
-    row->addWidget(m_badge, 0, Qt::AlignVCenter);
-    row->addLayout(texts, 1);
-    row->addWidget(m_minus, 0, Qt::AlignVCenter);
-    row->addWidget(m_count, 0, Qt::AlignVCenter);
-    row->addWidget(m_check, 0, Qt::AlignVCenter);
-    connect(m_check, &CheckCircle::valueRequested, this,
-            [this] { detach(toggle(), QStringLiteral("screens/habit_tile:toggle")); });
-    connect(m_minus, &IconButton::clicked, this, &HabitTile::countDown);
-    connect(m_count, &QAbstractButton::clicked, this, &HabitTile::countUp);
-    refresh();
+    m_row->setContentsMargins(14, 8, 8, 8);
+    m_row->setSpacing(12);
+    m_row->addWidget(m_badge, 0, Qt::AlignVCenter);
+    m_row->addLayout(texts, 1);
+}
+
+void HabitTile::makeControls()
+{
+    if (m_habit->archived)
+        return;
+    if (m_habit->isCount() && !m_count) {
+        m_minus = new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("One less"), 24, this);
+        m_minus->setToolTip(QStringLiteral("One less"));
+        m_minus->setFocusPolicy(Qt::StrongFocus);
+        m_count = new CountRing(this);
+        m_row->addWidget(m_minus, 0, Qt::AlignVCenter);
+        m_row->addWidget(m_count, 0, Qt::AlignVCenter);
+        connect(m_minus, &IconButton::clicked, this, &HabitTile::countDown);
+        connect(m_count, &QAbstractButton::clicked, this, &HabitTile::countUp);
+    } else if (!m_habit->isCount() && !m_check) {
+        m_check = new CheckCircle(this);
+        m_check->setDiameter(28);
+        m_check->setFocusPolicy(Qt::StrongFocus);
+        m_row->addWidget(m_check, 0, Qt::AlignVCenter);
+        connect(m_check, &CheckCircle::valueRequested, this,
+                [this] { detach(toggle(), QStringLiteral("screens/habit_tile:toggle")); });
+    }
 }
 
 QDate HabitTile::today() const
@@ -137,9 +144,15 @@ void HabitTile::setHabit(HabitPtr habit)
     refresh();
 }
 
-QString HabitTile::subtitleFor(const HabitStore &habits, const Habit &habit, const QDate &today)
+void HabitTile::setHabit(HabitPtr habit, const HabitStats &stats)
 {
-    const HabitStats stats = habits.statsFor(habit);
+    m_habit = std::move(habit);
+    show(stats);
+}
+
+QString HabitTile::subtitleFor(const HabitStore &habits, const Habit &habit, const HabitStats &stats,
+                               const QDate &today)
+{
     QStringList parts;
     if (stats.currentStreak < 1)
         parts << QStringLiteral("No streak yet");
@@ -160,6 +173,11 @@ QString HabitTile::subtitleFor(const HabitStore &habits, const Habit &habit, con
 
 void HabitTile::refresh()
 {
+    show(m_habits.statsFor(*m_habit));
+}
+
+void HabitTile::show(const HabitStats &stats)
+{
     const Habit &habit = *m_habit;
     const QDate day = today();
     const QColor colour = HabitPalette::at(habit.color);
@@ -167,22 +185,27 @@ void HabitTile::refresh()
     const bool done = habit.isDone(value);
     m_badge->setHabit(habit.icon, habit.color, habit.name);
     m_name->setText(habit.name);
-    m_subtitle->setText(subtitleFor(m_habits, habit, day));
+    m_subtitle->setText(subtitleFor(m_habits, habit, stats, day));
     setAccessibleName(habit.name);
     setAccessibleDescription(m_subtitle->text());
+    makeControls();
     const bool counted = habit.isCount() && !habit.archived;
-    m_check->setVisible(!habit.isCount() && !habit.archived);
-    m_minus->setVisible(counted);
-    m_count->setVisible(counted);
-    m_check->setColor(colour);
-    m_check->setValue(done);
-    m_check->setLabel(done ? QStringLiteral("Mark not done") : QStringLiteral("Mark done"));
-    m_minus->setEnabled(value >= 1);
-    m_minus->setInk(value >= 1 ? Ink::SecondaryLabel : Ink::TertiaryLabel);
-    const qreal share = habit.target > 0 ? qreal(value) / habit.target : 0;
-    static_cast<CountRing *>(m_count)->show(share, done, colour);
-    m_count->setAccessibleName(QStringLiteral("One more, %1 of %2").arg(value).arg(habit.target));
-    m_count->setToolTip(QStringLiteral("One more"));
+    if (m_check) {
+        m_check->setVisible(!habit.isCount() && !habit.archived);
+        m_check->setColor(colour);
+        m_check->setValue(done);
+        m_check->setLabel(done ? QStringLiteral("Mark not done") : QStringLiteral("Mark done"));
+    }
+    if (m_count) {
+        m_minus->setVisible(counted);
+        m_count->setVisible(counted);
+        m_minus->setEnabled(value >= 1);
+        m_minus->setInk(value >= 1 ? Ink::SecondaryLabel : Ink::TertiaryLabel);
+        const qreal share = habit.target > 0 ? qreal(value) / habit.target : 0;
+        static_cast<CountRing *>(m_count)->show(share, done, colour);
+        m_count->setAccessibleName(QStringLiteral("One more, %1 of %2").arg(value).arg(habit.target));
+        m_count->setToolTip(QStringLiteral("One more"));
+    }
 }
 
 QCoro::Task<> HabitTile::toggle()

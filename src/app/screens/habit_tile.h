@@ -1,12 +1,15 @@
 #pragma once
 
 #include "data/habit.h"
+#include "data/habit_stats.h"
 
 #include <QAbstractButton>
 #include <QDate>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
+
+class QHBoxLayout;
 
 namespace zelmo {
 
@@ -32,10 +35,13 @@ public:
     const HabitPtr &habit() const { return m_habit; }
     // Shows the habit's latest record and the store's values for today.
     void setHabit(HabitPtr habit);
+    // The same with the habit's figures as the caller has worked them out.
+    void setHabit(HabitPtr habit, const HabitStats &stats);
     void refresh();
 
     // The line under the name, e.g. "3 day streak  ·  2/8 glasses".
-    static QString subtitleFor(const HabitStore &habits, const Habit &habit, const QDate &today);
+    static QString subtitleFor(const HabitStore &habits, const Habit &habit, const HabitStats &stats,
+                               const QDate &today);
 
     // Ticks a yes-or-no habit off for today or clears it; ignored while
     // today's value is still being written.
@@ -61,6 +67,9 @@ protected:
 
 private:
     QDate today() const;
+    void show(const HabitStats &stats);
+    // The controls at the end, made when the habit first needs them.
+    void makeControls();
 
     HabitStore &m_habits;
     SoundService &m_sound;
@@ -69,9 +78,10 @@ private:
     HabitBadge *m_badge;
     TextView *m_name;
     TextView *m_subtitle;
-    CheckCircle *m_check;
-    IconButton *m_minus;
-    QAbstractButton *m_count;
+    QHBoxLayout *m_row;
+    CheckCircle *m_check = nullptr;
+    IconButton *m_minus = nullptr;
+    QAbstractButton *m_count = nullptr;
     bool m_pressed = false;
 };
 

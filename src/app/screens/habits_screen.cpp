@@ -167,7 +167,6 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     connect(m_add, &AddButton::clicked, this, &HabitsScreen::openEditor);
     connect(m_empty, &EmptyState::buttonClicked, this, &HabitsScreen::openEditor);
     refreshOn(&m_habits, &HabitStore::changed);
-    refresh();
 }
 
 QWidget *HabitsScreen::buildSummary()
@@ -267,11 +266,14 @@ QString HabitsScreen::headlineFor(const HabitStore &habits)
 void HabitsScreen::refresh()
 {
     const QDate today = m_clock.now().date();
-    const QList<HabitPtr> active = m_habits.active();
     QList<HabitPtr> due;
     QList<HabitPtr> other;
     QList<HabitPtr> archived;
+    // Each habit's figures once per refresh: its row and the summary's rates
+    // read them.
+    m_stats.clear();
     for (const HabitPtr &habit : m_habits.habits()) {
+        m_stats.insert(habit->id, m_habits.statsFor(*habit));
         if (habit->archived)
             archived << habit;
         else if (habit->scheduledOn(today))
@@ -280,7 +282,7 @@ void HabitsScreen::refresh()
             other << habit;
     }
     largeTitle()->setSubtitle(subtitleFor(m_habits, today));
-    const bool none = active.isEmpty();
+    const bool none = due.isEmpty() && other.isEmpty();
     m_summary->setVisible(!none);
     m_todayBlock->setVisible(!none);
     m_empty->setVisible(none);
@@ -292,10 +294,10 @@ void HabitsScreen::refresh()
     fillGroup(m_other, other);
     fillGroup(m_archived, archived);
     if (!none)
-        refreshSummary(today);
+        refreshSummary(today, due.size() + other.size());
 }
 
-void HabitsScreen::refreshSummary(const QDate &today)
+void HabitsScreen::refreshSummary(const QDate &today, qsizetype active)
 {
     const int n = int(m_habits.dueToday().size());
     const int k = m_habits.doneTodayCount();
@@ -303,9 +305,19 @@ void HabitsScreen::refreshSummary(const QDate &today)
     m_done->setValue(k);
     m_of->setText(QStringLiteral("of %1").arg(n));
     m_headline->setText(headlineFor(m_habits));
-    const int lengths[] = {7, 30, 365};
+    // The mean of the active habits' rates over the last 7, 30 and 365 days
+    // (the store's overallRate), from the figures already worked out.
+    double sums[3] = {0, 0, 0};
+    for (const HabitPtr &habit : m_habits.habits()) {
+        if (habit->archived)
+            continue;
+        const HabitStats &stats = m_stats[habit->id];
+        sums[0] += stats.rate7;
+        sums[1] += stats.rate30;
+        sums[2] += stats.rate365;
+    }
     for (int i = 0; i < 3; ++i)
-        m_rates[i]->setText(pct(m_habits.overallRate(lengths[i])));
+        m_rates[i]->setText(pct(active > 0 ? sums[i] / double(active) : 0));
     for (int i = 0; i < 7; ++i) {
         const QDate day = today.addDays(i - 6);
         static_cast<DayRing *>(m_days[i])->show(day, m_habits.dayProgress(day), i == 6);
@@ -317,21 +329,20 @@ void HabitsScreen::refreshSummary(const QDate &today)
 void HabitsScreen::fillGroup(GroupedList *group, const QList<HabitPtr> &habits)
 {
     const QStringList ids = idsOf(habits);
-    if (m_shown.value(group) == ids && group->rows().size() == ids.size()) {
-        const QList<HabitTile *> tiles = tilesIn(group);
-        for (int i = 0; i < tiles.size(); ++i)
-            tiles[i]->setHabit(habits[i]);
-        return;
+    if (m_shown.value(group) != ids || group->rows().size() != ids.size()) {
+        for (QWidget *row : group->rows())
+            row->hide();
+        group->clearRows();
+        for (const HabitPtr &habit : habits) {
+            auto *tile = new HabitTile(m_habits, m_sound, m_clock, habit);
+            connect(tile, &HabitTile::openRequested, this, &HabitsScreen::openHabit);
+            group->addRow(tile);
+        }
+        m_shown.insert(group, ids);
     }
-    for (QWidget *row : group->rows())
-        row->hide();
-    group->clearRows();
-    for (const HabitPtr &habit : habits) {
-        auto *tile = new HabitTile(m_habits, m_sound, m_clock, habit);
-        connect(tile, &HabitTile::openRequested, this, &HabitsScreen::openHabit);
-        group->addRow(tile);
-    }
-    m_shown.insert(group, ids);
+    const QList<HabitTile *> tiles = tilesIn(group);
+    for (int i = 0; i < tiles.size(); ++i)
+        tiles[i]->setHabit(habits[i], m_stats[habits[i]->id]);
 }
 
 QList<HabitTile *> HabitsScreen::todayTiles() const

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "data/habit.h"
+#include "data/habit_stats.h"
 #include "widgets/page.h"
 
 #include <QDate>
@@ -61,7 +62,7 @@ protected:
 
 private:
     QWidget *buildSummary();
-    void refreshSummary(const QDate &today);
+    void refreshSummary(const QDate &today, qsizetype active);
     void fillGroup(GroupedList *group, const QList<HabitPtr> &habits);
 
     HabitStore &m_habits;
@@ -82,6 +83,7 @@ private:
     GroupedList *m_archived = nullptr;
     AddButton *m_add = nullptr;
     QHash<GroupedList *, QStringList> m_shown;
+    QHash<QString, HabitStats> m_stats;
 };
 
 } // namespace zelmo
