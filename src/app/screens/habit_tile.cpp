@@ -104,8 +104,8 @@ HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, Habi
     texts->setSpacing(2);
     texts->addWidget(m_name);
     texts->addWidget(m_subtitle);
-    m_row->setContentsMargins(14, 8, 8, 8);
-    m_row->setSpacing(12);
+    m_row->setContentsMargins(14, 8, 4, 8);
+    m_row->setSpacing(10);
     m_row->addWidget(m_badge, 0, Qt::AlignVCenter);
     m_row->addLayout(texts, 1);
 }
@@ -119,8 +119,13 @@ void HabitTile::makeControls()
         m_minus->setToolTip(QStringLiteral("One less"));
         m_minus->setFocusPolicy(Qt::StrongFocus);
         m_count = new CountRing(this);
-        m_row->addWidget(m_minus, 0, Qt::AlignVCenter);
-        m_row->addWidget(m_count, 0, Qt::AlignVCenter);
+        // The two buttons side by side: their tap areas leave room enough.
+        auto *pair = new QHBoxLayout;
+        pair->setContentsMargins(0, 0, 0, 0);
+        pair->setSpacing(0);
+        pair->addWidget(m_minus, 0, Qt::AlignVCenter);
+        pair->addWidget(m_count, 0, Qt::AlignVCenter);
+        m_row->addLayout(pair);
         connect(m_minus, &IconButton::clicked, this, &HabitTile::countDown);
         connect(m_count, &QAbstractButton::clicked, this, &HabitTile::countUp);
     } else if (!m_habit->isCount() && !m_check) {

@@ -82,6 +82,14 @@ private:
     bool m_today = false;
 };
 
+// What the ring holds, at one size whatever its texts: the ring places it
+// once, at the size it asks for.
+class RingCentre : public QWidget {
+public:
+    RingCentre() { setFixedSize(sizeHint()); }
+    QSize sizeHint() const override { return QSize(84, 64); }
+};
+
 QWidget *mini(const QString &label, TextView **figure)
 {
     auto *box = new QWidget;
@@ -178,7 +186,7 @@ QWidget *HabitsScreen::buildSummary()
     column->setContentsMargins(0, 0, 0, 0);
     column->setSpacing(16);
 
-    auto *centre = new QWidget;
+    auto *centre = new RingCentre;
     auto *centreColumn = new QVBoxLayout(centre);
     centreColumn->setContentsMargins(0, 0, 0, 0);
     centreColumn->setSpacing(0);
