@@ -38,7 +38,7 @@ HabitHeatmap::~HabitHeatmap() = default;
 
 QDate HabitHeatmap::firstDay(const QDate &today, int weekStart)
 {
-    return HabitStats::weekOf(today, weekStart).addDays(-7 * (weeks - 1));
+    return HabitStats::weekOf(today, weekStart).addDays(-7LL * (weeks - 1));
 }
 
 void HabitHeatmap::setHabit(const HabitStore &habits, const Habit &habit, const QDate &today)
@@ -50,7 +50,7 @@ void HabitHeatmap::setHabit(const HabitStore &habits, const Habit &habit, const 
     m_today = today;
     const QDate first = firstDay(today, habits.weekStart());
     const QDate start = habits.startDay(habit);
-    m_days.resize(weeks * 7);
+    m_days.resize(qsizetype(weeks) * 7);
     for (int i = 0; i < weeks * 7; ++i) {
         Day &day = m_days[i];
         day.date = first.addDays(i);
