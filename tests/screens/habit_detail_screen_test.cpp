@@ -1,6 +1,7 @@
 #include "screens/delete_habit_question.h"
 #include "screens/habit_count_dialog.h"
 #include "screens/habit_detail_screen.h"
+#include "screens/habit_form.h"
 #include "screens/habit_heatmap.h"
 #include "screens/habit_menu.h"
 #include "screens/habit_rig.h"
@@ -269,6 +270,24 @@ TEST_F(HabitDetailTest, DeletingAsksClosesThePageAndUndoBringsBackTheHistory)
         },
         10000));
     EXPECT_EQ(habits.statsFor(*stored("read")).doneDays, 4);
+}
+
+TEST_F(HabitDetailTest, AnEditShowsAtOnceAndTheBarOpensTheForm)
+{
+    addRead();
+    showPage("read");
+    Habit renamed = *stored("read");
+    renamed.name = QStringLiteral("Read a chapter");
+    runTask(habits.save(renamed));
+    settle();
+    EXPECT_EQ(page->appBar()->titleView()->text(), QStringLiteral("Read a chapter"));
+    EXPECT_EQ(page->statCards()[2]->valueLine()->shownText(), QStringLiteral("4")) << "the history stays";
+    page->editButton()->click();
+    settle();
+    auto *form = topContent<HabitForm>();
+    ASSERT_NE(form, nullptr);
+    EXPECT_FALSE(form->isNew());
+    EXPECT_EQ(form->nameField()->text(), QStringLiteral("Read a chapter"));
 }
 
 TEST_F(HabitDetailTest, AMissingHabitSaysSo)

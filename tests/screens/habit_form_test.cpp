@@ -321,4 +321,24 @@ TEST_F(HabitFormTest, EditingKeepsTheIdTheStartAndTheHistoryAndChangesNothingBef
     EXPECT_EQ(habits.habits().size(), 1);
 }
 
+TEST_F(HabitFormTest, AnEmbeddedFormRunsItsCloseActionForSaveAndCancel)
+{
+    int closes = 0;
+    auto *form = new HabitForm(habits, t.clock, {}, [&closes] { ++closes; });
+    navigator->setRootPage(form);
+    settle();
+    form->appBar()->cancelButton()->click();
+    EXPECT_EQ(closes, 1);
+    form->nameField()->setText(QStringLiteral("Floss"));
+    QTest::keyClick(form->nameField(), Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor(
+        [&] {
+            settle();
+            return closes == 2;
+        },
+        10000));
+    ASSERT_EQ(habits.habits().size(), 1);
+    EXPECT_EQ(habits.habits().first()->name, QStringLiteral("Floss"));
+}
+
 } // namespace zelmo

@@ -149,6 +149,7 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     m_today->setHeader(QStringLiteral("Today"));
     m_rest = new TextView(QStringLiteral("Enjoy your rest day."), TextRole::BodyMedium, Ink::SecondaryLabel);
     m_rest->setContentsMargins(16, 0, 16, 0);
+    m_rest->setMaxLines(1);
     m_todayBlock = new QWidget;
     auto *block = new QVBoxLayout(m_todayBlock);
     block->setContentsMargins(0, 0, 0, 0);
@@ -194,8 +195,10 @@ QWidget *HabitsScreen::buildSummary()
     m_done->setSize(28);
     m_done->setWeight(700);
     m_done->setAlignment(Qt::AlignHCenter);
+    m_done->setMaxLines(1);
     m_of = new TextView(QString(), TextRole::LabelMedium, Ink::SecondaryLabel);
     m_of->setAlignment(Qt::AlignHCenter);
+    m_of->setMaxLines(1);
     centreColumn->addStretch(1);
     centreColumn->addWidget(m_done);
     centreColumn->addWidget(m_of);
@@ -207,6 +210,7 @@ QWidget *HabitsScreen::buildSummary()
     right->setSpacing(12);
     m_headline = new TextView(QString(), TextRole::TitleMedium, Ink::OnSurface);
     m_headline->setWeight(600);
+    m_headline->setMaxLines(1);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
     for (const QString &label : {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("1 year")}) {
