@@ -68,8 +68,8 @@ Data &dataOf(int count)
     return *data;
 }
 
-// A window of 420 by 760 with its look, at motion level 0 so that what is
-// drawn is the end state.
+// A window of 420 by 760 with its look; its clock stands still, so the
+// picture grabbed is the page's first frame.
 struct Window {
     ManualUiClock clock;
     Look look{Look::Parts{nullptr, nullptr, &clock}};
