@@ -145,7 +145,7 @@ TEST_F(HabitsScreenTest, RowsTellTheirStreakTheWeekAndTodaysCount)
     for (int ago : {2, 4, 6, 7, 8})
         runTask(habits.setValue(stored("runs"), today().addDays(-ago), 1));
     showPage();
-    const auto line = [this](const char *id) { return page->tileOf(QString::fromLatin1(id))->subtitleView()->text(); };
+    const auto line = [this](const char *id) { return page->tileOf(QString::fromLatin1(id))->subtitle(); };
     EXPECT_EQ(line("water"), QStringLiteral("No streak yet  ·  5/8 glasses"));
     EXPECT_EQ(line("plain"), QStringLiteral("No streak yet  ·  0/20"));
     EXPECT_EQ(line("runs"), QStringLiteral("1 week streak  ·  2/3 this week"));

@@ -13,7 +13,6 @@
 #include "widgets/icon_button.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
-#include "widgets/text_view.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
@@ -31,6 +30,10 @@ namespace {
 constexpr Sfx habitSound = Sfx::AllDone;
 
 const QString separator = QStringLiteral("  ·  ");
+
+constexpr int badgeLeft = 14;
+constexpr int badgeSize = 38;
+constexpr int textGap = HabitTile::textIndent - badgeLeft - badgeSize;
 
 // A counted habit's "one more": a ring filled to today's share of the target
 // around a plus, or a check mark once the target is reached.
@@ -87,27 +90,15 @@ HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, Habi
       m_sound(sound),
       m_clock(clock),
       m_habit(std::move(habit)),
-      m_badge(new HabitBadge(38, this)),
-      m_name(new TextView(QString(), TextRole::BodyLarge, Ink::OnSurface, this)),
-      m_subtitle(new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel, this)),
       m_row(new QHBoxLayout(this))
 {
     setFocusPolicy(Qt::StrongFocus);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(62);
-    m_name->setMaxLines(1);
-    m_name->setWeight(600);
-    m_subtitle->setMaxLines(1);
-    m_subtitle->setTabularFigures(true);
-    auto *texts = new QVBoxLayout;
-    texts->setContentsMargins(0, 0, 0, 0);
-    texts->setSpacing(2);
-    texts->addWidget(m_name);
-    texts->addWidget(m_subtitle);
-    m_row->setContentsMargins(14, 8, 4, 8);
+    // The badge and the texts are drawn in the room left of the controls.
+    m_row->setContentsMargins(badgeLeft + badgeSize + textGap, 8, 4, 8);
     m_row->setSpacing(10);
-    m_row->addWidget(m_badge, 0, Qt::AlignVCenter);
-    m_row->addLayout(texts, 1);
+    m_row->addStretch(1);
 }
 
 void HabitTile::makeControls()
@@ -188,11 +179,10 @@ void HabitTile::show(const HabitStats &stats)
     const QColor colour = HabitPalette::at(habit.color);
     const int value = m_habits.valueOn(habit, day);
     const bool done = habit.isDone(value);
-    m_badge->setHabit(habit.icon, habit.color, habit.name);
-    m_name->setText(habit.name);
-    m_subtitle->setText(subtitleFor(m_habits, habit, stats, day));
+    m_subtitleText = subtitleFor(m_habits, habit, stats, day);
     setAccessibleName(habit.name);
-    setAccessibleDescription(m_subtitle->text());
+    setAccessibleDescription(m_subtitleText);
+    update();
     makeControls();
     const bool counted = habit.isCount() && !habit.archived;
     if (m_check) {
@@ -255,13 +245,46 @@ void HabitTile::countDown()
     detach(m_habits.setValue(m_habit, day, value - 1), QStringLiteral("screens/habit_tile:count"));
 }
 
+QRect HabitTile::textRect() const
+{
+    int right = width() - 12;
+    for (QWidget *control : {static_cast<QWidget *>(m_check), static_cast<QWidget *>(m_minus)})
+        if (control && control->isVisible())
+            right = std::min(right, control->x() - 10);
+    const int left = badgeLeft + badgeSize + textGap;
+    return QRect(left, 0, std::max(0, right - left), height());
+}
+
 void HabitTile::paintEvent(QPaintEvent *)
 {
+    const Look &look = Look::of(this);
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QPainterPath shape = GroupedList::shapeFor(this);
     if (m_pressed)
-        painter.fillPath(shape, Look::of(this).theme().pressedOverlay());
+        painter.fillPath(shape, look.theme().pressedOverlay());
+    const Habit &habit = *m_habit;
+    const QRectF badge(badgeLeft, (height() - badgeSize) / 2.0, badgeSize, badgeSize);
+    HabitBadge::paint(painter, badge, habit.icon, habit.color, habit.name);
+
+    const QRect texts = textRect();
+    QFont nameFont = look.font(TextRole::BodyLarge);
+    nameFont.setWeight(QFont::DemiBold);
+    const QFont lineFont = look.font(TextRole::BodySmall);
+    const QFontMetrics nameMetrics(nameFont);
+    const QFontMetrics lineMetrics(lineFont);
+    const int gap = 2;
+    const int total = nameMetrics.height() + gap + lineMetrics.height();
+    const int top = (height() - total) / 2;
+    painter.setFont(nameFont);
+    painter.setPen(look.ink(Ink::OnSurface));
+    painter.drawText(QRect(texts.left(), top, texts.width(), nameMetrics.height()), Qt::AlignLeft | Qt::AlignVCenter,
+                     nameMetrics.elidedText(habit.name, Qt::ElideRight, texts.width()));
+    painter.setFont(lineFont);
+    painter.setPen(look.ink(Ink::SecondaryLabel));
+    painter.drawText(QRect(texts.left(), top + nameMetrics.height() + gap, texts.width(), lineMetrics.height()),
+                     Qt::AlignLeft | Qt::AlignVCenter,
+                     lineMetrics.elidedText(m_subtitleText, Qt::ElideRight, texts.width()));
     if (FocusRing::shows(this))
         FocusRing::paint(painter, shape, this);
 }

@@ -15,11 +15,9 @@ namespace zelmo {
 
 class CheckCircle;
 class Clock;
-class HabitBadge;
 class HabitStore;
 class IconButton;
 class SoundService;
-class TextView;
 
 // One habit as a row of the habits page: its badge, name and standing
 // (streak, this week's days, today's count), and at its end a check circle
@@ -30,6 +28,9 @@ class TextView;
 class HabitTile : public QWidget {
     Q_OBJECT
 public:
+    // Where the name starts: the dividers between rows start there too.
+    static constexpr int textIndent = 64;
+
     HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, HabitPtr habit, QWidget *parent = nullptr);
 
     const HabitPtr &habit() const { return m_habit; }
@@ -50,8 +51,10 @@ public:
     void countUp();
     void countDown();
 
-    TextView *nameView() const { return m_name; }
-    TextView *subtitleView() const { return m_subtitle; }
+    QString name() const { return m_habit->name; }
+    QString subtitle() const { return m_subtitleText; }
+    // Where the name and its line are drawn.
+    QRect textRect() const;
     CheckCircle *checkCircle() const { return m_check; }
     IconButton *minusButton() const { return m_minus; }
     QAbstractButton *countButton() const { return m_count; }
@@ -75,9 +78,9 @@ private:
     SoundService &m_sound;
     Clock &m_clock;
     HabitPtr m_habit;
-    HabitBadge *m_badge;
-    TextView *m_name;
-    TextView *m_subtitle;
+    // The badge, the name and its line are drawn by the row: a list of many
+    // rows makes three widgets fewer for each.
+    QString m_subtitleText;
     QHBoxLayout *m_row;
     CheckCircle *m_check = nullptr;
     IconButton *m_minus = nullptr;

@@ -146,6 +146,7 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     m_summary = new Reveal(inset, 0);
     add(m_summary, Gap::None);
     m_today = new GroupedList;
+    m_today->setDividerIndent(HabitTile::textIndent);
     m_today->setHeader(QStringLiteral("Today"));
     m_rest = new TextView(QStringLiteral("Enjoy your rest day."), TextRole::BodyMedium, Ink::SecondaryLabel);
     m_rest->setContentsMargins(16, 0, 16, 0);
@@ -158,6 +159,7 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     block->addWidget(m_rest);
     add(new Reveal(m_todayBlock, 1));
     m_other = new GroupedList;
+    m_other->setDividerIndent(HabitTile::textIndent);
     m_other->setHeader(QStringLiteral("Not scheduled today"));
     dim(m_other->card(), 0.6);
     add(m_other);
@@ -166,6 +168,7 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     m_empty->setFixedHeight(360);
     add(m_empty, Gap::None);
     m_archived = new GroupedList;
+    m_archived->setDividerIndent(HabitTile::textIndent);
     m_archived->setHeader(QStringLiteral("Archived"));
     dim(m_archived->card(), 0.5);
     add(m_archived);
