@@ -170,4 +170,39 @@ TEST_F(HabitStoreTest, UndoingADeletionBringsBackTheHabitAndEveryLogDay)
     EXPECT_TRUE(t.query(QStringLiteral("SELECT id FROM habits WHERE del=1")).isEmpty());
 }
 
+TEST_F(HabitStoreTest, AToggleWhileTheDayIsBeingWrittenIsIgnored)
+{
+    const QDate today = t.clock.now().date();
+    const HabitPtr read = add(habit(QStringLiteral("read"), t.clock.now().addDays(-3)));
+    QCoro::Task<> first = habits.toggle(read, today);
+    EXPECT_TRUE(habits.isWriting(read->id, today));
+    EXPECT_FALSE(habits.isWriting(read->id, today.addDays(-1)));
+    QCoro::Task<> second = habits.toggle(read, today);
+    QCoro::Task<> otherDay = habits.toggle(read, today.addDays(-1));
+    runTask(std::move(first));
+    runTask(std::move(second));
+    runTask(std::move(otherDay));
+    EXPECT_FALSE(habits.isWriting(read->id, today));
+    EXPECT_TRUE(habits.doneOn(*read, today)) << "the second toggle would have cleared the day again";
+    EXPECT_TRUE(habits.doneOn(*read, today.addDays(-1)));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT day FROM habit_logs WHERE del=0")).size(), 2);
+    // Once written, the day toggles again.
+    runTask(habits.toggle(read, today));
+    EXPECT_FALSE(habits.doneOn(*read, today));
+}
+
+TEST_F(HabitStoreTest, AValueWrittenForAHabitNoLongerListedLeavesNoLogBehind)
+{
+    const QDate today = t.clock.now().date();
+    const HabitPtr read = add(habit(QStringLiteral("read"), t.clock.now().addDays(-3)));
+    runTask(habits.setValue(read, today.addDays(-1), 1));
+    const HabitLog before = habits.logs().value(read->id);
+    runTask(habits.deleteHabit(read));
+    // A row still holding the record taken before the delete.
+    runTask(habits.setValue(read, today, 1));
+    EXPECT_TRUE(habits.habits().isEmpty());
+    EXPECT_FALSE(habits.logs().contains(read->id));
+    EXPECT_EQ(before.keys(), QStringList{dayKey(today.addDays(-1))}) << "a copy taken before is not changed";
+}
+
 } // namespace zelmo

@@ -55,5 +55,7 @@ QList<Scene> todayCardScenes();
 // The settings page, its dialog, the help page, the wait page and the
 // spinner.
 QList<Scene> settingsScenes();
+// The habits page, the habit form and a habit's page.
+QList<Scene> habitScenes();
 
 } // namespace zelmo

@@ -122,7 +122,7 @@ int main(int argc, char **argv)
     for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
-                                  calendarScenes() + todayCardScenes() + settingsScenes()) {
+                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),

@@ -211,11 +211,49 @@ QCoro::Task<DeletionPtr> HabitStore::deleteHabit(HabitPtr habit)
     co_return DataStore::deletion(data, std::move(undo));
 }
 
+namespace {
+
+QString writingKey(const QString &habitId, const QDate &day)
+{
+    return habitId + QLatin1Char(' ') + dayKey(day);
+}
+
+// Marks a day as being written for as long as the write's frame lives, a
+// failed write included.
+class WritingMark {
+public:
+    WritingMark(QSet<QString> &writing, QPointer<HabitStore> store, QString key)
+        : m_writing(writing), m_store(std::move(store)), m_key(std::move(key))
+    {
+        m_writing.insert(m_key);
+    }
+    ~WritingMark()
+    {
+        if (m_store)
+            m_writing.remove(m_key);
+    }
+    WritingMark(const WritingMark &) = delete;
+    WritingMark &operator=(const WritingMark &) = delete;
+
+private:
+    QSet<QString> &m_writing;
+    QPointer<HabitStore> m_store;
+    QString m_key;
+};
+
+} // namespace
+
+bool HabitStore::isWriting(const QString &habitId, const QDate &day) const
+{
+    return m_writing.contains(writingKey(habitId, day));
+}
+
 QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
 {
     QPointer<HabitStore> self(this);
     const QString id = habit->id;
     const QString key = dayKey(day);
+    const WritingMark mark(m_writing, self, writingKey(id, day));
     if (value > 0) {
         const Row row{{QStringLiteral("habit_id"), id},
                       {QStringLiteral("day"), key},
@@ -227,18 +265,26 @@ QCoro::Task<> HabitStore::setValue(HabitPtr habit, QDate day, int value)
     }
     if (!self)
         co_return;
-    if (value > 0) {
-        m_logs[id].insert(key, value);
-    } else {
-        const auto it = m_logs.find(id);
-        if (it != m_logs.end())
-            it->remove(key);
-    }
+    // The written log replaces the published one; a habit deleted meanwhile
+    // gets no log back.
+    if (!m_habits.contains(id))
+        co_return;
+    HabitLog log = logOf(*habit);
+    if (value > 0)
+        log.insert(key, value);
+    else
+        log.remove(key);
+    if (log.isEmpty())
+        m_logs.remove(id);
+    else
+        m_logs.insert(id, std::move(log));
     announce(ChangeSet{.updated = {id}});
 }
 
 QCoro::Task<> HabitStore::toggle(HabitPtr habit, QDate day)
 {
+    if (isWriting(habit->id, day))
+        co_return;
     const int value = doneOn(*habit, day) ? 0 : habit->doneThreshold();
     co_await setValue(std::move(habit), day, value);
 }

@@ -10,6 +10,7 @@
 #include <QDate>
 #include <QHash>
 #include <QObject>
+#include <QSet>
 
 #include <qcoro/qcorotask.h>
 
@@ -41,7 +42,11 @@ public:
     // A value of 0 or less clears the day.
     QCoro::Task<> setValue(HabitPtr habit, QDate day, int value);
     // Clears a done day; completes any other (a "count" habit to its target).
+    // Ignored while a value of that day is still being written: a second tap
+    // would read the day as it was before the first.
     QCoro::Task<> toggle(HabitPtr habit, QDate day);
+    // Whether a value of the habit's day is being written now.
+    bool isWriting(const QString &habitId, const QDate &day) const;
 
     // Every habit, archived ones too, oldest first (saved new ones at the end).
     const QList<HabitPtr> &habits() const { return m_habits.items(); }
@@ -86,6 +91,8 @@ private:
     CalendarSettings &m_settings;
     RecordList<Habit> m_habits;
     QHash<QString, HabitLog> m_logs;
+    // "<habit id> <day key>" of the values on their way to the database.
+    QSet<QString> m_writing;
 };
 
 } // namespace zelmo

@@ -1,5 +1,6 @@
 #include "screens/page_factory.h"
 
+#include "data/data_store.h"
 #include "journal/journal_gate.h"
 #include "screens/calendar_screen.h"
 #include "screens/dashboard_screen.h"
@@ -29,7 +30,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::tasks:
         return new TasksScreen(c);
     case HomePage::habits:
-        return new HabitsScreen(c.habits, c.settings);
+        return new HabitsScreen(c.habits, c.sound, c.data.clock());
     case HomePage::money:
         return new MoneyScreen(c.money, c.settings);
     case HomePage::journal:
