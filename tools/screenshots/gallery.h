@@ -41,5 +41,7 @@ QList<Scene> addButtonScenes();
 QList<Scene> newTaskScenes();
 // The tasks page, empty and filled, under each filter.
 QList<Scene> tasksPageScenes();
+// The money charts at rest, part of the way in and with a picked bar.
+QList<Scene> chartScenes();
 
 } // namespace zelmo
