@@ -114,7 +114,8 @@ TEST_F(SpendingChartsTest, HoldingOrDraggingFollowsThePointer)
 TEST_F(SpendingChartsTest, TheKeyboardPicksBarsAndEscapeLetsGo)
 {
     show();
-    bars->setFocus(Qt::TabFocusReason);
+    other->setFocus(Qt::MouseFocusReason);
+    QTest::keyClick(other, Qt::Key_Backtab);
     ASSERT_TRUE(bars->hasFocus());
     struct Step {
         Qt::Key key;
@@ -127,6 +128,14 @@ TEST_F(SpendingChartsTest, TheKeyboardPicksBarsAndEscapeLetsGo)
         QTest::keyClick(bars, step.key);
         EXPECT_EQ(bars->selected(), step.selected) << step.key;
     }
+    // The ring of the keyboard's focus lies just around the chart.
+    const QPoint beside = bars->pos() + QPoint(-3, bars->height() / 2);
+    settle();
+    EXPECT_EQ(window->grab().toImage().pixelColor(beside), look.accent());
+    QTest::mouseClick(bars, Qt::LeftButton, {}, slot(1));
+    settle();
+    EXPECT_NE(window->grab().toImage().pixelColor(beside), look.accent());
+
     // With nothing picked, Escape goes on to the page.
     bars->select(std::nullopt);
     QKeyEvent escape(QEvent::KeyPress, Qt::Key_Escape, Qt::NoModifier);
@@ -140,7 +149,7 @@ TEST_F(SpendingChartsTest, TheBubbleShowsThePickedAmountAboveItsBar)
     EXPECT_FALSE(bars->bubblePainter());
     QWidget *layer = bubbleLayer();
     ASSERT_TRUE(layer);
-    EXPECT_FALSE(layer->isVisible());
+    EXPECT_TRUE(bars->bubbleRect().isEmpty());
 
     bars->select(1);
     settle();
@@ -155,7 +164,7 @@ TEST_F(SpendingChartsTest, TheBubbleShowsThePickedAmountAboveItsBar)
     // The layer lies beside the chart and reaches 12 px above it, so the
     // bubble may rise over the chart's top.
     EXPECT_TRUE(layer->isVisible());
-    EXPECT_EQ(layer->geometry(), bars->geometry().adjusted(0, -12, 0, 0));
+    EXPECT_EQ(layer->geometry(), bars->geometry().adjusted(-5, -12, 5, 5));
     const QImage picture = window->grab().toImage();
     const QPointF inBox = QPointF(bars->pos()) + box.topLeft() + QPointF(4, box.height() / 2);
     EXPECT_EQ(picture.pixelColor(inBox.toPoint()), look.theme().scheme.inverseSurface);
@@ -164,8 +173,10 @@ TEST_F(SpendingChartsTest, TheBubbleShowsThePickedAmountAboveItsBar)
     bars->select(2);
     EXPECT_NEAR(bars->bubbleRect().bottom(), plan.chartHeight() - 6, 1e-9);
     bars->select(std::nullopt);
-    EXPECT_FALSE(layer->isVisible());
+    EXPECT_TRUE(bars->bubbleRect().isEmpty());
     EXPECT_EQ(bars->accessibleDescription(), QString());
+    const QImage plain = window->grab().toImage();
+    EXPECT_NE(plain.pixelColor(inBox.toPoint()), look.theme().scheme.inverseSurface);
 }
 
 TEST_F(SpendingChartsTest, TheChartSaysItsHighestBucket)

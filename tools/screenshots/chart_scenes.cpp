@@ -109,6 +109,8 @@ void byKeyboard(ManualUiClock &clock, QWidget *scene)
     // The picture's window is never on a screen: made active by hand, or
     // nothing could take the focus.
     QApplication::setActiveWindow(scene->window());
+    // Activating the window focused it already, but not by keyboard.
+    bars->clearFocus();
     bars->setFocus(Qt::TabFocusReason);
     QTest::keyClick(bars, Qt::Key_End);
     QTest::keyClick(bars, Qt::Key_Left);

@@ -61,13 +61,18 @@ SpendingBars::SpendingBars(SpendingBuckets buckets, Formatter format, QColor col
     m_play = new PlayOnView(QString::fromLatin1(playId), durationMs, shownFraction, bars, this);
     m_play->setAttribute(Qt::WA_TransparentForMouseEvents);
     layout->addWidget(m_play);
-    auto bubble = [this](QPainter &painter, const QSizeF &size) {
-        if (const std::optional<BarBubblePainter> bubble = bubblePainter()) {
-            painter.translate(0, BarBubblePainter::maxRise);
-            bubble->paint(painter, QSizeF(size.width(), size.height() - BarBubblePainter::maxRise));
+    auto overlay = [this](QPainter &painter, const QSizeF &) {
+        painter.translate(overlayMargins().left(), overlayMargins().top());
+        if (const std::optional<BarBubblePainter> bubble = bubblePainter())
+            bubble->paint(painter, QSizeF(size()));
+        m_ringShown = FocusRing::shows(this);
+        if (m_ringShown) {
+            QPainterPath ring;
+            ring.addRoundedRect(QRectF(rect()).adjusted(-3, -3, 3, 3), 10, 10);
+            FocusRing::paint(painter, ring, this);
         }
     };
-    m_bubble = new ChartLayer(bubble);
+    m_bubble = new ChartLayer(overlay);
     m_bubble->hide();
     placeBubble();
 }
@@ -186,6 +191,12 @@ QString SpendingBars::spokenName(const SpendingBuckets &buckets, const Formatter
     return name + QStringLiteral(" Highest: ") + buckets[highest].label + QStringLiteral(", ") + amount;
 }
 
+QMargins SpendingBars::overlayMargins()
+{
+    const int ring = 3 + int(FocusRing::width);
+    return QMargins(ring, int(BarBubblePainter::maxRise), ring, ring);
+}
+
 QSize SpendingBars::sizeHint() const
 {
     return QSize(320, m_height);
@@ -209,7 +220,7 @@ bool SpendingBars::event(QEvent *event)
         break;
     case QEvent::FocusIn:
     case QEvent::FocusOut:
-        update();
+        updateLayers();
         break;
     default:
         if (event->type() == Look::changeEvent())
@@ -235,11 +246,9 @@ void SpendingBars::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     paintGrid(painter);
-    if (FocusRing::shows(this)) {
-        QPainterPath ring;
-        ring.addRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 8, 8);
-        FocusRing::paint(painter, ring, this);
-    }
+    // The focus ring lies around the chart, on the layer beside it.
+    if (m_bubble && m_ringShown != FocusRing::shows(this))
+        m_bubble->update();
 }
 
 void SpendingBars::paintGrid(QPainter &painter)
@@ -345,16 +354,15 @@ void SpendingBars::placeBubble()
 {
     if (!m_bubble)
         return;
-    // Beside the chart in its parent, so that it may rise above the chart.
+    // Beside the chart in its parent, so that the bubble may rise above the
+    // chart and the focus ring lie around it.
     QWidget *holder = parentWidget() ? parentWidget() : this;
     if (m_bubble->parentWidget() != holder)
         m_bubble->setParent(holder);
-    const QPoint origin = holder == this ? QPoint(0, 0) : pos();
-    const int rise = int(BarBubblePainter::maxRise);
-    m_bubble->setGeometry(origin.x(), origin.y() - rise, width(), height() + rise);
-    const bool shown = m_selected && isVisible();
-    m_bubble->setVisible(shown);
-    if (shown)
+    const QRect area(holder == this ? QPoint(0, 0) : pos(), size());
+    m_bubble->setGeometry(area.marginsAdded(overlayMargins()));
+    m_bubble->setVisible(isVisible());
+    if (isVisible())
         m_bubble->raise();
 }
 

@@ -5,6 +5,7 @@
 #include "widgets/bar_grid_painter.h"
 #include "widgets/bars_painter.h"
 
+#include <QMargins>
 #include <QPixmap>
 #include <QPointer>
 #include <QWidget>
@@ -54,6 +55,9 @@ public:
     BarGridPainter gridPainter() const;
     BarsPainter barsPainter() const;
     std::optional<BarBubblePainter> bubblePainter() const;
+    // How far the layer of the bubble and the focus ring reaches past the
+    // chart: above it for the bubble, around it for the ring.
+    static QMargins overlayMargins();
     // Where the bubble is, in this widget's coordinates (empty without one).
     QRectF bubbleRect() const;
     // How often the grid's layer was drawn afresh.
@@ -98,6 +102,7 @@ private:
     int m_gridDraws = 0;
     std::unique_ptr<UiDeadline> m_hold;
     bool m_following = false;
+    bool m_ringShown = false;
     qreal m_pointerX = 0;
     qreal m_pressX = 0;
 };
