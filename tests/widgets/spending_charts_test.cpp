@@ -8,6 +8,8 @@
 
 #include <QAccessible>
 #include <QPushButton>
+#include <QScrollArea>
+#include <QScrollBar>
 #include <QSignalSpy>
 #include <QVBoxLayout>
 
@@ -299,6 +301,47 @@ TEST_F(SpendingChartsTest, TheChartsTextFollowsThePlatformUpToAScaleOfOnePointTh
     EXPECT_EQ(bars->bubblePainter()->textScale, 1.3);
     EXPECT_EQ(bars->bubblePainter()->textStyle.weight, 600);
     EXPECT_EQ(bars->bubblePainter()->textStyle.color, look.theme().scheme.onInverseSurface);
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(SpendingChartsTest, EachChartWaitsUntilEnoughOfItIsInView)
+{
+    window->layout()->removeWidget(bars);
+    delete bars;
+    // A scroll area filling the window: what is in its view is in the window's.
+    auto *scroll = new QScrollArea(window.get());
+    scroll->setFrameShape(QFrame::NoFrame);
+    scroll->setGeometry(window->rect());
+    auto *content = new QWidget;
+    content->setFixedSize(400, 2000);
+    auto *lower = new SpendingBars(week(), format(), Qt::blue, 200, content);
+    lower->setGeometry(0, 700, 400, 200);
+    auto *ring = new SpendingRing({{1, Qt::red, {}}}, 200, content);
+    ring->move(0, 1200);
+    scroll->setWidget(content);
+    show();
+    settle();
+    const int inView = scroll->viewport()->height();
+    auto visible = [&](QWidget *chart) { return inView - (chart->y() - scroll->verticalScrollBar()->value()); };
+    // Bars: 0.35 of 200 px = 70 px; the ring: 0.45 of 200 px = 90 px.
+    scroll->verticalScrollBar()->setValue(lower->y() + 65 - inView);
+    settle();
+    ASSERT_EQ(visible(lower), 65);
+    EXPECT_FALSE(lower->play()->animation()->isRunning());
+    scroll->verticalScrollBar()->setValue(lower->y() + 75 - inView);
+    settle();
+    EXPECT_TRUE(lower->play()->animation()->isRunning());
+
+    scroll->verticalScrollBar()->setValue(ring->y() + 80 - inView);
+    settle();
+    ASSERT_EQ(visible(ring), 80);
+    EXPECT_FALSE(ring->play()->animation()->isRunning());
+    scroll->verticalScrollBar()->setValue(ring->y() + 95 - inView);
+    settle();
+    EXPECT_TRUE(ring->play()->animation()->isRunning());
 }
 
 } // namespace zelmo
