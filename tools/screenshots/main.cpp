@@ -124,9 +124,10 @@ int main(int argc, char **argv)
                                   tasksPageScenes() + chartScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
-        const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
-                                QStringLiteral("stat-grid"),    QStringLiteral("inputs"),
-                                QStringLiteral("empty-state"),  QStringLiteral("page-list-narrow")};
+        const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),
+                                QStringLiteral("stat-grid"),          QStringLiteral("inputs"),
+                                QStringLiteral("empty-state"),        QStringLiteral("page-list-narrow"),
+                                QStringLiteral("charts-picked-first")};
         const int variants = large.contains(scene.name) ? 3 : 2;
         for (int variant = 0; variant < variants; ++variant) {
             const auto mode = variant == 1 ? ThemeMode::Dark : ThemeMode::Light;
