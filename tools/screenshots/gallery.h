@@ -57,5 +57,7 @@ QList<Scene> todayCardScenes();
 QList<Scene> settingsScenes();
 // The habits page, the habit form and a habit's page.
 QList<Scene> habitScenes();
+// The money charts at rest, part of the way in and with a picked bar.
+QList<Scene> chartScenes();
 
 } // namespace zelmo

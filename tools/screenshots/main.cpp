@@ -121,13 +121,16 @@ int main(int argc, char **argv)
     int written = 0;
     for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
+                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
-                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes()) {
+                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
+                                  chartScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
-        const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),
-                                QStringLiteral("stat-grid"),    QStringLiteral("inputs"),
-                                QStringLiteral("empty-state"),  QStringLiteral("page-list-narrow")};
+        const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),
+                                QStringLiteral("stat-grid"),          QStringLiteral("inputs"),
+                                QStringLiteral("empty-state"),        QStringLiteral("page-list-narrow"),
+                                QStringLiteral("charts-picked-first")};
         const int variants = large.contains(scene.name) ? 3 : 2;
         for (int variant = 0; variant < variants; ++variant) {
             const auto mode = variant == 1 ? ThemeMode::Dark : ThemeMode::Light;
