@@ -23,6 +23,7 @@
 #include "widgets/large_title.h"
 #include "widgets/list_row.h"
 #include "widgets/overlay.h"
+#include "widgets/page.h"
 #include "widgets/sheet_overlay.h"
 #include "widgets/text_view.h"
 
@@ -136,6 +137,10 @@ TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
     const PageFactory pages(context);
     for (HomePage page : HomePages::all()) {
         std::unique_ptr<QWidget> made(pages.make(page));
+        if (auto *screen = qobject_cast<Page *>(made.get())) {
+            EXPECT_EQ(screen->title(), HomePages::info(page).label);
+            continue;
+        }
         auto *placeholder = qobject_cast<PlaceholderPage *>(made.get());
         ASSERT_NE(placeholder, nullptr) << int(page);
         EXPECT_EQ(placeholder->title()->titleView()->text(), HomePages::info(page).label);

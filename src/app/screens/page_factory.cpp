@@ -35,7 +35,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
     case HomePage::notes:
-        return new NotesScreen(c.data);
+        return new NotesScreen(c);
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:

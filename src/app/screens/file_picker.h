@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+namespace zelmo {
+
+// The platform's dialog for choosing files to open, behind an interface so
+// that tests answer in its place. A window may have its own picker set;
+// else the platform's is used.
+class FilePicker {
+public:
+    virtual ~FilePicker() = default;
+
+    // The local paths of the files chosen (several allowed); empty when the
+    // dialog was closed without a choice.
+    virtual QCoro::Task<QStringList> pickFiles(QPointer<QWidget> parent, QString title) = 0;
+
+    // The picker of the window a control is in.
+    static FilePicker &of(const QWidget *context);
+    // nullptr goes back to the platform's.
+    static void setFor(QWidget *window, FilePicker *picker);
+};
+
+// The platform's own file dialog (Qt's file dialog, which uses the desktop's
+// portal or native dialog where there is one), shown without blocking.
+class DialogFilePicker : public FilePicker {
+public:
+    QCoro::Task<QStringList> pickFiles(QPointer<QWidget> parent, QString title) override;
+};
+
+} // namespace zelmo

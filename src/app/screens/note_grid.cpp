@@ -1,0 +1,201 @@
+#include "screens/note_grid.h"
+
+#include "screens/note_card.h"
+#include "widgets/focus_ring.h"
+#include "widgets/look.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QPainterPath>
+#include <QScrollArea>
+
+#include <cmath>
+
+namespace zelmo {
+
+NoteGrid::NoteGrid(QWidget *parent) : QWidget(parent)
+{
+    setFocusPolicy(Qt::StrongFocus);
+    setAccessibleName(QStringLiteral("Notes"));
+    QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+    policy.setHeightForWidth(true);
+    setSizePolicy(policy);
+}
+
+void NoteGrid::setNotes(QList<NotePtr> notes)
+{
+    QString currentId = m_current >= 0 && m_current < m_notes.size() ? m_notes.at(m_current)->id : QString();
+    m_notes = std::move(notes);
+    m_current = -1;
+    for (int i = 0; i < m_notes.size() && !currentId.isEmpty(); ++i) {
+        if (m_notes.at(i)->id == currentId)
+            m_current = i;
+    }
+    if (m_current < 0 && !m_notes.isEmpty())
+        m_current = 0;
+    updateGeometry();
+    update();
+}
+
+int NoteGrid::columnsFor(int width) const
+{
+    return std::max(1, int(std::ceil(double(width + gap) / double(maxColumn + gap))));
+}
+
+QSizeF NoteGrid::cardSize(int width) const
+{
+    const int columns = columnsFor(width);
+    const qreal w = std::max<qreal>(1, (width - gap * (columns - 1)) / qreal(columns));
+    return {w, w / NoteCard::aspect};
+}
+
+int NoteGrid::heightForWidth(int width) const
+{
+    if (m_notes.isEmpty())
+        return 0;
+    const int columns = columnsFor(width);
+    const int rows = int((m_notes.size() + columns - 1) / columns);
+    return int(std::ceil(rows * cardSize(width).height() + (rows - 1) * gap));
+}
+
+QSize NoteGrid::sizeHint() const
+{
+    return QSize(maxColumn * 2 + gap, heightForWidth(maxColumn * 2 + gap));
+}
+
+QRectF NoteGrid::cardRect(int index) const
+{
+    const int columns = columnCount();
+    const QSizeF size = cardSize(width());
+    const int row = index / columns;
+    const int column = index % columns;
+    return {QPointF(column * (size.width() + gap), row * (size.height() + gap)), size};
+}
+
+int NoteGrid::indexAt(const QPoint &point) const
+{
+    const QSizeF size = cardSize(width());
+    const int column = int(point.x() / (size.width() + gap));
+    const int row = int(point.y() / (size.height() + gap));
+    const int index = row * columnCount() + column;
+    if (point.x() < 0 || point.y() < 0 || column >= columnCount() || index >= m_notes.size())
+        return -1;
+    return cardRect(index).contains(point) ? index : -1;
+}
+
+void NoteGrid::setCurrentIndex(int index)
+{
+    if (index < 0 || index >= m_notes.size())
+        return;
+    m_current = index;
+    setAccessibleDescription(NoteCard::titleOf(*m_notes.at(index)));
+    scrollTo(index);
+    update();
+}
+
+void NoteGrid::scrollTo(int index)
+{
+    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
+        if (auto *area = qobject_cast<QScrollArea *>(w)) {
+            if (!area->widget())
+                return;
+            const QRect card = cardRect(index).toAlignedRect();
+            const QPoint centre = mapTo(area->widget(), card.center());
+            area->ensureVisible(centre.x(), centre.y(), card.width() / 2 + gap, card.height() / 2 + gap);
+            return;
+        }
+    }
+}
+
+void NoteGrid::paintEvent(QPaintEvent *event)
+{
+    QPainter painter(this);
+    const Look &look = Look::of(this);
+    const QRect exposed = event->rect();
+    const int columns = columnCount();
+    const qreal step = cardSize(width()).height() + gap;
+    const int firstRow = std::max(0, int(exposed.top() / step));
+    const int lastRow = int(exposed.bottom() / step);
+    m_painted = 0;
+    for (int row = firstRow; row <= lastRow; ++row) {
+        for (int column = 0; column < columns; ++column) {
+            const int index = row * columns + column;
+            if (index >= m_notes.size())
+                break;
+            NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+            ++m_painted;
+        }
+    }
+    if (m_current >= 0 && m_current < m_notes.size() && FocusRing::shows(this)) {
+        QPainterPath ring;
+        ring.addRoundedRect(cardRect(m_current).adjusted(-2, -2, 2, 2), NoteCard::radius + 2, NoteCard::radius + 2);
+        FocusRing::paint(painter, ring, this);
+    }
+}
+
+void NoteGrid::mouseReleaseEvent(QMouseEvent *event)
+{
+    const int index = event->button() == Qt::LeftButton ? indexAt(event->position().toPoint()) : -1;
+    if (index < 0)
+        return;
+    m_current = index;
+    Q_EMIT opened(m_notes.at(index));
+}
+
+void NoteGrid::keyPressEvent(QKeyEvent *event)
+{
+    const int n = int(m_notes.size());
+    if (n == 0) {
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    const int columns = columnCount();
+    int target = m_current < 0 ? 0 : m_current;
+    switch (event->key()) {
+    case Qt::Key_Right:
+        target += 1;
+        break;
+    case Qt::Key_Left:
+        target -= 1;
+        break;
+    case Qt::Key_Down:
+        target += columns;
+        break;
+    case Qt::Key_Up:
+        target -= columns;
+        break;
+    case Qt::Key_Home:
+        target = 0;
+        break;
+    case Qt::Key_End:
+        target = n - 1;
+        break;
+    case Qt::Key_Return:
+    case Qt::Key_Enter:
+    case Qt::Key_Space:
+        Q_EMIT opened(m_notes.at(std::clamp(m_current, 0, n - 1)));
+        return;
+    default:
+        QWidget::keyPressEvent(event);
+        return;
+    }
+    setCurrentIndex(std::clamp(target, 0, n - 1));
+}
+
+void NoteGrid::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    if (m_current >= 0)
+        scrollTo(m_current);
+    update();
+}
+
+void NoteGrid::focusOutEvent(QFocusEvent *event)
+{
+    QWidget::focusOutEvent(event);
+    update();
+}
+
+} // namespace zelmo

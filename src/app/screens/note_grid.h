@@ -1,0 +1,59 @@
+#pragma once
+
+#include "data/note.h"
+
+#include <QList>
+#include <QWidget>
+
+namespace zelmo {
+
+// The notes as a grid of cards, columns at most maxColumn wide with gap
+// between cards both ways. It paints the cards itself, only those in the
+// part of it on screen, so thousands of notes cost what a screenful does.
+// One tab stop: the arrow keys, Home and End move the current card (with a
+// focus ring while the focus came from the keyboard), Enter or Space opens
+// it, as does a click.
+class NoteGrid : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxColumn = 260;
+    static constexpr int gap = 12;
+
+    explicit NoteGrid(QWidget *parent = nullptr);
+
+    void setNotes(QList<NotePtr> notes);
+    const QList<NotePtr> &notes() const { return m_notes; }
+
+    int columnsFor(int width) const;
+    int columnCount() const { return columnsFor(width()); }
+    QRectF cardRect(int index) const;
+    int indexAt(const QPoint &point) const;
+    int currentIndex() const { return m_current; }
+    void setCurrentIndex(int index);
+    // How many cards the last paint drew.
+    int paintedCards() const { return m_painted; }
+
+    bool hasHeightForWidth() const override { return true; }
+    int heightForWidth(int width) const override;
+    QSize sizeHint() const override;
+
+Q_SIGNALS:
+    void opened(const NotePtr &note);
+
+protected:
+    void paintEvent(QPaintEvent *event) override;
+    void mouseReleaseEvent(QMouseEvent *event) override;
+    void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+    void focusOutEvent(QFocusEvent *event) override;
+
+private:
+    QSizeF cardSize(int width) const;
+    void scrollTo(int index);
+
+    QList<NotePtr> m_notes;
+    int m_current = -1;
+    int m_painted = 0;
+};
+
+} // namespace zelmo
