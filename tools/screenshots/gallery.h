@@ -39,5 +39,7 @@ QList<Scene> taskRowScenes();
 QList<Scene> addButtonScenes();
 // The entry of new tasks, wide and narrow.
 QList<Scene> newTaskScenes();
+// The notes and files pages, the note editor, a file's info sheet, a drop.
+QList<Scene> vaultScenes();
 
 } // namespace zelmo

@@ -42,6 +42,7 @@ FileInfoForm::FileInfoForm(const VaultFile &file, QWidget *parent)
     connect(m_bar, &SheetAppBar::saveRequested, this, &FileInfoForm::save);
     for (QLineEdit *edit : {m_name, m_folder, m_tags})
         connect(edit, &QLineEdit::returnPressed, this, &FileInfoForm::save);
+    m_bar->setSaveEnabled(true);
     setTabOrder(m_name, m_folder);
     setTabOrder(m_folder, m_tags);
     m_name->setFocus();

@@ -70,8 +70,18 @@ protected:
         QPen pen(look.accent(), 2.5, Qt::DashLine);
         painter.setPen(pen);
         painter.drawPath(path);
-        painter.setFont(look.font(TextRole::TitleMedium));
-        painter.drawText(box, Qt::AlignCenter, QStringLiteral("Drop files to add them"));
+        // The words sit on a pill of their own, legible over the rows.
+        const QString text = QStringLiteral("Drop files to add them");
+        const QFont font = look.font(TextRole::TitleMedium);
+        const QFontMetricsF metrics(font);
+        const QSizeF size(metrics.horizontalAdvance(text) + 40, metrics.height() + 20);
+        const QRectF pill(box.center() - QPointF(size.width() / 2, size.height() / 2), size);
+        QPainterPath round;
+        round.addRoundedRect(pill, size.height() / 2, size.height() / 2);
+        painter.fillPath(round, look.accent());
+        painter.setFont(font);
+        painter.setPen(look.ink(Ink::White));
+        painter.drawText(pill, Qt::AlignCenter, text);
     }
 };
 

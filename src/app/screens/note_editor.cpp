@@ -91,7 +91,12 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
     fields->addWidget(m_body, 1);
     fields->addWidget(m_tags);
     fields->addWidget(buildSwatches());
-    column->addWidget(content, 1, Qt::AlignHCenter);
+    // The fields stop growing on a wide window and stay centred.
+    auto *centred = new QHBoxLayout;
+    centred->addStretch(1);
+    centred->addWidget(content, 100);
+    centred->addStretch(1);
+    column->addLayout(centred, 1);
     content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     connect(m_tags, &QLineEdit::returnPressed, this, [this] { detach(leave(), kTag); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &NoteEditor::saveBeforeQuit);

@@ -51,8 +51,12 @@ void showImage(QWidget *near, const VaultFile &file)
 
 void tell(QWidget *near, const QString &text)
 {
-    if (MessageHost *host = near ? MessageHost::of(near) : nullptr)
-        host->show(BarMessage{.text = text});
+    MessageHost *host = near ? MessageHost::of(near) : nullptr;
+    if (!host)
+        return;
+    BarMessage message;
+    message.text = text;
+    host->show(std::move(message));
 }
 
 } // namespace
