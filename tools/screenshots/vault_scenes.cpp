@@ -118,8 +118,7 @@ void someNotes(VaultServices &s)
 {
     s.addNote(QStringLiteral("Groceries"), QStringLiteral("Milk, eggs, basil, two lemons and the good bread."), 1,
               false, {QStringLiteral("home")});
-    s.addNote(QStringLiteral("Book ideas"), QStringLiteral("A lighthouse keeper who collects lost letters."), 5,
-              false);
+    s.addNote(QStringLiteral("Book ideas"), QStringLiteral("A lighthouse keeper who collects lost letters."), 5, false);
     s.addNote(QString(), QStringLiteral("Call the plumber before Friday"), 0, false);
     s.addNote(QStringLiteral("Trip to Lisbon"),
               QStringLiteral("Tram 28 early in the morning.\nPastéis in Belém.\nThe tiles museum.\nSunset at the "
@@ -159,8 +158,8 @@ QWidget *noteEditor(QWidget *window)
 {
     Shown shown = shellOn(window, HomePage::notes, someNotes);
     const QList<NotePtr> notes = NotesScreen::ordered(shown.services->services.data->notes());
-    shown.navigator->push(new NoteEditor(*shown.services->services.data, *shown.services->services.lock,
-                                         notes.value(0)));
+    shown.navigator->push(
+        new NoteEditor(*shown.services->services.data, *shown.services->services.lock, notes.value(0)));
     return shown.navigator;
 }
 

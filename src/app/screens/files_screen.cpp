@@ -89,7 +89,8 @@ FilesScreen::FilesScreen(DataStore &data, QWidget *parent)
     : Page(parent),
       m_data(data),
       m_bus(QDBusConnection::sessionBus()),
-      m_chips(new ChipRow),
+      m_chipBox(new QWidget),
+      m_chips(nullptr),
       m_progress(new FileAddProgress),
       m_list(new PageList),
       m_source([this](const VaultFile &file) { return describe(file); }, PageListItem::TwoLines),
@@ -100,7 +101,9 @@ FilesScreen::FilesScreen(DataStore &data, QWidget *parent)
 {
     setTitle(QStringLiteral("Files"));
     setAcceptDrops(true);
-    add(m_chips, Gap::Text);
+    auto *chipLayout = new QVBoxLayout(m_chipBox);
+    chipLayout->setContentsMargins(0, 0, 0, 0);
+    add(m_chipBox, Gap::Text);
     add(m_progress, Gap::Row);
     m_progress->hide();
     m_list->setLeadingSize(28);
@@ -151,7 +154,7 @@ void FilesScreen::refresh()
         buildChips();
     }
     selectChips();
-    m_chips->setVisible(!m_folders.isEmpty());
+    m_chipBox->setVisible(!m_folders.isEmpty());
     m_source.setRecords(shown);
     m_list->reset();
     m_list->setVisible(!shown.isEmpty());
@@ -160,8 +163,11 @@ void FilesScreen::refresh()
 
 void FilesScreen::buildChips()
 {
-    qDeleteAll(m_chipList);
+    // A chip row keeps its chips: a new set of folders gets a new row.
+    delete m_chips;
     m_chipList.clear();
+    m_chips = new ChipRow;
+    m_chipBox->layout()->addWidget(m_chips);
     auto chipFor = [this](const QString &label, std::optional<QString> folder) {
         auto *chip = new ChoiceChip(label);
         connect(chip, &ChoiceChip::clicked, this, [this, folder] { setFolder(folder); });

@@ -89,6 +89,7 @@ private:
     QDBusConnection m_bus;
     std::optional<QString> m_folder;
     QStringList m_folders;
+    QWidget *m_chipBox;
     ChipRow *m_chips;
     QList<ChoiceChip *> m_chipList;
     FileAddProgress *m_progress;

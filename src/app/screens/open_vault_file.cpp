@@ -35,9 +35,18 @@ QWidget *mainWindow()
     return nullptr;
 }
 
+// The navigator a control is shown in, or the one of a window.
+Navigator *navigatorNear(QWidget *near)
+{
+    if (!near)
+        return nullptr;
+    Navigator *navigator = Navigator::of(near);
+    return navigator ? navigator : near->window()->findChild<Navigator *>();
+}
+
 void showImage(QWidget *near, const VaultFile &file)
 {
-    Navigator *navigator = near ? Navigator::of(near) : nullptr;
+    Navigator *navigator = navigatorNear(near);
     if (!navigator)
         return;
     DialogOverlay::Options options;
@@ -51,7 +60,8 @@ void showImage(QWidget *near, const VaultFile &file)
 
 void tell(QWidget *near, const QString &text)
 {
-    MessageHost *host = near ? MessageHost::of(near) : nullptr;
+    Navigator *navigator = navigatorNear(near);
+    MessageHost *host = navigator ? navigator->messages() : nullptr;
     if (!host)
         return;
     BarMessage message;
