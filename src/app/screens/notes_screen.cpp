@@ -2,7 +2,6 @@
 
 #include "data/data_store.h"
 #include "screens/note_grid.h"
-#include "screens/open_note.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
 #include "widgets/empty_state.h"
@@ -12,9 +11,10 @@
 
 namespace zelmo {
 
-NotesScreen::NotesScreen(PageContext context, QWidget *parent)
+NotesScreen::NotesScreen(DataStore &data, OpenNote open, QWidget *parent)
     : Page(parent),
-      m_context(std::move(context)),
+      m_data(data),
+      m_open(std::move(open)),
       m_grid(new NoteGrid),
       m_empty(new EmptyState(QStringLiteral("doc.text"), QStringLiteral("No notes yet"),
                              QStringLiteral("Tap New note to write your first one."))),
@@ -26,10 +26,15 @@ NotesScreen::NotesScreen(PageContext context, QWidget *parent)
     m_empty->setMinimumHeight(360);
     setAddButton(m_add);
     new AddButtonScope(this);
-    connect(m_add, &AddButton::clicked, this, [this] { openNote(m_context, nullptr); });
-    connect(m_grid, &NoteGrid::opened, this, [this](const NotePtr &note) { openNote(m_context, note); });
-    refreshOn(&m_context.data, &DataStore::notesChanged);
-    refreshOn(&m_context.data, &DataStore::changed);
+    connect(m_add, &AddButton::clicked, this, [this] {
+        if (m_open)
+            m_open(nullptr);
+    });
+    connect(m_grid, &NoteGrid::opened, this, [this](const NotePtr &note) {
+        if (m_open)
+            m_open(note);
+    });
+    refreshOn(&m_data, &DataStore::changed);
 }
 
 QList<NotePtr> NotesScreen::ordered(const QList<NotePtr> &notes)
@@ -45,7 +50,7 @@ QList<NotePtr> NotesScreen::ordered(const QList<NotePtr> &notes)
 
 void NotesScreen::refresh()
 {
-    const QList<NotePtr> notes = ordered(m_context.data.notes());
+    const QList<NotePtr> notes = ordered(m_data.notes());
     const qsizetype n = notes.size();
     largeTitle()->setSubtitle(n == 0   ? QStringLiteral("Jot something down.")
                               : n == 1 ? QStringLiteral("1 note")

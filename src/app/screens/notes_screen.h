@@ -1,12 +1,14 @@
 #pragma once
 
 #include "data/note.h"
-#include "screens/page_context.h"
 #include "widgets/page.h"
+
+#include <functional>
 
 namespace zelmo {
 
 class AddButton;
+class DataStore;
 class EmptyState;
 class NoteGrid;
 
@@ -16,7 +18,10 @@ class NoteGrid;
 class NotesScreen : public Page {
     Q_OBJECT
 public:
-    explicit NotesScreen(PageContext context, QWidget *parent = nullptr);
+    // Opens the editor of a note, or of a new one for none (openNote).
+    using OpenNote = std::function<void(NotePtr)>;
+
+    NotesScreen(DataStore &data, OpenNote open, QWidget *parent = nullptr);
 
     // The notes in the order the grid shows them.
     static QList<NotePtr> ordered(const QList<NotePtr> &notes);
@@ -29,7 +34,8 @@ protected:
     void refresh() override;
 
 private:
-    PageContext m_context;
+    DataStore &m_data;
+    OpenNote m_open;
     NoteGrid *m_grid;
     EmptyState *m_empty;
     AddButton *m_add;

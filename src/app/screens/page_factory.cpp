@@ -7,6 +7,7 @@
 #include "screens/habits_screen.h"
 #include "screens/money_screen.h"
 #include "screens/notes_screen.h"
+#include "screens/open_note.h"
 #include "screens/search_screen.h"
 #include "screens/settings_screen.h"
 #include "screens/tasks_screen.h"
@@ -35,7 +36,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
     case HomePage::notes:
-        return new NotesScreen(c);
+        return new NotesScreen(c.data, [c](NotePtr note) { openNote(c, std::move(note)); });
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:
