@@ -257,7 +257,9 @@ void NoteEditor::keyPressEvent(QKeyEvent *event)
 
 bool NoteEditor::event(QEvent *event)
 {
-    if (event->type() == Look::changeEvent())
+    // An editor is made before it is in the window: it takes the window's
+    // look once it is shown there, and follows it from then on.
+    if (event->type() == Look::changeEvent() || event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         applyColors();
     return QWidget::event(event);
 }
