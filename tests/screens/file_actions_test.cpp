@@ -95,6 +95,14 @@ TEST(FileActions, TheInfoSheetRefusesABadNameThenSavesNameFolderAndTagsKeepingTh
     EXPECT_EQ(saved->tags, (QStringList{QStringLiteral("#tax"), QStringLiteral("home")})) << "a # typed here stays";
     EXPECT_EQ(saved->path, file->path);
     EXPECT_TRUE(QFileInfo::exists(saved->path));
+
+    // The bytes take the vault's name for the new one at the next load.
+    runTask(f.data().reload());
+    const VaultFilePtr loaded = f.data().files().first();
+    EXPECT_EQ(loaded->path, f.data().localPathFor(loaded->id, QStringLiteral("Tax 2026.pdf")));
+    QFile bytes(loaded->path);
+    ASSERT_TRUE(bytes.open(QIODevice::ReadOnly));
+    EXPECT_EQ(bytes.readAll(), QByteArray("some bytes"));
 }
 
 TEST(FileActions, CancellingTheInfoSheetChangesNothing)
