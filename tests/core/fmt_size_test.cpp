@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zelmo {
 
 struct SizeCase {
     qint64 bytes;
     const char *text;
 };
+
+inline void PrintTo(const SizeCase &c, std::ostream *os)
+{
+    *os << c.bytes;
+}
 
 class FmtSizeTest : public testing::TestWithParam<SizeCase> {};
 

@@ -22,6 +22,8 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zelmo {
 
 namespace {
@@ -45,6 +47,11 @@ struct NameCase {
     QString name;
     bool ok;
 };
+
+inline void PrintTo(const NameCase &c, std::ostream *os)
+{
+    *os << '"' << QString(c.name).replace(QChar(0), QStringLiteral("\\0")).toStdString() << '"';
+}
 
 class FileNameRuleTest : public testing::TestWithParam<NameCase> {};
 
@@ -195,6 +202,11 @@ struct RunCase {
     QByteArray bytes;
     bool runs;
 };
+
+inline void PrintTo(const RunCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FileRunsTest : public testing::TestWithParam<RunCase> {};
 

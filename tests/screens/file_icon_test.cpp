@@ -4,12 +4,19 @@
 
 #include <gtest/gtest.h>
 
+#include <ostream>
+
 namespace zelmo {
 
 struct IconCase {
     const char *name;
     const char *icon;
 };
+
+inline void PrintTo(const IconCase &c, std::ostream *os)
+{
+    *os << c.name;
+}
 
 class FileIconTest : public testing::TestWithParam<IconCase> {};
 
