@@ -4,6 +4,7 @@
 #include "screens/file_info_form.h"
 #include "screens/file_picker.h"
 #include "screens/files_rig.h"
+#include "widgets/add_button.h"
 #include "widgets/choice_chip.h"
 #include "widgets/empty_state.h"
 #include "widgets/filled_button.h"
@@ -205,6 +206,31 @@ TEST(FilesScreen, AFailedCopySaysSoAndAddsNothingHalfDone)
     EXPECT_TRUE(bar->textView()->text().startsWith(QStringLiteral("Could not add the files")))
         << bar->textView()->text().toStdString();
     EXPECT_TRUE(QDir(f.data().vaultDir()).entryList(QDir::Files).isEmpty());
+}
+
+TEST(FilesScreen, TabRunsThroughTheChipsToTheFilesAndTheAddButton)
+{
+    FilesRig f;
+    f.add(QStringLiteral("a.pdf"), QStringLiteral("Work"));
+    ASSERT_EQ(f.screen->chips().size(), 2);
+    f.screen->chips().first()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> seen{QApplication::focusWidget()};
+    for (int i = 0; i < 3; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    const QList<QWidget *> expected{static_cast<QWidget *>(f.screen->chips()[0]),
+                                    static_cast<QWidget *>(f.screen->chips()[1]),
+                                    static_cast<QWidget *>(f.screen->list()),
+                                    static_cast<QWidget *>(f.screen->addFilesButton())};
+    EXPECT_TRUE(seen == expected);
+    // Enter on the current row opens its file.
+    f.screen->list()->setFocus(Qt::TabFocusReason);
+    f.screen->list()->setCurrentRow(0);
+    QTest::keyClick(f.screen->list(), Qt::Key_Return);
+    f.rig.settle();
+    ASSERT_EQ(f.opener.opened.size(), 1);
+    EXPECT_EQ(f.opener.opened.first(), QUrl::fromLocalFile(f.data().files().first()->path));
 }
 
 } // namespace zelmo

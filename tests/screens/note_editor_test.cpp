@@ -218,4 +218,27 @@ TEST(NoteEditor, AFailedSaveKeepsTheEditorOpenWithTheTextAndSaysWhy)
     EXPECT_TRUE(e.barText().startsWith(QStringLiteral("Could not save the note"))) << e.barText().toStdString();
 }
 
+TEST(NoteEditor, TabRunsFromTheBarThroughTheFieldsToTheColours)
+{
+    EditorRig e;
+    NoteEditor *editor = e.open(e.save(sample()));
+    ASSERT_NE(editor, nullptr);
+    QList<QWidget *> expected{editor->backButton(), editor->pinButton(), editor->deleteButton(),
+                              editor->titleField(), editor->bodyField(), editor->tagsField()};
+    for (NoteSwatch *swatch : editor->swatches())
+        expected << swatch;
+    editor->backButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> seen{QApplication::focusWidget()};
+    for (int i = 1; i < expected.size(); ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        seen << QApplication::focusWidget();
+    }
+    QStringList names;
+    for (QWidget *w : seen)
+        names << (w ? w->accessibleName() : QStringLiteral("(none)"));
+    EXPECT_TRUE(seen == expected) << names.join(QStringLiteral(", ")).toStdString();
+    EXPECT_EQ(editor->pinButton()->accessibleName(), QStringLiteral("Pin"));
+    EXPECT_EQ(editor->swatches().at(1)->accessibleName(), QStringLiteral("Yellow"));
+}
+
 } // namespace zelmo

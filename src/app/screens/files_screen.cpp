@@ -177,6 +177,9 @@ void FilesScreen::buildChips()
     chipFor(QStringLiteral("All"), std::nullopt);
     for (const QString &folder : std::as_const(m_folders))
         chipFor(folder, folder);
+    // The chips come before the files they filter.
+    setTabOrder(m_chipList.last(), m_list);
+    setTabOrder(m_list, m_add);
 }
 
 void FilesScreen::selectChips()

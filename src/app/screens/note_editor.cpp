@@ -104,6 +104,7 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
         if (lock.locked() && !isBlank())
             detach(save(), kTag);
     });
+    setTabOrderOfFields();
     m_savedState = stateKey();
     setColor(m_color);
     m_pin->setIcon(m_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
@@ -141,6 +142,19 @@ QWidget *NoteEditor::buildBar()
     if (m_delete)
         connect(m_delete, &QAbstractButton::clicked, this, [this] { detach(remove(), kTag); });
     return bar;
+}
+
+void NoteEditor::setTabOrderOfFields()
+{
+    // The bar first, then the fields from top to bottom, then the colours.
+    QList<QWidget *> order{m_back, m_pin};
+    if (m_delete)
+        order << m_delete;
+    order << m_title << m_body << m_tags;
+    for (NoteSwatch *swatch : std::as_const(m_swatches))
+        order << swatch;
+    for (int i = 1; i < order.size(); ++i)
+        setTabOrder(order.at(i - 1), order.at(i));
 }
 
 QWidget *NoteEditor::buildSwatches()

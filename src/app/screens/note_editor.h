@@ -70,6 +70,7 @@ protected:
 private:
     QWidget *buildBar();
     QWidget *buildSwatches();
+    void setTabOrderOfFields();
     void applyColors();
     void saveBeforeQuit();
     void closePage();
