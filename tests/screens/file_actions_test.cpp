@@ -35,6 +35,22 @@ T *overlayContent(Navigator *navigator)
     return overlay ? overlay->findChild<T *>() : nullptr;
 }
 
+// A press, moves and a release with the left button, from one point of a
+// row to another.
+void swipe(QWidget *row, QPoint from, QPoint to)
+{
+    // The screen stays where it is while the row slides under the pointer.
+    const QPoint origin = row->mapToGlobal(QPoint(0, 0));
+    auto send = [row, origin](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, origin + at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
 QString barText(FilesRig &f)
 {
     MessageBar *bar = f.rig.navigator->messages()->current();
@@ -282,6 +298,32 @@ TEST(FileActions, APictureOpensInTheViewerAndAFileNotHereSaysWhere)
     f.rig.settle();
     EXPECT_EQ(barText(f), QStringLiteral("This file is on your other device. Connect to sync to download it."));
     EXPECT_TRUE(f.opener.opened.isEmpty());
+}
+
+TEST(FileActions, ASwipeTowardTheStartDeletesAtOnceWithAnUndoAShortOneNothing)
+{
+    FilesRig f;
+    f.add(QStringLiteral("swiped.pdf"), {}, "kept for undo");
+    PageListRow *row = f.screen->list()->rowWidget(0);
+    ASSERT_NE(row, nullptr);
+    const int y = row->height() / 2;
+    const int x = row->x();
+    swipe(row, QPoint(row->width() - 80, y), QPoint(row->width() - 80 - row->width() / 5, y));
+    f.rig.settle();
+    EXPECT_EQ(f.data().files().size(), 1) << "a fifth of the width is not enough";
+    EXPECT_EQ(row->x(), x) << "the row springs back";
+    EXPECT_TRUE(f.opener.opened.isEmpty()) << "a swipe is no click";
+
+    swipe(row, QPoint(row->width() - 80, y), QPoint(row->width() - 80 - row->width() * 6 / 10, y));
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.data().files().isEmpty(); }, 5000));
+    f.rig.settle();
+    EXPECT_EQ(barText(f), QStringLiteral("File deleted"));
+    EXPECT_TRUE(f.screen->shown().isEmpty());
+    QTest::mouseClick(f.rig.navigator->messages()->current()->actionButton(), Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([&f] { return f.data().files().size() == 1; }, 10000));
+    QFile back(f.data().files().first()->path);
+    ASSERT_TRUE(back.open(QIODevice::ReadOnly));
+    EXPECT_EQ(back.readAll(), QByteArray("kept for undo"));
 }
 
 } // namespace zelmo

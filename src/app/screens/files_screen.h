@@ -5,9 +5,11 @@
 #include "widgets/record_list_source.h"
 
 #include <QDBusConnection>
+#include <QPointer>
 #include <QStringList>
 
 class QMimeData;
+class QMouseEvent;
 
 #include <qcoro/qcorotask.h>
 
@@ -34,6 +36,8 @@ class FilesScreen : public Page {
 public:
     // Clicks this close to a row's end open its actions.
     static constexpr int moreWidth = 48;
+    // A row swiped this share of its width toward the start is deleted.
+    static constexpr qreal swipeShare = 0.4;
 
     explicit FilesScreen(DataStore &data, QWidget *parent = nullptr);
 
@@ -84,6 +88,7 @@ private:
     static QStringList localPaths(const QMimeData *mime);
     bool listEvent(QEvent *event);
     bool rowEvent(QWidget *row, QEvent *event);
+    bool swipeEvent(QWidget *row, QMouseEvent *mouse);
 
     DataStore &m_data;
     QDBusConnection m_bus;
@@ -98,6 +103,13 @@ private:
     EmptyState *m_empty;
     AddButton *m_add;
     DropHighlight *m_highlight;
+    struct Swipe {
+        QPointer<QWidget> row;
+        QPointF from;
+        int x = 0;
+        bool sliding = false;
+    };
+    Swipe m_swipe;
     bool m_dropping = false;
     bool m_adding = false;
 };
