@@ -12,6 +12,7 @@
 #include "widgets/large_title.h"
 #include "widgets/text_view.h"
 
+#include <QMouseEvent>
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
@@ -140,6 +141,28 @@ TEST(NotesScreen, TheKeyboardMovesThroughTheCardsAndOpensOne)
     QTest::keyClick(&grid, Qt::Key_Return);
     QTest::mouseClick(&grid, Qt::LeftButton, Qt::NoModifier, grid.cardRect(2).center().toPoint());
     EXPECT_EQ(opened, (QList<QString>{QStringLiteral("4"), QStringLiteral("2")}));
+}
+
+TEST(NotesScreen, TheCardUnderThePointerLeansTowardIt)
+{
+    NoteGrid grid;
+    QList<NotePtr> notes;
+    for (int i = 0; i < 4; ++i)
+        notes << note(QString::number(i), false, i);
+    grid.setNotes(notes);
+    grid.resize(532, grid.heightForWidth(532));
+    const QRectF card = grid.cardRect(1);
+    QMouseEvent move(QEvent::MouseMove, card.topLeft() + QPointF(10, 10), grid.mapToGlobal(QPoint(0, 0)), Qt::NoButton,
+                     Qt::NoButton, Qt::NoModifier);
+    QApplication::sendEvent(&grid, &move);
+    EXPECT_EQ(grid.hoveredIndex(), 1);
+    EXPECT_FALSE(grid.tiltOf(1).isIdentity());
+    EXPECT_TRUE(grid.tiltOf(0).isIdentity());
+    // The centre of the card stays where it is; its corners move.
+    EXPECT_NEAR(grid.tiltOf(1).map(card.center()).x(), card.center().x(), 0.5);
+    QEvent leave(QEvent::Leave);
+    QApplication::sendEvent(&grid, &leave);
+    EXPECT_EQ(grid.hoveredIndex(), -1);
 }
 
 TEST(NotesScreen, CardsShowUntitledAndTagsWithHashes)

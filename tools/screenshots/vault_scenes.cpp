@@ -13,6 +13,7 @@
 #include "screens/files_screen.h"
 #include "screens/home_shell.h"
 #include "screens/note_editor.h"
+#include "screens/note_grid.h"
 #include "screens/notes_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
@@ -25,6 +26,7 @@
 #include <QDragEnterEvent>
 #include <QFile>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QTemporaryDir>
 #include <QUrl>
 
@@ -196,6 +198,18 @@ void dragOver(ManualUiClock &clock, QWidget *scene)
     clock.advance(300);
 }
 
+// The pointer near the top left corner of the second card.
+void hoverCard(ManualUiClock &clock, QWidget *scene)
+{
+    if (auto *grid = scene->findChild<NoteGrid *>()) {
+        const QPointF at = grid->cardRect(1).topLeft() + QPointF(20, 20);
+        QMouseEvent move(QEvent::MouseMove, at, grid->mapToGlobal(at.toPoint()), Qt::NoButton, Qt::NoButton,
+                         Qt::NoModifier);
+        QCoreApplication::sendEvent(grid, &move);
+    }
+    clock.advance(300);
+}
+
 } // namespace
 
 QList<Scene> vaultScenes()
@@ -205,6 +219,7 @@ QList<Scene> vaultScenes()
         {QStringLiteral("notes-empty-narrow"), 400, 760, notesEmpty, {}},
         {QStringLiteral("notes-full-wide"), 1280, 720, notesFull, {}},
         {QStringLiteral("notes-full-narrow"), 400, 760, notesFull, {}},
+        {QStringLiteral("notes-tilt"), 800, 600, notesFull, hoverCard},
         {QStringLiteral("note-editor"), 420, 760, noteEditor, {}},
         {QStringLiteral("files-wide"), 1280, 720, filesPage, {}},
         {QStringLiteral("files-narrow"), 400, 760, filesPage, {}},

@@ -3,6 +3,7 @@
 #include "screens/note_card.h"
 #include "widgets/focus_ring.h"
 #include "widgets/look.h"
+#include "widgets/tilt.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -18,6 +19,7 @@ namespace zelmo {
 NoteGrid::NoteGrid(QWidget *parent) : QWidget(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
+    setMouseTracking(true);
     setAccessibleName(QStringLiteral("Notes"));
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
     policy.setHeightForWidth(true);
@@ -29,6 +31,7 @@ void NoteGrid::setNotes(QList<NotePtr> notes)
     QString currentId = m_current >= 0 && m_current < m_notes.size() ? m_notes.at(m_current)->id : QString();
     m_notes = std::move(notes);
     m_current = -1;
+    m_hover = -1;
     for (int i = 0; i < m_notes.size() && !currentId.isEmpty(); ++i) {
         if (m_notes.at(i)->id == currentId)
             m_current = i;
@@ -124,7 +127,14 @@ void NoteGrid::paintEvent(QPaintEvent *event)
             const int index = row * columns + column;
             if (index >= m_notes.size())
                 break;
-            NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+            if (index == m_hover) {
+                painter.save();
+                painter.setTransform(tiltOf(index), true);
+                NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+                painter.restore();
+            } else {
+                NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+            }
             ++m_painted;
         }
     }
@@ -142,6 +152,41 @@ void NoteGrid::mouseReleaseEvent(QMouseEvent *event)
         return;
     m_current = index;
     Q_EMIT opened(m_notes.at(index));
+}
+
+QTransform NoteGrid::tiltOf(int index) const
+{
+    const int level = Look::of(this).motion().level();
+    if (index != m_hover || Tilt::maxAngleDegrees(level) == 0)
+        return {};
+    const QPointF centre = cardRect(index).center();
+    QTransform lean = Tilt::transformFor(m_lean, Tilt::angleFor(level, 1.0), Tilt::activeScale(level));
+    return QTransform::fromTranslate(-centre.x(), -centre.y()) * lean *
+           QTransform::fromTranslate(centre.x(), centre.y());
+}
+
+void NoteGrid::mouseMoveEvent(QMouseEvent *event)
+{
+    const int index = indexAt(event->position().toPoint());
+    const QRectF card = index >= 0 ? cardRect(index) : QRectF();
+    const std::optional<QPointF> aim = index >= 0 ? Tilt::aimFor(event->position() - card.topLeft(), card.size())
+                                                  : std::nullopt;
+    const int before = m_hover;
+    m_hover = aim ? index : -1;
+    m_lean = aim.value_or(QPointF());
+    // A leaning card reaches a little beyond its box.
+    for (int changed : {before, m_hover}) {
+        if (changed >= 0)
+            update(cardRect(changed).adjusted(-gap, -gap, gap, gap).toAlignedRect());
+    }
+}
+
+void NoteGrid::leaveEvent(QEvent *event)
+{
+    QWidget::leaveEvent(event);
+    if (m_hover >= 0)
+        update(cardRect(m_hover).adjusted(-gap, -gap, gap, gap).toAlignedRect());
+    m_hover = -1;
 }
 
 void NoteGrid::keyPressEvent(QKeyEvent *event)

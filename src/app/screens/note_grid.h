@@ -3,6 +3,7 @@
 #include "data/note.h"
 
 #include <QList>
+#include <QTransform>
 #include <QWidget>
 
 namespace zelmo {
@@ -30,6 +31,10 @@ public:
     int indexAt(const QPoint &point) const;
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
+    // The card under the pointer, leaning toward it (as Tilt does, from
+    // animation level 2), or -1.
+    int hoveredIndex() const { return m_hover; }
+    QTransform tiltOf(int index) const;
     // How many cards the last paint drew.
     int paintedCards() const { return m_painted; }
 
@@ -43,6 +48,8 @@ Q_SIGNALS:
 protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
+    void mouseMoveEvent(QMouseEvent *event) override;
+    void leaveEvent(QEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -54,6 +61,8 @@ private:
     QList<NotePtr> m_notes;
     int m_current = -1;
     int m_painted = 0;
+    int m_hover = -1;
+    QPointF m_lean;
 };
 
 } // namespace zelmo
