@@ -65,6 +65,8 @@ BenchSupport::Side showing(int n, Make make)
         window.show();
         for (int i = 0; i < 3; ++i)
             QApplication::processEvents();
+        // Past the entrances: every row and card on screen drawn in full.
+        clock.advance(1000);
         page->repaint();
         watch.stop();
     };

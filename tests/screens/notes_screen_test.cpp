@@ -7,6 +7,7 @@
 #include "screens/note_grid.h"
 #include "screens/notes_screen.h"
 #include "screens/shell_rig.h"
+#include "support/look_fixture.h"
 #include "widgets/add_button.h"
 #include "widgets/empty_state.h"
 #include "widgets/large_title.h"
@@ -214,6 +215,34 @@ TEST(NotesScreen, ACardAndTheAddButtonOpenTheEditor)
     ASSERT_NE(editor, nullptr);
     EXPECT_TRUE(editor->isNew());
     EXPECT_EQ(editor->deleteButton(), nullptr);
+}
+
+class NoteGridEntrance : public LookFixture {};
+
+TEST_F(NoteGridEntrance, CardsFadeInOneAfterAnotherOnceAndAtOnceWithoutMotion)
+{
+    auto *grid = new NoteGrid(window.get());
+    grid->resize(532, 600);
+    QList<NotePtr> notes;
+    for (int i = 0; i < 10; ++i)
+        notes << note(QString::number(i), false, i);
+    grid->setNotes(notes);
+    show();
+    EXPECT_DOUBLE_EQ(grid->cardShown(0), 0);
+    advance(200);
+    EXPECT_GT(grid->cardShown(0), grid->cardShown(4));
+    EXPECT_GT(grid->cardShown(0), 0);
+    advance(1000);
+    for (int i = 0; i < 10; ++i)
+        EXPECT_DOUBLE_EQ(grid->cardShown(i), 1) << i;
+    grid->setNotes(notes.mid(0, 5));
+    EXPECT_DOUBLE_EQ(grid->cardShown(0), 1) << "a refresh does not replay it";
+
+    source.setMotionLevel(0);
+    auto *still = new NoteGrid(window.get());
+    still->setNotes(notes);
+    still->show();
+    EXPECT_DOUBLE_EQ(still->cardShown(9), 1);
 }
 
 } // namespace zelmo

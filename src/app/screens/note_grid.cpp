@@ -1,8 +1,10 @@
 #include "screens/note_grid.h"
 
 #include "screens/note_card.h"
+#include "widgets/animation.h"
 #include "widgets/focus_ring.h"
 #include "widgets/look.h"
+#include "widgets/reveal.h"
 #include "widgets/tilt.h"
 
 #include <QKeyEvent>
@@ -16,8 +18,9 @@
 
 namespace zelmo {
 
-NoteGrid::NoteGrid(QWidget *parent) : QWidget(parent)
+NoteGrid::NoteGrid(QWidget *parent) : QWidget(parent), m_entrance(new Animation(this))
 {
+    connect(m_entrance, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     setFocusPolicy(Qt::StrongFocus);
     setMouseTracking(true);
     setAccessibleName(QStringLiteral("Notes"));
@@ -40,6 +43,36 @@ void NoteGrid::setNotes(QList<NotePtr> notes)
         m_current = 0;
     updateGeometry();
     update();
+    if (isVisible())
+        beginEntrance();
+}
+
+void NoteGrid::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    beginEntrance();
+}
+
+void NoteGrid::beginEntrance()
+{
+    if (m_entered || m_notes.isEmpty())
+        return;
+    m_entered = true;
+    const int total = Reveal::durationMs + Reveal::delayFor(8);
+    if (Look::of(this).motion().level() == 0) {
+        m_entrance->jumpTo(total);
+        return;
+    }
+    m_entrance->start(0, total, total);
+}
+
+qreal NoteGrid::cardShown(int index) const
+{
+    if (!m_entered)
+        return 0;
+    const qreal elapsed = m_entrance->isRunning() ? m_entrance->value() : Reveal::durationMs + Reveal::delayFor(8);
+    const qreal t = std::clamp((elapsed - Reveal::delayFor(index)) / Reveal::durationMs, 0.0, 1.0);
+    return QEasingCurve(QEasingCurve::OutCubic).valueForProgress(t);
 }
 
 int NoteGrid::columnsFor(int width) const
@@ -127,15 +160,17 @@ void NoteGrid::paintEvent(QPaintEvent *event)
             const int index = row * columns + column;
             if (index >= m_notes.size())
                 break;
-            if (index == m_hover) {
-                painter.save();
-                painter.setTransform(tiltOf(index), true);
-                NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
-                painter.restore();
-            } else {
-                NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
-            }
             ++m_painted;
+            const qreal shown = cardShown(index);
+            if (shown <= 0)
+                continue;
+            painter.save();
+            painter.setOpacity(shown);
+            painter.translate(0, (1 - shown) * Reveal::defaultRise);
+            if (index == m_hover)
+                painter.setTransform(tiltOf(index), true);
+            NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+            painter.restore();
         }
     }
     if (m_current >= 0 && m_current < m_notes.size() && FocusRing::shows(this)) {

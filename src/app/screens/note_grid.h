@@ -8,6 +8,8 @@
 
 namespace zelmo {
 
+class Animation;
+
 // The notes as a grid of cards, columns at most maxColumn wide with gap
 // between cards both ways. It paints the cards itself, only those in the
 // part of it on screen, so thousands of notes cost what a screenful does.
@@ -35,7 +37,11 @@ public:
     // animation level 2), or -1.
     int hoveredIndex() const { return m_hover; }
     QTransform tiltOf(int index) const;
-    // How many cards the last paint drew.
+    // How far a card has come in (0 hidden, 1 in place): the cards fade in
+    // rising into place once, when the grid first shows notes, each 38 ms
+    // after the one before (as Reveal does); at motion level 0 at once.
+    qreal cardShown(int index) const;
+    // How many cards the last paint had in its part of the grid.
     int paintedCards() const { return m_painted; }
 
     bool hasHeightForWidth() const override { return true; }
@@ -50,6 +56,7 @@ protected:
     void mouseReleaseEvent(QMouseEvent *event) override;
     void mouseMoveEvent(QMouseEvent *event) override;
     void leaveEvent(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -57,11 +64,14 @@ protected:
 private:
     QSizeF cardSize(int width) const;
     void scrollTo(int index);
+    void beginEntrance();
 
     QList<NotePtr> m_notes;
     int m_current = -1;
     int m_painted = 0;
     int m_hover = -1;
+    Animation *m_entrance;
+    bool m_entered = false;
     QPointF m_lean;
 };
 
