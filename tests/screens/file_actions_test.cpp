@@ -1,4 +1,5 @@
 #include "data/vault_file.h"
+#include "screens/file_delete_button.h"
 #include "screens/file_delete_question.h"
 #include "screens/file_image_viewer.h"
 #include "screens/file_info_form.h"
@@ -152,6 +153,7 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
     auto *question = overlayContent<FileDeleteQuestion>(f.rig.navigator);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->textView()->text(), QStringLiteral("\"keep.pdf\" will be removed from the vault."));
+    EXPECT_EQ(question->deleteButton()->fillColor(), Look::of(question).ios().red);
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     f.rig.advance(500);
     runTask(std::move(cancelled));

@@ -185,6 +185,16 @@ void openRename(ManualUiClock &clock, QWidget *scene)
     clock.advance(600);
 }
 
+void askDelete(ManualUiClock &clock, QWidget *scene)
+{
+    FilesScreen *files = filesIn(scene);
+    if (files && !files->shown().isEmpty()) {
+        QCoro::Task<> asking = files->confirmDelete(files->shown().first());
+        Q_UNUSED(asking);
+    }
+    clock.advance(600);
+}
+
 void dragOver(ManualUiClock &clock, QWidget *scene)
 {
     FilesScreen *files = filesIn(scene);
@@ -225,6 +235,7 @@ QList<Scene> vaultScenes()
         {QStringLiteral("files-narrow"), 400, 760, filesPage, {}},
         {QStringLiteral("files-rename"), 420, 760, filesPage, openRename},
         {QStringLiteral("files-drop"), 800, 600, filesPage, dragOver},
+        {QStringLiteral("files-delete"), 800, 600, filesPage, askDelete},
     };
 }
 

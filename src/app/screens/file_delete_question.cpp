@@ -1,6 +1,6 @@
 #include "screens/file_delete_question.h"
 
-#include "widgets/filled_button.h"
+#include "screens/file_delete_button.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -15,7 +15,7 @@ FileDeleteQuestion::FileDeleteQuestion(const QString &name, QWidget *parent)
       m_text(new TextView(QStringLiteral("\"%1\" will be removed from the vault.").arg(name), TextRole::BodyMedium,
                           Ink::SecondaryLabel, this)),
       m_cancel(new TextButton(QStringLiteral("Cancel"), this)),
-      m_delete(new FilledButton(QStringLiteral("Delete"), this))
+      m_delete(new FileDeleteButton(QStringLiteral("Delete"), this))
 {
     auto *title = new TextView(QStringLiteral("Delete file?"), TextRole::TitleSmall, Ink::OnSurface, this);
     setAccessibleName(title->text());
@@ -35,7 +35,7 @@ FileDeleteQuestion::FileDeleteQuestion(const QString &name, QWidget *parent)
     column->addWidget(m_text);
     column->addLayout(buttons);
     connect(m_cancel, &TextButton::clicked, this, [this] { Navigator::close(this, false); });
-    connect(m_delete, &FilledButton::clicked, this, [this] { Navigator::close(this, true); });
+    connect(m_delete, &FileDeleteButton::clicked, this, [this] { Navigator::close(this, true); });
 }
 
 QCoro::Task<bool> FileDeleteQuestion::ask(QWidget *context, QString name)

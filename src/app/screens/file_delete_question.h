@@ -6,7 +6,7 @@
 
 namespace zelmo {
 
-class FilledButton;
+class FileDeleteButton;
 class TextButton;
 class TextView;
 
@@ -21,12 +21,12 @@ public:
 
     TextView *textView() const { return m_text; }
     TextButton *cancelButton() const { return m_cancel; }
-    FilledButton *deleteButton() const { return m_delete; }
+    FileDeleteButton *deleteButton() const { return m_delete; }
 
 private:
     TextView *m_text;
     TextButton *m_cancel;
-    FilledButton *m_delete;
+    FileDeleteButton *m_delete;
 };
 
 } // namespace zelmo
