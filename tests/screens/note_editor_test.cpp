@@ -1,10 +1,13 @@
+#include "core/ios_tokens.h"
 #include "data/data_store.h"
 #include "data/note.h"
+#include "screens/note_color.h"
 #include "screens/note_editor.h"
 #include "screens/note_swatch.h"
 #include "screens/open_note.h"
 #include "screens/shell_rig.h"
 #include "widgets/icon_button.h"
+#include "widgets/look.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/text_button.h"
@@ -239,6 +242,24 @@ TEST(NoteEditor, TabRunsFromTheBarThroughTheFieldsToTheColours)
     EXPECT_TRUE(seen == expected) << names.join(QStringLiteral(", ")).toStdString();
     EXPECT_EQ(editor->pinButton()->accessibleName(), QStringLiteral("Pin"));
     EXPECT_EQ(editor->swatches().at(1)->accessibleName(), QStringLiteral("Yellow"));
+}
+
+TEST(NoteEditor, ASwatchRecoloursThePageAtOnceAndItsTextTurnsDarkOnALightTint)
+{
+    EditorRig e;
+    NoteEditor *editor = e.open(nullptr);
+    ASSERT_NE(editor, nullptr);
+    const IosTokens &tokens = Look::of(editor).ios();
+    const QPoint blank(editor->width() - 6, editor->height() / 2);
+    EXPECT_EQ(editor->grab().toImage().pixelColor(blank), tokens.groupedBackground);
+    QTest::mouseClick(editor->swatches().at(3), Qt::LeftButton);
+    EXPECT_EQ(editor->color(), 3);
+    EXPECT_TRUE(editor->swatches().at(3)->isChosen());
+    EXPECT_FALSE(editor->swatches().at(0)->isChosen());
+    EXPECT_EQ(editor->grab().toImage().pixelColor(blank), NoteColor::of(tokens, 3));
+    EXPECT_EQ(editor->titleField()->palette().color(QPalette::Text), QColor(0, 0, 0, 222));
+    QTest::mouseClick(editor->swatches().at(0), Qt::LeftButton);
+    EXPECT_EQ(editor->grab().toImage().pixelColor(blank), tokens.groupedBackground);
 }
 
 } // namespace zelmo
