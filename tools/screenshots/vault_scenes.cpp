@@ -231,6 +231,7 @@ QList<Scene> vaultScenes()
         {QStringLiteral("notes-full-narrow"), 400, 760, notesFull, {}},
         {QStringLiteral("notes-tilt"), 800, 600, notesFull, hoverCard},
         {QStringLiteral("note-editor"), 420, 760, noteEditor, {}},
+        {QStringLiteral("note-editor-wide"), 1280, 720, noteEditor, {}},
         {QStringLiteral("files-wide"), 1280, 720, filesPage, {}},
         {QStringLiteral("files-narrow"), 400, 760, filesPage, {}},
         {QStringLiteral("files-rename"), 420, 760, filesPage, openRename},
