@@ -25,10 +25,15 @@ namespace zelmo {
 // something of the test's while the pick is under way.
 class FakeFilePicker : public FilePicker {
 public:
-    QCoro::Task<QString> pickOne(QWidget *) override
+    QCoro::Task<QString> pickOne(QPointer<QWidget>, QString) override
     {
         ++asked;
         co_return next;
+    }
+    QCoro::Task<QStringList> pickFiles(QPointer<QWidget>, QString) override
+    {
+        ++asked;
+        co_return QStringList{next};
     }
     QString next;
     int asked = 0;

@@ -59,5 +59,7 @@ QList<Scene> settingsScenes();
 QList<Scene> habitScenes();
 // The money charts at rest, part of the way in and with a picked bar.
 QList<Scene> chartScenes();
+// The notes and files pages, the note editor, a file's info sheet, a drop.
+QList<Scene> vaultScenes();
 
 } // namespace zelmo

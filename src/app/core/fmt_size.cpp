@@ -4,11 +4,14 @@ namespace zelmo {
 
 QString fmtSize(qint64 bytes)
 {
-    if (bytes < 1024)
+    constexpr qint64 kb = 1024;
+    constexpr qint64 mb = kb * kb;
+    if (bytes < kb)
         return QStringLiteral("%1 B").arg(bytes);
-    if (bytes < 1048576)
-        return QStringLiteral("%1 KB").arg(QString::number(double(bytes) / 1024, 'f', 1));
-    return QStringLiteral("%1 MB").arg(QString::number(double(bytes) / 1024 / 1024, 'f', 1));
+    // QString::number never groups and always writes a point.
+    if (bytes < mb)
+        return QString::number(double(bytes) / kb, 'f', 1) + QStringLiteral(" KB");
+    return QString::number(double(bytes) / mb, 'f', 1) + QStringLiteral(" MB");
 }
 
 } // namespace zelmo

@@ -453,7 +453,7 @@ QCoro::Task<> ExpenseForm::attach()
     QPointer<ExpenseForm> self(this);
     DataStore &data = m_context.data;
     FilePicker &picker = FilePicker::of(this);
-    const QString path = co_await picker.pickOne(this);
+    const QString path = co_await picker.pickOne(QPointer<QWidget>(this), QStringLiteral("Attach receipt"));
     if (!self || path.isEmpty())
         co_return;
     m_busy = true;

@@ -1,26 +1,42 @@
 #pragma once
 
-#include <QString>
+#include <QPointer>
+#include <QStringList>
+#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
-class QWidget;
-
 namespace zelmo {
 
-// The system's dialog that picks one file to read, behind an interface so
-// that tests can put a fake in its place, per window.
+// The platform's dialog for choosing files to open, behind an interface so
+// that tests answer in its place. A window may have its own picker set;
+// else the platform's is used.
 class FilePicker {
 public:
     virtual ~FilePicker() = default;
-    // The path of the picked file; empty when nothing (or nothing local)
-    // was picked.
-    virtual QCoro::Task<QString> pickOne(QWidget *near) = 0;
 
-    // The picker set for the control's window, else the system's.
+    // The local paths of the files chosen (several allowed); empty when the
+    // dialog was closed without a choice.
+    virtual QCoro::Task<QStringList> pickFiles(QPointer<QWidget> parent, QString title) = 0;
+    // The path of the one file chosen; empty when nothing (or nothing
+    // local) was chosen.
+    virtual QCoro::Task<QString> pickOne(QPointer<QWidget> parent, QString title) = 0;
+
+    // The picker of the window a control is in.
     static FilePicker &of(const QWidget *context);
-    // nullptr goes back to the system's.
+    // nullptr goes back to the platform's.
     static void setFor(QWidget *window, FilePicker *picker);
+};
+
+// The platform's own file dialog (Qt's file dialog, which uses the desktop's
+// portal or native dialog where there is one), shown without blocking.
+class DialogFilePicker : public FilePicker {
+public:
+    QCoro::Task<QStringList> pickFiles(QPointer<QWidget> parent, QString title) override;
+    QCoro::Task<QString> pickOne(QPointer<QWidget> parent, QString title) override;
+
+private:
+    static QCoro::Task<QStringList> pick(QPointer<QWidget> parent, QString title, bool many);
 };
 
 } // namespace zelmo

@@ -8,6 +8,7 @@
 #include "screens/habits_screen.h"
 #include "screens/money_screen.h"
 #include "screens/notes_screen.h"
+#include "screens/open_note.h"
 #include "screens/search_screen.h"
 #include "screens/settings_screen.h"
 #include "screens/tasks_screen.h"
@@ -36,7 +37,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
     case HomePage::notes:
-        return new NotesScreen(c.data);
+        return new NotesScreen(c.data, [c](NotePtr note) { openNote(c, std::move(note)); });
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:
