@@ -1,4 +1,6 @@
 #include "data/data_store.h"
+#include "screens/reminder_tone_page.h"
+#include "screens/security_section.h"
 #include "screens/settings_ask_text.h"
 #include "screens/settings_backup.h"
 #include "screens/settings_confirm.h"
@@ -320,6 +322,33 @@ TEST_F(SettingsScreenTest, ARebuildKeepsTheScrollPositionTheGroupsAndTheFocus)
     auto *rebuilt = control<SwitchButton>(QStringLiteral("Sounds"));
     EXPECT_NE(rebuilt, sounds);
     EXPECT_TRUE(rebuilt->hasFocus());
+}
+
+TEST_F(SettingsScreenTest, WithTheSoundServiceTheSecuritySectionAndTheReminderSoundRowTakeTheirPlaces)
+{
+    EXPECT_EQ(page->securitySection(), nullptr);
+    EXPECT_EQ(page->row(QStringLiteral("Reminder sound")), nullptr);
+    page->setSoundService(rig.services.sound.get());
+    rig.advance(400);
+    ASSERT_NE(page->securitySection(), nullptr);
+    // Between Habits & money and Notifications, in the page's column.
+    const int security = page->securitySection()->mapTo(page, QPoint()).y();
+    EXPECT_GT(security, page->group(QStringLiteral("Habits & money"))->mapTo(page, QPoint()).y());
+    EXPECT_LT(security, page->group(QStringLiteral("Notifications"))->mapTo(page, QPoint()).y());
+    EXPECT_TRUE(page->securitySection()->isVisible());
+    auto *tone = static_cast<ListRow *>(page->row(QStringLiteral("Reminder sound")));
+    ASSERT_NE(tone, nullptr);
+    EXPECT_EQ(page->group(QStringLiteral("Notifications"))->rows().first(), tone);
+    EXPECT_EQ(tone->trailingTextView()->text(), QStringLiteral("Carme"));
+    tap(QStringLiteral("Reminder sound"));
+    rig.advance(400);
+    EXPECT_NE(qobject_cast<ReminderTonePage *>(rig.navigator->topPage()), nullptr);
+    // A rebuild keeps the one section.
+    runTask(settings().set(QStringLiteral("remindTone"), QStringLiteral("rhea")));
+    rig.advance(50);
+    EXPECT_EQ(page->findChildren<SecuritySection *>().size(), 1);
+    EXPECT_EQ(static_cast<ListRow *>(page->row(QStringLiteral("Reminder sound")))->trailingTextView()->text(),
+              QStringLiteral("Rhea"));
 }
 
 TEST_F(SettingsScreenTest, AboutOpensItsRowsUnderItAndClosesAgain)

@@ -27,7 +27,7 @@ namespace zelmo {
 namespace {
 
 // The sound of a habit reaching today's goal.
-constexpr Sfx habitSound = Sfx::AllDone;
+constexpr Sfx habitSound = Sfx::Habit;
 
 const QString separator = QStringLiteral("  ·  ");
 

@@ -45,7 +45,9 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::settings:
         break;
     }
-    return new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
+    auto *settings = new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
+    settings->setSoundService(&c.sound);
+    return settings;
 }
 
 SearchScreen *PageFactory::search() const

@@ -1,7 +1,9 @@
 #include "screens/settings_screen.h"
 
 #include "core/app_error.h"
+#include "core/clock.h"
 #include "core/diag.h"
+#include "screens/security_section.h"
 #include "screens/settings_ask_text.h"
 #include "screens/settings_file_chooser.h"
 #include "screens/settings_sections.h"
@@ -33,6 +35,17 @@ SettingsScreen::SettingsScreen(SettingsService &settings, LockController &lock, 
 }
 
 SettingsScreen::~SettingsScreen() = default;
+
+void SettingsScreen::setSoundService(SoundService *sound)
+{
+    m_sound = sound;
+    delete m_security;
+    m_security = sound ? new SecuritySection(m_settings, *sound, Clock::system(), this) : nullptr;
+    if (m_security)
+        m_security->hide();
+    m_groups.clear();
+    refresh();
+}
 
 QCoro::Task<std::optional<QString>> SettingsScreen::askText(QWidget *context, QString title, QString text, QString help)
 {
@@ -140,9 +153,15 @@ void SettingsScreen::show(const QList<SettingsGroup> &groups)
             fill(m_groups[i], groups[i]);
         return;
     }
+    // The Security section keeps its own rows; it only moves with the rest.
+    if (m_security) {
+        m_security->hide();
+        m_security->setParent(this);
+    }
     qDeleteAll(m_reveals);
     m_reveals.clear();
     m_groups.clear();
+    int order = 0;
     for (qsizetype i = 0; i < groups.size(); ++i) {
         auto *list = new GroupedList;
         list->setMargin(QMargins());
@@ -151,10 +170,16 @@ void SettingsScreen::show(const QList<SettingsGroup> &groups)
         list->setHeader(groups[i].title);
         list->setProperty("sectionTitle", groups[i].title);
         fill(list, groups[i]);
-        auto *reveal = new Reveal(list, int(i), 14);
+        auto *reveal = new Reveal(list, order++, 14);
         add(reveal, i == 0 ? Gap::None : Gap::Section);
         m_reveals.append(reveal);
         m_groups.append(list);
+        if (m_security && groups[i].title == QLatin1String("Habits & money")) {
+            m_security->show();
+            auto *security = new Reveal(m_security, order++, 14);
+            add(security, Gap::Section);
+            m_reveals.append(security);
+        }
     }
 }
 

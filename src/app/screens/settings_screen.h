@@ -17,7 +17,9 @@ class DesktopService;
 class GroupedList;
 class LockController;
 class SettingsFileChooser;
+class SecuritySection;
 class SettingsService;
+class SoundService;
 
 // The settings page of the home shell (also Ctrl+comma): one scrolling
 // column of grouped sections in a fixed order. Nearly every row reads one
@@ -44,6 +46,11 @@ public:
     LockController &lock() const { return m_lock; }
     DataStore &data() const { return m_data; }
     DesktopService *desktop() const { return m_desktop; }
+    // With the sound service the page has its Security section and the
+    // reminder sound row (both play sounds).
+    void setSoundService(SoundService *sound);
+    SoundService *sound() const { return m_sound; }
+    SecuritySection *securitySection() const { return m_security; }
     std::shared_ptr<SettingsFileChooser> fileChooser() const { return m_chooser; }
     void setFileChooser(std::shared_ptr<SettingsFileChooser> chooser) { m_chooser = std::move(chooser); }
     bool isAboutOpen() const { return m_aboutOpen; }
@@ -68,6 +75,8 @@ private:
     LockController &m_lock;
     DataStore &m_data;
     DesktopService *m_desktop;
+    SoundService *m_sound = nullptr;
+    SecuritySection *m_security = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;
     QList<GroupedList *> m_groups;

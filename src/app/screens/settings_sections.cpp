@@ -1,15 +1,18 @@
 #include "screens/settings_sections.h"
 
 #include "core/detach.h"
+#include "screens/reminder_tone_page.h"
 #include "screens/settings_backup.h"
 #include "screens/settings_rows.h"
 #include "screens/settings_screen.h"
 #include "screens/settings_swatches.h"
 #include "services/desktop_service.h"
+#include "services/reminder_tone.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/list_row.h"
 #include "widgets/look.h"
+#include "widgets/navigator.h"
 #include "widgets/segmented_control.h"
 #include "widgets/switch_button.h"
 #include "widgets/text_view.h"
@@ -202,7 +205,18 @@ QList<QWidget *> SettingsSections::notifications(SettingsScreen &screen)
     SettingsService &settings = screen.settings();
     const IosTokens &ios = Look::of(&screen).ios();
     QList<QWidget *> rows;
-    // The "Reminder sound" row, which opens the tone page, comes first here.
+    if (SoundService *sound = screen.sound()) {
+        ListRow *tone = SettingsRows::row(QStringLiteral("Reminder sound"), QStringLiteral("music.note"), ios.pink);
+        tone->setTrailingText(settings.reminderTone().displayName());
+        tone->setChevron(true);
+        tone->setTappable(true);
+        QPointer<SettingsScreen> self(&screen);
+        QObject::connect(tone, &ListRow::tapped, tone, [self, sound] {
+            if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
+                navigator->push(new ReminderTonePage(self->settings(), *sound));
+        });
+        rows << tone;
+    }
     ListRow *hide = SettingsRows::hintRow(QStringLiteral("Hide reminder details"),
                                           QStringLiteral("hide-reminder-details"),
                                           QStringLiteral("Notifications just say \"You have a reminder\""), true,
