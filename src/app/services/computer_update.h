@@ -57,6 +57,8 @@ public:
     void resumed();
 
     const std::optional<ComputerRelease> &release() const { return m_release; }
+    // The site's page that the browser downloads the release from.
+    QString downloadPage() const { return m_site + QStringLiteral("/download"); }
     bool showCard() const;
     // The user postponed the offer of this release.
     QCoro::Task<> later();
