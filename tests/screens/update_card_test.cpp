@@ -104,8 +104,8 @@ TEST_F(UpdateCardTest, GetOpensTheDownloadAndExplainsTheRest)
     UpdateDialog *dialog = rig.dialog<UpdateDialog>();
     EXPECT_EQ(dialog->titleView()->text(), QStringLiteral("Your browser has the rest"));
     QStringList steps;
-    for (TextView *step : dialog->stepViews())
-        steps << step->text();
+    for (int i = 0; i < dialog->stepViews().size(); ++i)
+        steps << dialog->numberViews()[i]->text() + QLatin1Char(' ') + dialog->stepViews()[i]->text();
     EXPECT_EQ(steps,
               (QStringList{QStringLiteral("1. Wait for the download to finish."), QStringLiteral("2. Quit Zelmo."),
                            QStringLiteral("3. Open the file and install it like the first time.")}));

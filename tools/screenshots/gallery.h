@@ -41,5 +41,7 @@ QList<Scene> addButtonScenes();
 QList<Scene> newTaskScenes();
 // The tasks page, empty and filled, under each filter.
 QList<Scene> tasksPageScenes();
+// The update card wide and narrow, its download's dialog, the update row.
+QList<Scene> updateScenes();
 
 } // namespace zelmo

@@ -121,7 +121,7 @@ int main(int argc, char **argv)
     int written = 0;
     for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
-                                  tasksPageScenes()) {
+                                  tasksPageScenes() + updateScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"), QStringLiteral("type-and-buttons"),

@@ -100,8 +100,8 @@ void UpdateCard::arrange(bool oneRow)
         m_grid->addWidget(m_get, 0, 2, Qt::AlignVCenter);
         m_grid->addWidget(m_later, 0, 3, Qt::AlignTop);
     } else {
-        m_grid->addWidget(m_later, 0, 3, Qt::AlignTop);
-        m_grid->addWidget(m_get, 1, 0, 1, 4);
+        m_grid->addWidget(m_later, 0, 2, Qt::AlignTop);
+        m_grid->addWidget(m_get, 1, 0, 1, 3);
     }
 }
 

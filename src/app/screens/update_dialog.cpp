@@ -24,6 +24,7 @@ UpdateDialog::UpdateDialog(QWidget *parent)
 {
     setAccessibleName(m_title->text());
     m_title->setMaxLines(0);
+    m_title->setSize(18);
     auto *column = new QVBoxLayout(this);
     column->setContentsMargins(24, 20, 16, 12);
     column->setSpacing(8);
@@ -31,10 +32,19 @@ UpdateDialog::UpdateDialog(QWidget *parent)
     const QStringList steps{QStringLiteral("Wait for the download to finish."), QStringLiteral("Quit Zelmo."),
                             QStringLiteral("Open the file and install it like the first time.")};
     for (int i = 0; i < steps.size(); ++i) {
-        auto *step = new TextView(QStringLiteral("%1. %2").arg(i + 1).arg(steps[i]), TextRole::BodyLarge,
-                                  Ink::OnSurface, this);
+        // The number in a column of its own, so that a wrapped step lines
+        // up under its first word.
+        auto *number = new TextView(QStringLiteral("%1.").arg(i + 1), TextRole::BodyLarge, Ink::OnSurface, this);
+        number->setMaxLines(1);
+        number->setFixedWidth(20);
+        auto *step = new TextView(steps[i], TextRole::BodyLarge, Ink::OnSurface, this);
         step->setMaxLines(0);
-        column->addWidget(step);
+        auto *line = new QHBoxLayout;
+        line->setSpacing(4);
+        line->addWidget(number, 0, Qt::AlignTop);
+        line->addWidget(step, 1);
+        column->addLayout(line);
+        m_numbers.append(number);
         m_steps.append(step);
     }
     m_foot->setMaxLines(0);

@@ -25,13 +25,16 @@ public:
     static QCoro::Task<bool> ask(QWidget *context);
 
     TextView *titleView() const { return m_title; }
+    // The steps' texts, each after its number in a column of its own.
     QList<TextView *> stepViews() const { return m_steps; }
+    QList<TextView *> numberViews() const { return m_numbers; }
     TextView *footView() const { return m_foot; }
     TextButton *notYetButton() const { return m_notYet; }
     TextButton *quitButton() const { return m_quit; }
 
 private:
     TextView *m_title;
+    QList<TextView *> m_numbers;
     QList<TextView *> m_steps;
     TextView *m_foot;
     TextButton *m_notYet;
