@@ -1,5 +1,6 @@
 #include "services/computer_update.h"
 #include "services/settings_fixture.h"
+#include "support/self_signed.h"
 #include "support/version_server.h"
 
 #include <QGuiApplication>
@@ -189,6 +190,31 @@ TEST_F(ComputerUpdateTest, PlainHttpGoesOnlyToThisMachine)
     ComputerUpdate plain(*settings, std::move(parts));
     EXPECT_FALSE(runTask(plain.check()));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/computer_update:check")).size(), 1);
+}
+
+TEST_F(ComputerUpdateTest, ACertificateNobodyVouchesForEndsTheCheck)
+{
+    const SelfSigned tls;
+    QHttpServer secure;
+    secure.sslSetup(tls.certificate, tls.key);
+    int hits = 0;
+    secure.route(QStringLiteral("/version.json"), [&hits] {
+        ++hits;
+        return versionDocument(50);
+    });
+    const quint16 port = secure.listen(QHostAddress::LocalHost);
+    ComputerUpdate::Parts parts;
+    parts.site = QStringLiteral("https://127.0.0.1:%1").arg(port);
+    parts.clock = &clock;
+    parts.ownBuild = [] { return QStringLiteral("49"); };
+    ComputerUpdate checker(*settings, std::move(parts));
+    EXPECT_FALSE(runTask(checker.check()));
+    EXPECT_EQ(hits, 0);
+    EXPECT_FALSE(checker.release().has_value());
+    const QStringList failed = log.linesStartingWith(QStringLiteral("handled services/computer_update:check"));
+    ASSERT_EQ(failed.size(), 1);
+    EXPECT_TRUE(failed.first().contains(QLatin1String("certificate"), Qt::CaseInsensitive))
+        << failed.first().toStdString();
 }
 
 TEST_F(ComputerUpdateTest, ACheckAskedForWhileOneRunsIsThatOne)
