@@ -175,17 +175,19 @@ TEST_F(ComputerUpdateTest, ARedirectStaysWithinTheOrigin)
 
 TEST_F(ComputerUpdateTest, PlainHttpGoesOnlyToThisMachine)
 {
-    EXPECT_TRUE(HttpFetch::allowed(QUrl(QStringLiteral("https://zelmo.example/version.json"))));
+    EXPECT_TRUE(HttpFetch::allowed(QUrl(QStringLiteral("https://zelmo.app/version.json"))));
+    EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("https://zelmo.example/version.json"))));
+    EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("https://site.invalid/version.json"))));
     EXPECT_TRUE(HttpFetch::allowed(QUrl(QStringLiteral("http://127.0.0.1:8080/version.json"))));
     EXPECT_TRUE(HttpFetch::allowed(QUrl(QStringLiteral("http://[::1]/version.json"))));
     EXPECT_TRUE(HttpFetch::allowed(QUrl(QStringLiteral("http://localhost/version.json"))));
-    EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("http://zelmo.example/version.json"))));
+    EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("http://zelmo.app/version.json"))));
     EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("http://192.168.1.2/version.json"))));
     EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("ftp://zelmo.example/version.json"))));
     EXPECT_FALSE(HttpFetch::allowed(QUrl(QStringLiteral("file:///etc/passwd"))));
 
     ComputerUpdate::Parts parts;
-    parts.site = QStringLiteral("http://zelmo.example");
+    parts.site = QStringLiteral("http://zelmo.app");
     parts.clock = &clock;
     ComputerUpdate plain(*settings, std::move(parts));
     EXPECT_FALSE(runTask(plain.check()));

@@ -138,6 +138,11 @@ bool HttpFetch::allowed(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
+    // Names under the reserved example domains never resolve: the build's
+    // example addresses are not asked at all, not even of the name server.
+    const QString host = url.host().toLower();
+    if (host.endsWith(QLatin1String(".example")) || host.endsWith(QLatin1String(".invalid")))
+        return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url));
 }

@@ -43,7 +43,8 @@ public:
     // connection, a TLS error). An HTTP error status is an answer.
     QCoro::Task<HttpAnswer> get(QUrl url, Limits limits);
 
-    // HTTPS, or HTTP to a loopback address.
+    // HTTPS, or HTTP to a loopback address; never a name under the reserved
+    // ".example" and ".invalid" domains.
     static bool allowed(const QUrl &url);
     // The same scheme, host and port.
     static bool sameOrigin(const QUrl &a, const QUrl &b);
