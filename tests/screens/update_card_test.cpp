@@ -36,6 +36,16 @@ TEST_F(UpdateCardTest, IsEmptyWithoutAReleaseOrAChecker)
     EXPECT_TRUE(card->isHidden()) << "build 49 is ours";
 }
 
+TEST_F(UpdateCardTest, AppearsWithTheParentItIsPutInto)
+{
+    rig.offer();
+    auto *card = new UpdateCard(rig.update.get(), rig.desktop.get());
+    EXPECT_FALSE(card->isVisible()) << "no window of its own";
+    card->setParent(rig.page);
+    UpdateRig::settle();
+    EXPECT_TRUE(card->isVisible());
+}
+
 TEST_F(UpdateCardTest, OffersTheReleaseWithItsNote)
 {
     UpdateCard *card = place(600, rig.update.get());

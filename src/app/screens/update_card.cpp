@@ -84,7 +84,10 @@ void UpdateCard::refresh()
         m_get->setText(QStringLiteral("Get ") + release.version);
         setAccessibleName(m_title->text());
     }
-    setVisible(show);
+    // Shown without a parent it would open as a window of its own; it shows
+    // with the parent it is put into (see event()).
+    if (!show || parentWidget())
+        setVisible(show);
 }
 
 void UpdateCard::arrange(bool oneRow)
@@ -118,6 +121,8 @@ bool UpdateCard::event(QEvent *event)
     // The tile's token colour follows the theme.
     if (event->type() == Look::changeEvent() || event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
         m_tile->setColor(Look::of(this).ios().blue);
+    if (event->type() == QEvent::ParentChange)
+        refresh();
     return QWidget::event(event);
 }
 

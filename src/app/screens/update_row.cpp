@@ -41,8 +41,12 @@ QCoro::Task<> UpdateRow::checkOnWebsite()
     bool answered = true;
     if (!checker->release()) {
         answered = co_await checker->check();
-        if (!self || !checker)
+        if (!self)
             co_return;
+        if (!checker) {
+            m_busy = false;
+            co_return;
+        }
     }
     if (checker->release() && isVisible()) {
         co_await getComputerUpdate(this, checker, m_desktop);
