@@ -139,10 +139,13 @@ QCoro::Task<> ComputerUpdate::later()
     const qint64 build = m_release->build;
     const qint64 count = m_settings.updWebBuild() == build ? m_settings.updWebLater() + 1 : 1;
     const qint64 now = m_clock.nowMs();
-    SettingsService &settings = m_settings;
-    co_await settings.set(SettingKeys::updWebBuild, build);
-    co_await settings.set(SettingKeys::updWebLater, count);
-    co_await settings.set(SettingKeys::updWebAt, now);
+    co_await m_settings.set(SettingKeys::updWebBuild, build);
+    if (!self)
+        co_return;
+    co_await m_settings.set(SettingKeys::updWebLater, count);
+    if (!self)
+        co_return;
+    co_await m_settings.set(SettingKeys::updWebAt, now);
     if (self)
         Q_EMIT changed();
 }
