@@ -221,7 +221,9 @@ QCoro::Task<> Startup::startUpdateChecks()
     QCoro::Task<> updateCheck = optionalStep(QStringLiteral("update check"),
                                              stepFor(QStringLiteral("update check"),
                                                      [update] { return update->init(); }));
-    s.computerUpdate = std::make_unique<ComputerUpdate>(*s.settings);
+    ComputerUpdate::Parts parts;
+    parts.ownBuild = [build = m_host.build] { return QString::number(build); };
+    s.computerUpdate = std::make_unique<ComputerUpdate>(*s.settings, std::move(parts));
     s.computerUpdate->start();
     co_await std::move(updateCheck);
 }

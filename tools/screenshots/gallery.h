@@ -61,5 +61,7 @@ QList<Scene> habitScenes();
 QList<Scene> chartScenes();
 // The notes and files pages, the note editor, a file's info sheet, a drop.
 QList<Scene> vaultScenes();
+// The update card wide and narrow, its download's dialog, the update row.
+QList<Scene> updateScenes();
 
 } // namespace zelmo
