@@ -62,7 +62,14 @@ protected:
 
     PageContext context()
     {
-        return PageContext{*t.store, habits, money, journal, *journalLock, settings, *lock, sound, {}, {}};
+        return PageContext{.data = *t.store,
+                           .habits = habits,
+                           .money = money,
+                           .journal = journal,
+                           .journalLock = *journalLock,
+                           .settings = settings,
+                           .lock = *lock,
+                           .sound = sound};
     }
 
     // Every later write to the tables fails in SQLite, as on a full disk.

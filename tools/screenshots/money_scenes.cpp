@@ -67,7 +67,14 @@ public:
 
     PageContext context()
     {
-        return PageContext{*data, *habits, *money, *journal, *journalLock, settings, *lock, *sound, {}, {}};
+        return PageContext{.data = *data,
+                           .habits = *habits,
+                           .money = *money,
+                           .journal = *journal,
+                           .journalLock = *journalLock,
+                           .settings = settings,
+                           .lock = *lock,
+                           .sound = *sound};
     }
 
     void spend(const QString &id, double amount, const QString &category, int day, const QString &note = {})

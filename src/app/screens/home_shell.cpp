@@ -93,6 +93,7 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .lock = *services.lock,
         .sound = *services.sound,
         .desktop = services.desktop.get(),
+        .update = services.computerUpdate.get(),
         .openPage = std::move(openPage),
         .pushPage = std::move(pushPage),
     };

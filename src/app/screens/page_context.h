@@ -8,6 +8,7 @@ class QWidget;
 
 namespace zelmo {
 
+class ComputerUpdate;
 class DataStore;
 class DesktopService;
 class HabitStore;
@@ -32,6 +33,8 @@ struct PageContext {
     SoundService &sound;
     // Starts the app at login; absent where no desktop is looked after.
     DesktopService *desktop = nullptr;
+    // The check for a newer edition; absent where nothing checks.
+    ComputerUpdate *update = nullptr;
     // Makes a page of the home shell current.
     std::function<void(HomePage)> openPage;
     // Shows a page the caller has made above the shell.
