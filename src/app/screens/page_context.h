@@ -36,9 +36,9 @@ struct PageContext {
     // The check for a newer edition; absent where nothing checks.
     ComputerUpdate *update = nullptr;
     // Makes a page of the home shell current.
-    std::function<void(HomePage)> openPage;
+    std::function<void(HomePage)> openPage = {};
     // Shows a page the caller has made above the shell.
-    std::function<void(QWidget *)> pushPage;
+    std::function<void(QWidget *)> pushPage = {};
 
     void open(HomePage page) const;
     // Takes the page; with nowhere to show it, the page goes.
