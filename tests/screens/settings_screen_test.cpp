@@ -9,6 +9,8 @@
 #include "screens/settings_screen.h"
 #include "screens/settings_swatches.h"
 #include "screens/shell_rig.h"
+#include "screens/update_row.h"
+#include "services/computer_update.h"
 #include "services/setting_keys.h"
 #include "widgets/day_wait.h"
 #include "widgets/filled_button.h"
@@ -365,6 +367,24 @@ TEST_F(SettingsScreenTest, AboutOpensItsRowsUnderItAndClosesAgain)
     tap(QStringLiteral("About"));
     rig.advance(20);
     EXPECT_EQ(page->group(QStringLiteral("Help & info"))->rows().size(), 2);
+
+    // With the update check its row stands above the licences.
+    ComputerUpdate::Parts parts;
+    parts.site = QStringLiteral("http://127.0.0.1:9");
+    ComputerUpdate update(settings(), parts);
+    page->setUpdateCheck(&update);
+    tap(QStringLiteral("About"));
+    rig.advance(20);
+    titles.clear();
+    for (QWidget *row : page->group(QStringLiteral("Help & info"))->rows())
+        titles << row->accessibleName();
+    const qsizetype check = titles.indexOf(QStringLiteral("Check for updates"));
+    ASSERT_GE(check, 0);
+    EXPECT_EQ(titles.value(check + 1), QStringLiteral("Third-party licences"));
+    EXPECT_NE(qobject_cast<UpdateRow *>(page->row(QStringLiteral("Check for updates"))), nullptr);
+    page->setUpdateCheck(nullptr);
+    tap(QStringLiteral("About"));
+    rig.advance(20);
 }
 
 TEST(SettingsBackupName, TheSuggestedNameCarriesTheAppNameAndTheLocalMinute)

@@ -2,6 +2,7 @@
 #include "reminder_fixture.h"
 #include "services/desktop_service.h"
 #include "services/lock_controller.h"
+#include "services/notice.h"
 #include "services/reminder_service.h"
 #include "services/setting_keys.h"
 #include "services/sound_service.h"
@@ -272,6 +273,23 @@ TEST_F(ReminderServiceTest, OnlyResponsesToShownNotificationsActTheRestShowTheWi
     window.hide();
     notifier->respond({shownId, QStringLiteral("done|task|t"), QString(), QStringLiteral("open|task|t")});
     EXPECT_TRUE(QTest::qWaitFor([this] { return taskOf(QStringLiteral("t"))->done; }));
+    EXPECT_FALSE(window.isVisible());
+}
+
+TEST_F(ReminderServiceTest, DetectedPaymentActionsBookAndTheirConfirmationUndoes)
+{
+    runTask(settings.set(QStringLiteral("detect.p.p1"), QStringLiteral("{\"amount\": 42, \"kind\": \"expense\"}")));
+    EXPECT_TRUE(act(QStringLiteral("txn|add|p1"), QStringLiteral("open|money|0")));
+    ASSERT_EQ(money.expenses().size(), 1);
+    const QString booked = money.expenses().first()->id;
+    ASSERT_EQ(notifier->shown.size(), 1);
+    const NotificationRequest &confirm = notifier->shown.first();
+    EXPECT_EQ(confirm.id, noticeId(QStringLiteral("txn-conf-") + booked));
+    ASSERT_EQ(confirm.actions.size(), 1) << "no typed label on a desktop";
+    EXPECT_EQ(confirm.actions.first().id, QStringLiteral("txn|undo|") + booked);
+    // The confirmation's own button reaches the service.
+    notifier->respond({confirm.id, confirm.actions.first().id, QString(), confirm.payload});
+    EXPECT_TRUE(QTest::qWaitFor([this] { return money.expenses().isEmpty(); }));
     EXPECT_FALSE(window.isVisible());
 }
 

@@ -46,6 +46,7 @@ QWidget *PageFactory::make(HomePage page) const
         break;
     }
     auto *settings = new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
+    settings->setUpdateCheck(c.update);
     settings->setSoundService(&c.sound);
     return settings;
 }

@@ -6,6 +6,7 @@
 #include "screens/settings_rows.h"
 #include "screens/settings_screen.h"
 #include "screens/settings_sections.h"
+#include "screens/update_row.h"
 #include "services/settings_service.h"
 #include "widgets/links_out.h"
 #include "widgets/list_row.h"
@@ -109,7 +110,8 @@ QList<QWidget *> SettingsSections::aboutRows(SettingsScreen &screen)
                     QStringLiteral("/terms"));
     rows << linkRow(screen, QStringLiteral("How to delete your data"), QStringLiteral("trash"), ios.red,
                     QStringLiteral("/delete-data"));
-    // The "Check for updates" row comes here, above the licences.
+    if (ComputerUpdate *update = screen.update())
+        rows << new UpdateRow(*update, screen.desktop());
     rows << versionBlock(screen);
     return rows;
 }

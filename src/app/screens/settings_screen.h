@@ -17,6 +17,7 @@ class DesktopService;
 class GroupedList;
 class LockController;
 class SettingsFileChooser;
+class ComputerUpdate;
 class SecuritySection;
 class SettingsService;
 class SoundService;
@@ -51,6 +52,9 @@ public:
     void setSoundService(SoundService *sound);
     SoundService *sound() const { return m_sound; }
     SecuritySection *securitySection() const { return m_security; }
+    // With the update check the About rows offer it.
+    void setUpdateCheck(ComputerUpdate *update) { m_update = update; }
+    ComputerUpdate *update() const { return m_update; }
     std::shared_ptr<SettingsFileChooser> fileChooser() const { return m_chooser; }
     void setFileChooser(std::shared_ptr<SettingsFileChooser> chooser) { m_chooser = std::move(chooser); }
     bool isAboutOpen() const { return m_aboutOpen; }
@@ -77,6 +81,7 @@ private:
     DesktopService *m_desktop;
     SoundService *m_sound = nullptr;
     SecuritySection *m_security = nullptr;
+    ComputerUpdate *m_update = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;
     QList<GroupedList *> m_groups;

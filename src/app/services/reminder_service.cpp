@@ -10,10 +10,12 @@
 #include "data/money_store.h"
 #include "services/dbus_notifier.h"
 #include "services/desktop_service.h"
+#include "services/detect_service.h"
 #include "services/haptic.h"
 #include "services/reminder_plan.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
+#include "services/txn_notifier.h"
 
 #include <QDir>
 #include <QFile>
@@ -189,9 +191,11 @@ QCoro::Task<bool> ReminderService::handleAction(NotificationResponse response)
         text = (hour ? QStringLiteral("snooze") : text) + QLatin1Char('|') + payload[1] + QLatin1Char('|') +
                payload[2] + (hour ? QStringLiteral("|60") : QString());
     }
-    // Detected payments are not offered on this computer yet.
-    if (text.startsWith(QLatin1String("txn|")))
-        co_return false;
+    if (text.startsWith(QLatin1String("txn|"))) {
+        const std::optional<QString> input = response.input.isEmpty() ? std::nullopt
+                                                                      : std::optional<QString>(response.input);
+        co_return co_await detect().handleAction(text, input);
+    }
     const QStringList fields = text.split(QLatin1Char('|'));
     if (fields.size() < 3)
         co_return false;
@@ -212,6 +216,38 @@ QCoro::Task<bool> ReminderService::handleAction(NotificationResponse response)
     if (fields[1] == QLatin1String("habit"))
         co_return co_await actOnHabit(verb, fields[2], minutes);
     co_return false;
+}
+
+DetectService &ReminderService::detect()
+{
+    if (!m_detect) {
+        QPointer<ReminderService> self(this);
+        TxnNotifier notifier;
+        notifier.confirm = [self](const TxnNotice &notice) {
+            if (self)
+                self->showTxn(notice);
+        };
+        notifier.cancel = [self](const QString &key) {
+            if (self)
+                detach(self->m_notifier->cancel(noticeId(key)), QStringLiteral("services/reminder_service:txn"));
+        };
+        m_detect = std::make_unique<DetectService>(m_money, m_settings, std::move(notifier), m_data.clock());
+    }
+    return *m_detect;
+}
+
+void ReminderService::showTxn(const TxnNotice &notice)
+{
+    NotificationRequest request{noticeId(notice.key), notice.title, notice.body, notice.payload, {}};
+    // Desktop notifications take no typed text, so a button that asks for
+    // one is left off.
+    for (const TxnNoticeAction &action : notice.actions) {
+        if (!action.takesText)
+            request.actions << NotificationAction{action.id, action.label};
+    }
+    // Its buttons come back to this process like a reminder's.
+    m_shown.insert(request.id);
+    detach(m_notifier->show(std::move(request)), QStringLiteral("services/reminder_service:txn"));
 }
 
 QCoro::Task<bool> ReminderService::actOnTask(QString verb, QString id, int minutes)

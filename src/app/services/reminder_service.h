@@ -17,6 +17,9 @@
 
 namespace zelmo {
 
+class DetectService;
+struct TxnNotice;
+
 class DataStore;
 class DesktopService;
 class HabitStore;
@@ -74,6 +77,9 @@ private:
     QCoro::Task<> respond(NotificationResponse response);
     QCoro::Task<bool> actOnTask(QString verb, QString id, int minutes);
     QCoro::Task<bool> actOnHabit(QString verb, QString id, int minutes);
+    // The detected payments' actions, made on first need.
+    DetectService &detect();
+    void showTxn(const TxnNotice &notice);
     void copyIcon();
     void reportMalformed(const QStringList &texts);
 
@@ -93,6 +99,7 @@ private:
     // The ids of the notices shown by this process: only their responses act.
     QSet<int> m_shown;
     QSet<QString> m_reportedTimes;
+    std::unique_ptr<DetectService> m_detect;
 };
 
 } // namespace zelmo
