@@ -220,8 +220,8 @@ TEST_F(TodayCardsTest, TheRecapShowsTheWeeksFiguresAndHidesForTheDay)
     // Monday 16 March.
     const QDateTime monday = localDateTime(QDate(2026, 3, 16), QTime(9, 0));
     wall.set(monday);
-    auto *card = new WeeklyRecapCard(settings, data, habits, money, window.get());
-    card->setClock([monday] { return monday; });
+    auto *card = new WeeklyRecapCard(
+        settings, data, habits, money, [monday] { return monday; }, window.get());
     show();
     EXPECT_FALSE(card->isShown()) << "nothing done, kept or spent";
     saveTasks({dueTask("in", localDateTime(monday.date(), QTime(18, 0)), true),

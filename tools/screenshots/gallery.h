@@ -52,6 +52,8 @@ QList<Scene> reminderToneScenes();
 QList<Scene> calendarScenes();
 // The Today page's progress and recap cards.
 QList<Scene> todayCardScenes();
+// The Today page.
+QList<Scene> dashboardScenes();
 // The settings page, its dialog, the help page, the wait page and the
 // spinner.
 QList<Scene> settingsScenes();

@@ -94,6 +94,7 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .sound = *services.sound,
         .desktop = services.desktop.get(),
         .update = services.computerUpdate.get(),
+        .cloud = services.cloud.get(),
         .openPage = std::move(openPage),
         .pushPage = std::move(pushPage),
     };

@@ -8,6 +8,7 @@ class QWidget;
 
 namespace zelmo {
 
+class CloudSync;
 class ComputerUpdate;
 class DataStore;
 class DesktopService;
@@ -35,6 +36,8 @@ struct PageContext {
     DesktopService *desktop = nullptr;
     // The check for a newer edition; absent where nothing checks.
     ComputerUpdate *update = nullptr;
+    // The copy in the user's Drive; absent where nobody signed in.
+    CloudSync *cloud = nullptr;
     // Makes a page of the home shell current.
     std::function<void(HomePage)> openPage = {};
     // Shows a page the caller has made above the shell.

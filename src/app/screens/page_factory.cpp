@@ -26,7 +26,9 @@ QWidget *PageFactory::make(HomePage page) const
             if (open)
                 open(target);
         };
-        return new DashboardScreen(c.data, c.habits, c.money, c.journal, c.settings, std::move(open));
+        PageContext today = c;
+        today.openPage = std::move(open);
+        return new DashboardScreen(std::move(today));
     }
     case HomePage::tasks:
         return new TasksScreen(c);

@@ -29,10 +29,13 @@ constexpr double steadyRate = 0.8;
 } // namespace
 
 WeeklyRecapCard::WeeklyRecapCard(SettingsService &settings, DataStore &data, HabitStore &habits, MoneyStore &money,
-                                 QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_data(data), m_habits(habits), m_money(money), m_clock([] {
-          return QDateTime::currentDateTime();
-      })
+                                 Clock clock, QWidget *parent)
+    : QWidget(parent),
+      m_settings(settings),
+      m_data(data),
+      m_habits(habits),
+      m_money(money),
+      m_clock(clock ? std::move(clock) : Clock([] { return QDateTime::currentDateTime(); }))
 {
     auto *outer = new QVBoxLayout(this);
     outer->setContentsMargins(0, 0, 0, 0);

@@ -36,7 +36,8 @@ public:
         double spent = 0;
     };
 
-    WeeklyRecapCard(SettingsService &settings, DataStore &data, HabitStore &habits, MoneyStore &money,
+    // Without a clock the wall clock's time is read.
+    WeeklyRecapCard(SettingsService &settings, DataStore &data, HabitStore &habits, MoneyStore &money, Clock clock = {},
                     QWidget *parent = nullptr);
 
     void setClock(Clock clock);

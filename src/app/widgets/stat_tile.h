@@ -30,6 +30,7 @@ public:
     ValueLine *valueLine() const { return m_value; }
     Tilt *tilt() const { return m_tilt; }
     Glass *glass() const { return m_glass; }
+    TextView *captionView() const { return m_caption; }
 
 Q_SIGNALS:
     void tapped();
