@@ -17,7 +17,14 @@ FloatingIcon::FloatingIcon(int size, QWidget *parent) : QWidget(parent), m_size(
 {
     setFixedSize(size + 16, size + 16);
     m_loop->setLooping(true);
-    connect(m_loop, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    // The motion is slow (a few pixels over the period): a new picture every
+    // 50 ms of it looks as smooth as one per frame and costs a third.
+    connect(m_loop, &Animation::valueChanged, this, [this](qreal value) {
+        if (std::abs(value - m_painted) * periodMs < repaintMs && value >= m_painted)
+            return;
+        m_painted = value;
+        update();
+    });
     setAccessibleName(QString());
 }
 
@@ -60,8 +67,10 @@ void FloatingIcon::paintEvent(QPaintEvent *)
         painter.setTransform(about);
     }
     const QRectF box(centre.x() - m_size / 2.0, centre.y() - m_size / 2.0, m_size, m_size);
-    const QPixmap icon = Icons::appIcon(m_size, devicePixelRatioF());
-    QBrush brush(icon);
+    // Drawn from its SVG once: the loop repaints every frame.
+    if (m_icon.isNull() || m_icon.devicePixelRatio() != devicePixelRatioF())
+        m_icon = Icons::appIcon(m_size, devicePixelRatioF());
+    QBrush brush(m_icon);
     brush.setTransform(QTransform::fromTranslate(box.left(), box.top()));
     painter.setPen(Qt::NoPen);
     painter.setBrush(brush);

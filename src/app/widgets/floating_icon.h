@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QPixmap>
 #include <QWidget>
 
 namespace zelmo {
@@ -12,6 +13,7 @@ class FloatingIcon : public QWidget {
     Q_OBJECT
 public:
     static constexpr int periodMs = 7000;
+    static constexpr int repaintMs = 50;
 
     explicit FloatingIcon(int size, QWidget *parent = nullptr);
 
@@ -30,6 +32,8 @@ private:
 
     int m_size;
     Animation *m_loop;
+    QPixmap m_icon;
+    qreal m_painted = 0;
 };
 
 } // namespace zelmo
