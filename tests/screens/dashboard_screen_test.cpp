@@ -97,6 +97,20 @@ TEST(DashboardLists, TheDaysListsSummaryAndEmptyLineAtNine)
     }
 }
 
+TEST(DashboardLists, DaysOfAClockChangeKeepTheirLastHalfHour)
+{
+    // Clocks go back on 25 October 2026 (25 hours) and forward on 29 March.
+    for (const QDate day : {QDate(2026, 10, 25), QDate(2026, 3, 29)}) {
+        const QDateTime morning = localDateTime(day, QTime(9, 0));
+        const QList<TaskPtr> tasks{due(QStringLiteral("Late"), localDateTime(day, QTime(23, 30))),
+                                   due(QStringLiteral("Next"), localDateTime(day.addDays(1), QTime(0, 30)))};
+        const DashboardScreen::TaskLists lists = DashboardScreen::taskLists(tasks, morning);
+        EXPECT_EQ(titles(lists.today), QStringList{QStringLiteral("Late")}) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(titles(lists.coming), QStringList{QStringLiteral("Next")});
+        EXPECT_EQ(lists.dueToday, 1);
+    }
+}
+
 class DashboardScreenTest : public ::testing::Test {
 protected:
     DashboardScreen *page()
