@@ -3,7 +3,7 @@
 // and the paint time of the viewport per frame of a wheel scroll. The goals:
 // showing and switching at 10,000 cost at most twice what they cost at 100,
 // a tick shows within 16 ms, a scrolled frame paints in under 8 ms.
-#include "app_services.h"
+#include "bench_services.h"
 #include "bench_support.h"
 #include "core/local_time.h"
 #include "data/data_store.h"
@@ -36,22 +36,10 @@ namespace {
 
 const QDateTime benchNow = QDateTime(QDate(2026, 3, 14), QTime(10, 15));
 
-// Settings, data with n tasks and the stores of a page context, made once
-// per size outside the timings.
-struct Services {
-    explicit Services(int n)
+// The services with n tasks, made once per size outside the timings.
+struct Services : BenchServices {
+    explicit Services(int n) : BenchServices(BenchSupport::freshFolder(("tasks" + std::to_string(n)).c_str()))
     {
-        const QString folder = BenchSupport::freshFolder(("tasks" + std::to_string(n)).c_str());
-        app.settings = std::make_unique<SettingsService>();
-        BenchSupport::await(app.settings->init(folder));
-        app.data = std::make_unique<DataStore>();
-        BenchSupport::await(app.data->init(folder));
-        app.habits = std::make_unique<HabitStore>(*app.data, *app.settings);
-        app.money = std::make_unique<MoneyStore>(*app.data, *app.settings);
-        app.journal = std::make_unique<JournalStore>(*app.data);
-        app.journalLock = std::make_unique<JournalLock>(*app.settings);
-        app.lock = std::make_unique<LockController>(*app.settings);
-        app.sound = std::make_unique<SoundService>(*app.settings);
         QList<Task> tasks;
         for (int i = 0; i < n; ++i) {
             Task task(QStringLiteral("t%1").arg(i), QStringLiteral("Task number %1").arg(i));
@@ -63,9 +51,6 @@ struct Services {
         }
         BenchSupport::await(app.data->saveTasks(tasks));
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
-
-    AppServices app;
 };
 
 Services &services(int n)

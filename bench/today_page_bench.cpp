@@ -3,7 +3,7 @@
 // against the same page over an empty store, in one run. The goal: at most
 // 16 ms for the large store.
 
-#include "app_services.h"
+#include "bench_services.h"
 #include "bench_support.h"
 #include "core/local_time.h"
 #include "data/data_store.h"
@@ -31,27 +31,16 @@ namespace {
 
 const QDateTime benchNow = QDateTime::currentDateTime();
 
-struct Stores {
-    explicit Stores(bool heavy)
+// Ten years of heavy use, or nothing, made once outside the timings.
+struct Stores : BenchServices {
+    explicit Stores(bool heavy) : BenchServices(folderFor(heavy)) {}
+    static QString folderFor(bool heavy)
     {
         const QString folder = BenchSupport::freshFolder(heavy ? "today-heavy" : "today-empty");
         if (heavy)
             TenYears::make(folder, benchNow, TenYears::heavy());
-        app.settings = std::make_unique<SettingsService>();
-        BenchSupport::await(app.settings->init(folder));
-        app.data = std::make_unique<DataStore>();
-        BenchSupport::await(app.data->init(folder));
-        app.habits = std::make_unique<HabitStore>(*app.data, *app.settings);
-        app.money = std::make_unique<MoneyStore>(*app.data, *app.settings);
-        app.journal = std::make_unique<JournalStore>(*app.data);
-        app.journalLock = std::make_unique<JournalLock>(*app.settings);
-        app.lock = std::make_unique<LockController>(*app.settings);
-        app.sound = std::make_unique<SoundService>(*app.settings);
-        BenchSupport::await(app.habits->load());
-        BenchSupport::await(app.money->load());
-        BenchSupport::await(app.journal->load());
+        return folder;
     }
-    AppServices app;
 };
 
 Stores &stores(bool heavy)

@@ -33,6 +33,12 @@ public:
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
         services.journal = std::make_unique<JournalStore>(*services.data);
         services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        QCoro::Task<> habits = services.habits->load();
+        QCoro::waitFor(habits);
+        QCoro::Task<> money = services.money->load();
+        QCoro::waitFor(money);
+        QCoro::Task<> journal = services.journal->load();
+        QCoro::waitFor(journal);
         services.lock = std::make_unique<LockController>(*services.settings);
         services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();

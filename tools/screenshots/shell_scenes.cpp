@@ -8,6 +8,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
+#include "scene_services.h"
 #include "screens/home_shell.h"
 #include "screens/license_page.h"
 #include "services/journal_lock.h"
@@ -26,39 +27,6 @@ namespace zelmo {
 
 namespace {
 
-// The services the shell's pages read: settings and data on a folder of
-// their own, the stores over the data, the journal lock and the app lock,
-// kept until the picture's window goes (after the screens made with them).
-class ShellServices : public QObject {
-public:
-    ShellServices()
-    {
-        services.settings = std::make_unique<SettingsService>();
-        QCoro::Task<> init = services.settings->init(dir.path());
-        QCoro::waitFor(init);
-        services.data = std::make_unique<DataStore>();
-        QCoro::Task<> open = services.data->init(dir.path());
-        QCoro::waitFor(open);
-        services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
-        services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
-        services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
-        QCoro::Task<> habits = services.habits->load();
-        QCoro::waitFor(habits);
-        QCoro::Task<> money = services.money->load();
-        QCoro::waitFor(money);
-        QCoro::Task<> journal = services.journal->load();
-        QCoro::waitFor(journal);
-        services.lock = std::make_unique<LockController>(*services.settings);
-        services.sound = std::make_unique<SoundService>(*services.settings);
-        services.lock->unlock();
-    }
-    ~ShellServices() override { services.lock.reset(); }
-
-    QTemporaryDir dir;
-    AppServices services;
-};
-
 Navigator *navigatorIn(QWidget *window)
 {
     auto *navigator = new Navigator(window);
@@ -69,7 +37,7 @@ Navigator *navigatorIn(QWidget *window)
 // A shell on a page; the services go last with the window.
 HomeShell *shellIn(QWidget *window, HomePage page = HomePage::today)
 {
-    auto *held = new ShellServices;
+    auto *held = new SceneServices;
     Navigator *navigator = navigatorIn(window);
     auto *shell = new HomeShell(held->services);
     navigator->setRootPage(new AuroraBackground(shell));
