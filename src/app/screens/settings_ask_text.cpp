@@ -66,6 +66,8 @@ QCoro::Task<std::optional<QString>> SettingsAskText::ask(QWidget *context, QStri
     if (!navigator)
         co_return std::nullopt;
     DialogOverlay::Options options;
+    // On the page colour the white field stands out, as in the other forms.
+    options.pageBackground = true;
     options.maxWidth = 380;
     auto *dialog = new SettingsAskText(title, text, help);
     const QVariant answer = co_await navigator->showDialog(dialog, options);
