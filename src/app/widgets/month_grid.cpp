@@ -23,6 +23,7 @@ constexpr int titleInset = 16;
 constexpr int circleTop = 2;
 constexpr int dotGap = 3;
 constexpr int rows = 6;
+constexpr int cells = rows * 7;
 constexpr int wheelStep = 120;
 
 bool isWeekend(const QDate &day)
@@ -119,7 +120,7 @@ qreal MonthGrid::cellWidth() const
 QRect MonthGrid::dayRect(const QDate &day) const
 {
     const qint64 index = gridStart().daysTo(day);
-    if (index < 0 || index >= rows * 7)
+    if (index < 0 || index >= cells)
         return {};
     int column = int(index % 7);
     if (layoutDirection() == Qt::RightToLeft)
@@ -186,7 +187,7 @@ void MonthGrid::paintEvent(QPaintEvent *)
     painter.drawText(title, int(Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)),
                      monthTitle());
     paintWeekdays(painter);
-    for (QDate day = gridStart(); day < gridStart().addDays(rows * 7); day = day.addDays(1)) {
+    for (QDate day = gridStart(); day < gridStart().addDays(cells); day = day.addDays(1)) {
         if (day >= firstDay() && day <= lastDay())
             paintDay(painter, day);
     }
