@@ -9,6 +9,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <functional>
 
 namespace zelmo {
 
@@ -54,17 +55,20 @@ void MoneyFigures::findShown(const MoneyStore &money)
 {
     const qint64 start = m_range.start.toMSecsSinceEpoch();
     const qint64 end = m_range.end.toMSecsSinceEpoch();
-    for (const ExpensePtr &entry : money.expenses()) {
-        const qint64 at = entry->date.toMSecsSinceEpoch();
-        if (at < start || at >= end)
-            continue;
+    const QList<ExpensePtr> &entries = money.expenses();
+    const QList<qint64> &times = money.expenseTimes();
+    // Newest first: the range is one run of the list, found by halving.
+    const auto first = std::lower_bound(times.cbegin(), times.cend(), end, std::greater_equal<qint64>());
+    const auto last = std::lower_bound(first, times.cend(), start, std::greater_equal<qint64>());
+    for (auto at = first; at != last; ++at) {
+        const ExpensePtr &entry = entries[at - times.cbegin()];
         if (m_choice.category && entry->category != *m_choice.category)
             continue;
         if (!m_choice.search.isEmpty() && !searchText(money, *entry).contains(m_choice.search))
             continue;
         m_shown.append(entry);
         const QDate day = entry->date.date();
-        // The store's order is newest first, so a day's entries come together.
+        // Entries of one day come together in the store's order.
         if (m_groups.isEmpty() || m_groups.last().day != day)
             m_groups.append(DayGroup{day, 0, {}});
         DayGroup &group = m_groups.last();

@@ -465,31 +465,44 @@ void MoneyScreen::showComparison()
 
 void MoneyScreen::showBudgets()
 {
+    struct Bar {
+        QString label;
+        double spent;
+        double budget;
+    };
+    const MoneyStore &store = m_context.money;
+    const Summary &summary = m_figures->summary();
+    std::optional<double> overall;
+    QList<Bar> bars;
+    if (m_choice.period == Period::month) {
+        overall = store.budget(QString());
+        if (overall)
+            bars.append({QStringLiteral("All spending"), summary.spent, *overall});
+        for (const auto &[key, amount] : store.budgets()) {
+            if (key.isEmpty())
+                continue;
+            const ExpenseCategoryPtr category = store.cat(key);
+            bars.append({category ? category->name : key, summary.byCategory.value(key, 0), amount});
+        }
+    }
+    // The bars are made again only when what they show changed.
+    QStringList signature{overall ? QStringLiteral("overall") : QString()};
+    for (const Bar &bar : std::as_const(bars))
+        signature << bar.label + u'|' + QString::number(bar.spent, 'g', 17) + u'|' +
+                         QString::number(bar.budget, 'g', 17);
+    m_budgets->setVisible(!bars.isEmpty());
+    if (signature == m_budgetSignature)
+        return;
+    m_budgetSignature = signature;
     QLayout *layout = m_budgets->layout();
     while (QLayoutItem *item = layout->takeAt(0)) {
         delete item->widget();
         delete item;
     }
-    const MoneyStore &store = m_context.money;
-    const bool month = m_choice.period == Period::month;
-    bool any = false;
-    const Summary &summary = m_figures->summary();
-    if (month) {
-        if (const std::optional<double> overall = store.budget(QString())) {
-            layout->addWidget(new SectionHeader(QStringLiteral("Monthly budget")));
-            layout->addWidget(new BudgetBar(QStringLiteral("All spending"), summary.spent, *overall, store));
-            any = true;
-        }
-        for (const auto &[key, amount] : store.budgets()) {
-            if (key.isEmpty())
-                continue;
-            const ExpenseCategoryPtr category = store.cat(key);
-            layout->addWidget(
-                new BudgetBar(category ? category->name : key, summary.byCategory.value(key, 0), amount, store));
-            any = true;
-        }
-    }
-    m_budgets->setVisible(any);
+    if (overall)
+        layout->addWidget(new SectionHeader(QStringLiteral("Monthly budget")));
+    for (const Bar &bar : std::as_const(bars))
+        layout->addWidget(new BudgetBar(bar.label, bar.spent, bar.budget, store));
 }
 
 QList<BudgetBar *> MoneyScreen::budgetBars() const
@@ -501,10 +514,20 @@ void MoneyScreen::showRing()
 {
     const MoneyFigures &f = *m_figures;
     m_ringCard->setVisible(!f.shares().isEmpty());
-    m_ring->setParts(f.ringParts(m_context.money));
+    const RingParts parts = f.ringParts(m_context.money);
+    if (parts != m_ring->parts())
+        m_ring->setParts(parts);
+    const double spent = f.summary().spent;
+    // The legend is made again only when what it shows changed.
+    QStringList signature{QString::number(spent, 'g', 17), m_choice.category.value_or(QString()),
+                          m_context.settings.currency()};
+    for (const auto &[id, amount] : f.shares())
+        signature << id + u'|' + QString::number(amount, 'g', 17);
+    if (signature == m_legendSignature)
+        return;
+    m_legendSignature = signature;
     qDeleteAll(m_legendRows);
     m_legendRows.clear();
-    const double spent = f.summary().spent;
     for (const auto &[id, amount] : f.shares()) {
         const ExpenseCategoryPtr category = m_context.money.cat(id);
         auto *row = new ListRow(category ? category->name : id);

@@ -145,6 +145,8 @@ private:
     IconView *m_comparisonIcon = nullptr;
     TextView *m_comparisonText = nullptr;
     QWidget *m_budgets = nullptr;
+    QStringList m_budgetSignature;
+    QStringList m_legendSignature;
     QWidget *m_ringCard = nullptr;
     SpendingRing *m_ring = nullptr;
     QWidget *m_legend = nullptr;
