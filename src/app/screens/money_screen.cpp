@@ -142,10 +142,15 @@ MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
     auto *budgets = new QVBoxLayout(m_budgets);
     budgets->setContentsMargins(0, 0, 0, 0);
     budgets->setSpacing(10);
-    add(m_budgets, Gap::Section);
-    add(makeRingCard(), Gap::Section);
-    add(makeBarsCard(), Gap::Section);
-    add(makeBiggest(), Gap::Section);
+    // The sections that come and go share one column, whose spacing skips
+    // the hidden ones.
+    auto *sections = new QWidget;
+    auto *sectionColumn = new QVBoxLayout(sections);
+    sectionColumn->setContentsMargins(0, 0, 0, 0);
+    sectionColumn->setSpacing(ThemeMetrics().sectionGap);
+    for (QWidget *section : {m_budgets, makeRingCard(), makeBarsCard(), makeBiggest()})
+        sectionColumn->addWidget(section);
+    add(sections, Gap::Section);
     add(new SectionHeader(QStringLiteral("Entries")), Gap::Section);
     add(makeFilters(), Gap::Text);
     makeList();
@@ -217,6 +222,7 @@ QWidget *MoneyScreen::makeNavigation()
 QWidget *MoneyScreen::makeStats()
 {
     auto *grid = new StatGrid(150);
+    m_statGrid = grid;
     m_stats << new StatCard(QStringLiteral("arrow.up"), QStringLiteral("Spent"), {})
             << new StatCard(QStringLiteral("arrow.down"), QStringLiteral("Income"), {})
             << new StatCard(QStringLiteral("creditcard"), QStringLiteral("Balance"), {})
@@ -445,6 +451,9 @@ void MoneyScreen::showStats()
     const int days = m_figures->averageDays();
     m_stats[3]->setNumber(summary.spent / days, format);
     m_stats[3]->setCaption(QStringLiteral("over %1 day%2").arg(days).arg(days == 1 ? QString() : QStringLiteral("s")));
+    // Captions that come or go change the cards' heights, which the grid's
+    // column caches.
+    m_statGrid->updateGeometry();
 }
 
 void MoneyScreen::showComparison()

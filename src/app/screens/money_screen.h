@@ -141,6 +141,7 @@ private:
     TextButton *m_rangeButton = nullptr;
     IconButton *m_next = nullptr;
     QList<StatCard *> m_stats;
+    QWidget *m_statGrid = nullptr;
     QWidget *m_comparison = nullptr;
     IconView *m_comparisonIcon = nullptr;
     TextView *m_comparisonText = nullptr;
