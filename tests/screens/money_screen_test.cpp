@@ -369,4 +369,19 @@ TEST_F(MoneyScreenTest, TheStoresChangesShowAtOnce)
     ASSERT_TRUE(waitFor([this] { return screen->figures().shown().size() == 5; }));
 }
 
+TEST_F(MoneyScreenTest, DeleteRemovesTheCurrentEntryAndUndoBringsItBack)
+{
+    PageList *list = screen->list();
+    list->setFocus(Qt::TabFocusReason);
+    list->setCurrentRow(1);
+    ASSERT_EQ(screen->source().entryAt(1)->id, QStringLiteral("b"));
+    QTest::keyClick(list, Qt::Key_Delete);
+    ASSERT_TRUE(waitFor([this] { return money.expenses().size() == 5; }));
+    ASSERT_TRUE(waitFor([this] { return !idsOf(screen->figures().shown()).contains(QStringLiteral("b")); }));
+    EXPECT_EQ(barText(), QStringLiteral("Entry deleted"));
+    navigator->messages()->current()->actionButton()->click();
+    ASSERT_TRUE(waitFor([this] { return idsOf(screen->figures().shown()).contains(QStringLiteral("b")); }));
+    EXPECT_EQ(money.expenses().size(), 6);
+}
+
 } // namespace zelmo
