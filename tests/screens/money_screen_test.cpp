@@ -16,6 +16,7 @@
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/page_list.h"
+#include "widgets/page_list_row.h"
 #include "widgets/spending_bars.h"
 #include "widgets/spending_ring.h"
 #include "widgets/stat_card.h"
@@ -26,6 +27,7 @@
 #include <QComboBox>
 #include <QFile>
 #include <QLineEdit>
+#include <QMouseEvent>
 
 namespace zelmo {
 
@@ -45,6 +47,20 @@ public:
     QString savePath;
     QStringList asked;
 };
+
+// A press, moves and a release with the left button across a row.
+void swipe(QWidget *row, QPoint from, QPoint to)
+{
+    const QPoint origin = row->mapToGlobal(QPoint(0, 0));
+    auto send = [row, origin](QEvent::Type type, QPoint at, Qt::MouseButtons buttons) {
+        QMouseEvent event(type, at, origin + at, Qt::LeftButton, buttons, Qt::NoModifier);
+        QApplication::sendEvent(row, &event);
+    };
+    send(QEvent::MouseButtonPress, from, Qt::LeftButton);
+    for (int i = 1; i <= 6; ++i)
+        send(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton);
+    send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
 
 QStringList idsOf(const QList<ExpensePtr> &entries)
 {
@@ -382,6 +398,26 @@ TEST_F(MoneyScreenTest, DeleteRemovesTheCurrentEntryAndUndoBringsItBack)
     navigator->messages()->current()->actionButton()->click();
     ASSERT_TRUE(waitFor([this] { return idsOf(screen->figures().shown()).contains(QStringLiteral("b")); }));
     EXPECT_EQ(money.expenses().size(), 6);
+}
+
+TEST_F(MoneyScreenTest, ASwipeTowardTheStartDeletesTheEntryAShortOneNothing)
+{
+    // The entries lie below the charts: brought into view first.
+    screen->list()->setCurrentRow(1);
+    settle();
+    PageListRow *row = screen->list()->rowWidget(1);
+    ASSERT_NE(row, nullptr);
+    ASSERT_EQ(screen->source().entryAt(1)->id, QStringLiteral("b"));
+    const int y = row->height() / 2;
+    const int x = row->x();
+    swipe(row, QPoint(row->width() - 80, y), QPoint(row->width() - 80 - row->width() / 5, y));
+    settle();
+    EXPECT_EQ(money.expenses().size(), 6) << "a fifth of the width is not enough";
+    EXPECT_EQ(row->x(), x) << "the row springs back";
+    EXPECT_EQ(topContent<ExpenseForm>(), nullptr) << "a swipe is no click";
+    swipe(row, QPoint(row->width() - 80, y), QPoint(row->width() - 80 - row->width() * 6 / 10, y));
+    ASSERT_TRUE(waitFor([this] { return money.expenses().size() == 5; }));
+    EXPECT_EQ(barText(), QStringLiteral("Entry deleted"));
 }
 
 } // namespace zelmo

@@ -46,6 +46,7 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
 #include <QPainter>
 #include <QRegularExpression>
 #include <QSaveFile>
@@ -338,6 +339,7 @@ void MoneyScreen::makeList()
                            MoneyScreen::paintEntry(painter, content, item, look);
                        });
     m_list->setSource(&m_source);
+    m_list->installEventFilter(this);
     add(m_list, Gap::Text);
     m_empty = new EmptyState(QStringLiteral("creditcard"), QStringLiteral("No entries in this period"),
                              QStringLiteral("Tap Add to write down what you spent or received."));
@@ -578,7 +580,56 @@ bool MoneyScreen::eventFilter(QObject *watched, QEvent *event)
 {
     if (m_ring && watched == m_ring->parentWidget() && event->type() == QEvent::Resize)
         layoutRing();
+    if (watched == m_list && event->type() == QEvent::ChildAdded) {
+        if (auto *child = qobject_cast<QWidget *>(static_cast<QChildEvent *>(event)->child()))
+            child->installEventFilter(this);
+    }
+    auto *row = qobject_cast<QWidget *>(watched);
+    if (row && row->parentWidget() == m_list && swipeEvent(row, event))
+        return true;
     return Page::eventFilter(watched, event);
+}
+
+bool MoneyScreen::swipeEvent(QWidget *row, QEvent *event)
+{
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
+        return false;
+    auto *mouse = static_cast<QMouseEvent *>(event);
+    if (type == QEvent::MouseButtonPress) {
+        if (mouse->button() == Qt::LeftButton)
+            m_swipe = Swipe{row, mouse->globalPosition(), row->x(), false};
+        return false;
+    }
+    if (m_swipe.row != row || !(mouse->buttons() & Qt::LeftButton || type == QEvent::MouseButtonRelease))
+        return false;
+    const QPointF moved = mouse->globalPosition() - m_swipe.from;
+    if (type == QEvent::MouseMove) {
+        if (!m_swipe.sliding && moved.x() < -12 && std::abs(moved.x()) > std::abs(moved.y())) {
+            m_swipe.sliding = true;
+            // The row lets go of its press: the swipe is no click.
+            QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e4, -1e4), QPointF(-1e4, -1e4), Qt::LeftButton,
+                             Qt::NoButton, Qt::NoModifier);
+            m_swipe.row = nullptr;
+            QCoreApplication::sendEvent(row, &away);
+            m_swipe.row = row;
+        }
+        if (m_swipe.sliding)
+            row->move(m_swipe.x + std::min(0, int(moved.x())), row->y());
+        return m_swipe.sliding;
+    }
+    const bool sliding = m_swipe.sliding;
+    const int restX = m_swipe.x;
+    m_swipe = Swipe{};
+    if (!sliding)
+        return false;
+    row->move(restX, row->y());
+    // Far enough toward the start: deleted at once, with an undo.
+    if (-moved.x() >= row->width() * swipeShare) {
+        if (ExpensePtr entry = m_source.entryAt(m_list->rowAt(row->geometry().center().y())))
+            detach(deleteEntry(entry), kTag);
+    }
+    return true;
 }
 
 void MoneyScreen::showBars()

@@ -93,6 +93,8 @@ public:
     EmptyState *emptyState() const { return m_empty; }
     AddButton *addEntryButton() const { return m_add; }
 
+    // An entry swiped this share of its width toward the start is deleted.
+    static constexpr qreal swipeShare = 0.4;
     // Kinds of rows of the entries' list.
     static constexpr int entryKind = 16;
 
@@ -127,6 +129,7 @@ private:
     void openEntry(ExpensePtr entry);
     QCoro::Task<> deleteEntry(ExpensePtr entry);
     void layoutRing();
+    bool swipeEvent(QWidget *row, QEvent *event);
     static void paintEntry(QPainter &painter, const QRect &content, const PageListItem &item, const Look &look);
 
     PageContext m_context;
@@ -165,6 +168,13 @@ private:
     MoneyDaySource m_source;
     EmptyState *m_empty = nullptr;
     AddButton *m_add = nullptr;
+    struct Swipe {
+        QPointer<QWidget> row;
+        QPointF from;
+        int x = 0;
+        bool sliding = false;
+    };
+    Swipe m_swipe;
 };
 
 } // namespace zelmo
