@@ -46,6 +46,8 @@ QList<Scene> tasksPageScenes();
 QList<Scene> lockScenes();
 // The expense form, recurring entries and categories with budgets.
 QList<Scene> moneyScenes();
+// The money page for each period, entering and at rest, a picked bar.
+QList<Scene> moneyPageScenes();
 // The reminder sound page, wide and narrow, and with the keyboard's focus.
 QList<Scene> reminderToneScenes();
 // The calendar page.

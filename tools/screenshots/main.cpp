@@ -121,10 +121,10 @@ int main(int argc, char **argv)
     int written = 0;
     for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
-                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
                                   calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-                                  chartScenes() + vaultScenes() + updateScenes() + dashboardScenes()) {
+                                  chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
+                                  moneyPageScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -72,6 +72,8 @@ public:
 
     const QList<ExpenseCategoryPtr> &categories() const { return m_categories.items(); }
     const QList<ExpensePtr> &expenses() const { return m_expenses.items(); }
+    // The epoch milliseconds of each entry's date, in the entries' order.
+    const QList<qint64> &expenseTimes() const { return m_expenses.keys(); }
     const Budgets &budgets() const { return m_budgets; }
     std::optional<double> budget(const QString &key) const;
     const QList<RecurringPtr> &recurring() const { return m_recurring.items(); }

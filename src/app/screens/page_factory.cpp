@@ -35,7 +35,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::habits:
         return new HabitsScreen(c.habits, c.sound, c.data.clock());
     case HomePage::money:
-        return new MoneyScreen(c.money, c.settings);
+        return new MoneyScreen(c);
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
     case HomePage::notes:

@@ -102,7 +102,19 @@ void PageListRow::paintHeader(QPainter &painter, const Look &look) const
     style.letterSpacing = 0.3;
     const qreal line = lineOf(look, TextRole::BodySmall);
     const QRectF box(m.listRowPadH, height() - m.groupHeaderBottom - line, width() - 2 * m.listRowPadH, line);
-    drawLine(painter, look, style, look.ios().secondaryLabel, m_item.title.toUpper(), box);
+    if (m_item.trailing.isEmpty()) {
+        drawLine(painter, look, style, look.ios().secondaryLabel, m_item.title.toUpper(), box);
+        return;
+    }
+    // A header's figure (a day's total) stands at its end in tabular digits.
+    TextStyle figures = style;
+    figures.letterSpacing = 0;
+    QFont font = look.font(figures);
+    const qreal width = std::min(std::ceil(QFontMetricsF(font).horizontalAdvance(m_item.trailing)), box.width() / 2);
+    drawLine(painter, look, figures, look.ios().secondaryLabel, m_item.trailing,
+             QRectF(box.right() - width, box.top(), width, box.height()), Qt::AlignRight);
+    drawLine(painter, look, style, look.ios().secondaryLabel, m_item.title.toUpper(),
+             box.adjusted(0, 0, -width - m.rowSpacing, 0));
 }
 
 void PageListRow::paintRow(QPainter &painter, const Look &look) const
