@@ -22,6 +22,8 @@
 #include <QSet>
 #include <QStorageInfo>
 
+#include <future>
+
 namespace zelmo {
 
 BackupReader::Folders::Folders(const QString &vaultDir)
@@ -66,8 +68,10 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     archive.data.reset();
     auto job = [zip = std::move(archive.zip), placements, folders, dataDir, report, plan = std::move(plan),
                 hook](SqlConnection &c) mutable {
-        stageVault(*zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
-        restoreInOne(c, plan, folders, hook);
+        auto stage = [&zip, &placements, &folders, &dataDir, &report] {
+            stageVault(*zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
+        };
+        restoreInOne(c, plan, folders, hook, std::move(stage));
     };
     std::exception_ptr failure;
     try {
@@ -208,24 +212,33 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupDa
     return plan;
 }
 
-// The one job on the database. The vault moves only after the records have
-// committed, and the journal written before the commit lets the next open
-// finish a swap that a crash cut short: records and vault change together or
-// not at all.
-void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook)
+// The one job on the database. The vault's files are laid out on a thread
+// of their own while the records are written (one waits on the disk, the
+// other on SQLite); the vault moves only after the records have committed,
+// and the journal written before the commit lets the next open finish a
+// swap that a crash cut short: records and vault change together or not at
+// all.
+void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
+                                std::function<void()> stage)
 {
     VaultSwap swap(folders.vault, std::move(hook));
-    // The first number taken for this restore. Every restore writes a row
-    // numbered from it on (the built-in categories when the backup has no
-    // category), so the database holds a number that high once, and only
-    // once, the transaction has committed.
-    swap.prepare(plan.marks.first().second);
+    std::future<void> staged = std::async(std::launch::async, std::move(stage));
     try {
         c.transaction([&](SqlConnection &tx) {
             writeRecords(tx, plan);
+            staged.get();
+            // The first number taken for this restore. Every restore writes a
+            // row numbered from it on (the built-in categories when the
+            // backup has no category), so the database holds a number that
+            // high once, and only once, the transaction has committed.
+            swap.prepare(plan.marks.first().second);
             swap.reach(VaultSwap::Step::Commit);
         });
     } catch (...) {
+        // The staging folder is the caller's to remove once nothing writes
+        // in it.
+        if (staged.valid())
+            staged.wait();
         swap.abandon();
         throw;
     }

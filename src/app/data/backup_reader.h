@@ -86,7 +86,8 @@ private:
                            qint64 room, const Report &report);
     static qint64 stagedBytes(const ZipReader &zip, const QList<Placement> &placements);
     static Plan reserveNumbers(DataStore &store, const BackupData &data);
-    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook);
+    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
+                             std::function<void()> stage);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void writeTable(SqlConnection &tx, const Plan &plan, qsizetype index);
     static void removeStaging(const Folders &folders);
