@@ -13,14 +13,17 @@ namespace zelmo {
 
 namespace {
 
-// "table:count" for every table the data lists, sorted, or the refusal.
+// "table:count" for every table the data lists, sorted, or the refusal:
+// of the text when it is read, or of a row as it is read.
 QString summaryOf(const QByteArray &json)
 {
     try {
         const BackupData data(json);
         QStringList out;
-        for (const QString &table : data.tables())
+        for (const QString &table : data.tables()) {
+            EXPECT_EQ(data.rows(table).size(), data.count(table));
             out << table + QLatin1Char(':') + QString::number(data.count(table));
+        }
         std::sort(out.begin(), out.end());
         return out.join(QLatin1Char(' '));
     } catch (const FormatError &e) {

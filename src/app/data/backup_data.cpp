@@ -96,26 +96,27 @@ void BackupData::readTables(QByteArrayView tables)
     JsonScanner::eachMember(tables, table);
 }
 
-// A table's list: every item an object, and for a backup table every key
-// column present and not null (a row without its key cannot be put back).
+// A table's list is only counted here; its rows are checked as they are
+// read (checkedRow).
 void BackupData::addTable(const QString &name, QByteArrayView rows)
 {
     if (!isArray(rows))
         refuse();
-    const SyncTable *known = SyncTable::find(name);
     Table table{rows.data() - m_json.constData(), rows.size(), 0};
-    auto row = [&](QByteArrayView item) {
-        const QJsonObject object = objectOf(item);
-        if (known)
-            for (const QString &key : known->keys) {
-                const QJsonValue value = object.value(key);
-                if (value.isNull() || value.isUndefined())
-                    refuse();
-            }
-        ++table.count;
-    };
-    JsonScanner::eachElement(rows, row);
+    JsonScanner::eachElement(rows, [&table](QByteArrayView) { ++table.count; });
     m_tables.insert(name, table);
+}
+
+// Every item an object, and for a backup table every key column present
+// and not null (a row without its key cannot be put back).
+Row BackupData::checkedRow(const QString &table, QByteArrayView item)
+{
+    Row row = BackupFile::rowFrom(objectOf(item));
+    if (const SyncTable *known = SyncTable::find(table))
+        for (const QString &key : known->keys)
+            if (!row.hasValue(key))
+                refuse();
+    return row;
 }
 
 // Vault rows name a file: the id must be a text and the path's last part a
@@ -148,7 +149,7 @@ void BackupData::eachRow(const QString &table, const std::function<void(Row &&)>
     const auto found = m_tables.constFind(table);
     if (found == m_tables.cend() || found->count == 0)
         return;
-    auto row = [&onRow](QByteArrayView item) { onRow(BackupFile::rowFrom(objectOf(item))); };
+    auto row = [&onRow, &table](QByteArrayView item) { onRow(checkedRow(table, item)); };
     JsonScanner::eachElement(textOf(*found), row);
 }
 

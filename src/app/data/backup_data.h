@@ -12,14 +12,15 @@
 
 namespace zelmo {
 
-// A backup's data.json, checked once whole and then read a table at a time:
-// each row is parsed as it is handed over, so a large backup is never held
-// as rows all at once. Takes both layouts BackupFile describes.
+// A backup's data.json, its layout checked once whole and then read a table
+// at a time: each row is parsed and checked as it is handed over, so a large
+// backup is never held as rows all at once. Takes both layouts BackupFile
+// describes.
 class BackupData {
 public:
     // Throws FormatError(BackupFile::notABackup()) unless the text is a JSON
-    // object with a "settings" object and every list of rows has the shape a
-    // backup writes (see BackupFile::parse).
+    // object with a "settings" object, a list for every table and vault rows
+    // that name their files (see BackupFile::parse).
     explicit BackupData(QByteArray json);
 
     const QJsonObject &settings() const { return m_settings; }
@@ -27,6 +28,8 @@ public:
     QStringList tables() const { return m_tables.keys(); }
     // A table's rows; none for a table the backup does not list.
     qsizetype count(const QString &table) const;
+    // Throws FormatError(BackupFile::notABackup()) at the first row without
+    // the shape a backup writes.
     void eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const;
     Rows rows(const QString &table) const;
 
@@ -41,6 +44,7 @@ private:
     void readTables(QByteArrayView tables);
     void addTable(const QString &name, QByteArrayView rows);
     void checkFiles() const;
+    static Row checkedRow(const QString &table, QByteArrayView item);
     QByteArrayView textOf(const Table &table) const;
 
     QByteArray m_json;

@@ -24,9 +24,10 @@ class ZipReader;
 
 // Restores a backup file over the data store: every record and vault file
 // is replaced by the backup's, or nothing local changes. The archive is read
-// and checked and its vault files are laid out in a staging folder beside
-// the vault, off the UI thread; then one transaction marks the old rows
-// deleted and writes the backup's, and once it has committed the staged
+// and its layout checked off the UI thread; then, while its vault files are
+// laid out in a staging folder beside the vault, one transaction marks the
+// old rows deleted and writes the backup's, each checked as it is read (a
+// bad one rolls everything back), and once it has committed the staged
 // folder is swapped in for the vault (VaultSwap, which an interrupted swap
 // is resolved by at open).
 class BackupReader {
