@@ -2,6 +2,7 @@
 #include "core/zip_reader.h"
 #include "core/zip_writer.h"
 #include "data/data_store.h"
+#include "data/sql_connection.h"
 #include "data/sql_error.h"
 #include "data/sync_table.h"
 #include "support/diag_file.h"
@@ -127,6 +128,44 @@ TEST(Backup, TheArchiveStartsWithDataJsonOfVersionTwo)
                   .value(QStringLiteral("amount"))
                   .toDouble(),
               1234.5);
+}
+
+// Thousands of rows and a vault file of several copy steps: every row and
+// byte comes back, and the restore hears its progress to the end.
+TEST(Backup, ALargeStoreRoundTripsWhole)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    auto many = [](SqlConnection &tx) {
+        for (int i = 0; i < 4000; ++i) {
+            Task task(QStringLiteral("bulk%1").arg(i), QStringLiteral("Bulk \"%1\"\n\u00e9").arg(i));
+            task.tags = {QStringLiteral("t%1").arg(i % 7)};
+            Row row = task.toMap();
+            DataStore::stamp(row, 1, 1000 + i);
+            tx.execute(DataStore::insertSql(QStringLiteral("tasks"), row.keys()), row.values());
+        }
+    };
+    runTask(source.store->db().transaction(many));
+    source.reopen();
+    QByteArray bytes(5 * (1 << 20) + 3, Qt::Uninitialized);
+    for (qsizetype i = 0; i < bytes.size(); ++i)
+        bytes[i] = char((i * 7919) >> 3);
+    writeFile(source.store->files().first()->path, bytes);
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(source.store->exportBackup(archive, settings()));
+
+    TempStore target;
+    std::pair<qint64, qint64> last{-1, -1};
+    runTask(target.store->importBackup(archive, [&last](qint64 done, qint64 total) { last = {done, total}; }));
+    QElapsedTimer waited;
+    waited.start();
+    while (last.first != qint64(bytes.size()) && waited.elapsed() < 5000)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
+    EXPECT_EQ(last, std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+    EXPECT_EQ(target.store->tasks().size(), 4001);
+    EXPECT_EQ(liveRows(target), liveRows(source));
+    EXPECT_EQ(readFile(target.store->files().first()->path), bytes);
 }
 
 TEST(Backup, RestoringOnTheSameDeviceKeepsOnlyTheBackupsRecords)

@@ -256,6 +256,14 @@ QList<HostileCase> hostileCases()
                                 {{"data.json", deflateRepeated(R"({"settings":{}})", ' ', 520)}});
          },
          notABackup},
+        {"a row lacks its key after good rows, with a vault file laid out",
+         [task](const QTemporaryDir &dir) {
+             QByteArray json = fileRows(1, "big.bin");
+             json.chop(2);
+             json += R"(,"tasks":[)" + task + R"(,{"title":"x"}]}})";
+             return withJson(json, {{"vault/big.bin", plain("bytes")}})(dir);
+         },
+         notABackup},
         {"a vault entry holds more than it declares",
          [](const QTemporaryDir &dir) {
              Deflated lying = deflateRepeated("x", 'x', 4);

@@ -7,6 +7,12 @@
 
 #include <zip.h>
 
+#include <algorithm>
+
+#ifdef Q_OS_LINUX
+#include <fcntl.h>
+#endif
+
 namespace zelmo {
 
 namespace {
@@ -14,6 +20,8 @@ namespace {
 // Deflate cannot expand data by more than about 1032 to 1.
 constexpr qint64 kMaxRatio = 1100;
 constexpr qint64 kChunk = 1 << 16;
+// Large entries are copied in larger steps.
+constexpr qint64 kCopyChunk = 1 << 20;
 
 struct FileCloser {
     void operator()(zip_file_t *file) const { zip_fclose(file); }
@@ -117,7 +125,7 @@ void ZipReader::extractTo(const QString &name, const QString &target) const
     QFile out(target);
     if (!file || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
         throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
-    QByteArray chunk(kChunk, Qt::Uninitialized);
+    QByteArray chunk(std::min(kCopyChunk, std::max(size, kChunk)), Qt::Uninitialized);
     qint64 done = 0;
     for (;;) {
         const zip_int64_t n = zip_fread(file.get(), chunk.data(), zip_uint64_t(chunk.size()));
@@ -131,6 +139,11 @@ void ZipReader::extractTo(const QString &name, const QString &target) const
     }
     if (!out.flush())
         throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
+#ifdef Q_OS_LINUX
+    // The bytes start on their way to the disk now, while the next entries
+    // are read: a later fsync of them has little left to wait for.
+    ::sync_file_range(out.handle(), 0, 0, SYNC_FILE_RANGE_WRITE);
+#endif
 }
 
 } // namespace zelmo

@@ -2,89 +2,365 @@
 
 #include "core/app_error.h"
 
+#include <QDateTime>
 #include <QFile>
+#include <QFileInfo>
 
+#include <fcntl.h>
 #include <sys/stat.h>
-#include <zip.h>
+#include <unistd.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fstream>
+#include <string>
 
 namespace zelmo {
 
-void ZipWriter::Closer::operator()(zip *archive) const
+namespace {
+
+constexpr qint64 kStep = 1 << 20;
+constexpr qint64 kPlainMax = 0xFFFFFFFF;
+constexpr quint16 kUtf8Names = 0x0800;
+constexpr quint16 kStored = 0;
+constexpr quint16 kDeflated = 8;
+constexpr quint16 kMadeOnUnix = 3 << 8;
+
+QString errorText()
 {
-    zip_discard(archive);
+    return QString::fromLocal8Bit(std::strerror(errno));
 }
+
+// Little-endian fields, as the zip format has them.
+class Fields {
+public:
+    Fields &u16(quint16 v) { return put(v, 2); }
+    Fields &u32(quint32 v) { return put(v, 4); }
+    Fields &u64(quint64 v) { return put(v, 8); }
+    Fields &bytes(const QByteArray &b)
+    {
+        m_bytes += b;
+        return *this;
+    }
+    const QByteArray &data() const { return m_bytes; }
+
+private:
+    Fields &put(quint64 v, int size)
+    {
+        for (int i = 0; i < size; ++i)
+            m_bytes += char((v >> (8 * i)) & 0xFF);
+        return *this;
+    }
+    QByteArray m_bytes;
+};
+
+// The mode a new file gets here: 0666 less the process's umask, read where
+// the kernel tells it without changing it.
+mode_t newFileMode()
+{
+    std::ifstream status("/proc/self/status");
+    std::string line;
+    while (std::getline(status, line))
+        if (line.rfind("Umask:", 0) == 0)
+            return mode_t(0666 & ~std::stoul(line.substr(6), nullptr, 8));
+    return 0644;
+}
+
+QByteArray deflated(const QByteArray &bytes)
+{
+    z_stream stream{};
+    // Raw deflate, as zip entries hold it; the fastest level: a store's
+    // JSON shrinks nearly as well, in a third of the time.
+    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
+        throw AppError(QStringLiteral("Cannot compress"));
+    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
+    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
+    stream.avail_in = uInt(bytes.size());
+    stream.next_out = reinterpret_cast<Bytef *>(out.data());
+    stream.avail_out = uInt(out.size());
+    const int rc = deflate(&stream, Z_FINISH);
+    out.resize(qsizetype(stream.total_out));
+    out.squeeze();
+    deflateEnd(&stream);
+    if (rc != Z_STREAM_END)
+        throw AppError(QStringLiteral("Cannot compress"));
+    return out;
+}
+
+} // namespace
+
+// The temporary file under construction, written in large steps. Removed
+// unless committed.
+class ZipWriter::Output {
+public:
+    Output(const QString &target, std::function<void(qint64)> written) : m_target(target), m_written(std::move(written))
+    {
+        // Private from the start, then given the mode of the file it
+        // replaces, or a new file's.
+        for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
+            m_temp = m_target + QStringLiteral(".%1-%2.tmp").arg(::getpid()).arg(attempt);
+            m_fd = ::open(QFile::encodeName(m_temp).constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0600);
+            if (m_fd < 0 && errno != EEXIST)
+                break;
+        }
+        if (m_fd < 0)
+            throw AppError(QStringLiteral("Cannot create %1: %2").arg(m_target, errorText()));
+        struct stat existing {};
+        const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
+        ::fchmod(m_fd, replaces ? existing.st_mode & 07777 : newFileMode());
+        m_buffer.reserve(kStep);
+    }
+    ~Output()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        if (!m_committed)
+            ::unlink(QFile::encodeName(m_temp).constData());
+    }
+    Output(const Output &) = delete;
+    Output &operator=(const Output &) = delete;
+
+    qint64 offset() const { return m_offset; }
+    void append(const char *data, qint64 size)
+    {
+        if (m_buffer.size() + size > kStep)
+            flush();
+        if (size >= kStep) {
+            writeAll(data, size);
+        } else {
+            m_buffer.append(data, size);
+        }
+        m_offset += size;
+        m_written(size);
+    }
+    void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    // Overwrites bytes already written (a header's fields known only later).
+    void patch(qint64 at, const QByteArray &bytes)
+    {
+        flush();
+        if (::pwrite(m_fd, bytes.constData(), size_t(bytes.size()), off_t(at)) != bytes.size())
+            fail();
+    }
+    void commit()
+    {
+        flush();
+        if (::close(std::exchange(m_fd, -1)) != 0)
+            fail();
+        if (::rename(QFile::encodeName(m_temp).constData(), QFile::encodeName(m_target).constData()) != 0)
+            fail();
+        m_committed = true;
+    }
+
+private:
+    void flush()
+    {
+        writeAll(m_buffer.constData(), m_buffer.size());
+        m_buffer.clear();
+    }
+    void writeAll(const char *data, qint64 size)
+    {
+        while (size > 0) {
+            const ssize_t n = ::write(m_fd, data, size_t(size));
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n <= 0)
+                fail();
+            data += n;
+            size -= n;
+        }
+    }
+    [[noreturn]] void fail() const { throw AppError(QStringLiteral("Cannot write %1: %2").arg(m_target, errorText())); }
+
+    QString m_target;
+    QString m_temp;
+    std::function<void(qint64)> m_written;
+    int m_fd = -1;
+    bool m_committed = false;
+    qint64 m_offset = 0;
+    QByteArray m_buffer;
+};
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
 {
-    int error = 0;
-    zip *archive = zip_open(QFile::encodeName(path).constData(), ZIP_CREATE | ZIP_TRUNCATE, &error);
-    if (!archive) {
-        zip_error_t details;
-        zip_error_init_with_code(&details, error);
-        const QString message = QString::fromUtf8(zip_error_strerror(&details));
-        zip_error_fini(&details);
-        throw AppError(QStringLiteral("Cannot create %1: %2").arg(path, message));
-    }
-    m_archive.reset(archive);
+    if (!QFileInfo(QFileInfo(path).absolutePath()).isDir())
+        throw AppError(QStringLiteral("Cannot create %1: no such folder").arg(path));
+    const QDateTime now = QDateTime::currentDateTime();
+    const QDate date = now.date();
+    const QTime time = now.time();
+    m_dosDate = quint16(((std::max(date.year(), 1980) - 1980) << 9) | (date.month() << 5) | date.day());
+    m_dosTime = quint16((time.hour() << 11) | (time.minute() << 5) | (time.second() / 2));
 }
 
 ZipWriter::~ZipWriter() = default;
 
-void ZipWriter::finishEntry(qint64 index, const QString &name)
-{
-    if (index < 0)
-        throw AppError(QStringLiteral("Cannot add %1: %2").arg(name, QString::fromUtf8(zip_strerror(m_archive.get()))));
-    zip_file_set_external_attributes(m_archive.get(), zip_uint64_t(index), 0, ZIP_OPSYS_UNIX,
-                                     zip_uint32_t(S_IFREG | 0644) << 16);
-}
-
 void ZipWriter::addBytes(const QString &name, const QByteArray &bytes)
 {
-    m_buffers.append(bytes);
-    const QByteArray &kept = m_buffers.last();
-    zip_source_t *source = zip_source_buffer(m_archive.get(), kept.constData(), zip_uint64_t(kept.size()), 0);
-    if (!source)
-        throw AppError(QStringLiteral("Cannot add %1").arg(name));
-    const zip_int64_t index = zip_file_add(m_archive.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0)
-        zip_source_free(source);
-    finishEntry(index, name);
-    // The fastest level: a store's JSON shrinks nearly as well, in a third
-    // of the time.
-    zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_DEFLATE, 1);
+    Entry entry;
+    entry.name = name.toUtf8();
+    entry.size = bytes.size();
+    entry.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
+    entry.bytes = deflated(bytes);
+    entry.packed = entry.bytes.size();
+    m_entries.append(std::move(entry));
 }
 
 void ZipWriter::addFile(const QString &name, const QString &sourcePath)
 {
-    zip_source_t *source = zip_source_file(m_archive.get(), QFile::encodeName(sourcePath).constData(), 0, -1);
-    if (!source)
-        throw AppError(QStringLiteral("Cannot read %1").arg(sourcePath));
-    const zip_int64_t index = zip_file_add(m_archive.get(), name.toUtf8().constData(), source, ZIP_FL_ENC_UTF_8);
-    if (index < 0)
-        zip_source_free(source);
-    finishEntry(index, name);
-    zip_set_file_compression(m_archive.get(), zip_uint64_t(index), ZIP_CM_STORE, 0);
+    Entry entry;
+    entry.name = name.toUtf8();
+    entry.source = sourcePath;
+    m_entries.append(std::move(entry));
 }
 
 void ZipWriter::setProgress(std::function<void(double)> progress)
 {
     m_progress = std::move(progress);
-    auto call = [](zip *, double share, void *self) {
-        const auto *writer = static_cast<const ZipWriter *>(self);
-        if (writer->m_progress)
-            writer->m_progress(share);
-    };
-    zip_register_progress_callback_with_state(m_archive.get(), 0.01, call, nullptr, this);
+}
+
+bool ZipWriter::needsZip64(const Entry &entry) const
+{
+    return m_alwaysZip64 || entry.size >= kPlainMax || entry.packed >= kPlainMax;
 }
 
 void ZipWriter::close()
 {
-    zip *archive = m_archive.release();
-    if (zip_close(archive) != 0) {
-        const QString message = QString::fromUtf8(zip_strerror(archive));
-        zip_discard(archive);
-        throw AppError(QStringLiteral("Cannot write %1: %2").arg(m_path, message));
+    // The sizes of the files as they are now: a file that changes meanwhile
+    // fails the archive rather than giving it an entry that lies.
+    qint64 total = 0;
+    for (Entry &entry : m_entries) {
+        if (!entry.source.isNull()) {
+            const QFileInfo info(entry.source);
+            if (!info.isFile())
+                throw AppError(QStringLiteral("Cannot read %1").arg(entry.source));
+            entry.size = entry.packed = info.size();
+        }
+        total += entry.packed;
     }
+    // Reported in steps of a hundredth, as they are passed on to the UI.
+    qint64 done = 0;
+    double shown = 0;
+    auto written = [this, &done, &shown, total](qint64 n) {
+        done += n;
+        const double share = total > 0 ? std::min(1.0, double(done) / double(total)) : 1.0;
+        if (m_progress && share - shown >= 0.01) {
+            shown = share;
+            m_progress(share);
+        }
+    };
+    Output out(m_path, written);
+    for (Entry &entry : m_entries)
+        writeEntry(out, entry);
+    writeDirectory(out);
+    out.commit();
+    if (m_progress)
+        m_progress(1.0);
+}
+
+void ZipWriter::writeEntry(Output &out, Entry &entry)
+{
+    entry.offset = out.offset();
+    writeLocalHeader(out, entry);
+    if (entry.source.isNull()) {
+        out.append(entry.bytes);
+        entry.bytes = QByteArray();
+        return;
+    }
+    const qint64 crcAt = entry.offset + 14;
+    copyFile(out, entry);
+    out.patch(crcAt, Fields().u32(entry.crc).data());
+}
+
+void ZipWriter::writeLocalHeader(Output &out, const Entry &entry) const
+{
+    const bool zip64 = needsZip64(entry);
+    Fields header;
+    header.u32(0x04034b50)
+        .u16(zip64 ? 45 : 20)
+        .u16(kUtf8Names)
+        .u16(entry.source.isNull() ? kDeflated : kStored)
+        .u16(m_dosTime)
+        .u16(m_dosDate)
+        .u32(entry.crc)
+        .u32(zip64 ? quint32(kPlainMax) : quint32(entry.packed))
+        .u32(zip64 ? quint32(kPlainMax) : quint32(entry.size))
+        .u16(quint16(entry.name.size()))
+        .u16(zip64 ? 20 : 0)
+        .bytes(entry.name);
+    if (zip64)
+        header.u16(0x0001).u16(16).u64(quint64(entry.size)).u64(quint64(entry.packed));
+    out.append(header.data());
+}
+
+void ZipWriter::copyFile(Output &out, Entry &entry)
+{
+    const int fd = ::open(QFile::encodeName(entry.source).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError(QStringLiteral("Cannot read %1: %2").arg(entry.source, errorText()));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    QByteArray chunk(std::min(kStep, std::max<qint64>(entry.size, 1)), Qt::Uninitialized);
+    uLong crc = crc32_z(0, nullptr, 0);
+    qint64 left = entry.size;
+    while (left > 0) {
+        const ssize_t n = ::read(fd, chunk.data(), size_t(std::min<qint64>(left, chunk.size())));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            throw AppError(QStringLiteral("Cannot read %1: it changed while it was written").arg(entry.source));
+        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(chunk.constData()), size_t(n));
+        out.append(chunk.constData(), n);
+        left -= n;
+    }
+    entry.crc = quint32(crc);
+}
+
+void ZipWriter::writeDirectory(Output &out) const
+{
+    const qint64 start = out.offset();
+    for (const Entry &entry : m_entries) {
+        const bool zip64 = needsZip64(entry) || entry.offset >= kPlainMax;
+        Fields record;
+        record.u32(0x02014b50)
+            .u16(kMadeOnUnix | (zip64 ? 45 : 20))
+            .u16(zip64 ? 45 : 20)
+            .u16(kUtf8Names)
+            .u16(entry.source.isNull() ? kDeflated : kStored)
+            .u16(m_dosTime)
+            .u16(m_dosDate)
+            .u32(entry.crc)
+            .u32(zip64 ? quint32(kPlainMax) : quint32(entry.packed))
+            .u32(zip64 ? quint32(kPlainMax) : quint32(entry.size))
+            .u16(quint16(entry.name.size()))
+            .u16(zip64 ? 28 : 0)
+            .u16(0)                             // comment
+            .u16(0)                             // disk
+            .u16(0)                             // internal attributes
+            .u32(quint32(S_IFREG | 0644) << 16) // external: a plain file, rw-r--r--
+            .u32(zip64 ? quint32(kPlainMax) : quint32(entry.offset))
+            .bytes(entry.name);
+        if (zip64)
+            record.u16(0x0001).u16(24).u64(quint64(entry.size)).u64(quint64(entry.packed)).u64(quint64(entry.offset));
+        out.append(record.data());
+    }
+    const qint64 size = out.offset() - start;
+    const qint64 count = m_entries.size();
+    const bool zip64 = m_alwaysZip64 || count >= 0xFFFF || start >= kPlainMax || size >= kPlainMax;
+    Fields end;
+    if (zip64) {
+        const qint64 at = out.offset();
+        end.u32(0x06064b50).u64(44).u16(kMadeOnUnix | 45).u16(45).u32(0).u32(0);
+        end.u64(quint64(count)).u64(quint64(count)).u64(quint64(size)).u64(quint64(start));
+        end.u32(0x07064b50).u32(0).u64(quint64(at)).u32(1);
+    }
+    end.u32(0x06054b50).u16(0).u16(0);
+    end.u16(zip64 ? 0xFFFF : quint16(count)).u16(zip64 ? 0xFFFF : quint16(count));
+    end.u32(zip64 ? quint32(kPlainMax) : quint32(size)).u32(zip64 ? quint32(kPlainMax) : quint32(start));
+    end.u16(0);
+    out.append(end.data());
 }
 
 } // namespace zelmo

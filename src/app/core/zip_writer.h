@@ -5,17 +5,18 @@
 #include <QString>
 
 #include <functional>
-#include <memory>
-
-struct zip;
 
 namespace zelmo {
 
 // Writes a new zip archive. Nothing reaches the target until close(), which
-// writes the archive under a temporary name and moves it into place.
+// writes the archive under a temporary name beside it and moves it into
+// place; the archive takes the mode of a file it replaces. Entries are
+// streamed one after another in large steps, so a vault of gigabytes is
+// never held in memory; the large-archive records (zip64) are written where
+// an entry or the archive outgrows the plain ones.
 class ZipWriter {
 public:
-    // Throws AppError when the target cannot be created.
+    // Throws AppError when the target's folder cannot take a file.
     explicit ZipWriter(const QString &path);
     ~ZipWriter(); // without close(), discards everything
     ZipWriter(const ZipWriter &) = delete;
@@ -29,17 +30,34 @@ public:
     void close();
     // Hears the share written while close() runs (0 to 1), on its thread.
     void setProgress(std::function<void(double)> progress);
+    // Writes the large-archive records for every entry, as a far larger
+    // archive would have them (a test's seam).
+    void setAlwaysZip64(bool always) { m_alwaysZip64 = always; }
 
 private:
-    void finishEntry(qint64 index, const QString &name);
-
-    struct Closer {
-        void operator()(zip *archive) const;
+    struct Entry {
+        QByteArray name;
+        QByteArray bytes; // deflated, for an entry from memory
+        QString source;   // stored, for an entry from a file
+        quint32 crc = 0;
+        qint64 size = 0;
+        qint64 packed = 0;
+        qint64 offset = 0;
     };
-    std::unique_ptr<zip, Closer> m_archive;
+    class Output;
+
+    void writeEntry(Output &out, Entry &entry);
+    void writeLocalHeader(Output &out, const Entry &entry) const;
+    void copyFile(Output &out, Entry &entry);
+    void writeDirectory(Output &out) const;
+    bool needsZip64(const Entry &entry) const;
+
     QString m_path;
-    QList<QByteArray> m_buffers; // must live until close()
+    QList<Entry> m_entries;
     std::function<void(double)> m_progress;
+    bool m_alwaysZip64 = false;
+    quint16 m_dosTime = 0;
+    quint16 m_dosDate = 0;
 };
 
 } // namespace zelmo

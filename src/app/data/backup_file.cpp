@@ -1,72 +1,13 @@
 #include "data/backup_file.h"
 
-#include "core/format_error.h"
 #include "core/json_writer.h"
-#include "data/sync_table.h"
-#include "data/tables.h"
+#include "data/backup_data.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QRegularExpression>
 
 namespace zelmo {
-
-namespace {
-
-[[noreturn]] void refuse()
-{
-    throw FormatError(BackupFile::notABackup());
-}
-
-QJsonObject objectOf(const QJsonValue &value)
-{
-    if (!value.isObject())
-        refuse();
-    return value.toObject();
-}
-
-// A table's list: every item an object, and for a backup table every key
-// column present and not null (a row without its key cannot be put back).
-Rows rowsFrom(const QString &table, const QJsonValue &value)
-{
-    if (!value.isArray())
-        refuse();
-    const SyncTable *known = SyncTable::find(table);
-    Rows rows;
-    for (const QJsonValue &item : value.toArray()) {
-        Row row = BackupFile::rowFrom(objectOf(item));
-        if (known)
-            for (const QString &key : known->keys)
-                if (!row.hasValue(key))
-                    refuse();
-        rows << std::move(row);
-    }
-    return rows;
-}
-
-// A member that may be absent but, when present, is a list of rows.
-void takeOptional(BackupFile::Contents &contents, const QJsonObject &object, const QString &table)
-{
-    const QJsonValue value = object.value(table);
-    contents.tables.insert(table, value.isUndefined() ? Rows() : rowsFrom(table, value));
-}
-
-// Vault rows name a file: the id must be a text and the path's last part a
-// name, or several rows would share one file.
-void checkFiles(const Rows &files)
-{
-    for (const Row &row : files) {
-        const QVariant id = row.value(QStringLiteral("id"));
-        const QVariant path = row.value(QStringLiteral("path"));
-        if (id.typeId() != QMetaType::QString || id.toString().isEmpty() || path.typeId() != QMetaType::QString)
-            refuse();
-        const QString name = BackupFile::entryNameOf(path.toString());
-        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
-            refuse();
-    }
-}
-
-} // namespace
 
 QByteArray BackupFile::dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables)
 {
@@ -130,29 +71,11 @@ QString BackupFile::entryNameOf(const QString &path)
 
 BackupFile::Contents BackupFile::parse(const QByteArray &json)
 {
-    QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(json, &error);
-    if (error.error != QJsonParseError::NoError || !doc.isObject())
-        refuse();
-    const QJsonObject root = doc.object();
-
+    const BackupData data(json);
     Contents contents;
-    contents.settings = objectOf(root.value(QLatin1String("settings")));
-    if (root.contains(QLatin1String("tables"))) {
-        const QJsonObject tables = objectOf(root.value(QLatin1String("tables")));
-        for (auto it = tables.begin(); it != tables.end(); ++it)
-            contents.tables.insert(it.key(), rowsFrom(it.key(), it.value()));
-    } else {
-        for (QLatin1StringView name : {Tables::tasks, Tables::notes, Tables::files})
-            takeOptional(contents, root, name);
-        const QJsonValue extra = root.value(QLatin1String("extra"));
-        if (!extra.isUndefined()) {
-            const QJsonObject tables = objectOf(extra);
-            for (auto it = tables.begin(); it != tables.end(); ++it)
-                contents.tables.insert(it.key(), rowsFrom(it.key(), it.value()));
-        }
-    }
-    checkFiles(contents.tables.value(Tables::files));
+    contents.settings = data.settings();
+    for (const QString &table : data.tables())
+        contents.tables.insert(table, data.rows(table));
     return contents;
 }
 

@@ -11,6 +11,7 @@
 #include "data/queued_progress.h"
 #include "data/schema.h"
 #include "data/sql_connection.h"
+#include "data/sql_statement.h"
 #include "data/sync_table.h"
 #include "data/tables.h"
 #include "data/vault.h"
@@ -18,7 +19,10 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QSet>
 #include <QStorageInfo>
+
+#include <future>
 
 namespace zelmo {
 
@@ -53,17 +57,21 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     Archive archive = co_await offThread(std::move(read));
     if (!store)
         co_return QJsonObject();
-    const QList<Placement> placements = placeFiles(*store, archive.contents.tables[Tables::files]);
-    Plan plan = reserveNumbers(*store, archive.contents);
+    const QList<Placement> placements = placeFiles(*store, archive.files);
+    Plan plan = reserveNumbers(*store, *archive.data);
+    plan.data = archive.data;
+    plan.files = std::move(archive.files);
 
     // The files are laid out on the database's worker, in the same job as the
     // transaction that follows.
-    const QJsonObject settings = archive.contents.settings;
-    auto job = [archive = std::move(archive), placements, folders, dataDir, report, plan,
+    const QJsonObject settings = archive.data->settings();
+    archive.data.reset();
+    auto job = [zip = std::move(archive.zip), placements, folders, dataDir, report, plan = std::move(plan),
                 hook](SqlConnection &c) mutable {
-        stageVault(*archive.zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
-        fillRows(plan, archive.contents);
-        restoreInOne(c, plan, folders, hook);
+        auto stage = [&zip, &placements, &folders, &dataDir, &report] {
+            stageVault(*zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
+        };
+        restoreInOne(c, plan, folders, hook, std::move(stage));
     };
     std::exception_ptr failure;
     try {
@@ -86,7 +94,8 @@ BackupReader::Archive BackupReader::readArchive(const QString &path)
 {
     Archive archive;
     std::unique_ptr<ZipReader> zip = openArchive(path);
-    archive.contents = parseData(*zip);
+    archive.data = parseData(*zip);
+    archive.files = archive.data->rows(Tables::files);
     archive.zip = std::move(zip);
     return archive;
 }
@@ -100,10 +109,10 @@ std::unique_ptr<ZipReader> BackupReader::openArchive(const QString &path)
     }
 }
 
-BackupFile::Contents BackupReader::parseData(const ZipReader &zip)
+std::shared_ptr<const BackupData> BackupReader::parseData(const ZipReader &zip)
 {
     try {
-        return BackupFile::parse(zip.read(BackupFile::dataEntry(), BackupFile::maxDataSize));
+        return std::make_shared<const BackupData>(zip.read(BackupFile::dataEntry(), BackupFile::maxDataSize));
     } catch (const FormatError &) {
         throw FormatError(BackupFile::notABackup());
     }
@@ -180,14 +189,14 @@ qint64 BackupReader::stagedBytes(const ZipReader &zip, const QList<Placement> &p
 // Every number is taken here, on the UI thread and in order: one per table
 // for the deletion marks, then one per restored row, then the built-in
 // categories' when the backup has none. The rows are filled in off it.
-BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupFile::Contents &contents)
+BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupData &data)
 {
     Plan plan;
     plan.now = store.nowTs();
     for (const SyncTable &table : SyncTable::backup())
         plan.marks.append({table.name, store.nextSeq()});
     for (const SyncTable &table : SyncTable::backup()) {
-        const qsizetype count = contents.tables.value(table.name).size();
+        const qsizetype count = data.count(table.name);
         qint64 first = 0;
         for (qsizetype i = 0; i < count; ++i) {
             const qint64 n = store.nextSeq();
@@ -196,53 +205,40 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupFi
         }
         plan.layout.append({store.columnsOf(table.name), first});
     }
-    plan.seedCategories = contents.tables.value(Tables::expenseCats).isEmpty();
+    plan.seedCategories = data.count(Tables::expenseCats) == 0;
     if (plan.seedCategories)
         for (int i = 0; i < Schema::defaultCategoryCount(); ++i)
             plan.categoryNumbers << store.nextSeq();
     return plan;
 }
 
-void BackupReader::fillRows(Plan &plan, BackupFile::Contents &contents)
-{
-    const QList<SyncTable> &tables = SyncTable::backup();
-    for (qsizetype t = 0; t < tables.size(); ++t) {
-        const auto &[known, first] = plan.layout.at(t);
-        // Each table's parsed rows go once they are copied: a large backup is
-        // not held twice.
-        const Rows source = contents.tables.take(tables.at(t).name);
-        Rows rows;
-        rows.reserve(source.size());
-        for (qsizetype i = 0; i < source.size(); ++i) {
-            Row row;
-            for (const Row::Entry &entry : source.at(i))
-                if (known.contains(entry.first))
-                    row.insert(entry.first, entry.second);
-            DataStore::stamp(row, plan.now + 1, first + i);
-            rows << row;
-        }
-        plan.tables.append({tables.at(t).name, rows});
-    }
-}
-
-// The one job on the database. The vault moves only after the records have
-// committed, and the journal written before the commit lets the next open
-// finish a swap that a crash cut short: records and vault change together or
-// not at all.
-void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook)
+// The one job on the database. The vault's files are laid out on a thread
+// of their own while the records are written (one waits on the disk, the
+// other on SQLite); the vault moves only after the records have committed,
+// and the journal written before the commit lets the next open finish a
+// swap that a crash cut short: records and vault change together or not at
+// all.
+void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
+                                std::function<void()> stage)
 {
     VaultSwap swap(folders.vault, std::move(hook));
-    // The first number taken for this restore. Every restore writes a row
-    // numbered from it on (the built-in categories when the backup has no
-    // category), so the database holds a number that high once, and only
-    // once, the transaction has committed.
-    swap.prepare(plan.marks.first().second);
+    std::future<void> staged = std::async(std::launch::async, std::move(stage));
     try {
         c.transaction([&](SqlConnection &tx) {
             writeRecords(tx, plan);
+            staged.get();
+            // The first number taken for this restore. Every restore writes a
+            // row numbered from it on (the built-in categories when the
+            // backup has no category), so the database holds a number that
+            // high once, and only once, the transaction has committed.
+            swap.prepare(plan.marks.first().second);
             swap.reach(VaultSwap::Step::Commit);
         });
     } catch (...) {
+        // The staging folder is the caller's to remove once nothing writes
+        // in it.
+        if (staged.valid())
+            staged.wait();
         swap.abandon();
         throw;
     }
@@ -260,11 +256,43 @@ void BackupReader::writeRecords(SqlConnection &tx, const Plan &plan)
         tx.execute(QStringLiteral("UPDATE %1 SET del=1, ts=?, sq=?, src='' WHERE del=0")
                        .arg(SqlConnection::quoted(table)),
                    {plan.now, n});
-    for (const auto &[table, rows] : plan.tables)
-        for (const Row &row : rows)
-            tx.execute(DataStore::insertSql(table, row.keys()), row.values());
+    for (qsizetype t = 0; t < SyncTable::backup().size(); ++t)
+        writeTable(tx, plan, t);
     if (plan.seedCategories)
         Schema::insertDefaultCategories(tx, plan.now + 1, plan.categoryNumbers);
+}
+
+// Each row is parsed, cut to the table's columns, numbered and written in
+// turn: one row of the backup is held at a time. Rows of one table mostly
+// share their columns, and so one prepared statement.
+void BackupReader::writeTable(SqlConnection &tx, const Plan &plan, qsizetype index)
+{
+    const QString &table = SyncTable::backup().at(index).name;
+    const auto &[columns, first] = plan.layout.at(index);
+    const QSet<QString> known(columns.cbegin(), columns.cend());
+    qint64 number = first;
+    QStringList lastColumns;
+    SqlStatement *insert = nullptr;
+    auto put = [&](const Row &source) {
+        Row row;
+        row.reserve(source.size() + 4);
+        for (const Row::Entry &entry : source)
+            if (known.contains(entry.first))
+                row.insert(entry.first, entry.second);
+        DataStore::stamp(row, plan.now + 1, number++);
+        if (!insert || lastColumns.size() != row.size() ||
+            !std::equal(row.begin(), row.end(), lastColumns.cbegin(),
+                        [](const Row::Entry &entry, const QString &column) { return entry.first == column; })) {
+            lastColumns = row.keys();
+            insert = &tx.statement(DataStore::insertSql(table, lastColumns));
+        }
+        insert->execute(row);
+    };
+    if (table == Tables::files)
+        for (const Row &row : plan.files)
+            put(row);
+    else
+        plan.data->eachRow(table, put);
 }
 
 void BackupReader::removeStaging(const Folders &folders)

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/row.h"
+#include "data/backup_data.h"
 #include "data/backup_file.h"
 #include "data/vault_swap.h"
 
@@ -23,9 +24,10 @@ class ZipReader;
 
 // Restores a backup file over the data store: every record and vault file
 // is replaced by the backup's, or nothing local changes. The archive is read
-// and checked and its vault files are laid out in a staging folder beside
-// the vault, off the UI thread; then one transaction marks the old rows
-// deleted and writes the backup's, and once it has committed the staged
+// and its layout checked off the UI thread; then, while its vault files are
+// laid out in a staging folder beside the vault, one transaction marks the
+// old rows deleted and writes the backup's, each checked as it is read (a
+// bad one rolls everything back), and once it has committed the staged
 // folder is swapped in for the vault (VaultSwap, which an interrupted swap
 // is resolved by at open).
 class BackupReader {
@@ -50,10 +52,11 @@ private:
         QString staging; // the backup's files until the swap
         QString aside;   // the old vault during the swap
     };
-    // The opened archive and its checked data.json.
+    // The opened archive, its checked data.json and its vault rows.
     struct Archive {
         std::shared_ptr<const ZipReader> zip;
-        BackupFile::Contents contents;
+        std::shared_ptr<const BackupData> data;
+        Rows files;
     };
     // Where one vault row's bytes come from and the name they take.
     struct Placement {
@@ -61,10 +64,13 @@ private:
         QString fileName;
     };
     // Everything the restore's transaction writes, with its change numbers.
+    // The rows are read from the data as they are written; the vault rows,
+    // which name this device's files, are taken from the plan.
     struct Plan {
         qint64 now = 0;
         QList<std::pair<QString, qint64>> marks;
-        QList<std::pair<QString, Rows>> tables;
+        std::shared_ptr<const BackupData> data;
+        Rows files;
         bool seedCategories = false;
         QList<qint64> categoryNumbers;
         // Per backup table, its columns and its first row's number.
@@ -74,16 +80,17 @@ private:
 
     static Archive readArchive(const QString &path);
     static std::unique_ptr<ZipReader> openArchive(const QString &path);
-    static BackupFile::Contents parseData(const ZipReader &zip);
+    static std::shared_ptr<const BackupData> parseData(const ZipReader &zip);
     static QList<Placement> placeFiles(const DataStore &store, Rows &files);
     static Report reporterFor(QObject *receiver, Progress progress);
     static void stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
                            qint64 room, const Report &report);
     static qint64 stagedBytes(const ZipReader &zip, const QList<Placement> &placements);
-    static Plan reserveNumbers(DataStore &store, const BackupFile::Contents &contents);
-    static void fillRows(Plan &plan, BackupFile::Contents &contents);
-    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook);
+    static Plan reserveNumbers(DataStore &store, const BackupData &data);
+    static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
+                             std::function<void()> stage);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
+    static void writeTable(SqlConnection &tx, const Plan &plan, qsizetype index);
     static void removeStaging(const Folders &folders);
 };
 

@@ -1,0 +1,164 @@
+#include "data/backup_data.h"
+
+#include "core/format_error.h"
+#include "core/json_scanner.h"
+#include "data/backup_file.h"
+#include "data/sync_table.h"
+#include "data/tables.h"
+
+#include <QJsonDocument>
+
+namespace zelmo {
+
+namespace {
+
+[[noreturn]] void refuse()
+{
+    throw FormatError(BackupFile::notABackup());
+}
+
+QJsonObject objectOf(QByteArrayView span)
+{
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(span.toByteArray(), &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject())
+        refuse();
+    return doc.object();
+}
+
+bool isArray(QByteArrayView span)
+{
+    return span.startsWith('[');
+}
+
+} // namespace
+
+BackupData::BackupData(QByteArray json) : m_json(std::move(json))
+{
+    try {
+        readTop();
+        checkFiles();
+    } catch (const FormatError &) {
+        refuse();
+    }
+}
+
+// The current layout keeps its lists under "tables"; the older one has
+// "tasks", "notes" and "files" at the top and the others under "extra".
+// Every other member is still parsed: a text that is not JSON throughout is
+// not a backup.
+void BackupData::readTop()
+{
+    bool hasSettings = false;
+    QByteArrayView tables, extra;
+    QHash<QString, QByteArrayView> older;
+    auto member = [&](const QString &key, QByteArrayView value) {
+        if (key == QLatin1String("settings")) {
+            m_settings = objectOf(value);
+            hasSettings = true;
+        } else if (key == QLatin1String("tables")) {
+            tables = value;
+        } else if (key == QLatin1String("extra")) {
+            extra = value;
+        } else if (key == Tables::tasks || key == Tables::notes || key == Tables::files) {
+            older.insert(key, value);
+        } else {
+            JsonScanner::valueOf(value);
+        }
+    };
+    JsonScanner::eachMember(m_json, member);
+    if (!hasSettings)
+        refuse();
+    if (!tables.isNull()) {
+        readTables(tables);
+        for (QByteArrayView value : std::as_const(older))
+            JsonScanner::valueOf(value);
+        if (!extra.isNull())
+            JsonScanner::valueOf(extra);
+        return;
+    }
+    for (QLatin1StringView name : {Tables::tasks, Tables::notes, Tables::files}) {
+        const QByteArrayView value = older.value(name);
+        if (value.isNull())
+            m_tables.insert(name, Table());
+        else
+            addTable(name, value);
+    }
+    if (!extra.isNull())
+        readTables(extra);
+}
+
+void BackupData::readTables(QByteArrayView tables)
+{
+    if (!tables.startsWith('{'))
+        refuse();
+    auto table = [this](const QString &name, QByteArrayView rows) { addTable(name, rows); };
+    JsonScanner::eachMember(tables, table);
+}
+
+// A table's list is only counted here; its rows are checked as they are
+// read (checkedRow).
+void BackupData::addTable(const QString &name, QByteArrayView rows)
+{
+    if (!isArray(rows))
+        refuse();
+    Table table{rows.data() - m_json.constData(), rows.size(), 0};
+    JsonScanner::eachElement(rows, [&table](QByteArrayView) { ++table.count; });
+    m_tables.insert(name, table);
+}
+
+// Every item an object, and for a backup table every key column present
+// and not null (a row without its key cannot be put back).
+Row BackupData::checkedRow(const QString &table, QByteArrayView item)
+{
+    Row row = BackupFile::rowFrom(objectOf(item));
+    if (const SyncTable *known = SyncTable::find(table))
+        for (const QString &key : known->keys)
+            if (!row.hasValue(key))
+                refuse();
+    return row;
+}
+
+// Vault rows name a file: the id must be a text and the path's last part a
+// name, or several rows would share one file.
+void BackupData::checkFiles() const
+{
+    for (const Row &row : rows(Tables::files)) {
+        const QVariant id = row.value(QStringLiteral("id"));
+        const QVariant path = row.value(QStringLiteral("path"));
+        if (id.typeId() != QMetaType::QString || id.toString().isEmpty() || path.typeId() != QMetaType::QString)
+            refuse();
+        const QString name = BackupFile::entryNameOf(path.toString());
+        if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
+            refuse();
+    }
+}
+
+qsizetype BackupData::count(const QString &table) const
+{
+    return m_tables.value(table).count;
+}
+
+QByteArrayView BackupData::textOf(const Table &table) const
+{
+    return QByteArrayView(m_json.constData() + table.from, table.size);
+}
+
+void BackupData::eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const
+{
+    const auto found = m_tables.constFind(table);
+    if (found == m_tables.cend() || found->count == 0)
+        return;
+    auto row = [&onRow, &table](QByteArrayView item) { onRow(checkedRow(table, item)); };
+    JsonScanner::eachElement(textOf(*found), row);
+}
+
+Rows BackupData::rows(const QString &table) const
+{
+    Rows rows;
+    rows.reserve(count(table));
+    eachRow(table, [&rows](Row &&row) { rows << std::move(row); });
+    return rows;
+}
+
+} // namespace zelmo

@@ -1,0 +1,55 @@
+#pragma once
+
+#include "core/row.h"
+
+#include <QByteArray>
+#include <QHash>
+#include <QJsonObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+namespace zelmo {
+
+// A backup's data.json, its layout checked once whole and then read a table
+// at a time: each row is parsed and checked as it is handed over, so a large
+// backup is never held as rows all at once. Takes both layouts BackupFile
+// describes.
+class BackupData {
+public:
+    // Throws FormatError(BackupFile::notABackup()) unless the text is a JSON
+    // object with a "settings" object, a list for every table and vault rows
+    // that name their files (see BackupFile::parse).
+    explicit BackupData(QByteArray json);
+
+    const QJsonObject &settings() const { return m_settings; }
+    // The tables the backup lists, in no particular order.
+    QStringList tables() const { return m_tables.keys(); }
+    // A table's rows; none for a table the backup does not list.
+    qsizetype count(const QString &table) const;
+    // Throws FormatError(BackupFile::notABackup()) at the first row without
+    // the shape a backup writes.
+    void eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const;
+    Rows rows(const QString &table) const;
+
+private:
+    // Where a table's list lies in the text, and how many rows it holds.
+    struct Table {
+        qsizetype from = 0;
+        qsizetype size = 0;
+        qsizetype count = 0;
+    };
+    void readTop();
+    void readTables(QByteArrayView tables);
+    void addTable(const QString &name, QByteArrayView rows);
+    void checkFiles() const;
+    static Row checkedRow(const QString &table, QByteArrayView item);
+    QByteArrayView textOf(const Table &table) const;
+
+    QByteArray m_json;
+    QJsonObject m_settings;
+    QHash<QString, Table> m_tables;
+};
+
+} // namespace zelmo

@@ -1,0 +1,111 @@
+#include "core/zip_reader.h"
+#include "core/zip_writer.h"
+
+#include <QFile>
+#include <QDir>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRandomGenerator>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+
+namespace zelmo {
+
+namespace {
+
+QByteArray randomBytes(qsizetype size, quint32 seed)
+{
+    QByteArray bytes(size, Qt::Uninitialized);
+    QRandomGenerator random(seed);
+    for (char &c : bytes)
+        c = char(random.bounded(256));
+    return bytes;
+}
+
+void writeBytes(const QString &path, const QByteArray &bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+} // namespace
+
+// Files over several copy steps, an empty one, and bytes from memory, in
+// both layouts: every entry reads back whole, and where unzip is installed
+// it agrees that every checksum holds.
+TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
+{
+    QTemporaryDir dir;
+    const QByteArray large = randomBytes(3 * (1 << 20) + 17, 1);
+    const QByteArray json = QByteArray(R"({"a":"repeated text"})").repeated(5000);
+    writeBytes(dir.filePath(QStringLiteral("large.bin")), large);
+    writeBytes(dir.filePath(QStringLiteral("empty.bin")), {});
+    for (bool zip64 : {false, true}) {
+        const QString path = dir.filePath(zip64 ? QStringLiteral("64.zip") : QStringLiteral("plain.zip"));
+        ZipWriter zip(path);
+        zip.setAlwaysZip64(zip64);
+        QList<double> shares;
+        zip.setProgress([&shares](double share) { shares << share; });
+        zip.addBytes(QStringLiteral("data.json"), json);
+        zip.addFile(QStringLiteral("vault/large.bin"), dir.filePath(QStringLiteral("large.bin")));
+        zip.addFile(QStringLiteral("vault/é.bin"), dir.filePath(QStringLiteral("empty.bin")));
+        zip.close();
+
+        const ZipReader reader(path);
+        EXPECT_EQ(reader.read(QStringLiteral("data.json")), json) << zip64;
+        EXPECT_EQ(reader.read(QStringLiteral("vault/large.bin")), large) << zip64;
+        EXPECT_EQ(reader.read(QStringLiteral("vault/é.bin")), QByteArray()) << zip64;
+        EXPECT_LT(QFileInfo(path).size(), large.size() + json.size() / 10) << "the JSON is deflated";
+        ASSERT_FALSE(shares.isEmpty());
+        EXPECT_TRUE(std::is_sorted(shares.cbegin(), shares.cend()));
+        EXPECT_DOUBLE_EQ(shares.last(), 1.0);
+        if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+            EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), path}), 0) << zip64;
+        }
+    }
+}
+
+TEST(ZipWriter, TheArchiveTakesTheModeOfTheFileItReplacesAndNothingIsLeftBeside)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.zip"));
+    writeBytes(path, "older");
+    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
+    {
+        ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("a"), "b");
+        zip.close();
+    }
+    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
+              QFile::ReadOwner | QFile::WriteOwner);
+    EXPECT_EQ(ZipReader(path).read(QStringLiteral("a")), QByteArray("b"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.zip")});
+}
+
+TEST(ZipWriter, AFailureOrNoCloseLeavesTheTargetAsItWas)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("out.zip"));
+    writeBytes(path, "older");
+    {
+        ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("a"), "b");
+    }
+    {
+        ZipWriter zip(path);
+        zip.addBytes(QStringLiteral("a"), "b");
+        zip.addFile(QStringLiteral("gone"), dir.filePath(QStringLiteral("missing.bin")));
+        EXPECT_ANY_THROW(zip.close());
+    }
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), QByteArray("older"));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.zip")});
+}
+
+} // namespace zelmo
