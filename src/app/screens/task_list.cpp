@@ -142,9 +142,17 @@ void TaskList::estimate()
             continue;
         }
         const Task &task = *taskAt(row);
-        m_heights[row] = m_measured.value(&task, hasFacts(task) ? m_factsHeight : m_plainHeight);
+        m_heights[row] = measuredHeight(taskAt(row)).value_or(hasFacts(task) ? m_factsHeight : m_plainHeight);
     }
     restack(0);
+}
+
+std::optional<int> TaskList::measuredHeight(const TaskPtr &task) const
+{
+    const auto found = m_measured.constFind(task.get());
+    if (found == m_measured.cend() || found->record.lock() != task)
+        return std::nullopt;
+    return found->height;
 }
 
 void TaskList::restack(int from)
@@ -304,8 +312,12 @@ bool TaskList::measureBound(int first, int last)
         auto *tile = qobject_cast<TaskTile *>(m_bound.value(row));
         if (!tile)
             continue;
-        const int h = tile->heightForWidth(tileWidth());
-        m_measured.insert(tile->task().get(), h);
+        // A record never changes, so its height at this width is measured
+        // once.
+        const std::optional<int> known = measuredHeight(tile->task());
+        const int h = known ? *known : tile->heightForWidth(tileWidth());
+        if (!known)
+            m_measured.insert(tile->task().get(), Measured{tile->task(), h});
         if (h != m_heights[row]) {
             m_heights[row] = h;
             changed = row;

@@ -8,6 +8,8 @@
 #include <QPointer>
 #include <QWidget>
 
+#include <memory>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -105,9 +107,14 @@ private:
     std::vector<Row> m_rows;
     std::vector<int> m_heights;
     std::vector<int> m_tops; // by row, and the end
-    // Heights of records shown at m_measuredWidth; a record's height stays
-    // an estimate until its row is shown again.
-    QHash<const Task *, int> m_measured;
+    // Heights of records shown at m_measuredWidth. The record is watched, so
+    // a new record at a freed one's address is measured afresh.
+    struct Measured {
+        std::weak_ptr<const Task> record;
+        int height = 0;
+    };
+    QHash<const Task *, Measured> m_measured;
+    std::optional<int> measuredHeight(const TaskPtr &task) const;
     int m_measuredWidth = -1;
     int m_headerHeight = 0;
     int m_plainHeight = 0;
