@@ -162,6 +162,20 @@ TEST_F(SearchIndexTest, FollowsTheStoresAndRenamedCategories)
     EXPECT_TRUE(index.find(query).tasks.isEmpty());
 }
 
+TEST_F(SearchIndexTest, TextsLoweredElsewhereFindWhatTheIndexFindsAndLaterRecordsToo)
+{
+    const auto lowered = runTask(SearchIndex::lower(index.sources()));
+    EXPECT_EQ(lowered->entries.texts.first(), QStringLiteral("c-removed cash 250.0"));
+    Note late(QStringLiteral("n2"));
+    late.title = QStringLiteral("Milk run");
+    runTask(t.store->saveNote(late));
+    SearchIndex adopted(*t.store, habits, money);
+    adopted.adopt(*lowered);
+    const SearchIndex::Results found = adopted.find(adopted.queryOf(QStringLiteral("milk")));
+    EXPECT_EQ(ids(found.tasks), QStringList{QStringLiteral("t1")});
+    EXPECT_EQ(ids(found.notes), (QStringList{QStringLiteral("n1"), QStringLiteral("n2")}));
+}
+
 TEST(SearchIndexLocale, LowersTheWayTheLocaleDoes)
 {
     TempStore t;

@@ -18,6 +18,7 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QElapsedTimer>
 #include <QImage>
 #include <QLineEdit>
 
@@ -57,6 +58,17 @@ struct SearchRig {
         rig.advance(400);
         page = qobject_cast<SearchScreen *>(rig.navigator->topPage());
         EXPECT_NE(page, nullptr);
+        waitReady();
+    }
+
+    // The texts are lowered on a thread of the pool while the page opens.
+    void waitReady()
+    {
+        QElapsedTimer waited;
+        waited.start();
+        while (page && !page->isReady() && waited.elapsed() < 5000)
+            QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+        ASSERT_TRUE(page && page->isReady());
     }
 
     void type(const QString &text)
@@ -169,6 +181,23 @@ TEST(SearchScreen, EachResultOpensItsOwnEditorOrPage)
     r.page->fileList()->activate(1);
     r.rig.advance(400);
     EXPECT_NE(inTopOverlay<FileImageViewer>(r.rig), nullptr);
+}
+
+TEST(SearchScreen, WordsTypedWhileTheTextsAreLoweredShowTheirResultsOnceDone)
+{
+    SearchRig r;
+    r.rig.navigator->pop();
+    r.rig.advance(400);
+    r.rig.shell->openSearch();
+    r.page = qobject_cast<SearchScreen *>(r.rig.navigator->topPage());
+    ASSERT_NE(r.page, nullptr);
+    ASSERT_FALSE(r.page->isReady());
+    r.page->field()->setText(QStringLiteral("milk"));
+    EXPECT_TRUE(r.page->results().isEmpty());
+    EXPECT_FALSE(r.page->emptyState()->isVisible()) << "no \"No results\" before the search has run";
+    r.waitReady();
+    EXPECT_EQ(r.page->results().tasks.size(), 1);
+    EXPECT_EQ(r.page->results().files.size(), 1);
 }
 
 TEST(SearchScreen, ListsTheNewestThirtyOfFortyFiveMoneyMatches)

@@ -124,7 +124,7 @@ int main(int argc, char **argv)
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
                                   calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-                                  chartScenes() + vaultScenes() + updateScenes()) {
+                                  chartScenes() + vaultScenes() + updateScenes() + searchScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -1,5 +1,6 @@
 #include "data/search_index.h"
 
+#include "core/off_thread.h"
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/money_store.h"
@@ -81,7 +82,8 @@ QString SearchIndex::amountText(double amount)
 }
 
 template<typename Record, typename Text>
-void SearchIndex::update(Kind<Record> &kind, const QList<std::shared_ptr<const Record>> &records, Text text) const
+void SearchIndex::update(Kind<Record> &kind, const QList<std::shared_ptr<const Record>> &records, Text text,
+                         const QLocale &locale)
 {
     if (kind.records.size() == records.size() && std::equal(records.begin(), records.end(), kind.records.begin()))
         return;
@@ -94,7 +96,7 @@ void SearchIndex::update(Kind<Record> &kind, const QList<std::shared_ptr<const R
     texts.reserve(records.size());
     for (const auto &record : records) {
         const auto found = kept.constFind(record.get());
-        texts << (found != kept.constEnd() ? kind.texts.at(*found) : m_locale.toLower(text(*record)));
+        texts << (found != kept.constEnd() ? kind.texts.at(*found) : locale.toLower(text(*record)));
     }
     kind.records = records;
     kind.texts = std::move(texts);
@@ -117,9 +119,12 @@ QList<std::shared_ptr<const Record>> SearchIndex::scan(const Kind<Record> &kind,
 
 void SearchIndex::refreshAll()
 {
-    update(m_tasks, m_data.tasks(), [](const Task &task) { return textOf(task); });
-    update(m_notes, m_data.notes(), [](const Note &note) { return textOf(note); });
-    update(m_habitTexts, m_habits.habits(), [](const Habit &habit) { return textOf(habit); });
+    update(
+        m_tasks, m_data.tasks(), [](const Task &task) { return textOf(task); }, m_locale);
+    update(
+        m_notes, m_data.notes(), [](const Note &note) { return textOf(note); }, m_locale);
+    update(
+        m_habitTexts, m_habits.habits(), [](const Habit &habit) { return textOf(habit); }, m_locale);
     // A label follows its category's name: new categories read every entry
     // again.
     const QList<ExpenseCategoryPtr> &categories = m_money.categories();
@@ -128,9 +133,11 @@ void SearchIndex::refreshAll()
         m_entries = {};
         m_categories = categories;
     }
-    update(m_entries, m_money.expenses(),
-           [this](const Expense &entry) { return textOf(entry, m_money.labelOf(entry)); });
-    update(m_files, m_data.visibleFiles(), [](const VaultFile &file) { return textOf(file); });
+    update(
+        m_entries, m_money.expenses(), [this](const Expense &entry) { return textOf(entry, m_money.labelOf(entry)); },
+        m_locale);
+    update(
+        m_files, m_data.visibleFiles(), [](const VaultFile &file) { return textOf(file); }, m_locale);
 }
 
 SearchIndex::Results SearchIndex::find(const QString &query)
@@ -145,6 +152,52 @@ SearchIndex::Results SearchIndex::find(const QString &query)
     results.money = scan(m_entries, query, moneyLimit);
     results.files = scan(m_files, query);
     return results;
+}
+
+SearchIndex::Sources SearchIndex::sources() const
+{
+    return {m_data.tasks(),       m_data.notes(),        m_habits.habits(), m_money.expenses(),
+            m_money.categories(), m_data.visibleFiles(), m_locale};
+}
+
+QCoro::Task<std::shared_ptr<const SearchIndex::Lowered>> SearchIndex::lower(Sources sources)
+{
+    auto work = [sources = std::move(sources)] {
+        auto lowered = std::make_shared<Lowered>();
+        const QLocale &locale = sources.locale;
+        update(
+            lowered->tasks, sources.tasks, [](const Task &task) { return textOf(task); }, locale);
+        update(
+            lowered->notes, sources.notes, [](const Note &note) { return textOf(note); }, locale);
+        update(
+            lowered->habits, sources.habits, [](const Habit &habit) { return textOf(habit); }, locale);
+        // The money store's label, read from the categories of the moment.
+        QHash<QString, QString> names;
+        for (const ExpenseCategoryPtr &category : sources.categories)
+            if (!names.contains(category->id))
+                names.insert(category->id, category->name);
+        auto label = [&names](const Expense &entry) {
+            return !entry.customName.isEmpty() ? entry.customName : names.value(entry.category, entry.category);
+        };
+        update(
+            lowered->entries, sources.entries, [&label](const Expense &entry) { return textOf(entry, label(entry)); },
+            locale);
+        update(
+            lowered->files, sources.files, [](const VaultFile &file) { return textOf(file); }, locale);
+        lowered->categories = sources.categories;
+        return std::shared_ptr<const Lowered>(std::move(lowered));
+    };
+    co_return co_await offThread(std::move(work));
+}
+
+void SearchIndex::adopt(const Lowered &lowered)
+{
+    m_tasks = lowered.tasks;
+    m_notes = lowered.notes;
+    m_habitTexts = lowered.habits;
+    m_entries = lowered.entries;
+    m_files = lowered.files;
+    m_categories = lowered.categories;
 }
 
 } // namespace zelmo

@@ -12,6 +12,10 @@
 #include <QLocale>
 #include <QString>
 
+#include <qcoro/qcorotask.h>
+
+#include <memory>
+
 namespace zelmo {
 
 class DataStore;
@@ -38,12 +42,46 @@ public:
         bool isEmpty() const;
     };
 
+    // Records with their lower-cased texts, in the store's order.
+    template<typename Record>
+    struct Kind {
+        QList<std::shared_ptr<const Record>> records;
+        QList<QString> texts;
+    };
+    // The lists as published at one moment, to be lowered elsewhere.
+    struct Sources {
+        QList<TaskPtr> tasks;
+        QList<NotePtr> notes;
+        QList<HabitPtr> habits;
+        QList<ExpensePtr> entries;
+        QList<ExpenseCategoryPtr> categories;
+        QList<VaultFilePtr> files;
+        QLocale locale;
+    };
+    struct Lowered {
+        Kind<Task> tasks;
+        Kind<Note> notes;
+        Kind<Habit> habits;
+        Kind<Expense> entries;
+        Kind<VaultFile> files;
+        QList<ExpenseCategoryPtr> categories;
+    };
+
     SearchIndex(DataStore &data, HabitStore &habits, MoneyStore &money, QLocale locale = QLocale());
 
     // The typed text as the query: trimmed and lower-cased in the locale.
     QString queryOf(const QString &typed) const;
     // Every match of a query made by queryOf(); nothing for an empty one.
     Results find(const QString &query);
+
+    // What the stores publish now.
+    Sources sources() const;
+    // Lowers every text of the sources on a thread of Qt's pool: the records
+    // are never changed, so they may be read there while the stores go on.
+    static QCoro::Task<std::shared_ptr<const Lowered>> lower(Sources sources);
+    // Takes texts lowered elsewhere; records published since are lowered at
+    // the next search.
+    void adopt(const Lowered &lowered);
 
     // The texts searched, before lower-casing: the parts that are not empty
     // joined by single spaces.
@@ -57,13 +95,9 @@ public:
     static QString amountText(double amount);
 
 private:
-    template<typename Record>
-    struct Kind {
-        QList<std::shared_ptr<const Record>> records;
-        QList<QString> texts;
-    };
     template<typename Record, typename Text>
-    void update(Kind<Record> &kind, const QList<std::shared_ptr<const Record>> &records, Text text) const;
+    static void update(Kind<Record> &kind, const QList<std::shared_ptr<const Record>> &records, Text text,
+                       const QLocale &locale);
     template<typename Record>
     static QList<std::shared_ptr<const Record>> scan(const Kind<Record> &kind, const QString &query, int limit = -1);
     void refreshAll();

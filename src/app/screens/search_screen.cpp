@@ -27,6 +27,7 @@
 #include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPainter>
+#include <QPointer>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -82,8 +83,14 @@ SearchScreen::SearchScreen(PageContext context, QWidget *parent)
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, buildBar());
     m_empty->setMinimumHeight(360);
     add(m_empty, Gap::None);
+    // The kinds in one column of their own: a kind without results takes
+    // no room and no gap.
+    m_groups = new QWidget;
+    auto *groups = new QVBoxLayout(m_groups);
+    groups->setContentsMargins(0, 0, 0, 0);
+    add(m_groups, Gap::None);
     m_tasks->setAccessibleName(QStringLiteral("Tasks"));
-    add(m_tasks, Gap::Section);
+    groups->addWidget(m_tasks);
     m_notes = addGroup(&m_noteSource, iconSize);
     m_habitRows = addGroup(&m_habitSource, habitBadge);
     m_habitRows->setPainter(habitKind, 52, paintHabit);
@@ -105,6 +112,18 @@ SearchScreen::SearchScreen(PageContext context, QWidget *parent)
     refreshOn(&m_context.habits, &HabitStore::changed);
     refreshOn(&m_context.money, &MoneyStore::changed);
     applyLook();
+    refresh();
+    detach(prepare(), QStringLiteral("screens/search_screen:lower"));
+}
+
+QCoro::Task<> SearchScreen::prepare()
+{
+    QPointer<SearchScreen> self(this);
+    const std::shared_ptr<const SearchIndex::Lowered> lowered = co_await SearchIndex::lower(m_index.sources());
+    if (!self)
+        co_return;
+    m_index.adopt(*lowered);
+    m_ready = true;
     refresh();
 }
 
@@ -150,7 +169,9 @@ PageList *SearchScreen::addGroup(SearchGroupSource *source, int leading)
     list->setLeadingSize(leading);
     list->setSource(source);
     list->setAccessibleName(source->item(0).title);
-    add(list, Gap::Section);
+    // In line with the task cards.
+    list->setMargin(QMargins(TaskList::inset, 0, TaskList::inset, 0));
+    m_groups->layout()->addWidget(list);
     return list;
 }
 
@@ -165,9 +186,10 @@ void SearchScreen::setTyped(const QString &text)
 
 void SearchScreen::refresh()
 {
-    m_results = m_index.find(m_query);
+    // Until the texts are lowered a query shows nothing yet.
+    m_results = m_ready ? m_index.find(m_query) : SearchIndex::Results();
     const bool none = m_results.isEmpty();
-    m_empty->setVisible(none);
+    m_empty->setVisible(none && (m_ready || m_query.isEmpty()));
     if (none) {
         m_empty->titleView()->setText(m_query.isEmpty() ? QStringLiteral("Search everything")
                                                         : QStringLiteral("No results"));
@@ -272,6 +294,8 @@ bool SearchScreen::event(QEvent *event)
 void SearchScreen::showEvent(QShowEvent *event)
 {
     Page::showEvent(event);
+    // Made before it was in a window, the page learns its window's look here.
+    applyLook();
     if (!m_focused) {
         m_focused = true;
         m_field->setFocus(Qt::OtherFocusReason);
@@ -281,6 +305,7 @@ void SearchScreen::showEvent(QShowEvent *event)
 void SearchScreen::applyLook()
 {
     const Look &look = Look::of(this);
+    m_groups->layout()->setSpacing(look.theme().metrics.sectionGap);
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Base, look.ios().fill);
     m_field->setPalette(palette);

@@ -5,6 +5,8 @@
 #include "screens/search_group_source.h"
 #include "widgets/page.h"
 
+#include <qcoro/qcorotask.h>
+
 class QLineEdit;
 
 namespace zelmo {
@@ -26,6 +28,9 @@ public:
 
     explicit SearchScreen(PageContext context, QWidget *parent = nullptr);
 
+    // Whether the texts are lowered and typing finds at once: they are
+    // lowered off the UI thread while the page opens.
+    bool isReady() const { return m_ready; }
     QString query() const { return m_query; }
     const SearchIndex::Results &results() const { return m_results; }
 
@@ -50,6 +55,7 @@ protected:
     void showEvent(QShowEvent *event) override;
 
 private:
+    QCoro::Task<> prepare();
     QWidget *buildBar();
     PageList *addGroup(SearchGroupSource *source, int leading);
     void applyLook();
@@ -66,6 +72,7 @@ private:
     QLineEdit *m_field = nullptr;
     TextButton *m_cancel = nullptr;
     EmptyState *m_empty;
+    QWidget *m_groups = nullptr;
     TaskList *m_tasks;
     SearchGroupSource m_noteSource;
     SearchGroupSource m_habitSource;
@@ -76,6 +83,7 @@ private:
     PageList *m_moneyRows = nullptr;
     PageList *m_files = nullptr;
     bool m_focused = false;
+    bool m_ready = false;
 };
 
 } // namespace zelmo
