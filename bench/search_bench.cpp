@@ -88,6 +88,7 @@ Services &services()
 
 // The slowest keystroke seen on a page.
 double slowestMs = 0;
+QString slowestText;
 
 // The search page in a window of 1280 by 720.
 struct Shown {
@@ -229,6 +230,8 @@ int main(int argc, char **argv)
         runs.print();
         std::fflush(stdout);
     }
+    // The registered bodies hold pages: they go before the services.
+    benchmark::ClearRegisteredBenchmarks();
     held().reset();
     return 0;
 }
