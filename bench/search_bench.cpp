@@ -131,9 +131,11 @@ BenchSupport::Side keystroke()
         watch.start();
         shown->type(text);
         watch.stop();
-        slowestMs =
-            std::max(slowestMs,
-                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count());
+        const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - begin).count();
+        if (ms > slowestMs) {
+            slowestMs = ms;
+            slowestText = text;
+        }
     };
 }
 
@@ -226,7 +228,8 @@ int main(int argc, char **argv)
         runs.add("KeystrokeWhileLowering", "PlainPass", firstKeystroke(), plainPass(), 8);
         runs.add("OpenUntilResults", "PlainPass", openUntilResults(), plainPass(), 8);
         benchmark::RunSpecifiedBenchmarks();
-        std::printf("A keystroke (ours) must take at most 16 ms; the slowest one on a page: %.1f ms.\n", slowestMs);
+        std::printf("A keystroke (ours) must take at most 16 ms; the slowest one on a page: %.1f ms (to \"%s\").\n",
+                    slowestMs, qPrintable(slowestText));
         runs.print();
         std::fflush(stdout);
     }

@@ -69,6 +69,7 @@ struct SearchRig {
         while (page && !page->isReady() && waited.elapsed() < 5000)
             QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
         ASSERT_TRUE(page && page->isReady());
+        rig.settle();
     }
 
     void type(const QString &text)
@@ -192,6 +193,8 @@ TEST(SearchScreen, WordsTypedWhileTheTextsAreLoweredShowTheirResultsOnceDone)
     r.page = qobject_cast<SearchScreen *>(r.rig.navigator->topPage());
     ASSERT_NE(r.page, nullptr);
     r.page->field()->setText(QStringLiteral("milk"));
+    QCoreApplication::sendPostedEvents();
+    QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents);
     // The pool may be done before the first word: then it has nothing to wait for.
     if (!r.page->isReady()) {
         EXPECT_TRUE(r.page->results().isEmpty());

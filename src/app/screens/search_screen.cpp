@@ -181,7 +181,9 @@ void SearchScreen::setTyped(const QString &text)
     if (query == m_query)
         return;
     m_query = query;
-    refresh();
+    // On the next turn of the event loop: the field shows the key first, and
+    // keys that come together search once.
+    refreshLater();
 }
 
 void SearchScreen::refresh()
