@@ -16,7 +16,7 @@
 #include "screens/open_vault_file.h"
 #include "screens/task_list.h"
 #include "widgets/empty_state.h"
-#include "widgets/icons.h"
+#include "widgets/icon_view.h"
 #include "widgets/look.h"
 #include "widgets/navigator.h"
 #include "widgets/page_list.h"
@@ -139,6 +139,10 @@ QWidget *SearchScreen::buildBar()
     m_field->setFrame(false);
     m_field->setMinimumHeight(40);
     m_field->setClearButtonEnabled(true);
+    // The magnifier sits in the field, before the text.
+    m_magnifier = new IconView(QStringLiteral("magnifyingglass"), 20, Ink::SecondaryLabel, m_field);
+    m_magnifier->setAttribute(Qt::WA_TransparentForMouseEvents);
+    m_field->setTextMargins(26, 0, 4, 0);
     m_field->setInputMethodHints(Qt::ImhNoPredictiveText);
     row->addWidget(m_field, 1);
     m_cancel = new TextButton(QStringLiteral("Cancel"));
@@ -298,10 +302,17 @@ void SearchScreen::showEvent(QShowEvent *event)
     Page::showEvent(event);
     // Made before it was in a window, the page learns its window's look here.
     applyLook();
+    m_magnifier->move(10, (m_field->height() - m_magnifier->height()) / 2);
     if (!m_focused) {
         m_focused = true;
         m_field->setFocus(Qt::OtherFocusReason);
     }
+}
+
+void SearchScreen::resizeEvent(QResizeEvent *event)
+{
+    Page::resizeEvent(event);
+    m_magnifier->move(10, (m_field->height() - m_magnifier->height()) / 2);
 }
 
 void SearchScreen::applyLook()
@@ -311,14 +322,6 @@ void SearchScreen::applyLook()
     QPalette palette = m_field->palette();
     palette.setColor(QPalette::Base, look.ios().fill);
     m_field->setPalette(palette);
-    const QList<QAction *> actions = m_field->actions();
-    for (QAction *action : actions)
-        if (action->objectName() == QLatin1String("magnifier"))
-            delete action;
-    QAction *magnifier = m_field->addAction(Icons::icon(QStringLiteral("magnifyingglass"), look.ios().secondaryLabel,
-                                                        20),
-                                            QLineEdit::LeadingPosition);
-    magnifier->setObjectName(QStringLiteral("magnifier"));
 }
 
 } // namespace zelmo

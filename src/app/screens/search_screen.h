@@ -12,6 +12,7 @@ class QLineEdit;
 namespace zelmo {
 
 class EmptyState;
+class IconView;
 class PageList;
 class TaskList;
 class TextButton;
@@ -53,6 +54,7 @@ protected:
     void refresh() override;
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
+    void resizeEvent(QResizeEvent *event) override;
 
 private:
     QCoro::Task<> prepare();
@@ -70,6 +72,7 @@ private:
     QString m_query;
     SearchIndex::Results m_results;
     QLineEdit *m_field = nullptr;
+    IconView *m_magnifier = nullptr;
     TextButton *m_cancel = nullptr;
     EmptyState *m_empty;
     QWidget *m_groups = nullptr;
