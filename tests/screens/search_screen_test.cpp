@@ -140,6 +140,10 @@ TEST(SearchScreen, GroupsTheMatchesByKindInOrderUnderTheirHeaders)
     EXPECT_FALSE(r.page->taskList()->isVisible());
     EXPECT_TRUE(r.page->noteList()->isVisible());
     EXPECT_FALSE(r.page->moneyList()->isVisible());
+    r.rig.window->activateWindow();
+    r.page->field()->setFocus();
+    QTest::keyClick(r.page->field(), Qt::Key_Return);
+    EXPECT_EQ(QApplication::focusWidget(), r.page->noteList()) << "the search key moves on to the first result";
 }
 
 TEST(SearchScreen, EachResultOpensItsOwnEditorOrPage)
