@@ -200,7 +200,10 @@ TEST_F(RecurringScreenTest, PausingKeepsTheNextOccurrenceAndResumingBooksWhatFel
     settle();
     EXPECT_FALSE(screen->switches()[0]->isChecked());
     screen->switches()[0]->click();
-    ASSERT_TRUE(waitFor([this] { return bookedFrom(QStringLiteral("r1")).size() == 3; }));
+    // The item moves on in a write of its own after the bookings.
+    ASSERT_TRUE(waitFor([this] {
+        return bookedFrom(QStringLiteral("r1")).size() == 3 && money.recurring().first()->next != now.addDays(2);
+    }));
     EXPECT_TRUE(money.recurring().first()->active);
     EXPECT_EQ(money.recurring().first()->next, now.addDays(23));
 }
