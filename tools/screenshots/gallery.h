@@ -67,5 +67,8 @@ QList<Scene> chartScenes();
 QList<Scene> vaultScenes();
 // The update card wide and narrow, its download's dialog, the update row.
 QList<Scene> updateScenes();
+// The search page before anything is typed, with results of every kind and
+// with none, wide and narrow.
+QList<Scene> searchScenes();
 
 } // namespace zelmo

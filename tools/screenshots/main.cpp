@@ -123,8 +123,11 @@ int main(int argc, char **argv)
                                   taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
                                   calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
+                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
+                                  tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
+                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
                                   chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
-                                  moneyPageScenes()) {
+                                  moneyPageScenes() + searchScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -55,7 +55,7 @@ QWidget *PageFactory::make(HomePage page) const
 
 SearchScreen *PageFactory::search() const
 {
-    return new SearchScreen(m_context.data, m_context.habits, m_context.money);
+    return new SearchScreen(m_context);
 }
 
 } // namespace zelmo
