@@ -242,4 +242,22 @@ TEST(SearchScreen, ResultsFollowTheStoresAndCancelCloses)
     EXPECT_EQ(r.rig.navigator->pageCount(), 1);
 }
 
+TEST(SearchScreen, ThousandsOfMatchesShowOnceTypingPauses)
+{
+    SearchRig r;
+    QList<Task> many;
+    for (int i = 0; i <= SearchScreen::largeResults; ++i)
+        many << Task(QStringLiteral("bulk%1").arg(i), QStringLiteral("Bulk order %1").arg(i));
+    runTask(r.rig.services.data->saveTasks(many));
+    r.rig.settle();
+    r.type(QStringLiteral("milk"));
+    ASSERT_EQ(r.page->results().tasks.size(), 1) << "a few matches show at once";
+    r.type(QStringLiteral("bulk"));
+    EXPECT_EQ(r.page->results().tasks.size(), 1) << "the keys go on while thousands wait";
+    r.type(QStringLiteral("bulk "));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return r.page->results().tasks.size() == many.size(); }, 3000));
+    r.type(QStringLiteral("bulk order 17"));
+    EXPECT_EQ(r.page->results().tasks.size(), 11) << "17 and 170 to 179, at once";
+}
+
 } // namespace zelmo

@@ -30,6 +30,8 @@
 #include <QPointer>
 #include <QVBoxLayout>
 
+#include <utility>
+
 namespace zelmo {
 
 namespace {
@@ -81,6 +83,8 @@ SearchScreen::SearchScreen(PageContext context, QWidget *parent)
           [this](int i) { return describeFile(i); })
 {
     static_cast<QVBoxLayout *>(layout())->insertWidget(0, buildBar());
+    m_pause.setSingleShot(true);
+    connect(&m_pause, &QTimer::timeout, this, [this] { showResults(std::move(m_found)); });
     m_empty->setMinimumHeight(360);
     add(m_empty, Gap::None);
     // The kinds in one column of their own: a kind without results takes
@@ -185,6 +189,7 @@ void SearchScreen::setTyped(const QString &text)
     if (query == m_query)
         return;
     m_query = query;
+    m_typed = true;
     // On the next turn of the event loop: the field shows the key first, and
     // keys that come together search once.
     refreshLater();
@@ -193,7 +198,23 @@ void SearchScreen::setTyped(const QString &text)
 void SearchScreen::refresh()
 {
     // Until the texts are lowered a query shows nothing yet.
-    m_results = m_ready ? m_index.find(m_query) : SearchIndex::Results();
+    SearchIndex::Results found = m_ready ? m_index.find(m_query) : SearchIndex::Results();
+    const qsizetype matches = found.tasks.size() + found.notes.size() + found.habits.size() + found.money.size() +
+                              found.files.size();
+    const bool typed = std::exchange(m_typed, false);
+    if (typed && matches > largeResults) {
+        m_found = std::move(found);
+        m_pause.start(showPauseMs);
+        return;
+    }
+    m_pause.stop();
+    showResults(std::move(found));
+}
+
+void SearchScreen::showResults(SearchIndex::Results results)
+{
+    // The lists read the results they show, never the ones still waiting.
+    m_results = std::move(results);
     const bool none = m_results.isEmpty();
     m_empty->setVisible(none && (m_ready || m_query.isEmpty()));
     if (none) {

@@ -5,6 +5,8 @@
 #include "screens/search_group_source.h"
 #include "widgets/page.h"
 
+#include <QTimer>
+
 #include <qcoro/qcorotask.h>
 
 class QLineEdit;
@@ -26,6 +28,10 @@ class SearchScreen : public Page {
     Q_OBJECT
 public:
     static constexpr int habitBadge = 38;
+    // More matches than this are shown once typing pauses for showPauseMs:
+    // laying out thousands of rows at every key would hold the keys up.
+    static constexpr int largeResults = 200;
+    static constexpr int showPauseMs = 150;
 
     explicit SearchScreen(PageContext context, QWidget *parent = nullptr);
 
@@ -62,6 +68,7 @@ private:
     PageList *addGroup(SearchGroupSource *source, int leading);
     void applyLook();
     void setTyped(const QString &text);
+    void showResults(SearchIndex::Results results);
     PageListItem describeNote(int index) const;
     PageListItem describeHabit(int index) const;
     PageListItem describeEntry(int index) const;
@@ -71,6 +78,9 @@ private:
     SearchIndex m_index;
     QString m_query;
     SearchIndex::Results m_results;
+    SearchIndex::Results m_found;
+    QTimer m_pause;
+    bool m_typed = false;
     QLineEdit *m_field = nullptr;
     IconView *m_magnifier = nullptr;
     TextButton *m_cancel = nullptr;
