@@ -205,6 +205,7 @@ void DashboardScreen::refresh()
 {
     const QDateTime now = m_clock();
     const int scrolled = scrollArea()->verticalScrollBar()->value();
+    const int generation = ++m_generation;
     clear();
     const TaskLists lists = taskLists(m_pages.data.tasks(), now);
     addHeader(lists);
@@ -213,6 +214,19 @@ void DashboardScreen::refresh()
     if (m_pages.settings.ringsOn())
         addCards(now);
     addTiles(now);
+    if (m_builds > 0)
+        return finish(lists, now, scrolled);
+    // The first build shows the top of the page in its first frame and the
+    // lists on the next turn: the opening's one long pause becomes two short
+    // ones. A build in between supersedes it.
+    QTimer::singleShot(0, this, [this, generation, lists, now, scrolled] {
+        if (generation == m_generation)
+            finish(lists, now, scrolled);
+    });
+}
+
+void DashboardScreen::finish(const TaskLists &lists, const QDateTime &now, int scrolled)
+{
     addTasks(lists);
     addNotes();
     addFiles();

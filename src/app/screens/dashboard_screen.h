@@ -90,6 +90,7 @@ private:
     void addNotes();
     void addFiles();
     void armMidnight(const QDateTime &now);
+    void finish(const TaskLists &lists, const QDateTime &now, int scrolled);
 
     PageContext m_pages;
     OpenPage m_openPage;
@@ -104,6 +105,7 @@ private:
     QTimer m_midnight;
     int m_reveals = 0;
     int m_builds = 0;
+    int m_generation = 0;
     int m_pulled = 0;
     bool m_refreshing = false;
 };
