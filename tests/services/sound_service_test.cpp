@@ -22,7 +22,7 @@ QStringList effectAssets()
     return out;
 }
 
-QMediaPlayer::MediaStatus loaded(const QUrl &source);
+QMediaPlayer::MediaStatus loaded(QMediaPlayer &player, const QUrl &source);
 
 } // namespace
 
@@ -42,9 +42,10 @@ TEST(SoundAssets, EveryEffectAndTheKeyClickDecode)
 
 namespace {
 
-QMediaPlayer::MediaStatus loaded(const QUrl &source)
+// One player for every source: the media back end crashes now and then
+// when players come and go while their pipelines settle.
+QMediaPlayer::MediaStatus loaded(QMediaPlayer &player, const QUrl &source)
 {
-    QMediaPlayer player;
     player.setSource(source);
     (void)QTest::qWaitFor(
         [&player] {
@@ -59,8 +60,9 @@ QMediaPlayer::MediaStatus loaded(const QUrl &source)
 
 TEST(SoundAssets, EveryReminderToneDecodes)
 {
+    QMediaPlayer player;
     for (const ReminderTone tone : ReminderTone::all())
-        EXPECT_EQ(loaded(QUrl(QStringLiteral("qrc:/") + tone.asset())), QMediaPlayer::LoadedMedia)
+        EXPECT_EQ(loaded(player, QUrl(QStringLiteral("qrc:/") + tone.asset())), QMediaPlayer::LoadedMedia)
             << tone.asset().toStdString();
     // Bytes that are no sound do not load.
     QTemporaryDir dir;
@@ -71,7 +73,10 @@ TEST(SoundAssets, EveryReminderToneDecodes)
         bytes[i] = char((i * 7919 + 13) % 251);
     junk.write(bytes);
     junk.close();
-    EXPECT_EQ(loaded(QUrl::fromLocalFile(junk.fileName())), QMediaPlayer::InvalidMedia);
+    EXPECT_EQ(loaded(player, QUrl::fromLocalFile(junk.fileName())), QMediaPlayer::InvalidMedia);
+    // The pipeline is let go before the player.
+    player.setSource(QUrl());
+    QTest::qWait(50);
 }
 
 TEST_F(SoundServiceTest, WithSoundsUnsetOnlyTheToneSounds)
