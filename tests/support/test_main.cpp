@@ -21,6 +21,15 @@ class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
 
 } // namespace
 
+// The leak checker's own suppressions, for the sanitizer build: CTest hands
+// discovered tests only part of their environment, so tests/lsan.supp may
+// not reach them. PulseAudio, opened by Qt Multimedia's players, keeps its
+// context allocations until the process ends.
+extern "C" const char *__lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
+{
+    return "leak:libpulse.so\n";
+}
+
 int main(int argc, char **argv)
 {
     // The same settings CTest gives, for a test program started by hand.
