@@ -6,6 +6,7 @@
 #include "widgets/card_row.h"
 #include "widgets/look.h"
 #include "widgets/text_view.h"
+#include "widgets/viewport_watch.h"
 
 #include <QApplication>
 #include <QKeyEvent>
@@ -51,7 +52,7 @@ TaskList::TaskList(DataStore &data, SoundService &sound, QWidget *parent)
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Tasks"));
     connect(&data, &DataStore::tasksChanged, this, &TaskList::update);
-    watchAncestors();
+    m_viewport = new ViewportWatch(this, [this] { layoutRows(); });
 }
 
 TaskList::~TaskList() = default;
@@ -234,36 +235,9 @@ QList<TextView *> TaskList::headerViews() const
     return out;
 }
 
-void TaskList::watchAncestors()
-{
-    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
-        if (w)
-            w->removeEventFilter(this);
-    }
-    m_watched.clear();
-    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        w->installEventFilter(this);
-        m_watched.append(w);
-    }
-}
-
-QRect TaskList::visibleRect() const
-{
-    if (!isVisible())
-        return {};
-    // Each ancestor clips what lies outside it.
-    QRect visible = rect();
-    QPoint origin(0, 0);
-    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        origin -= w->pos();
-        visible &= QRect(origin, w->parentWidget()->size());
-    }
-    return visible;
-}
-
 std::pair<int, int> TaskList::visibleRows() const
 {
-    const QRect visible = visibleRect();
+    const QRect visible = ViewportWatch::visibleRect(this);
     if (visible.isEmpty() || m_rows.empty())
         return {0, -1};
     const int top = std::max(visible.top(), 0);
@@ -466,7 +440,7 @@ void TaskList::focusRow(int row)
 bool TaskList::moveFocus(int key)
 {
     const int current = std::max(rowOf(m_currentId), 0);
-    const int page = std::max(visibleRect().height() / std::max(m_plainHeight, 1) - 1, 1);
+    const int page = std::max(ViewportWatch::visibleRect(this).height() / std::max(m_plainHeight, 1) - 1, 1);
     int target = -1;
     switch (key) {
     case Qt::Key_Up:
@@ -522,7 +496,7 @@ bool TaskList::event(QEvent *event)
 {
     switch (event->type()) {
     case QEvent::ParentChange:
-        watchAncestors();
+        m_viewport->rewatch();
         layoutRows();
         break;
     case QEvent::Show:
@@ -565,18 +539,6 @@ bool TaskList::eventFilter(QObject *watched, QEvent *event)
         }
         if (!(key->modifiers() & ~Qt::KeypadModifier) && moveFocus(key->key()))
             return true;
-    } else if (!tile) {
-        switch (event->type()) {
-        case QEvent::Move:
-        case QEvent::Resize:
-            layoutRows();
-            break;
-        case QEvent::ParentChange:
-            watchAncestors();
-            break;
-        default:
-            break;
-        }
     }
     return QWidget::eventFilter(watched, event);
 }

@@ -20,6 +20,7 @@ class DataStore;
 class SoundService;
 class TaskTile;
 class TextView;
+class ViewportWatch;
 
 // Tasks in cards, one card per section with its optional header, for lists
 // that run to thousands: the list is as tall as all its rows and lies in a
@@ -83,8 +84,6 @@ private:
     void rebuildRows();
     void estimate();
     void restack(int from);
-    void watchAncestors();
-    QRect visibleRect() const;
     void layoutRows(QHash<QString, TaskTile *> *kept = nullptr);
     bool measureBound(int first, int last);
     QWidget *bind(int row, QHash<QString, TaskTile *> *kept);
@@ -123,7 +122,7 @@ private:
     QList<TaskTile *> m_spareTiles;
     QList<TextView *> m_spareHeaders;
     QList<QPointer<TaskTile>> m_busy;
-    QList<QPointer<QWidget>> m_watched;
+    ViewportWatch *m_viewport = nullptr;
     QString m_currentId;
     bool m_laying = false;
 };

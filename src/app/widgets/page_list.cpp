@@ -3,6 +3,7 @@
 #include "widgets/look.h"
 #include "widgets/page_list_row.h"
 #include "widgets/page_list_source.h"
+#include "widgets/viewport_watch.h"
 
 #include <QAccessible>
 #include <QKeyEvent>
@@ -19,16 +20,10 @@ PageList::PageList(QWidget *parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
     rebuild();
-    watchAncestors();
+    m_viewport = new ViewportWatch(this, [this] { layoutRows(); });
 }
 
-PageList::~PageList()
-{
-    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
-        if (w)
-            w->removeEventFilter(this);
-    }
-}
+PageList::~PageList() = default;
 
 void PageList::setSource(PageListSource *source)
 {
@@ -245,37 +240,9 @@ QSize PageList::sizeHint() const
     return QSize(QWidget::sizeHint().width(), height());
 }
 
-QRect PageList::visibleRect() const
-{
-    if (!isVisible())
-        return {};
-    // Each ancestor clips what lies outside it; its origin in this list's
-    // coordinates is the sum of the positions on the way up.
-    QRect visible = rect();
-    QPoint origin(0, 0);
-    for (const QWidget *w = this; !w->isWindow() && w->parentWidget(); w = w->parentWidget()) {
-        origin -= w->pos();
-        visible &= QRect(origin, w->parentWidget()->size());
-    }
-    return visible;
-}
-
-void PageList::watchAncestors()
-{
-    for (const QPointer<QWidget> &w : std::as_const(m_watched)) {
-        if (w)
-            w->removeEventFilter(this);
-    }
-    m_watched.clear();
-    for (QWidget *w = parentWidget(); w; w = w->isWindow() ? nullptr : w->parentWidget()) {
-        w->installEventFilter(this);
-        m_watched.append(w);
-    }
-}
-
 void PageList::layoutRows()
 {
-    const QRect visible = visibleRect();
+    const QRect visible = ViewportWatch::visibleRect(this);
     int first = 0;
     int last = -1;
     if (!visible.isEmpty() && count() > 0) {
@@ -412,7 +379,7 @@ void PageList::keyPressEvent(QKeyEvent *event)
         break;
     case Qt::Key_PageUp:
     case Qt::Key_PageDown: {
-        const int page = std::max(visibleRect().height(), kindHeight(PageListItem::Line));
+        const int page = std::max(ViewportWatch::visibleRect(this).height(), kindHeight(PageListItem::Line));
         const int step = event->key() == Qt::Key_PageUp ? -1 : 1;
         const int from = current < 0 ? m_margin.top() : rowRect(current).center().y();
         const int y = std::clamp(from + step * page, m_margin.top(), m_margin.top() + m_tops.back() - 1);
@@ -456,7 +423,7 @@ void PageList::focusInEvent(QFocusEvent *event)
     m_keyboard = reason == Qt::TabFocusReason || reason == Qt::BacktabFocusReason || reason == Qt::ShortcutFocusReason;
     if (m_current < 0) {
         // The first row on screen, else the first of all.
-        const QRect visible = visibleRect();
+        const QRect visible = ViewportWatch::visibleRect(this);
         int row = visible.isEmpty() ? -1 : selectable(std::max(rowAt(visible.top()), 0), 1);
         if (row < 0)
             row = selectable(0, 1);
@@ -487,7 +454,7 @@ bool PageList::event(QEvent *event)
     } else {
         switch (event->type()) {
         case QEvent::ParentChange:
-            watchAncestors();
+            m_viewport->rewatch();
             measure();
             layoutRows();
             break;
@@ -501,22 +468,6 @@ bool PageList::event(QEvent *event)
         }
     }
     return QWidget::event(event);
-}
-
-bool PageList::eventFilter(QObject *watched, QEvent *event)
-{
-    switch (event->type()) {
-    case QEvent::Move:
-    case QEvent::Resize:
-        layoutRows();
-        break;
-    case QEvent::ParentChange:
-        watchAncestors();
-        break;
-    default:
-        break;
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 } // namespace zelmo

@@ -17,6 +17,7 @@ namespace zelmo {
 class Look;
 class PageListRow;
 class PageListSource;
+class ViewportWatch;
 
 // A list for records that may run to thousands (tasks, money entries,
 // files, journal entries, search results) in the look of grouped lists:
@@ -95,7 +96,6 @@ Q_SIGNALS:
 
 protected:
     bool event(QEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -106,8 +106,6 @@ private:
     void measure();
     void rebuild();
     void restack(int from);
-    void watchAncestors();
-    QRect visibleRect() const;
     void layoutRows();
     void bind(PageListRow *widget, int row);
     void releaseAll();
@@ -136,7 +134,7 @@ private:
     int m_current = -1;
     QString m_currentId;
     bool m_keyboard = false;
-    QList<QPointer<QWidget>> m_watched;
+    ViewportWatch *m_viewport = nullptr;
 };
 
 } // namespace zelmo
