@@ -1,8 +1,8 @@
 #include "core/zip_reader.h"
 #include "core/zip_writer.h"
 
-#include <QFile>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QRandomGenerator>
@@ -42,7 +42,10 @@ TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
 {
     QTemporaryDir dir;
     const QByteArray large = randomBytes(3 * (1 << 20) + 17, 1);
-    const QByteArray json = QByteArray(R"({"a":"repeated text"})").repeated(5000);
+    // Text over several deflated parts.
+    QByteArray json;
+    for (int i = 0; json.size() < 9 * (1 << 20); ++i)
+        json += R"({"a":"repeated text","n":)" + QByteArray::number(i * 7919 % 100003) + "},";
     writeBytes(dir.filePath(QStringLiteral("large.bin")), large);
     writeBytes(dir.filePath(QStringLiteral("empty.bin")), {});
     for (bool zip64 : {false, true}) {
@@ -60,7 +63,7 @@ TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
         EXPECT_EQ(reader.read(QStringLiteral("data.json")), json) << zip64;
         EXPECT_EQ(reader.read(QStringLiteral("vault/large.bin")), large) << zip64;
         EXPECT_EQ(reader.read(QStringLiteral("vault/é.bin")), QByteArray()) << zip64;
-        EXPECT_LT(QFileInfo(path).size(), large.size() + json.size() / 10) << "the JSON is deflated";
+        EXPECT_LT(QFileInfo(path).size(), large.size() + json.size() / 5) << "the JSON is deflated";
         ASSERT_FALSE(shares.isEmpty());
         EXPECT_TRUE(std::is_sorted(shares.cbegin(), shares.cend()));
         EXPECT_DOUBLE_EQ(shares.last(), 1.0);
@@ -70,21 +73,26 @@ TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
     }
 }
 
+// A private archive stays the owner's even over a file others could read.
 TEST(ZipWriter, TheArchiveTakesTheModeOfTheFileItReplacesAndNothingIsLeftBeside)
 {
-    QTemporaryDir dir;
-    const QString path = dir.filePath(QStringLiteral("out.zip"));
-    writeBytes(path, "older");
-    QFile::setPermissions(path, QFile::ReadOwner | QFile::WriteOwner);
-    {
-        ZipWriter zip(path);
-        zip.addBytes(QStringLiteral("a"), "b");
-        zip.close();
+    const auto owner = QFile::ReadOwner | QFile::WriteOwner;
+    const auto shared = owner | QFile::ReadGroup | QFile::ReadOther;
+    for (const bool privately : {false, true}) {
+        QTemporaryDir dir;
+        const QString path = dir.filePath(QStringLiteral("out.zip"));
+        writeBytes(path, "older");
+        QFile::setPermissions(path, privately ? shared : owner);
+        {
+            ZipWriter zip(path);
+            zip.setPrivate(privately);
+            zip.addBytes(QStringLiteral("a"), "b");
+            zip.close();
+        }
+        EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser), owner) << privately;
+        EXPECT_EQ(ZipReader(path).read(QStringLiteral("a")), QByteArray("b"));
+        EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.zip")});
     }
-    EXPECT_EQ(QFileInfo(path).permissions() & ~(QFile::ReadUser | QFile::WriteUser),
-              QFile::ReadOwner | QFile::WriteOwner);
-    EXPECT_EQ(ZipReader(path).read(QStringLiteral("a")), QByteArray("b"));
-    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList{QStringLiteral("out.zip")});
 }
 
 TEST(ZipWriter, AFailureOrNoCloseLeavesTheTargetAsItWas)

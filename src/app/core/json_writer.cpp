@@ -6,6 +6,7 @@
 #include <QStringList>
 
 #include <cmath>
+#include <cstring>
 
 namespace zelmo {
 
@@ -18,46 +19,74 @@ QByteArray JsonWriter::write(const QVariant &value)
 
 void JsonWriter::appendString(QByteArray &out, const QString &text)
 {
-    out += '"';
-    qsizetype runStart = 0;
-    auto flush = [&](qsizetype upTo) {
-        if (upTo > runStart)
-            out += QStringView(text).mid(runStart, upTo - runStart).toUtf8();
+    appendUtf8(out, text.toUtf8());
+}
+
+void JsonWriter::appendUtf8(QByteArray &out, QByteArrayView utf8)
+{
+    const qsizetype used = out.size();
+    out.resize(used + quotedRoom(utf8.size()));
+    char *end = quote(out.data() + used, utf8);
+    out.resize(end - out.constData());
+}
+
+char *JsonWriter::quote(char *at, QByteArrayView utf8)
+{
+    *at++ = '"';
+    const char *run = utf8.data();
+    const char *end = run + utf8.size();
+    auto flush = [&at, &run](const char *upTo) {
+        if (upTo > run) {
+            std::memcpy(at, run, size_t(upTo - run));
+            at += upTo - run;
+        }
     };
-    for (qsizetype i = 0; i < text.size(); ++i) {
-        const char16_t c = text[i].unicode();
-        if (c >= 0x20 && c != u'"' && c != u'\\')
+    for (const char *next = run; next < end; ++next) {
+        const uchar c = uchar(*next);
+        if (c >= 0x20 && c != '"' && c != '\\')
             continue;
-        flush(i);
-        runStart = i + 1;
+        flush(next);
+        run = next + 1;
+        *at++ = '\\';
         switch (c) {
-        case u'"':
-            out += "\\\"";
+        case '"':
+        case '\\':
+            *at++ = char(c);
             break;
-        case u'\\':
-            out += "\\\\";
+        case '\b':
+            *at++ = 'b';
             break;
-        case u'\b':
-            out += "\\b";
+        case '\f':
+            *at++ = 'f';
             break;
-        case u'\f':
-            out += "\\f";
+        case '\n':
+            *at++ = 'n';
             break;
-        case u'\n':
-            out += "\\n";
+        case '\r':
+            *at++ = 'r';
             break;
-        case u'\r':
-            out += "\\r";
+        case '\t':
+            *at++ = 't';
             break;
-        case u'\t':
-            out += "\\t";
-            break;
-        default:
-            out += "\\u00" + QByteArray::number(int(c), 16).rightJustified(2, '0');
+        default: {
+            static constexpr char hex[] = "0123456789abcdef";
+            *at++ = 'u';
+            *at++ = '0';
+            *at++ = '0';
+            *at++ = hex[c >> 4];
+            *at++ = hex[c & 0xF];
+        }
         }
     }
-    flush(text.size());
-    out += '"';
+    flush(end);
+    *at++ = '"';
+    return at;
+}
+
+void JsonWriter::appendReal(QByteArray &out, double value)
+{
+    // JSON has no infinities or NaN.
+    out += std::isfinite(value) ? QByteArray::number(value, 'g', QLocale::FloatingPointShortest) : QByteArray("null");
 }
 
 void JsonWriter::append(QByteArray &out, const QVariant &value)
@@ -99,9 +128,7 @@ void JsonWriter::append(QByteArray &out, const QVariant &value)
         return;
     case QMetaType::Double:
     case QMetaType::Float: {
-        const double d = value.toDouble();
-        // JSON has no infinities or NaN.
-        out += std::isfinite(d) ? QString::number(d, 'g', QLocale::FloatingPointShortest).toUtf8() : QByteArray("null");
+        appendReal(out, value.toDouble());
         return;
     }
     case QMetaType::QVariantList:

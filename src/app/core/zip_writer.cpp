@@ -1,6 +1,8 @@
 #include "core/zip_writer.h"
 
 #include "core/app_error.h"
+#include "core/crc_pool.h"
+#include "core/part_deflater.h"
 
 #include <QDateTime>
 #include <QFile>
@@ -22,6 +24,9 @@ namespace zelmo {
 namespace {
 
 constexpr qint64 kStep = 1 << 20;
+constexpr qint64 kCopyStep = qint64(8) << 20;
+constexpr int kCrcThreads = 3;
+constexpr qint64 kCrcAt = 14; // in a local header
 constexpr qint64 kPlainMax = 0xFFFFFFFF;
 constexpr quint16 kUtf8Names = 0x0800;
 constexpr quint16 kStored = 0;
@@ -68,34 +73,14 @@ mode_t newFileMode()
     return 0644;
 }
 
-QByteArray deflated(const QByteArray &bytes)
-{
-    z_stream stream{};
-    // Raw deflate, as zip entries hold it; the fastest level: a store's
-    // JSON shrinks nearly as well, in a third of the time.
-    if (deflateInit2(&stream, 1, Z_DEFLATED, -MAX_WBITS, 8, Z_DEFAULT_STRATEGY) != Z_OK)
-        throw AppError(QStringLiteral("Cannot compress"));
-    QByteArray out(qsizetype(deflateBound(&stream, uLong(bytes.size()))), Qt::Uninitialized);
-    stream.next_in = reinterpret_cast<Bytef *>(const_cast<char *>(bytes.constData()));
-    stream.avail_in = uInt(bytes.size());
-    stream.next_out = reinterpret_cast<Bytef *>(out.data());
-    stream.avail_out = uInt(out.size());
-    const int rc = deflate(&stream, Z_FINISH);
-    out.resize(qsizetype(stream.total_out));
-    out.squeeze();
-    deflateEnd(&stream);
-    if (rc != Z_STREAM_END)
-        throw AppError(QStringLiteral("Cannot compress"));
-    return out;
-}
-
 } // namespace
 
 // The temporary file under construction, written in large steps. Removed
 // unless committed.
 class ZipWriter::Output {
 public:
-    Output(const QString &target, std::function<void(qint64)> written) : m_target(target), m_written(std::move(written))
+    Output(const QString &target, bool privately, std::function<void(qint64)> written)
+        : m_target(target), m_written(std::move(written))
     {
         // Private from the start, then given the mode of the file it
         // replaces, or a new file's.
@@ -109,7 +94,8 @@ public:
             throw AppError(QStringLiteral("Cannot create %1: %2").arg(m_target, errorText()));
         struct stat existing {};
         const bool replaces = ::stat(QFile::encodeName(m_target).constData(), &existing) == 0;
-        ::fchmod(m_fd, replaces ? existing.st_mode & 07777 : newFileMode());
+        if (!privately)
+            ::fchmod(m_fd, replaces ? existing.st_mode & 07777 : newFileMode());
         m_buffer.reserve(kStep);
     }
     ~Output()
@@ -136,6 +122,40 @@ public:
         m_written(size);
     }
     void append(const QByteArray &bytes) { append(bytes.constData(), bytes.size()); }
+    // The next size bytes of the file open as source, copied by the kernel
+    // where it can (they never pass through this process), else read and
+    // written in steps.
+    void appendFile(int source, qint64 size, const QString &name)
+    {
+        flush();
+        bool kernel = true;
+        while (size > 0) {
+            const qint64 step = std::min(size, kCopyStep);
+            ssize_t n = -1;
+            if (kernel) {
+                n = ::copy_file_range(source, nullptr, m_fd, nullptr, size_t(step), 0);
+                if (n < 0 && (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP)) {
+                    kernel = false;
+                    continue;
+                }
+            } else {
+                m_chunk.resize(kStep);
+                n = ::read(source, m_chunk.data(), size_t(std::min(step, kStep)));
+                if (n > 0)
+                    writeAll(m_chunk.constData(), n);
+            }
+            if (n < 0 && errno == EINTR)
+                continue;
+            if (n < 0)
+                throw AppError(QStringLiteral("Cannot read %1: %2").arg(name, errorText()));
+            if (n == 0)
+                throw AppError(QStringLiteral("Cannot read %1: it changed while it was written").arg(name));
+            size -= n;
+            m_offset += n;
+            m_written(n);
+        }
+    }
+    const QString &tempPath() const { return m_temp; }
     // Overwrites bytes already written (a header's fields known only later).
     void patch(qint64 at, const QByteArray &bytes)
     {
@@ -180,6 +200,7 @@ private:
     bool m_committed = false;
     qint64 m_offset = 0;
     QByteArray m_buffer;
+    QByteArray m_chunk;
 };
 
 ZipWriter::ZipWriter(const QString &path) : m_path(path)
@@ -197,12 +218,17 @@ ZipWriter::~ZipWriter() = default;
 
 void ZipWriter::addBytes(const QString &name, const QByteArray &bytes)
 {
+    addDeflated(name, PartDeflater::deflate(bytes));
+}
+
+void ZipWriter::addDeflated(const QString &name, PartDeflater::Result deflated)
+{
     Entry entry;
     entry.name = name.toUtf8();
-    entry.size = bytes.size();
-    entry.crc = quint32(crc32_z(0, reinterpret_cast<const Bytef *>(bytes.constData()), size_t(bytes.size())));
-    entry.bytes = deflated(bytes);
-    entry.packed = entry.bytes.size();
+    entry.size = deflated.size;
+    entry.crc = deflated.crc;
+    entry.packed = deflated.bytes.size();
+    entry.bytes = std::move(deflated.bytes);
     m_entries.append(std::move(entry));
 }
 
@@ -249,16 +275,18 @@ void ZipWriter::close()
             m_progress(share);
         }
     };
-    Output out(m_path, written);
+    Output out(m_path, m_private, written);
+    CrcPool crcs(out.tempPath(), kCrcThreads);
     for (Entry &entry : m_entries)
-        writeEntry(out, entry);
+        writeEntry(out, crcs, entry);
+    fillCrcs(out, crcs.finish());
     writeDirectory(out);
     out.commit();
     if (m_progress)
         m_progress(1.0);
 }
 
-void ZipWriter::writeEntry(Output &out, Entry &entry)
+void ZipWriter::writeEntry(Output &out, CrcPool &crcs, Entry &entry)
 {
     entry.offset = out.offset();
     writeLocalHeader(out, entry);
@@ -267,9 +295,22 @@ void ZipWriter::writeEntry(Output &out, Entry &entry)
         entry.bytes = QByteArray();
         return;
     }
-    const qint64 crcAt = entry.offset + 14;
+    const qint64 start = out.offset();
     copyFile(out, entry);
-    out.patch(crcAt, Fields().u32(entry.crc).data());
+    crcs.add(start, entry.size);
+}
+
+// The files' CRCs, read back from the archive as they were written, into
+// their headers.
+void ZipWriter::fillCrcs(Output &out, const std::vector<quint32> &crcs)
+{
+    size_t next = 0;
+    for (Entry &entry : m_entries) {
+        if (entry.source.isNull())
+            continue;
+        entry.crc = crcs.at(next++);
+        out.patch(entry.offset + kCrcAt, Fields().u32(entry.crc).data());
+    }
 }
 
 void ZipWriter::writeLocalHeader(Output &out, const Entry &entry) const
@@ -302,20 +343,7 @@ void ZipWriter::copyFile(Output &out, Entry &entry)
         int fd;
         ~Closer() { ::close(fd); }
     } closer{fd};
-    QByteArray chunk(std::min(kStep, std::max<qint64>(entry.size, 1)), Qt::Uninitialized);
-    uLong crc = crc32_z(0, nullptr, 0);
-    qint64 left = entry.size;
-    while (left > 0) {
-        const ssize_t n = ::read(fd, chunk.data(), size_t(std::min<qint64>(left, chunk.size())));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            throw AppError(QStringLiteral("Cannot read %1: it changed while it was written").arg(entry.source));
-        crc = crc32_z(crc, reinterpret_cast<const Bytef *>(chunk.constData()), size_t(n));
-        out.append(chunk.constData(), n);
-        left -= n;
-    }
-    entry.crc = quint32(crc);
+    out.appendFile(fd, entry.size, entry.source);
 }
 
 void ZipWriter::writeDirectory(Output &out) const

@@ -1,12 +1,17 @@
 #pragma once
 
+#include "core/part_deflater.h"
+
 #include <QByteArray>
 #include <QList>
 #include <QString>
 
 #include <functional>
+#include <vector>
 
 namespace zelmo {
+
+class CrcPool;
 
 // Writes a new zip archive. Nothing reaches the target until close(), which
 // writes the archive under a temporary name beside it and moves it into
@@ -24,10 +29,15 @@ public:
 
     // Compressed at the fastest level, file mode 0644.
     void addBytes(const QString &name, const QByteArray &bytes);
+    // Bytes deflated already, as PartDeflater gives them.
+    void addDeflated(const QString &name, PartDeflater::Result deflated);
     // Stored as they are (vault files are mostly pictures and media, which
     // do not compress); read when the archive is closed.
     void addFile(const QString &name, const QString &sourcePath);
     void close();
+    // Readable and writable by the owner alone, whatever the file it
+    // replaces allowed, from its first byte.
+    void setPrivate(bool only) { m_private = only; }
     // Hears the share written while close() runs (0 to 1), on its thread.
     void setProgress(std::function<void(double)> progress);
     // Writes the large-archive records for every entry, as a far larger
@@ -46,7 +56,8 @@ private:
     };
     class Output;
 
-    void writeEntry(Output &out, Entry &entry);
+    void writeEntry(Output &out, CrcPool &crcs, Entry &entry);
+    void fillCrcs(Output &out, const std::vector<quint32> &crcs);
     void writeLocalHeader(Output &out, const Entry &entry) const;
     void copyFile(Output &out, Entry &entry);
     void writeDirectory(Output &out) const;
@@ -56,6 +67,7 @@ private:
     QList<Entry> m_entries;
     std::function<void(double)> m_progress;
     bool m_alwaysZip64 = false;
+    bool m_private = false;
     quint16 m_dosTime = 0;
     quint16 m_dosDate = 0;
 };

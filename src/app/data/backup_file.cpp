@@ -1,6 +1,5 @@
 #include "data/backup_file.h"
 
-#include "core/json_writer.h"
 #include "data/backup_data.h"
 
 #include <QJsonArray>
@@ -8,30 +7,6 @@
 #include <QRegularExpression>
 
 namespace zelmo {
-
-QByteArray BackupFile::dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables)
-{
-    // Table by table into one buffer: a large store's text is made once,
-    // not once more for the whole.
-    QByteArray out = "{\"version\":2,\"settings\":";
-    out += QJsonDocument(settings).toJson(QJsonDocument::Compact);
-    out += ",\"tables\":{";
-    bool first = true;
-    for (const auto &[name, rows] : tables) {
-        QVariantList list;
-        list.reserve(rows.size());
-        for (const Row &row : rows)
-            list << QVariant::fromValue(row);
-        if (!first)
-            out += ',';
-        first = false;
-        out += JsonWriter::write(QVariant(name));
-        out += ':';
-        out += JsonWriter::write(QVariant(list));
-    }
-    out += "}}";
-    return out;
-}
 
 Row BackupFile::rowFrom(const QJsonObject &object)
 {

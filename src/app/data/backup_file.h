@@ -29,8 +29,6 @@ public:
     // The most data.json may hold once inflated.
     static constexpr qint64 maxDataSize = qint64(512) << 20;
 
-    static QByteArray dataJson(const QJsonObject &settings, const QList<std::pair<QString, Rows>> &tables);
-
     struct Contents {
         QHash<QString, Rows> tables;
         QJsonObject settings;

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/row.h"
+#include "core/part_deflater.h"
 #include "data/queued_progress.h"
 
 #include <QJsonObject>
@@ -15,7 +15,6 @@
 namespace zelmo {
 
 class DataStore;
-class SqlConnection;
 
 // Writes the backup file: a zip that opens with "data.json" (the settings
 // and the live rows of the backup tables, as BackupFile lays them out), then
@@ -32,12 +31,9 @@ private:
     // Entry names in the archive with the files they are read from.
     using Entries = QList<std::pair<QString, QString>>;
 
-    static QList<std::pair<QString, Rows>> readTables(SqlConnection &c);
     static Entries vaultEntries(const DataStore &store);
-    static void nameBytesOnDisk(const DataStore &store, QList<std::pair<QString, Rows>> &tables);
-    static void writeZip(const QString &path, const QByteArray &json, const Entries &entries,
+    static void writeZip(const QString &path, PartDeflater::Result json, const Entries &entries,
                          const ByteProgress &report);
-    static QString partialPath(const QString &path);
 };
 
 } // namespace zelmo

@@ -1,5 +1,6 @@
 #include "data/sql_statement.h"
 
+#include "data/sql_columns.h"
 #include "data/sql_error.h"
 
 #include <sqlite3.h>
@@ -175,6 +176,26 @@ void SqlStatement::each(const QVariantList &args, const std::function<void(Row &
             for (int i = 0; i < count; ++i)
                 row.append(m_columns[i], columnValue(m_stmt, i));
             onRow(std::move(row));
+        }
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
+void SqlStatement::eachRaw(const QVariantList &args, const std::function<void(const SqlColumns &)> &onRow)
+{
+    try {
+        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
+        const SqlColumns columns(m_stmt);
+        for (;;) {
+            const int rc = sqlite3_step(m_stmt);
+            if (rc == SQLITE_DONE)
+                break;
+            if (rc != SQLITE_ROW)
+                fail(m_db, rc);
+            onRow(columns);
         }
     } catch (...) {
         reset();

@@ -14,6 +14,8 @@ struct sqlite3_stmt;
 
 namespace zelmo {
 
+class SqlColumns;
+
 // One prepared statement, owned: finalized when the object goes. Used only on
 // the database's worker thread, through SqlConnection.
 class SqlStatement {
@@ -29,6 +31,9 @@ public:
     // Like run(), handing each row over as it is read: nothing holds every
     // row at once, and what a row does not pass on is freed before the next.
     void each(const QVariantList &args, const std::function<void(Row &&)> &onRow);
+    // Like each(), handing over SQLite's own values, for readers that copy
+    // them straight into something else.
+    void eachRaw(const QVariantList &args, const std::function<void(const SqlColumns &)> &onRow);
 
     // Like run() for statements that return no rows; cheaper.
     void execute(const QVariantList &args);

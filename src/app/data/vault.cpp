@@ -358,7 +358,12 @@ QString Vault::vaultPathOf(const QString &storedPath) const
 
 QString Vault::localPathFor(const QString &id, const QString &name) const
 {
-    return QDir(m_dir).filePath(diskName(id, name));
+    return localPathIn(m_dir, id, name);
+}
+
+QString Vault::localPathIn(const QString &vaultDir, const QString &id, const QString &name)
+{
+    return QDir(vaultDir).filePath(diskName(id, name));
 }
 
 QString Vault::pathOnLoad(const QString &vaultDir, const VaultFile &stored)

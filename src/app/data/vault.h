@@ -65,6 +65,7 @@ public:
     static QString diskName(const QString &id, const QString &name);
     QString vaultPathOf(const QString &storedPath) const;
     QString localPathFor(const QString &id, const QString &name) const;
+    static QString localPathIn(const QString &vaultDir, const QString &id, const QString &name);
     // Where a loaded record's bytes lie in the vault folder: localPathFor
     // its id and name. Bytes of this id still under the stored path's older
     // name are renamed there. Safe on the database's worker.
