@@ -1,4 +1,3 @@
-#include "core/app_error.h"
 #include "core/crc_pool.h"
 
 #include <QFile>
@@ -39,18 +38,23 @@ TEST(CrcPool, EachRegionGetsTheCrcOfItsBytesInTheOrderGiven)
                                                    {bytes.size() - 1, 1},
                                                    {5, 100},
                                                    {4, 100}};
-    CrcPool pool(path, 3);
+    CrcPool pool(3);
     for (const auto &[offset, size] : regions)
-        pool.add(offset, size);
-    const std::vector<quint32> crcs = pool.finish();
-    ASSERT_EQ(crcs.size(), size_t(regions.size()));
-    for (qsizetype i = 0; i < regions.size(); ++i)
-        EXPECT_EQ(crcs[size_t(i)], crcOf(QByteArrayView(bytes).sliced(regions[i].first, regions[i].second))) << i;
+        pool.add(path, offset, size);
+    pool.add(path);
+    const std::vector<CrcPool::Sum> sums = pool.finish();
+    ASSERT_EQ(sums.size(), size_t(regions.size() + 1));
+    for (qsizetype i = 0; i < regions.size(); ++i) {
+        EXPECT_TRUE(sums[size_t(i)].isValid());
+        EXPECT_EQ(sums[size_t(i)].crc, crcOf(QByteArrayView(bytes).sliced(regions[i].first, regions[i].second))) << i;
+    }
+    EXPECT_EQ(sums.back().crc, crcOf(bytes)) << "the whole file";
+    EXPECT_EQ(sums.back().stamp.size, bytes.size());
 }
 
-// A region the file does not hold fails the whole, rather than giving a
-// CRC of fewer bytes.
-TEST(CrcPool, ARegionPastTheEndFails)
+// A region the file does not hold, or a file that is not there, gives no
+// sum rather than the CRC of fewer bytes; a changed file a stamp of its own.
+TEST(CrcPool, ARegionPastTheEndOrAMissingFileGivesNoSum)
 {
     QTemporaryDir dir;
     const QString path = dir.filePath(QStringLiteral("short.bin"));
@@ -58,11 +62,21 @@ TEST(CrcPool, ARegionPastTheEndFails)
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write("twelve bytes");
     file.close();
-    CrcPool pool(path, 2);
-    pool.add(0, 12);
-    pool.add(6, 7);
-    EXPECT_THROW(pool.finish(), AppError);
-    EXPECT_THROW(CrcPool(dir.filePath(QStringLiteral("missing.bin")), 1), AppError);
+    CrcPool pool(2);
+    pool.add(path, 0, 12);
+    pool.add(path, 6, 7);
+    pool.add(dir.filePath(QStringLiteral("missing.bin")));
+    std::vector<CrcPool::Sum> sums = pool.finish();
+    EXPECT_TRUE(sums[0].isValid());
+    EXPECT_FALSE(sums[1].isValid());
+    EXPECT_FALSE(sums[2].isValid());
+
+    ASSERT_TRUE(file.open(QIODevice::Append));
+    file.write("!");
+    file.close();
+    pool.add(path);
+    sums = pool.finish();
+    EXPECT_NE(sums[3].stamp, sums[0].stamp);
 }
 
 } // namespace zelmo

@@ -117,3 +117,37 @@ TEST(ZipWriter, AFailureOrNoCloseLeavesTheTargetAsItWas)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+// A sum worked out ahead is kept while the file is unchanged; a file
+// written again since (same size, other bytes) gets the CRC of what the
+// archive holds.
+TEST(ZipWriter, ASumFromBeforeHoldsOnlyForTheUnchangedFile)
+{
+    QTemporaryDir dir;
+    const QString kept = dir.filePath(QStringLiteral("kept.bin"));
+    const QString changed = dir.filePath(QStringLiteral("changed.bin"));
+    writeBytes(kept, randomBytes(70000, 4));
+    writeBytes(changed, randomBytes(70000, 5));
+    CrcPool pool(2);
+    pool.add(kept);
+    pool.add(changed);
+    const std::vector<CrcPool::Sum> sums = pool.finish();
+    const QByteArray now = randomBytes(70000, 6);
+    writeBytes(changed, now);
+
+    const QString path = dir.filePath(QStringLiteral("out.zip"));
+    ZipWriter zip(path);
+    zip.addFile(QStringLiteral("kept.bin"), kept, sums[0]);
+    zip.addFile(QStringLiteral("changed.bin"), changed, sums[1]);
+    zip.close();
+    const ZipReader reader(path);
+    EXPECT_EQ(reader.read(QStringLiteral("kept.bin")), randomBytes(70000, 4));
+    EXPECT_EQ(reader.read(QStringLiteral("changed.bin")), now);
+    if (!QStandardPaths::findExecutable(QStringLiteral("unzip")).isEmpty()) {
+        EXPECT_EQ(QProcess::execute(QStringLiteral("unzip"), {QStringLiteral("-tqq"), path}), 0);
+    }
+}
+
+} // namespace zelmo

@@ -1,7 +1,5 @@
 #include "core/crc_pool.h"
 
-#include "core/app_error.h"
-
 #include <QFile>
 
 #include <fcntl.h>
@@ -10,7 +8,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cstring>
 
 namespace zelmo {
 
@@ -20,11 +17,8 @@ constexpr qint64 kReadStep = qint64(1) << 20;
 
 } // namespace
 
-CrcPool::CrcPool(const QString &path, int threads) : m_path(path)
+CrcPool::CrcPool(int threads)
 {
-    m_fd = ::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC);
-    if (m_fd < 0)
-        throw AppError(QStringLiteral("Cannot read %1: %2").arg(path, QString::fromLocal8Bit(std::strerror(errno))));
     for (int i = 0; i < std::max(1, threads); ++i)
         m_threads.emplace_back([this] { work(); });
 }
@@ -32,7 +26,6 @@ CrcPool::CrcPool(const QString &path, int threads) : m_path(path)
 CrcPool::~CrcPool()
 {
     stop();
-    ::close(m_fd);
 }
 
 void CrcPool::stop()
@@ -48,27 +41,21 @@ void CrcPool::stop()
             thread.join();
 }
 
-void CrcPool::add(qint64 offset, qint64 size)
+void CrcPool::add(const QString &path, qint64 offset, qint64 size)
 {
     {
         const std::lock_guard lock(m_mutex);
-        m_queue.push_back({m_crcs.size(), offset, size});
-        m_crcs.push_back(0);
+        m_queue.push_back({m_sums.size(), path, offset, size});
+        m_sums.emplace_back();
     }
     m_wake.notify_one();
 }
 
-std::vector<quint32> CrcPool::finish()
+std::vector<CrcPool::Sum> CrcPool::finish()
 {
     std::unique_lock lock(m_mutex);
-    m_idle.wait(lock, [this] { return (m_queue.empty() && m_busy == 0) || m_failure; });
-    if (m_failure) {
-        const std::exception_ptr failure = m_failure;
-        lock.unlock();
-        stop();
-        std::rethrow_exception(failure);
-    }
-    return m_crcs;
+    m_idle.wait(lock, [this] { return m_queue.empty() && m_busy == 0; });
+    return m_sums;
 }
 
 void CrcPool::work()
@@ -83,39 +70,40 @@ void CrcPool::work()
         m_queue.pop_front();
         ++m_busy;
         lock.unlock();
-        quint32 crc = 0;
-        std::exception_ptr failure;
-        try {
-            crc = crcOf(region, buffer);
-        } catch (...) {
-            failure = std::current_exception();
-        }
+        const Sum sum = sumOf(region, buffer);
         lock.lock();
         --m_busy;
-        m_crcs[region.index] = crc;
-        if (failure && !m_failure)
-            m_failure = failure;
+        m_sums[region.index] = sum;
         m_idle.notify_all();
     }
 }
 
-quint32 CrcPool::crcOf(const Region &region, std::vector<char> &buffer) const
+CrcPool::Sum CrcPool::sumOf(const Region &region, std::vector<char> &buffer)
 {
+    const int fd = ::open(QFile::encodeName(region.path).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        return {};
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    Sum sum;
+    sum.stamp = FileStamp::of(fd);
     uLong crc = crc32_z(0, nullptr, 0);
     qint64 at = region.offset;
-    qint64 left = region.size;
+    qint64 left = region.size < 0 ? sum.stamp.size - region.offset : region.size;
     while (left > 0) {
-        const ssize_t n = ::pread(m_fd, buffer.data(), size_t(std::min<qint64>(left, qint64(buffer.size()))),
-                                  off_t(at));
+        const ssize_t n = ::pread(fd, buffer.data(), size_t(std::min<qint64>(left, qint64(buffer.size()))), off_t(at));
         if (n < 0 && errno == EINTR)
             continue;
         if (n <= 0)
-            throw AppError(QStringLiteral("Cannot read %1 back").arg(m_path));
+            return {};
         crc = crc32_z(crc, reinterpret_cast<const Bytef *>(buffer.data()), size_t(n));
         at += n;
         left -= n;
     }
-    return quint32(crc);
+    sum.crc = quint32(crc);
+    return sum;
 }
 
 } // namespace zelmo

@@ -232,11 +232,12 @@ void ZipWriter::addDeflated(const QString &name, PartDeflater::Result deflated)
     m_entries.append(std::move(entry));
 }
 
-void ZipWriter::addFile(const QString &name, const QString &sourcePath)
+void ZipWriter::addFile(const QString &name, const QString &sourcePath, CrcPool::Sum known)
 {
     Entry entry;
     entry.name = name.toUtf8();
     entry.source = sourcePath;
+    entry.known = known;
     m_entries.append(std::move(entry));
 }
 
@@ -276,39 +277,62 @@ void ZipWriter::close()
         }
     };
     Output out(m_path, m_private, written);
-    CrcPool crcs(out.tempPath(), kCrcThreads);
+    CrcPool readBack(kCrcThreads);
     for (Entry &entry : m_entries)
-        writeEntry(out, crcs, entry);
-    fillCrcs(out, crcs.finish());
+        writeEntry(out, readBack, entry);
+    fillCrcs(out, readBack.finish());
     writeDirectory(out);
     out.commit();
     if (m_progress)
         m_progress(1.0);
 }
 
-void ZipWriter::writeEntry(Output &out, CrcPool &crcs, Entry &entry)
+void ZipWriter::writeEntry(Output &out, CrcPool &readBack, Entry &entry)
 {
-    entry.offset = out.offset();
-    writeLocalHeader(out, entry);
-    if (entry.source.isNull()) {
-        out.append(entry.bytes);
-        entry.bytes = QByteArray();
+    if (!entry.source.isNull()) {
+        writeFile(out, readBack, entry);
         return;
     }
-    const qint64 start = out.offset();
-    copyFile(out, entry);
-    crcs.add(start, entry.size);
+    entry.offset = out.offset();
+    writeLocalHeader(out, entry);
+    out.append(entry.bytes);
+    entry.bytes = QByteArray();
 }
 
-// The files' CRCs, read back from the archive as they were written, into
-// their headers.
-void ZipWriter::fillCrcs(Output &out, const std::vector<quint32> &crcs)
+// The file's sum from before is kept only when the file is the same before
+// and after its bytes were copied; otherwise its CRC is read back from the
+// archive, so it always tells what the archive holds.
+void ZipWriter::writeFile(Output &out, CrcPool &readBack, Entry &entry)
 {
-    size_t next = 0;
+    const int fd = ::open(QFile::encodeName(entry.source).constData(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0)
+        throw AppError(QStringLiteral("Cannot read %1: %2").arg(entry.source, errorText()));
+    struct Closer {
+        int fd;
+        ~Closer() { ::close(fd); }
+    } closer{fd};
+    const FileStamp before = FileStamp::of(fd);
+    const bool known = entry.known.isValid() && entry.known.stamp == before && before.size == entry.size;
+    entry.crc = known ? entry.known.crc : 0;
+    entry.offset = out.offset();
+    writeLocalHeader(out, entry);
+    const qint64 start = out.offset();
+    out.appendFile(fd, entry.size, entry.source);
+    if (known && FileStamp::of(fd) == before)
+        return;
+    entry.readBack = m_readBacks++;
+    readBack.add(out.tempPath(), start, entry.size);
+}
+
+void ZipWriter::fillCrcs(Output &out, const std::vector<CrcPool::Sum> &sums)
+{
     for (Entry &entry : m_entries) {
-        if (entry.source.isNull())
+        if (entry.readBack < 0)
             continue;
-        entry.crc = crcs.at(next++);
+        const CrcPool::Sum &sum = sums.at(size_t(entry.readBack));
+        if (!sum.isValid())
+            throw AppError(QStringLiteral("Cannot read %1 back").arg(out.tempPath()));
+        entry.crc = sum.crc;
         out.patch(entry.offset + kCrcAt, Fields().u32(entry.crc).data());
     }
 }
@@ -332,18 +356,6 @@ void ZipWriter::writeLocalHeader(Output &out, const Entry &entry) const
     if (zip64)
         header.u16(0x0001).u16(16).u64(quint64(entry.size)).u64(quint64(entry.packed));
     out.append(header.data());
-}
-
-void ZipWriter::copyFile(Output &out, Entry &entry)
-{
-    const int fd = ::open(QFile::encodeName(entry.source).constData(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0)
-        throw AppError(QStringLiteral("Cannot read %1: %2").arg(entry.source, errorText()));
-    struct Closer {
-        int fd;
-        ~Closer() { ::close(fd); }
-    } closer{fd};
-    out.appendFile(fd, entry.size, entry.source);
 }
 
 void ZipWriter::writeDirectory(Output &out) const

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/crc_pool.h"
 #include "core/part_deflater.h"
 
 #include <QByteArray>
@@ -10,8 +11,6 @@
 #include <vector>
 
 namespace zelmo {
-
-class CrcPool;
 
 // Writes a new zip archive. Nothing reaches the target until close(), which
 // writes the archive under a temporary name beside it and moves it into
@@ -32,8 +31,10 @@ public:
     // Bytes deflated already, as PartDeflater gives them.
     void addDeflated(const QString &name, PartDeflater::Result deflated);
     // Stored as they are (vault files are mostly pictures and media, which
-    // do not compress); read when the archive is closed.
-    void addFile(const QString &name, const QString &sourcePath);
+    // do not compress); read when the archive is closed. A sum worked out
+    // ahead is used while the file is still what it was then; otherwise the
+    // CRC is read back from the archive.
+    void addFile(const QString &name, const QString &sourcePath, CrcPool::Sum known = {});
     void close();
     // Readable and writable by the owner alone, whatever the file it
     // replaces allowed, from its first byte.
@@ -49,6 +50,8 @@ private:
         QByteArray name;
         QByteArray bytes; // deflated, for an entry from memory
         QString source;   // stored, for an entry from a file
+        CrcPool::Sum known;
+        qsizetype readBack = -1; // its place among the sums read back
         quint32 crc = 0;
         qint64 size = 0;
         qint64 packed = 0;
@@ -56,10 +59,10 @@ private:
     };
     class Output;
 
-    void writeEntry(Output &out, CrcPool &crcs, Entry &entry);
-    void fillCrcs(Output &out, const std::vector<quint32> &crcs);
+    void writeEntry(Output &out, CrcPool &readBack, Entry &entry);
+    void fillCrcs(Output &out, const std::vector<CrcPool::Sum> &sums);
     void writeLocalHeader(Output &out, const Entry &entry) const;
-    void copyFile(Output &out, Entry &entry);
+    void writeFile(Output &out, CrcPool &readBack, Entry &entry);
     void writeDirectory(Output &out) const;
     bool needsZip64(const Entry &entry) const;
 
@@ -68,6 +71,7 @@ private:
     std::function<void(double)> m_progress;
     bool m_alwaysZip64 = false;
     bool m_private = false;
+    qsizetype m_readBacks = 0;
     quint16 m_dosTime = 0;
     quint16 m_dosDate = 0;
 };

@@ -10,7 +10,15 @@
 
 #include <QFileInfo>
 
+#include <memory>
+
 namespace zelmo {
+
+namespace {
+
+constexpr int kSumThreads = 3;
+
+} // namespace
 
 QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJsonObject settings, ByteProgress progress)
 {
@@ -18,13 +26,18 @@ QCoro::Task<> BackupWriter::write(QPointer<DataStore> store, QString path, QJson
     // the caller while the store lives.
     const ByteProgress report = queuedProgress(store.data(), std::move(progress));
     const QString vaultDir = store->vaultDir();
+    const Entries entries = vaultEntries(*store);
+    // The vault files' sums are worked out on other cores while the worker
+    // writes the text.
+    auto sums = std::make_shared<CrcPool>(kSumThreads);
+    for (const auto &entry : entries)
+        sums->add(entry.second);
     auto readJson = [settings, vaultDir](SqlConnection &c) { return BackupJson::write(c, settings, vaultDir); };
     PartDeflater::Result json = co_await store->db().run(std::move(readJson));
     if (!store)
         co_return;
-    const Entries entries = vaultEntries(*store);
-    auto zip = [path, json = std::move(json), entries, report]() mutable {
-        writeZip(path, std::move(json), entries, report);
+    auto zip = [path, json = std::move(json), entries, sums, report]() mutable {
+        writeZip(path, std::move(json), entries, sums->finish(), report);
     };
     co_await offThread(std::move(zip));
 }
@@ -39,7 +52,7 @@ BackupWriter::Entries BackupWriter::vaultEntries(const DataStore &store)
 }
 
 void BackupWriter::writeZip(const QString &path, PartDeflater::Result json, const Entries &entries,
-                            const ByteProgress &report)
+                            const std::vector<CrcPool::Sum> &sums, const ByteProgress &report)
 {
     // The backup holds the whole store and the PIN hashes: private from its
     // first byte, and written under a name of its own until it is complete,
@@ -51,8 +64,8 @@ void BackupWriter::writeZip(const QString &path, PartDeflater::Result json, cons
     zip.setPrivate(true);
     zip.setProgress([report, total](double share) { report(qint64(share * double(total)), total); });
     zip.addDeflated(BackupFile::dataEntry(), std::move(json));
-    for (const auto &[entry, source] : entries)
-        zip.addFile(entry, source);
+    for (qsizetype i = 0; i < entries.size(); ++i)
+        zip.addFile(entries[i].first, entries[i].second, sums.at(size_t(i)));
     zip.close();
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/crc_pool.h"
 #include "core/part_deflater.h"
 #include "data/queued_progress.h"
 
@@ -11,6 +12,7 @@
 #include <qcoro/qcorotask.h>
 
 #include <utility>
+#include <vector>
 
 namespace zelmo {
 
@@ -33,7 +35,7 @@ private:
 
     static Entries vaultEntries(const DataStore &store);
     static void writeZip(const QString &path, PartDeflater::Result json, const Entries &entries,
-                         const ByteProgress &report);
+                         const std::vector<CrcPool::Sum> &sums, const ByteProgress &report);
 };
 
 } // namespace zelmo
