@@ -80,6 +80,9 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
     m_title->setPlaceholderText(QStringLiteral("Title"));
     m_title->setAccessibleName(QStringLiteral("Title"));
     m_title->setFrame(false);
+    // The style pads a line field's text 4 px further in than the body's
+    // document margin: the title starts where the body text does.
+    m_title->setTextMargins(-4, 0, 0, 0);
     m_body->setPlaceholderText(QStringLiteral("Write something…"));
     m_body->setAccessibleName(QStringLiteral("Note text"));
     m_body->setFrameShape(QFrame::NoFrame);
