@@ -162,26 +162,15 @@ Rows SqlStatement::run(const QVariantList &args)
 
 void SqlStatement::each(const QVariantList &args, const std::function<void(Row &&)> &onRow)
 {
-    try {
-        bindAll(args, [](const QVariant &v) -> const QVariant & { return v; });
-        const int count = int(m_columns.size());
-        for (;;) {
-            const int rc = sqlite3_step(m_stmt);
-            if (rc == SQLITE_DONE)
-                break;
-            if (rc != SQLITE_ROW)
-                fail(m_db, rc);
-            Row row;
-            row.reserve(count);
-            for (int i = 0; i < count; ++i)
-                row.append(m_columns[i], columnValue(m_stmt, i));
-            onRow(std::move(row));
-        }
-    } catch (...) {
-        reset();
-        throw;
-    }
-    reset();
+    const int count = int(m_columns.size());
+    auto toRow = [this, count, &onRow](const SqlColumns &) {
+        Row row;
+        row.reserve(count);
+        for (int i = 0; i < count; ++i)
+            row.append(m_columns[i], columnValue(m_stmt, i));
+        onRow(std::move(row));
+    };
+    eachRaw(args, toRow);
 }
 
 void SqlStatement::eachRaw(const QVariantList &args, const std::function<void(const SqlColumns &)> &onRow)
