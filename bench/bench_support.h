@@ -19,6 +19,7 @@
 #include <chrono>
 #include <cstdio>
 #include <deque>
+#include <exception>
 #include <functional>
 #include <map>
 #include <optional>
@@ -31,15 +32,20 @@ namespace zelmo {
 
 namespace BenchSupport {
 
+// A task that fails ends the wait too: its exception reaches await().
 template<typename T>
 QCoro::Task<> capture(QCoro::Task<T> task, std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> *result,
-                      QEventLoop *loop)
+                      std::exception_ptr *failure, QEventLoop *loop)
 {
-    if constexpr (std::is_void_v<T>) {
-        co_await std::move(task);
-        result->emplace(true);
-    } else {
-        result->emplace(co_await std::move(task));
+    try {
+        if constexpr (std::is_void_v<T>) {
+            co_await std::move(task);
+            result->emplace(true);
+        } else {
+            result->emplace(co_await std::move(task));
+        }
+    } catch (...) {
+        *failure = std::current_exception();
     }
     loop->quit();
 }
@@ -48,10 +54,13 @@ template<typename T>
 T await(QCoro::Task<T> task)
 {
     std::optional<std::conditional_t<std::is_void_v<T>, bool, T>> result;
+    std::exception_ptr failure;
     QEventLoop loop;
-    auto runner = capture(std::move(task), &result, &loop);
-    if (!result)
+    auto runner = capture(std::move(task), &result, &failure, &loop);
+    if (!result && !failure)
         loop.exec();
+    if (failure)
+        std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
 }
