@@ -153,6 +153,14 @@ void BackupData::eachRow(const QString &table, const std::function<void(Row &&)>
     JsonScanner::eachElement(textOf(*found), row);
 }
 
+void BackupData::eachRowText(const QString &table, const std::function<void(QByteArrayView)> &onRow) const
+{
+    const auto found = m_tables.constFind(table);
+    if (found == m_tables.cend() || found->count == 0)
+        return;
+    JsonScanner::eachElement(textOf(*found), onRow);
+}
+
 Rows BackupData::rows(const QString &table) const
 {
     Rows rows;

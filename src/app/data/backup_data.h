@@ -32,6 +32,9 @@ public:
     // the shape a backup writes.
     void eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const;
     Rows rows(const QString &table) const;
+    // Each row's JSON text as it lies in the data, checked for its nesting
+    // only: the reader of it checks the rest.
+    void eachRowText(const QString &table, const std::function<void(QByteArrayView)> &onRow) const;
 
 private:
     // Where a table's list lies in the text, and how many rows it holds.

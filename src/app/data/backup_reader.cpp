@@ -6,6 +6,7 @@
 #include "core/format_error.h"
 #include "core/off_thread.h"
 #include "core/zip_reader.h"
+#include "data/backup_table_writer.h"
 #include "data/data_store.h"
 #include "data/log_tags.h"
 #include "data/queued_progress.h"
@@ -262,37 +263,35 @@ void BackupReader::writeRecords(SqlConnection &tx, const Plan &plan)
         Schema::insertDefaultCategories(tx, plan.now + 1, plan.categoryNumbers);
 }
 
-// Each row is parsed, cut to the table's columns, numbered and written in
-// turn: one row of the backup is held at a time. Rows of one table mostly
-// share their columns, and so one prepared statement.
+// Each row is read straight from its text into the table's insert, in
+// turn: one row of the backup is held at a time. The vault rows, which name
+// this device's files, come from the plan.
 void BackupReader::writeTable(SqlConnection &tx, const Plan &plan, qsizetype index)
 {
-    const QString &table = SyncTable::backup().at(index).name;
+    const SyncTable &table = SyncTable::backup().at(index);
     const auto &[columns, first] = plan.layout.at(index);
-    const QSet<QString> known(columns.cbegin(), columns.cend());
     qint64 number = first;
-    QStringList lastColumns;
-    SqlStatement *insert = nullptr;
-    auto put = [&](const Row &source) {
+    if (table.name == Tables::files) {
+        writeFiles(tx, plan, columns, number);
+        return;
+    }
+    BackupTableWriter writer(tx, table.name, columns, table.keys, plan.now + 1);
+    auto put = [&writer, &number](QByteArrayView json) { writer.write(json, number++); };
+    plan.data->eachRowText(table.name, put);
+}
+
+void BackupReader::writeFiles(SqlConnection &tx, const Plan &plan, const QStringList &columns, qint64 number)
+{
+    const QSet<QString> known(columns.cbegin(), columns.cend());
+    for (const Row &source : plan.files) {
         Row row;
         row.reserve(source.size() + 4);
         for (const Row::Entry &entry : source)
             if (known.contains(entry.first))
                 row.insert(entry.first, entry.second);
         DataStore::stamp(row, plan.now + 1, number++);
-        if (!insert || lastColumns.size() != row.size() ||
-            !std::equal(row.begin(), row.end(), lastColumns.cbegin(),
-                        [](const Row::Entry &entry, const QString &column) { return entry.first == column; })) {
-            lastColumns = row.keys();
-            insert = &tx.statement(DataStore::insertSql(table, lastColumns));
-        }
-        insert->execute(row);
-    };
-    if (table == Tables::files)
-        for (const Row &row : plan.files)
-            put(row);
-    else
-        plan.data->eachRow(table, put);
+        tx.statement(DataStore::insertSql(Tables::files, row.keys())).execute(row);
+    }
 }
 
 void BackupReader::removeStaging(const Folders &folders)

@@ -91,6 +91,7 @@ private:
                              std::function<void()> stage);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void writeTable(SqlConnection &tx, const Plan &plan, qsizetype index);
+    static void writeFiles(SqlConnection &tx, const Plan &plan, const QStringList &columns, qint64 number);
     static void removeStaging(const Folders &folders);
 };
 
