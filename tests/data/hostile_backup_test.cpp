@@ -271,6 +271,13 @@ QList<HostileCase> hostileCases()
              return withJson(fileRows(1, "big.bin"), {{"vault/big.bin", lying}})(dir);
          },
          QString()},
+        {"a vault entry's bytes do not match its checksum",
+         [](const QTemporaryDir &dir) {
+             Deflated damaged = deflateRepeated("x", 'x', 4);
+             damaged.crc ^= 1;
+             return withJson(fileRows(2, "big.bin"), {{"vault/big.bin", damaged}})(dir);
+         },
+         QString()},
     };
 }
 

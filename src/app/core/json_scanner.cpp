@@ -5,6 +5,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <array>
 #include <string>
 
 namespace zelmo {
@@ -15,6 +16,21 @@ namespace {
 {
     throw FormatError(QStringLiteral("Not well-formed JSON"));
 }
+
+// The bytes a string holds as they are, and those that open or close
+// something: a large text is skipped a run of bytes at a time.
+constexpr auto kPlain = [] {
+    std::array<bool, 256> plain{};
+    for (int c = 0x20; c < 256; ++c)
+        plain[size_t(c)] = c != '"' && c != '\\';
+    return plain;
+}();
+constexpr auto kStructural = [] {
+    std::array<bool, 256> structural{};
+    for (char c : {'"', '{', '}', '[', ']'})
+        structural[size_t(uchar(c))] = true;
+    return structural;
+}();
 
 class Cursor {
 public:
@@ -52,22 +68,30 @@ public:
 private:
     void skipString()
     {
-        for (++m_at; m_at < m_end; ++m_at) {
-            if (*m_at == '\\')
-                ++m_at;
-            else if (*m_at == '"') {
-                ++m_at;
-                return;
-            } else if (uchar(*m_at) < 0x20)
+        const char *p = m_at + 1;
+        for (;;) {
+            while (p < m_end && kPlain[uchar(*p)])
+                ++p;
+            if (p >= m_end)
                 malformed();
+            if (*p == '"') {
+                m_at = p + 1;
+                return;
+            }
+            if (*p != '\\')
+                malformed(); // a control character
+            p += 2;
         }
-        malformed();
     }
     // Brackets are matched by kind; strings inside may hold any of them.
     void skipNested()
     {
         std::string open;
         while (m_at < m_end) {
+            while (m_at < m_end && !kStructural[uchar(*m_at)])
+                ++m_at;
+            if (m_at == m_end)
+                break;
             const char c = *m_at;
             if (c == '"') {
                 skipString();
@@ -75,7 +99,7 @@ private:
             }
             if (c == '{' || c == '[') {
                 open.push_back(c == '{' ? '}' : ']');
-            } else if (c == '}' || c == ']') {
+            } else {
                 if (open.empty() || open.back() != c)
                     malformed();
                 open.pop_back();

@@ -96,15 +96,16 @@ void BackupData::readTables(QByteArrayView tables)
     JsonScanner::eachMember(tables, table);
 }
 
-// A table's list is only counted here; its rows are checked as they are
-// read (checkedRow).
+// A table's rows are only found here; each is checked as it is read
+// (checkedRow). The views stay valid while m_json, which is never changed,
+// lives.
 void BackupData::addTable(const QString &name, QByteArrayView rows)
 {
     if (!isArray(rows))
         refuse();
-    Table table{rows.data() - m_json.constData(), rows.size(), 0};
-    JsonScanner::eachElement(rows, [&table](QByteArrayView) { ++table.count; });
-    m_tables.insert(name, table);
+    Table table;
+    JsonScanner::eachElement(rows, [&table](QByteArrayView row) { table.rows.append(row); });
+    m_tables.insert(name, std::move(table));
 }
 
 // Every item an object, and for a backup table every key column present
@@ -121,9 +122,10 @@ Row BackupData::checkedRow(const QString &table, QByteArrayView item)
 
 // Vault rows name a file: the id must be a text and the path's last part a
 // name, or several rows would share one file.
-void BackupData::checkFiles() const
+void BackupData::checkFiles()
 {
-    for (const Row &row : rows(Tables::files)) {
+    m_files = rows(Tables::files);
+    for (const Row &row : std::as_const(m_files)) {
         const QVariant id = row.value(QStringLiteral("id"));
         const QVariant path = row.value(QStringLiteral("path"));
         if (id.typeId() != QMetaType::QString || id.toString().isEmpty() || path.typeId() != QMetaType::QString)
@@ -136,21 +138,23 @@ void BackupData::checkFiles() const
 
 qsizetype BackupData::count(const QString &table) const
 {
-    return m_tables.value(table).count;
-}
-
-QByteArrayView BackupData::textOf(const Table &table) const
-{
-    return QByteArrayView(m_json.constData() + table.from, table.size);
+    const auto found = m_tables.constFind(table);
+    return found == m_tables.cend() ? 0 : found->rows.size();
 }
 
 void BackupData::eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const
 {
-    const auto found = m_tables.constFind(table);
-    if (found == m_tables.cend() || found->count == 0)
-        return;
     auto row = [&onRow, &table](QByteArrayView item) { onRow(checkedRow(table, item)); };
-    JsonScanner::eachElement(textOf(*found), row);
+    eachRowText(table, row);
+}
+
+void BackupData::eachRowText(const QString &table, const std::function<void(QByteArrayView)> &onRow) const
+{
+    const auto found = m_tables.constFind(table);
+    if (found == m_tables.cend())
+        return;
+    for (QByteArrayView row : found->rows)
+        onRow(row);
 }
 
 Rows BackupData::rows(const QString &table) const

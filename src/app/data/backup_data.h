@@ -32,24 +32,27 @@ public:
     // the shape a backup writes.
     void eachRow(const QString &table, const std::function<void(Row &&)> &onRow) const;
     Rows rows(const QString &table) const;
+    // The vault rows, checked once when the data was read.
+    const Rows &files() const { return m_files; }
+    // Each row's JSON text as it lies in the data, checked for its nesting
+    // only: the reader of it checks the rest.
+    void eachRowText(const QString &table, const std::function<void(QByteArrayView)> &onRow) const;
 
 private:
-    // Where a table's list lies in the text, and how many rows it holds.
+    // Where each row of a table's list lies in the text.
     struct Table {
-        qsizetype from = 0;
-        qsizetype size = 0;
-        qsizetype count = 0;
+        QList<QByteArrayView> rows;
     };
     void readTop();
     void readTables(QByteArrayView tables);
     void addTable(const QString &name, QByteArrayView rows);
-    void checkFiles() const;
+    void checkFiles();
     static Row checkedRow(const QString &table, QByteArrayView item);
-    QByteArrayView textOf(const Table &table) const;
 
     QByteArray m_json;
     QJsonObject m_settings;
     QHash<QString, Table> m_tables;
+    Rows m_files;
 };
 
 } // namespace zelmo

@@ -6,12 +6,15 @@
 #include "core/format_error.h"
 #include "core/off_thread.h"
 #include "core/zip_reader.h"
+#include "data/backup_table_writer.h"
+#include "data/checkpoints_deferred.h"
 #include "data/data_store.h"
 #include "data/log_tags.h"
 #include "data/queued_progress.h"
 #include "data/schema.h"
 #include "data/sql_connection.h"
 #include "data/sql_statement.h"
+#include "data/staged_vault.h"
 #include "data/sync_table.h"
 #include "data/tables.h"
 #include "data/vault.h"
@@ -20,9 +23,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QSet>
-#include <QStorageInfo>
-
-#include <future>
 
 namespace zelmo {
 
@@ -53,25 +53,22 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     QObject receiver;
     const Report report = reporterFor(&receiver, std::move(progress));
 
-    auto read = [path] { return readArchive(path); };
+    auto read = [path, folders, dataDir, report] { return readArchive(path, folders, dataDir, report); };
     Archive archive = co_await offThread(std::move(read));
-    if (!store)
+    if (!store) {
+        archive.staged->stop();
+        removeStaging(folders);
         co_return QJsonObject();
-    const QList<Placement> placements = placeFiles(*store, archive.files);
+    }
     Plan plan = reserveNumbers(*store, *archive.data);
     plan.data = archive.data;
     plan.files = std::move(archive.files);
 
-    // The files are laid out on the database's worker, in the same job as the
-    // transaction that follows.
     const QJsonObject settings = archive.data->settings();
     archive.data.reset();
-    auto job = [zip = std::move(archive.zip), placements, folders, dataDir, report, plan = std::move(plan),
-                hook](SqlConnection &c) mutable {
-        auto stage = [&zip, &placements, &folders, &dataDir, &report] {
-            stageVault(*zip, placements, folders, QStorageInfo(dataDir).bytesAvailable(), report);
-        };
-        restoreInOne(c, plan, folders, hook, std::move(stage));
+    const std::shared_ptr<StagedVault> staged = archive.staged;
+    auto job = [staged, folders, plan = std::move(plan), hook](SqlConnection &c) mutable {
+        restoreInOne(c, plan, folders, hook, *staged);
     };
     std::exception_ptr failure;
     try {
@@ -81,6 +78,7 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     }
     if (failure) {
         Diag::quiet(LogTags::restoreFailed, failure);
+        staged->stop();
         removeStaging(folders);
         std::rethrow_exception(failure);
     }
@@ -89,14 +87,18 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
 
 // --- reading the archive ------------------------------------------------------
 
-// Runs off the UI thread; nothing local has changed when it fails.
-BackupReader::Archive BackupReader::readArchive(const QString &path)
+// Runs off the UI thread; nothing local has changed when it fails. Once the
+// vault rows are known their files start to be laid out.
+BackupReader::Archive BackupReader::readArchive(const QString &path, const Folders &folders, const QString &dataDir,
+                                                const Report &report)
 {
     Archive archive;
-    std::unique_ptr<ZipReader> zip = openArchive(path);
+    std::shared_ptr<const ZipReader> zip = openArchive(path);
     archive.data = parseData(*zip);
-    archive.files = archive.data->rows(Tables::files);
-    archive.zip = std::move(zip);
+    archive.files = archive.data->files();
+    QList<StagedVault::Placement> placements = placeFiles(folders.vault, archive.files);
+    archive.staged = std::make_shared<StagedVault>(std::move(zip), std::move(placements), folders.staging, dataDir,
+                                                   report);
     return archive;
 }
 
@@ -118,17 +120,18 @@ std::shared_ptr<const BackupData> BackupReader::parseData(const ZipReader &zip)
     }
 }
 
-// Points each vault row at its file in this vault. The entry is looked up
-// by the name the writing device gave it, which may be longer or hold
-// characters this device's names do not; the bytes take the vault's own
-// name for the record.
-QList<BackupReader::Placement> BackupReader::placeFiles(const DataStore &store, Rows &files)
+// Points each vault row at its file in this vault (Vault::localPathFor).
+// The entry is looked up by the name the writing device gave it, which may
+// be longer or hold characters this device's names do not; the bytes take
+// the vault's own name for the record.
+QList<StagedVault::Placement> BackupReader::placeFiles(const QString &vaultDir, Rows &files)
 {
-    QList<Placement> placements;
+    QList<StagedVault::Placement> placements;
     placements.reserve(files.size());
+    const QDir vault(vaultDir);
     for (Row &row : files) {
-        const QString target = store.localPathFor(row.value(QStringLiteral("id")).toString(),
-                                                  row.value(QStringLiteral("name")).toString());
+        const QString target = vault.filePath(
+            Vault::diskName(row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("name")).toString()));
         placements.append(
             {BackupFile::vaultEntry(BackupFile::entryNameOf(row.value(QStringLiteral("path")).toString())),
              QFileInfo(target).fileName()});
@@ -141,47 +144,6 @@ BackupReader::Report BackupReader::reporterFor(QObject *receiver, Progress progr
 {
     // Once the restore is gone its late reports are dropped.
     return queuedProgress(receiver, std::move(progress));
-}
-
-// Lays out the vault files of the backup in the staging folder, once the
-// sizes their entries declare are known to fit on the disk (when the disk
-// tells its free space). Entries are only
-// read under the names their rows give, never under any other name in the
-// archive, and never written under a name taken from it.
-void BackupReader::stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
-                              qint64 room, const Report &report)
-{
-    const qint64 total = stagedBytes(zip, placements);
-    if (room >= 0 && total > room)
-        throw AppError(QStringLiteral("The backup's files need %1 bytes; the disk has %2 free").arg(total).arg(room));
-    report(0, total);
-    FileOps::removeFolder(folders.staging);
-    if (!QDir().mkpath(folders.staging))
-        throw AppError(QStringLiteral("Cannot create the folder %1").arg(folders.staging));
-    try {
-        qint64 done = 0;
-        for (const Placement &placement : placements) {
-            if (!zip.contains(placement.entry))
-                continue;
-            zip.extractTo(placement.entry, QDir(folders.staging).filePath(placement.fileName));
-            done += zip.sizeOf(placement.entry);
-            report(done, total);
-        }
-    } catch (const std::exception &e) {
-        Diag::quiet(LogTags::restoreFailed, e);
-        removeStaging(folders);
-        throw;
-    }
-}
-
-// Every entry counts once per row that takes it: each row gets its own copy.
-qint64 BackupReader::stagedBytes(const ZipReader &zip, const QList<Placement> &placements)
-{
-    qint64 total = 0;
-    for (const Placement &placement : placements)
-        if (zip.contains(placement.entry))
-            total += zip.sizeOf(placement.entry);
-    return total;
 }
 
 // --- writing ------------------------------------------------------------------
@@ -219,14 +181,14 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupDa
 // swap that a crash cut short: records and vault change together or not at
 // all.
 void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
-                                std::function<void()> stage)
+                                StagedVault &staged)
 {
     VaultSwap swap(folders.vault, std::move(hook));
-    std::future<void> staged = std::async(std::launch::async, std::move(stage));
+    const CheckpointsDeferred deferred(c);
     try {
         c.transaction([&](SqlConnection &tx) {
             writeRecords(tx, plan);
-            staged.get();
+            staged.wait();
             // The first number taken for this restore. Every restore writes a
             // row numbered from it on (the built-in categories when the
             // backup has no category), so the database holds a number that
@@ -237,8 +199,7 @@ void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folder
     } catch (...) {
         // The staging folder is the caller's to remove once nothing writes
         // in it.
-        if (staged.valid())
-            staged.wait();
+        staged.stop();
         swap.abandon();
         throw;
     }
@@ -262,37 +223,35 @@ void BackupReader::writeRecords(SqlConnection &tx, const Plan &plan)
         Schema::insertDefaultCategories(tx, plan.now + 1, plan.categoryNumbers);
 }
 
-// Each row is parsed, cut to the table's columns, numbered and written in
-// turn: one row of the backup is held at a time. Rows of one table mostly
-// share their columns, and so one prepared statement.
+// Each row is read straight from its text into the table's insert, in
+// turn: one row of the backup is held at a time. The vault rows, which name
+// this device's files, come from the plan.
 void BackupReader::writeTable(SqlConnection &tx, const Plan &plan, qsizetype index)
 {
-    const QString &table = SyncTable::backup().at(index).name;
+    const SyncTable &table = SyncTable::backup().at(index);
     const auto &[columns, first] = plan.layout.at(index);
-    const QSet<QString> known(columns.cbegin(), columns.cend());
     qint64 number = first;
-    QStringList lastColumns;
-    SqlStatement *insert = nullptr;
-    auto put = [&](const Row &source) {
+    if (table.name == Tables::files) {
+        writeFiles(tx, plan, columns, number);
+        return;
+    }
+    BackupTableWriter writer(tx, table.name, columns, table.keys, plan.now + 1);
+    auto put = [&writer, &number](QByteArrayView json) { writer.write(json, number++); };
+    plan.data->eachRowText(table.name, put);
+}
+
+void BackupReader::writeFiles(SqlConnection &tx, const Plan &plan, const QStringList &columns, qint64 number)
+{
+    const QSet<QString> known(columns.cbegin(), columns.cend());
+    for (const Row &source : plan.files) {
         Row row;
         row.reserve(source.size() + 4);
         for (const Row::Entry &entry : source)
             if (known.contains(entry.first))
                 row.insert(entry.first, entry.second);
         DataStore::stamp(row, plan.now + 1, number++);
-        if (!insert || lastColumns.size() != row.size() ||
-            !std::equal(row.begin(), row.end(), lastColumns.cbegin(),
-                        [](const Row::Entry &entry, const QString &column) { return entry.first == column; })) {
-            lastColumns = row.keys();
-            insert = &tx.statement(DataStore::insertSql(table, lastColumns));
-        }
-        insert->execute(row);
-    };
-    if (table == Tables::files)
-        for (const Row &row : plan.files)
-            put(row);
-    else
-        plan.data->eachRow(table, put);
+        tx.statement(DataStore::insertSql(Tables::files, row.keys())).execute(row);
+    }
 }
 
 void BackupReader::removeStaging(const Folders &folders)

@@ -3,6 +3,7 @@
 #include "core/row.h"
 #include "data/backup_data.h"
 #include "data/backup_file.h"
+#include "data/staged_vault.h"
 #include "data/vault_swap.h"
 
 #include <QJsonObject>
@@ -52,16 +53,12 @@ private:
         QString staging; // the backup's files until the swap
         QString aside;   // the old vault during the swap
     };
-    // The opened archive, its checked data.json and its vault rows.
+    // The checked data.json and its vault rows, whose files are being laid
+    // out.
     struct Archive {
-        std::shared_ptr<const ZipReader> zip;
         std::shared_ptr<const BackupData> data;
         Rows files;
-    };
-    // Where one vault row's bytes come from and the name they take.
-    struct Placement {
-        QString entry;
-        QString fileName;
+        std::shared_ptr<StagedVault> staged;
     };
     // Everything the restore's transaction writes, with its change numbers.
     // The rows are read from the data as they are written; the vault rows,
@@ -78,19 +75,18 @@ private:
     };
     using Report = std::function<void(qint64 done, qint64 total)>;
 
-    static Archive readArchive(const QString &path);
+    static Archive readArchive(const QString &path, const Folders &folders, const QString &dataDir,
+                               const Report &report);
     static std::unique_ptr<ZipReader> openArchive(const QString &path);
     static std::shared_ptr<const BackupData> parseData(const ZipReader &zip);
-    static QList<Placement> placeFiles(const DataStore &store, Rows &files);
+    static QList<StagedVault::Placement> placeFiles(const QString &vaultDir, Rows &files);
     static Report reporterFor(QObject *receiver, Progress progress);
-    static void stageVault(const ZipReader &zip, const QList<Placement> &placements, const Folders &folders,
-                           qint64 room, const Report &report);
-    static qint64 stagedBytes(const ZipReader &zip, const QList<Placement> &placements);
     static Plan reserveNumbers(DataStore &store, const BackupData &data);
     static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
-                             std::function<void()> stage);
+                             StagedVault &staged);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void writeTable(SqlConnection &tx, const Plan &plan, qsizetype index);
+    static void writeFiles(SqlConnection &tx, const Plan &plan, const QStringList &columns, qint64 number);
     static void removeStaging(const Folders &folders);
 };
 

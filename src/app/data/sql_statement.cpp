@@ -217,6 +217,38 @@ void SqlStatement::execute(const Row &values)
     reset();
 }
 
+void SqlStatement::bindNull(int index)
+{
+    check(sqlite3_bind_null(m_stmt, index));
+}
+
+void SqlStatement::bindInteger(int index, qint64 value)
+{
+    check(sqlite3_bind_int64(m_stmt, index, value));
+}
+
+void SqlStatement::bindReal(int index, double value)
+{
+    check(sqlite3_bind_double(m_stmt, index, value));
+}
+
+void SqlStatement::bindUtf8(int index, QByteArrayView text)
+{
+    // An empty text is still a text, never NULL, whatever the view points at.
+    check(sqlite3_bind_text(m_stmt, index, text.isEmpty() ? "" : text.data(), int(text.size()), SQLITE_STATIC));
+}
+
+void SqlStatement::step()
+{
+    try {
+        stepToEnd();
+    } catch (...) {
+        reset();
+        throw;
+    }
+    reset();
+}
+
 void SqlStatement::stepToEnd()
 {
     int rc;

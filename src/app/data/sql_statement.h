@@ -40,6 +40,16 @@ public:
     // execute() with the row's values, in its member order.
     void execute(const Row &values);
 
+    // Binding in place, by parameter number from 1, for a caller that has
+    // its values typed already; step() runs the statement to its end with
+    // what is bound, then resets it and clears the bindings. A text is UTF-8
+    // that the caller keeps unchanged until step() returns.
+    void bindNull(int index);
+    void bindInteger(int index, qint64 value);
+    void bindReal(int index, double value);
+    void bindUtf8(int index, QByteArrayView text);
+    void step();
+
     const QString &sql() const { return m_sql; }
 
 private:

@@ -1,0 +1,83 @@
+#include "data/staged_vault.h"
+
+#include "core/app_error.h"
+#include "core/diag.h"
+#include "core/file_ops.h"
+#include "core/zip_reader.h"
+#include "data/file_syncer.h"
+#include "data/log_tags.h"
+
+#include <QDir>
+#include <QStorageInfo>
+
+namespace zelmo {
+
+StagedVault::StagedVault(std::shared_ptr<const ZipReader> zip, QList<Placement> placements, QString staging,
+                         QString dataDir, ByteProgress report)
+{
+    Work work{std::move(zip), std::move(placements), std::move(staging), std::move(dataDir), std::move(report)};
+    auto job = [this, work = std::move(work)] { run(work, m_stopped); };
+    m_done = std::async(std::launch::async, std::move(job));
+}
+
+StagedVault::~StagedVault()
+{
+    stop();
+}
+
+void StagedVault::wait()
+{
+    m_done.get();
+}
+
+void StagedVault::stop() noexcept
+{
+    m_stopped = true;
+    if (m_done.valid())
+        m_done.wait();
+}
+
+void StagedVault::run(const Work &work, const std::atomic<bool> &stopped)
+{
+    qint64 total = 0;
+    for (const Placement &placement : work.placements)
+        if (work.zip->contains(placement.entry))
+            total += work.zip->sizeOf(placement.entry); // each row gets its own copy
+    const qint64 room = QStorageInfo(work.dataDir).bytesAvailable();
+    if (room >= 0 && total > room)
+        throw AppError(QStringLiteral("The backup's files need %1 bytes; the disk has %2 free").arg(total).arg(room));
+    work.report(0, total);
+    FileOps::removeFolder(work.staging);
+    if (!QDir().mkpath(work.staging))
+        throw AppError(QStringLiteral("Cannot create the folder %1").arg(work.staging));
+    try {
+        layOut(work, stopped, total);
+    } catch (const std::exception &e) {
+        Diag::quiet(LogTags::restoreFailed, e);
+        FileOps::removeFolder(work.staging);
+        throw;
+    }
+}
+
+void StagedVault::layOut(const Work &work, const std::atomic<bool> &stopped, qint64 total)
+{
+    const QDir staging(work.staging);
+    // Each file goes to the disk while the next ones are written: the swap's
+    // own flush of the folder finds little left to do.
+    FileSyncer syncer;
+    qint64 done = 0;
+    for (const Placement &placement : work.placements) {
+        if (stopped)
+            throw AppError(QStringLiteral("The restore stopped"));
+        if (!work.zip->contains(placement.entry))
+            continue;
+        const QString target = staging.filePath(placement.fileName);
+        work.zip->extractTo(placement.entry, target);
+        syncer.add(target);
+        done += work.zip->sizeOf(placement.entry);
+        work.report(done, total);
+    }
+    syncer.finish();
+}
+
+} // namespace zelmo
