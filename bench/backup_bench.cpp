@@ -1,8 +1,9 @@
 // The backup file of a large store: ten thousand tasks, two thousand notes
 // and 500 MB of vault files. A backup is timed against copying the vault with
 // `cp -r` and writing the same data.json; a restore against the same copy
-// into a fresh folder. Also prints how far the resident memory's peak rises
-// over the idle process while each runs: the vault is streamed, never held.
+// into a fresh folder, and against that copy flushed to the disk. Also
+// prints how far the resident memory's peak rises over the idle process
+// while each runs: the vault is streamed, never held.
 
 #include "bench_support.h"
 #include "core/diag.h"
@@ -81,8 +82,10 @@ struct Source {
 };
 
 // `cp -r` of the vault and the JSON written beside it: the bytes a backup
-// or restore has to move at the least.
-void copyBaseline(Source &source, Stopwatch &watch)
+// or restore has to move at the least. A restore also makes its files
+// durable before it commits (a power cut must not leave rows without their
+// files); the flushed copy shows what that costs on this disk by itself.
+void copy(Source &source, Stopwatch &watch, bool flushed)
 {
     const QString target = freshFolder("baseline");
     watch.start();
@@ -91,8 +94,20 @@ void copyBaseline(Source &source, Stopwatch &watch)
     out.open(QIODevice::WriteOnly);
     out.write(source.json);
     out.close();
+    if (flushed)
+        QProcess::execute(QStringLiteral("sync"), {QStringLiteral("-f"), target});
     watch.stop();
     QDir(target).removeRecursively();
+}
+
+void copyBaseline(Source &source, Stopwatch &watch)
+{
+    copy(source, watch, false);
+}
+
+void flushedCopyBaseline(Source &source, Stopwatch &watch)
+{
+    copy(source, watch, true);
 }
 
 void backup(Source &source, Stopwatch &watch)
@@ -151,11 +166,14 @@ int main(int argc, char **argv)
     BenchSupport::PairedRuns runs;
     runs.add(
         "Backup", "CopyVaultAndJson", [&source](Stopwatch &watch) { backup(source, watch); },
-        [&source](Stopwatch &watch) { copyBaseline(source, watch); }, 3);
+        [&source](Stopwatch &watch) { copyBaseline(source, watch); }, 5);
     runs.add(
         "Restore", "CopyVaultAndJson", [&source](Stopwatch &watch) { restore(source, watch); },
-        [&source](Stopwatch &watch) { copyBaseline(source, watch); }, 3);
+        [&source](Stopwatch &watch) { copyBaseline(source, watch); }, 5);
+    runs.add(
+        "Restore", "FlushedCopy", [&source](Stopwatch &watch) { restore(source, watch); },
+        [&source](Stopwatch &watch) { flushedCopyBaseline(source, watch); }, 5);
     const int code = BenchSupport::runPaired(argc, argv, runs);
-    std::printf("goals: backup <= 1.5x, restore <= 2x\n");
+    std::printf("goals: backup <= 1.5x, restore <= 2x (of the copy without flushing)\n");
     return code;
 }

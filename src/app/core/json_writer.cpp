@@ -5,6 +5,7 @@
 #include <QLocale>
 #include <QStringList>
 
+#include <array>
 #include <cmath>
 #include <cstring>
 
@@ -32,54 +33,68 @@ void JsonWriter::appendUtf8(QByteArray &out, QByteArrayView utf8)
 
 char *JsonWriter::quote(char *at, QByteArrayView utf8)
 {
+    // Which bytes JSON wants written another way: quote, backslash and the
+    // control characters.
+    static constexpr auto escaped = [] {
+        std::array<bool, 256> table{};
+        for (int c = 0; c < 0x20; ++c)
+            table[size_t(c)] = true;
+        table['"'] = table['\\'] = true;
+        return table;
+    }();
     *at++ = '"';
     const char *run = utf8.data();
     const char *end = run + utf8.size();
-    auto flush = [&at, &run](const char *upTo) {
-        if (upTo > run) {
-            std::memcpy(at, run, size_t(upTo - run));
-            at += upTo - run;
-        }
-    };
     for (const char *next = run; next < end; ++next) {
         const uchar c = uchar(*next);
-        if (c >= 0x20 && c != '"' && c != '\\')
+        if (!escaped[c])
             continue;
-        flush(next);
+        if (next > run) {
+            std::memcpy(at, run, size_t(next - run));
+            at += next - run;
+        }
         run = next + 1;
-        *at++ = '\\';
-        switch (c) {
-        case '"':
-        case '\\':
-            *at++ = char(c);
-            break;
-        case '\b':
-            *at++ = 'b';
-            break;
-        case '\f':
-            *at++ = 'f';
-            break;
-        case '\n':
-            *at++ = 'n';
-            break;
-        case '\r':
-            *at++ = 'r';
-            break;
-        case '\t':
-            *at++ = 't';
-            break;
-        default: {
-            static constexpr char hex[] = "0123456789abcdef";
-            *at++ = 'u';
-            *at++ = '0';
-            *at++ = '0';
-            *at++ = hex[c >> 4];
-            *at++ = hex[c & 0xF];
-        }
-        }
+        at = escape(at, c);
     }
-    flush(end);
+    if (end > run) {
+        std::memcpy(at, run, size_t(end - run));
+        at += end - run;
+    }
     *at++ = '"';
+    return at;
+}
+
+char *JsonWriter::escape(char *at, uchar c)
+{
+    static constexpr char hex[] = "0123456789abcdef";
+    *at++ = '\\';
+    switch (c) {
+    case '"':
+    case '\\':
+        *at++ = char(c);
+        break;
+    case '\b':
+        *at++ = 'b';
+        break;
+    case '\f':
+        *at++ = 'f';
+        break;
+    case '\n':
+        *at++ = 'n';
+        break;
+    case '\r':
+        *at++ = 'r';
+        break;
+    case '\t':
+        *at++ = 't';
+        break;
+    default:
+        *at++ = 'u';
+        *at++ = '0';
+        *at++ = '0';
+        *at++ = hex[c >> 4];
+        *at++ = hex[c & 0xF];
+    }
     return at;
 }
 

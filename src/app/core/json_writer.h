@@ -24,6 +24,7 @@ public:
 private:
     static void append(QByteArray &out, const QVariant &value);
     static void appendString(QByteArray &out, const QString &text);
+    static char *escape(char *at, uchar c);
 };
 
 } // namespace zelmo

@@ -89,7 +89,26 @@ private:
 
 bool isAscii(QByteArrayView bytes)
 {
-    return std::all_of(bytes.begin(), bytes.end(), [](char c) { return uchar(c) < 0x80; });
+    // Eight bytes at a time: most texts are plain.
+    const char *at = bytes.data();
+    const char *end = at + bytes.size();
+    for (; end - at >= 8; at += 8) {
+        quint64 word;
+        std::memcpy(&word, at, 8);
+        if (word & 0x8080808080808080ULL)
+            return false;
+    }
+    return std::all_of(at, end, [](char c) { return uchar(c) < 0x80; });
+}
+
+// A text as this app reads it: a byte that is not UTF-8 becomes the
+// replacement character rather than making the file unreadable.
+void putText(Text &out, QByteArrayView bytes)
+{
+    if (isAscii(bytes))
+        out.quoted(bytes);
+    else
+        out.quoted(QString::fromUtf8(bytes).toUtf8());
 }
 
 int columnNamed(const SqlColumns &row, QByteArrayView name)
@@ -116,16 +135,11 @@ void putValue(Text &out, const SqlColumns &row, int i)
         return;
     }
     case SqlColumns::Kind::Text:
-    case SqlColumns::Kind::Blob: {
-        // Texts as this app reads them: a byte that is not UTF-8 becomes
-        // the replacement character rather than making the file unreadable.
-        const QByteArrayView bytes = row.bytes(i);
-        if (isAscii(bytes))
-            out.quoted(bytes);
-        else
-            out.quoted(QString::fromUtf8(bytes).toUtf8());
+        putText(out, row.text(i));
         return;
-    }
+    case SqlColumns::Kind::Blob:
+        putText(out, row.blob(i));
+        return;
     }
 }
 
@@ -134,8 +148,8 @@ bool putLocalPath(Text &out, const SqlColumns &row, int id, int name, const QStr
 {
     if (id < 0 || name < 0 || row.kind(id) != SqlColumns::Kind::Text || row.kind(name) != SqlColumns::Kind::Text)
         return false;
-    const QString local = Vault::localPathIn(vaultDir, QString::fromUtf8(row.bytes(id)),
-                                             QString::fromUtf8(row.bytes(name)));
+    const QString local = Vault::localPathIn(vaultDir, QString::fromUtf8(row.text(id)),
+                                             QString::fromUtf8(row.text(name)));
     out.quoted(local.toUtf8());
     return true;
 }

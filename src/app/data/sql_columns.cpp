@@ -37,12 +37,16 @@ double SqlColumns::real(int i) const
     return sqlite3_column_double(m_stmt, i);
 }
 
-QByteArrayView SqlColumns::bytes(int i) const
+// The pointer first, then the size: SQLite's own order.
+QByteArrayView SqlColumns::text(int i) const
 {
-    // The pointer first, then the size: SQLite's own order for a value it
-    // may still have to convert.
-    const auto *data = kind(i) == Kind::Blob ? static_cast<const char *>(sqlite3_column_blob(m_stmt, i))
-                                             : reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    const auto *data = reinterpret_cast<const char *>(sqlite3_column_text(m_stmt, i));
+    return QByteArrayView(data, sqlite3_column_bytes(m_stmt, i));
+}
+
+QByteArrayView SqlColumns::blob(int i) const
+{
+    const auto *data = static_cast<const char *>(sqlite3_column_blob(m_stmt, i));
     return QByteArrayView(data, sqlite3_column_bytes(m_stmt, i));
 }
 

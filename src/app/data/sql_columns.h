@@ -21,8 +21,10 @@ public:
     Kind kind(int i) const;
     qint64 integer(int i) const;
     double real(int i) const;
-    // The UTF-8 of a text, or the bytes of a blob.
-    QByteArrayView bytes(int i) const;
+    // The UTF-8 of a text; the bytes of a blob. Read a value only as the
+    // kind it has.
+    QByteArrayView text(int i) const;
+    QByteArrayView blob(int i) const;
 
 private:
     sqlite3_stmt *m_stmt;
