@@ -157,6 +157,11 @@ void syncTree(const QString &path)
     QDirIterator files(path, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
     while (files.hasNext())
         syncFile(files.next());
+    syncFolders(path);
+}
+
+void syncFolders(const QString &path)
+{
     QDirIterator folders(path, QDir::Dirs | QDir::Hidden | QDir::NoDotAndDotDot, QDirIterator::Subdirectories);
     while (folders.hasNext())
         syncFolder(folders.next());

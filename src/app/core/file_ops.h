@@ -33,6 +33,9 @@ void syncFile(const QString &path);
 void syncFolder(const QString &path);
 // Flushes every file below a folder, then the folder itself.
 void syncTree(const QString &path);
+// Flushes the entries of a folder and of every folder below it, for files
+// that were flushed one by one as they were written.
+void syncFolders(const QString &path);
 // Writes a small file (mode 0600) and flushes it and its folder, so that it
 // is on the disk when this returns.
 void writeSynced(const QString &path, const QByteArray &bytes);

@@ -193,7 +193,8 @@ void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folder
             // row numbered from it on (the built-in categories when the
             // backup has no category), so the database holds a number that
             // high once, and only once, the transaction has committed.
-            swap.prepare(plan.marks.first().second);
+            // Each staged file was flushed as it was laid out.
+            swap.prepare(plan.marks.first().second, VaultSwap::Staged::OnDisk);
             swap.reach(VaultSwap::Step::Commit);
         });
     } catch (...) {

@@ -62,8 +62,8 @@ void StagedVault::run(const Work &work, const std::atomic<bool> &stopped)
 void StagedVault::layOut(const Work &work, const std::atomic<bool> &stopped, qint64 total)
 {
     const QDir staging(work.staging);
-    // Each file goes to the disk while the next ones are written: the swap's
-    // own flush of the folder finds little left to do.
+    // Each file goes to the disk while the next ones are written: the swap
+    // then flushes only the folders.
     FileSyncer syncer;
     qint64 done = 0;
     for (const Placement &placement : work.placements) {

@@ -44,13 +44,16 @@ void VaultSwap::reach(Step step) const
 
 // --- a restore's swap ---------------------------------------------------------
 
-void VaultSwap::prepare(qint64 firstNumber)
+void VaultSwap::prepare(qint64 firstNumber, Staged staged)
 {
     // An old vault still aside from a swap that could not remove it must not
     // stand in the way of this one's rename.
     settleAside();
     reach(Step::SyncStaged);
-    FileOps::syncTree(m_staging);
+    if (staged == Staged::OnDisk)
+        FileOps::syncFolders(m_staging);
+    else
+        FileOps::syncTree(m_staging);
     reach(Step::WriteJournal);
     const QJsonObject journal{{kFirstNumber, firstNumber}, {kStaged, FileOps::identity(m_staging)}};
     try {

@@ -41,9 +41,12 @@ public:
     // The journal of a swap under way: "<vault>.swap".
     static QString journalOf(const QString &vaultDir) { return vaultDir + QStringLiteral(".swap"); }
 
+    // Whether the staged files are on the disk already, flushed as they
+    // were written: only their folders are flushed then.
+    enum class Staged { Written, OnDisk };
     // Before the commit of the records whose change numbers start at
     // firstNumber: flushes the staged folder and writes the journal.
-    void prepare(qint64 firstNumber);
+    void prepare(qint64 firstNumber, Staged staged = Staged::Written);
     // After the commit: moves the staged folder in (throws when it cannot)
     // and removes the old vault and the journal. Whatever is not done is
     // left with the journal, so the next open finishes the swap.
