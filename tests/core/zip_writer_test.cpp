@@ -36,8 +36,9 @@ void writeBytes(const QString &path, const QByteArray &bytes)
 } // namespace
 
 // Files over several copy steps, an empty one, and bytes from memory, in
-// both layouts: every entry reads back whole, and where unzip is installed
-// it agrees that every checksum holds.
+// both layouts, copied by the kernel and through this process: every entry
+// reads back whole, and where unzip is installed it agrees that every
+// checksum holds.
 TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
 {
     QTemporaryDir dir;
@@ -52,6 +53,7 @@ TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
         const QString path = dir.filePath(zip64 ? QStringLiteral("64.zip") : QStringLiteral("plain.zip"));
         ZipWriter zip(path);
         zip.setAlwaysZip64(zip64);
+        zip.setKernelCopy(!zip64); // and the bytes through this process
         QList<double> shares;
         zip.setProgress([&shares](double share) { shares << share; });
         zip.addBytes(QStringLiteral("data.json"), json);

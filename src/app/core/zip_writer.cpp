@@ -125,10 +125,9 @@ public:
     // The next size bytes of the file open as source, copied by the kernel
     // where it can (they never pass through this process), else read and
     // written in steps.
-    void appendFile(int source, qint64 size, const QString &name)
+    void appendFile(int source, qint64 size, const QString &name, bool kernel)
     {
         flush();
-        bool kernel = true;
         while (size > 0) {
             const qint64 step = std::min(size, kCopyStep);
             ssize_t n = -1;
@@ -317,7 +316,7 @@ void ZipWriter::writeFile(Output &out, CrcPool &readBack, Entry &entry)
     entry.offset = out.offset();
     writeLocalHeader(out, entry);
     const qint64 start = out.offset();
-    out.appendFile(fd, entry.size, entry.source);
+    out.appendFile(fd, entry.size, entry.source, m_kernelCopy);
     if (known && FileStamp::of(fd) == before)
         return;
     entry.readBack = m_readBacks++;

@@ -44,6 +44,9 @@ public:
     // Writes the large-archive records for every entry, as a far larger
     // archive would have them (a test's seam).
     void setAlwaysZip64(bool always) { m_alwaysZip64 = always; }
+    // Copies files through this process, as where the kernel refuses to
+    // copy between two file systems (a test's seam).
+    void setKernelCopy(bool kernel) { m_kernelCopy = kernel; }
 
 private:
     struct Entry {
@@ -71,6 +74,7 @@ private:
     std::function<void(double)> m_progress;
     bool m_alwaysZip64 = false;
     bool m_private = false;
+    bool m_kernelCopy = true;
     qsizetype m_readBacks = 0;
     quint16 m_dosTime = 0;
     quint16 m_dosDate = 0;
