@@ -46,7 +46,7 @@ TEST(ZipWriter, EveryEntryReadsBackInBothLayouts)
     // Text over several deflated parts.
     QByteArray json;
     for (int i = 0; json.size() < 9 * (1 << 20); ++i)
-        json += R"({"a":"repeated text","n":)" + QByteArray::number(i * 7919 % 100003) + "},";
+        json += R"({"a":"repeated text","n":)" + QByteArray::number(qint64(i) * 7919 % 100003) + "},";
     writeBytes(dir.filePath(QStringLiteral("large.bin")), large);
     writeBytes(dir.filePath(QStringLiteral("empty.bin")), {});
     for (bool zip64 : {false, true}) {
