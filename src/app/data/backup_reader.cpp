@@ -120,7 +120,7 @@ std::shared_ptr<const BackupData> BackupReader::parseData(const ZipReader &zip)
     }
 }
 
-// Points each vault row at its file in this vault (Vault::localPathFor).
+// Points each vault row at its file in this vault.
 // The entry is looked up by the name the writing device gave it, which may
 // be longer or hold characters this device's names do not; the bytes take
 // the vault's own name for the record.
@@ -128,10 +128,9 @@ QList<StagedVault::Placement> BackupReader::placeFiles(const QString &vaultDir, 
 {
     QList<StagedVault::Placement> placements;
     placements.reserve(files.size());
-    const QDir vault(vaultDir);
     for (Row &row : files) {
-        const QString target = vault.filePath(
-            Vault::diskName(row.value(QStringLiteral("id")).toString(), row.value(QStringLiteral("name")).toString()));
+        const QString target = Vault::localPathIn(vaultDir, row.value(QStringLiteral("id")).toString(),
+                                                  row.value(QStringLiteral("name")).toString());
         placements.append(
             {BackupFile::vaultEntry(BackupFile::entryNameOf(row.value(QStringLiteral("path")).toString())),
              QFileInfo(target).fileName()});
