@@ -33,7 +33,7 @@ public:
 
     // The whole text, cut into parts of the usual size.
     static Result deflate(const QByteArray &text);
-    static constexpr qsizetype partSize = qsizetype(4) << 20;
+    static constexpr qsizetype partSize = qsizetype(2) << 20;
 
 private:
     struct Part {

@@ -245,6 +245,14 @@ void ZipWriter::setProgress(std::function<void(double)> progress)
     m_progress = std::move(progress);
 }
 
+qint64 ZipWriter::sizeOf(const QString &source)
+{
+    const QFileInfo info(source);
+    if (!info.isFile())
+        throw AppError(QStringLiteral("Cannot read %1").arg(source));
+    return info.size();
+}
+
 bool ZipWriter::needsZip64(const Entry &entry) const
 {
     return m_alwaysZip64 || entry.size >= kPlainMax || entry.packed >= kPlainMax;
@@ -252,16 +260,13 @@ bool ZipWriter::needsZip64(const Entry &entry) const
 
 void ZipWriter::close()
 {
-    // The sizes of the files as they are now: a file that changes meanwhile
-    // fails the archive rather than giving it an entry that lies.
+    // The sizes of the files as they are now (as their sums found them, when
+    // they have one): a file that changes meanwhile fails the archive rather
+    // than giving it an entry that lies.
     qint64 total = 0;
     for (Entry &entry : m_entries) {
-        if (!entry.source.isNull()) {
-            const QFileInfo info(entry.source);
-            if (!info.isFile())
-                throw AppError(QStringLiteral("Cannot read %1").arg(entry.source));
-            entry.size = entry.packed = info.size();
-        }
+        if (!entry.source.isNull())
+            entry.size = entry.packed = entry.known.isValid() ? entry.known.stamp.size : sizeOf(entry.source);
         total += entry.packed;
     }
     // Reported in steps of a hundredth, as they are passed on to the UI.

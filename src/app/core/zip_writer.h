@@ -68,6 +68,7 @@ private:
     void writeFile(Output &out, CrcPool &readBack, Entry &entry);
     void writeDirectory(Output &out) const;
     bool needsZip64(const Entry &entry) const;
+    static qint64 sizeOf(const QString &source);
 
     QString m_path;
     QList<Entry> m_entries;

@@ -58,8 +58,10 @@ void BackupWriter::writeZip(const QString &path, PartDeflater::Result json, cons
     // first byte, and written under a name of its own until it is complete,
     // so a failure never leaves part of an archive under the chosen name.
     qint64 total = json.bytes.size();
-    for (const auto &entry : entries)
-        total += QFileInfo(entry.second).size();
+    for (qsizetype i = 0; i < entries.size(); ++i) {
+        const CrcPool::Sum &sum = sums.at(size_t(i));
+        total += sum.isValid() ? sum.stamp.size : QFileInfo(entries[i].second).size();
+    }
     ZipWriter zip(path);
     zip.setPrivate(true);
     zip.setProgress([report, total](double share) { report(qint64(share * double(total)), total); });
