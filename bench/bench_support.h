@@ -22,6 +22,7 @@
 #include <exception>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <string>
 #include <type_traits>
@@ -63,6 +64,18 @@ T await(QCoro::Task<T> task)
         std::rethrow_exception(failure);
     if constexpr (!std::is_void_v<T>)
         return std::move(*result);
+}
+
+// The one T for this size, made by make(n) when first asked for and kept
+// for the run: a benchmark asks for each size many times.
+template<typename T, typename Make>
+T &keptFor(int n, Make make)
+{
+    static std::map<int, std::unique_ptr<T>> made;
+    std::unique_ptr<T> &slot = made[n];
+    if (!slot)
+        slot = make(n);
+    return *slot;
 }
 
 // Under the working folder (the build tree): a real disk like the user's,

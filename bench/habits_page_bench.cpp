@@ -22,7 +22,6 @@
 #include <QApplication>
 
 #include <cstdio>
-#include <map>
 #include <memory>
 
 using namespace zelmo;
@@ -61,11 +60,8 @@ struct Data {
 
 Data &dataOf(int count)
 {
-    static std::map<int, std::unique_ptr<Data>> made;
-    std::unique_ptr<Data> &data = made[count];
-    if (!data)
-        data = std::make_unique<Data>(count, count > 1 ? 1826 : 30);
-    return *data;
+    auto make = [](int n) { return std::make_unique<Data>(n, n > 1 ? 1826 : 30); };
+    return BenchSupport::keptFor<Data>(count, make);
 }
 
 // A window of 420 by 760 with its look; its clock stands still, so the

@@ -22,7 +22,6 @@
 
 #include <QApplication>
 
-#include <map>
 #include <memory>
 
 using namespace zelmo;
@@ -58,11 +57,7 @@ struct Services {
 
 Services &services(int n)
 {
-    static std::map<int, std::unique_ptr<Services>> made;
-    auto &slot = made[n];
-    if (!slot)
-        slot = std::make_unique<Services>(n);
-    return *slot;
+    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size); });
 }
 
 // A window of 1280 by 900 showing the page for this year, settled.

@@ -27,7 +27,6 @@
 #include <QScrollArea>
 #include <QScrollBar>
 
-#include <map>
 #include <memory>
 
 using namespace zelmo;
@@ -55,11 +54,7 @@ struct Services : BenchServices {
 
 Services &services(int n)
 {
-    static std::map<int, std::unique_ptr<Services>> made;
-    auto &slot = made[n];
-    if (!slot)
-        slot = std::make_unique<Services>(n);
-    return *slot;
+    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size); });
 }
 
 // A window showing the page, settled.
