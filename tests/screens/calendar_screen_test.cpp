@@ -63,21 +63,8 @@ TEST(CalendarDays, ADaysTasksAreThoseDueOnItDoneOrNotEarliestFirst)
 
 class CalendarScreenTest : public ::testing::Test {
 protected:
-    CalendarScreen *page()
-    {
-        rig.shell->go(HomePage::calendar);
-        auto *screen = qobject_cast<CalendarScreen *>(rig.shell->currentPage());
-        if (screen)
-            screen->setClock([] { return now; });
-        rig.settle();
-        return screen;
-    }
-
-    void save(QList<Task> tasks)
-    {
-        runTask(rig.services.data->saveTasks(std::move(tasks)));
-        rig.settle();
-    }
+    CalendarScreen *page() { return rig.open<CalendarScreen>(HomePage::calendar, now); }
+    void save(QList<Task> tasks) { rig.saveTasks(std::move(tasks)); }
 
     static QStringList shown(CalendarScreen *screen)
     {

@@ -116,12 +116,7 @@ protected:
     DashboardScreen *page()
     {
         rig.shell->go(HomePage::tasks);
-        rig.shell->go(HomePage::today);
-        auto *screen = qobject_cast<DashboardScreen *>(rig.shell->currentPage());
-        if (screen)
-            screen->setClock([] { return nine; });
-        rig.settle();
-        return screen;
+        return rig.open<DashboardScreen>(HomePage::today, nine);
     }
     void saveTasks(QList<TaskPtr> tasks)
     {

@@ -20,6 +20,7 @@
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QTemporaryDir>
@@ -106,6 +107,25 @@ struct ShellRig {
     {
         return HomeShell::contextOf(
             services, [this](HomePage page) { shell->go(page); }, [this](QWidget *page) { navigator->push(page); });
+    }
+
+    // Goes to a page of the shell and returns it as its screen, reading the
+    // time from a fixed clock, settled; null when the page is another kind.
+    template<typename Screen>
+    Screen *open(HomePage page, QDateTime now)
+    {
+        shell->go(page);
+        auto *screen = qobject_cast<Screen *>(shell->currentPage());
+        if (screen)
+            screen->setClock([now] { return now; });
+        settle();
+        return screen;
+    }
+
+    void saveTasks(QList<Task> tasks)
+    {
+        runTask(services.data->saveTasks(std::move(tasks)));
+        settle();
     }
 
     void resize(QSize size)

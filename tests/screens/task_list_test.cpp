@@ -44,11 +44,8 @@ protected:
     void SetUp() override
     {
         runTask(rig.services.data->saveTasks(manyTasks(2000)));
-        rig.shell->go(HomePage::tasks);
-        screen = qobject_cast<TasksScreen *>(rig.shell->currentPage());
+        screen = rig.open<TasksScreen>(HomePage::tasks, now);
         ASSERT_NE(screen, nullptr);
-        screen->setClock([] { return now; });
-        rig.settle();
         list = screen->taskList();
     }
 

@@ -41,21 +41,8 @@ Task makeTask(const QString &title, std::optional<QDateTime> due, bool done = fa
 
 class TasksScreenTest : public ::testing::Test {
 protected:
-    TasksScreen *page()
-    {
-        rig.shell->go(HomePage::tasks);
-        auto *screen = qobject_cast<TasksScreen *>(rig.shell->currentPage());
-        if (screen)
-            screen->setClock([] { return now; });
-        rig.settle();
-        return screen;
-    }
-
-    void save(QList<Task> tasks)
-    {
-        runTask(rig.services.data->saveTasks(std::move(tasks)));
-        rig.settle();
-    }
+    TasksScreen *page() { return rig.open<TasksScreen>(HomePage::tasks, now); }
+    void save(QList<Task> tasks) { rig.saveTasks(std::move(tasks)); }
 
     // Each card's header and its titles, top to bottom.
     static QStringList cards(TasksScreen *screen)
