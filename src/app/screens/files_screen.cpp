@@ -436,12 +436,12 @@ bool FilesScreen::rowEvent(QWidget *row, QEvent *event)
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
-    if (type == QEvent::MouseMove || m_swipe.row == row)
+    if (type == QEvent::MouseMove || m_swipe.watches(row))
         return swipeEvent(row, mouse);
     const bool more = mouse->button() == Qt::RightButton || mouse->position().x() >= row->width() - moreWidth;
     if (!more) {
-        if (type == QEvent::MouseButtonPress && mouse->button() == Qt::LeftButton)
-            m_swipe = Swipe{row, mouse->globalPosition(), row->x(), false};
+        if (type == QEvent::MouseButtonPress)
+            m_swipe.press(row, mouse);
         return false;
     }
     if (type == QEvent::MouseButtonRelease) {
@@ -454,36 +454,14 @@ bool FilesScreen::rowEvent(QWidget *row, QEvent *event)
 
 bool FilesScreen::swipeEvent(QWidget *row, QMouseEvent *mouse)
 {
-    if (m_swipe.row != row || !(mouse->buttons() & Qt::LeftButton || mouse->type() == QEvent::MouseButtonRelease))
-        return false;
-    const QPointF moved = mouse->globalPosition() - m_swipe.from;
-    if (mouse->type() == QEvent::MouseMove) {
-        if (!m_swipe.sliding && moved.x() < -12 && std::abs(moved.x()) > std::abs(moved.y())) {
-            m_swipe.sliding = true;
-            // The row lets go of its press: the swipe is no click.
-            QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e4, -1e4), QPointF(-1e4, -1e4), Qt::LeftButton,
-                             Qt::NoButton, Qt::NoModifier);
-            m_swipe.row = nullptr;
-            QCoreApplication::sendEvent(row, &away);
-            m_swipe.row = row;
-        }
-        if (m_swipe.sliding)
-            row->move(m_swipe.x + std::min(0, int(moved.x())), row->y());
-        return m_swipe.sliding;
-    }
-    const bool sliding = m_swipe.sliding;
-    const int restX = m_swipe.x;
-    m_swipe = Swipe{};
-    if (!sliding)
-        return false;
-    row->move(restX, row->y());
+    const RowSwipe::Outcome outcome = m_swipe.follow(row, mouse);
     // Swiped far enough from the end toward the start: deleted at once, with
     // an undo; the row leaves when the store says so.
-    if (-moved.x() >= row->width() * swipeShare) {
+    if (outcome == RowSwipe::Outcome::Swiped) {
         if (VaultFilePtr file = fileAt(m_list->rowAt(row->geometry().center().y())))
             detach(deleteAtOnce(file), kTag);
     }
-    return true;
+    return outcome != RowSwipe::Outcome::Passed;
 }
 
 } // namespace zelmo

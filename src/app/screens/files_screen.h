@@ -3,6 +3,7 @@
 #include "data/vault_file.h"
 #include "widgets/page.h"
 #include "widgets/record_list_source.h"
+#include "widgets/row_swipe.h"
 
 #include <QDBusConnection>
 #include <QPointer>
@@ -37,7 +38,7 @@ public:
     // Clicks this close to a row's end open its actions.
     static constexpr int moreWidth = 48;
     // A row swiped this share of its width toward the start is deleted.
-    static constexpr qreal swipeShare = 0.4;
+    static constexpr qreal swipeShare = RowSwipe::share;
 
     explicit FilesScreen(DataStore &data, QWidget *parent = nullptr);
 
@@ -103,13 +104,7 @@ private:
     EmptyState *m_empty;
     AddButton *m_add;
     DropHighlight *m_highlight;
-    struct Swipe {
-        QPointer<QWidget> row;
-        QPointF from;
-        int x = 0;
-        bool sliding = false;
-    };
-    Swipe m_swipe;
+    RowSwipe m_swipe;
     bool m_dropping = false;
     bool m_adding = false;
 };

@@ -597,39 +597,16 @@ bool MoneyScreen::swipeEvent(QWidget *row, QEvent *event)
         return false;
     auto *mouse = static_cast<QMouseEvent *>(event);
     if (type == QEvent::MouseButtonPress) {
-        if (mouse->button() == Qt::LeftButton)
-            m_swipe = Swipe{row, mouse->globalPosition(), row->x(), false};
+        m_swipe.press(row, mouse);
         return false;
     }
-    if (m_swipe.row != row || !(mouse->buttons() & Qt::LeftButton || type == QEvent::MouseButtonRelease))
-        return false;
-    const QPointF moved = mouse->globalPosition() - m_swipe.from;
-    if (type == QEvent::MouseMove) {
-        if (!m_swipe.sliding && moved.x() < -12 && std::abs(moved.x()) > std::abs(moved.y())) {
-            m_swipe.sliding = true;
-            // The row lets go of its press: the swipe is no click.
-            QMouseEvent away(QEvent::MouseButtonRelease, QPointF(-1e4, -1e4), QPointF(-1e4, -1e4), Qt::LeftButton,
-                             Qt::NoButton, Qt::NoModifier);
-            m_swipe.row = nullptr;
-            QCoreApplication::sendEvent(row, &away);
-            m_swipe.row = row;
-        }
-        if (m_swipe.sliding)
-            row->move(m_swipe.x + std::min(0, int(moved.x())), row->y());
-        return m_swipe.sliding;
-    }
-    const bool sliding = m_swipe.sliding;
-    const int restX = m_swipe.x;
-    m_swipe = Swipe{};
-    if (!sliding)
-        return false;
-    row->move(restX, row->y());
+    const RowSwipe::Outcome outcome = m_swipe.follow(row, mouse);
     // Far enough toward the start: deleted at once, with an undo.
-    if (-moved.x() >= row->width() * swipeShare) {
+    if (outcome == RowSwipe::Outcome::Swiped) {
         if (ExpensePtr entry = m_source.entryAt(m_list->rowAt(row->geometry().center().y())))
             detach(deleteEntry(entry), kTag);
     }
-    return true;
+    return outcome != RowSwipe::Outcome::Passed;
 }
 
 void MoneyScreen::showBars()

@@ -4,6 +4,7 @@
 #include "screens/money_figures.h"
 #include "screens/page_context.h"
 #include "widgets/page.h"
+#include "widgets/row_swipe.h"
 
 #include <QPointer>
 
@@ -94,7 +95,7 @@ public:
     AddButton *addEntryButton() const { return m_add; }
 
     // An entry swiped this share of its width toward the start is deleted.
-    static constexpr qreal swipeShare = 0.4;
+    static constexpr qreal swipeShare = RowSwipe::share;
     // Kinds of rows of the entries' list.
     static constexpr int entryKind = 16;
 
@@ -168,13 +169,7 @@ private:
     MoneyDaySource m_source;
     EmptyState *m_empty = nullptr;
     AddButton *m_add = nullptr;
-    struct Swipe {
-        QPointer<QWidget> row;
-        QPointF from;
-        int x = 0;
-        bool sliding = false;
-    };
-    Swipe m_swipe;
+    RowSwipe m_swipe;
 };
 
 } // namespace zelmo
