@@ -4,7 +4,7 @@
 
 #include "bench_support.h"
 #include "core/local_time.h"
-#include "screens/calendar_screen.h"
+#include "screens/tasks/calendar_screen.h"
 
 #include <QCoreApplication>
 

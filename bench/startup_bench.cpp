@@ -20,7 +20,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "main.h"
-#include "screens/home_shell.h"
+#include "screens/home/home_shell.h"
 #include "services/settings_service.h"
 #include "startup.h"
 #include "ten_years.h"

@@ -1,7 +1,7 @@
 #include "core/diag.h"
 #include "core/license_registry.h"
 #include "quenby_app.h"
-#include "screens/home_shell.h"
+#include "screens/home/home_shell.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "startup.h"

@@ -7,7 +7,7 @@
 #include "data/money_store.h"
 #include "gallery.h"
 #include "scene_services.h"
-#include "screens/home_shell.h"
+#include "screens/home/home_shell.h"
 #include "widgets/aurora_background.h"
 #include "widgets/navigator.h"
 

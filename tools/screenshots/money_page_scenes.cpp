@@ -9,7 +9,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
-#include "screens/money_screen.h"
+#include "screens/money/money_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"

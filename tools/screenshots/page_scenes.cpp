@@ -3,7 +3,7 @@
 
 #include "app_services.h"
 #include "gallery.h"
-#include "screens/setup_screen.h"
+#include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"

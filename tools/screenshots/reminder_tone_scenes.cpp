@@ -2,7 +2,7 @@
 // narrow, and with the keyboard's focus on a row.
 
 #include "gallery.h"
-#include "screens/reminder_tone_page.h"
+#include "screens/settings/reminder_tone_page.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"

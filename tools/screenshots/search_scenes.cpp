@@ -7,8 +7,8 @@
 #include "data/money_store.h"
 #include "gallery.h"
 #include "scene_services.h"
-#include "screens/home_shell.h"
-#include "screens/search_screen.h"
+#include "screens/home/home_shell.h"
+#include "screens/home/search_screen.h"
 #include "widgets/navigator.h"
 
 #include <QCoreApplication>

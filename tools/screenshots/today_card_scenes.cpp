@@ -5,8 +5,8 @@
 #include "data/habit_store.h"
 #include "gallery.h"
 #include "scene_services.h"
-#include "screens/day_progress_card.h"
-#include "screens/weekly_recap_card.h"
+#include "screens/tasks/day_progress_card.h"
+#include "screens/tasks/weekly_recap_card.h"
 #include "widgets/look.h"
 #include "widgets/page.h"
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "screens/placeholder_page.h"
+#include "screens/home/placeholder_page.h"
 
 namespace zelmo {
 

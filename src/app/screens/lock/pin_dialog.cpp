@@ -1,0 +1,140 @@
+#include "screens/lock/pin_dialog.h"
+
+#include "core/detach.h"
+#include "screens/lock/lock_screen.h"
+#include "screens/lock/pin_pad.h"
+#include "services/lock_delay.h"
+#include "services/settings_service.h"
+#include "widgets/navigator.h"
+#include "widgets/text_button.h"
+#include "widgets/text_view.h"
+
+#include <QHBoxLayout>
+#include <QPointer>
+#include <QVBoxLayout>
+
+#include <memory>
+
+namespace zelmo {
+
+namespace {
+
+DialogOverlay::Options pinDialogOptions()
+{
+    DialogOverlay::Options options;
+    options.maxWidth = 340;
+    return options;
+}
+
+QString wrongPinText(const LockDelay &delay)
+{
+    const QString wait = delay.waitText();
+    return wait.isEmpty() ? QStringLiteral("Wrong PIN") : QStringLiteral("Wrong PIN. ") + wait;
+}
+
+} // namespace
+
+PinDialog::PinDialog(const QString &title, SoundService *sound, QWidget *parent)
+    : QWidget(parent),
+      m_title(new TextView(title, TextRole::TitleSmall, Ink::OnSurface, this)),
+      m_pad(new PinPad(4, sound, this)),
+      m_error(new TextView(QString(), TextRole::BodyMedium, Ink::Red, this)),
+      m_cancel(new TextButton(QStringLiteral("Cancel"), this))
+{
+    setAccessibleName(title);
+    m_title->setAlignment(Qt::AlignHCenter);
+    m_error->setAlignment(Qt::AlignHCenter);
+    m_error->setMaxLines(0);
+    m_error->hide();
+    m_cancel->setFocusPolicy(Qt::StrongFocus);
+    auto *buttons = new QHBoxLayout;
+    buttons->setContentsMargins(0, 4, 0, 0);
+    buttons->addStretch(1);
+    buttons->addWidget(m_cancel);
+    auto *column = new QVBoxLayout(this);
+    column->setContentsMargins(20, 20, 16, 12);
+    column->setSpacing(0);
+    column->addWidget(m_title);
+    column->addSpacing(8);
+    column->addWidget(m_pad, 0, Qt::AlignHCenter);
+    column->addSpacing(8);
+    column->addWidget(m_error);
+    column->addLayout(buttons);
+    connect(m_cancel, &QAbstractButton::clicked, this, [this] { Navigator::close(this); });
+}
+
+void PinDialog::setTitle(const QString &title)
+{
+    m_title->setText(title);
+    setAccessibleName(title);
+}
+
+void PinDialog::setError(const QString &error)
+{
+    m_error->setText(error);
+    m_error->setVisible(!error.isEmpty());
+}
+
+QCoro::Task<std::optional<QString>> PinDialog::chooseNewPin(QWidget *context, SoundService &sound)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return std::nullopt;
+    auto *dialog = new PinDialog(QStringLiteral("Choose a new PIN"), &sound);
+    // The first entry lives as long as the dialog's pad.
+    auto first = std::make_shared<std::optional<QString>>();
+    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, first](const QString &pin) {
+        if (!*first) {
+            *first = pin;
+            dialog->setError(QString());
+            dialog->setTitle(QStringLiteral("Confirm new PIN"));
+        } else if (**first == pin) {
+            Navigator::close(dialog, pin);
+            return;
+        } else {
+            first->reset();
+            dialog->setError(QStringLiteral("PINs didn't match"));
+            dialog->setTitle(QStringLiteral("Choose a new PIN"));
+        }
+        dialog->pad()->clear();
+    });
+    co_return co_await navigator->showDialogFor<QString>(dialog, pinDialogOptions());
+}
+
+QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &settings, SoundService &sound, Clock &clock)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        co_return false;
+    auto *dialog = new PinDialog(QStringLiteral("Enter your current PIN"), &sound);
+    auto delay = std::make_shared<LockDelay>(settings, clock);
+    SettingsService *store = &settings;
+    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, delay, store](const QString &pin) {
+        if (delay->isWaiting()) {
+            dialog->setError(wrongPinText(*delay));
+            dialog->pad()->clear();
+            return;
+        }
+        if (store->verifyPin(pin)) {
+            detach(delay->clear(), QStringLiteral("screens/pin_dialog:clear"));
+            Navigator::close(dialog, true);
+            return;
+        }
+        dialog->pad()->clear();
+        if (store->failedAttempts() < LockScreen::maxFailures) {
+            dialog->setError(QStringLiteral("Wrong PIN"));
+            return;
+        }
+        QPointer<PinDialog> shown(dialog);
+        auto note = [](std::shared_ptr<LockDelay> delay, QPointer<PinDialog> shown) -> QCoro::Task<> {
+            co_await delay->noteMiss();
+            if (shown)
+                shown->setError(wrongPinText(*delay));
+        };
+        detach(note(delay, shown), QStringLiteral("screens/pin_dialog:miss"));
+    });
+    const QVariant answer = co_await navigator->showDialog(dialog, pinDialogOptions());
+    co_return answer.toBool();
+}
+
+} // namespace zelmo

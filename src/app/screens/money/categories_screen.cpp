@@ -1,0 +1,223 @@
+#include "screens/money/categories_screen.h"
+
+#include "core/amount_text.h"
+#include "core/category_look.h"
+#include "core/clock.h"
+#include "core/detach.h"
+#include "core/money_text.h"
+#include "data/money_store.h"
+#include "screens/money/category_editor.h"
+#include "screens/money/category_swatch.h"
+#include "widgets/dialog_overlay.h"
+#include "widgets/filled_button.h"
+#include "widgets/grouped_list.h"
+#include "widgets/icon_view.h"
+#include "widgets/list_row.h"
+#include "widgets/navigator.h"
+#include "widgets/page_app_bar.h"
+#include "widgets/page_scroll.h"
+#include "widgets/section_header.h"
+#include "widgets/text_button.h"
+#include "widgets/text_view.h"
+
+#include <QHBoxLayout>
+#include <QLineEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QTimer>
+#include <QVBoxLayout>
+
+namespace zelmo {
+
+namespace {
+
+const QString expenseKind = QStringLiteral("expense");
+const QString incomeKind = QStringLiteral("income");
+
+// The dialog of the overall budget; it closes with the amount as a double.
+class BudgetDialog : public QWidget {
+public:
+    BudgetDialog(const QString &symbol, std::optional<double> current) : m_symbol(symbol)
+    {
+        setAccessibleName(QStringLiteral("Overall monthly budget"));
+        auto *column = new QVBoxLayout(this);
+        column->setContentsMargins(24, 20, 16, 12);
+        column->setSpacing(10);
+        column->addWidget(new TextView(QStringLiteral("Overall monthly budget"), TextRole::TitleSmall, Ink::OnSurface));
+        field = new QLineEdit;
+        field->setPlaceholderText(QStringLiteral("Amount per month (empty = no budget)"));
+        field->setAccessibleName(field->placeholderText());
+        field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
+        field->setMinimumHeight(40);
+        if (current)
+            field->setText(AmountText::write(*current));
+        column->addWidget(field);
+        auto *buttons = new QHBoxLayout;
+        buttons->setContentsMargins(0, 8, 0, 0);
+        buttons->addStretch(1);
+        cancel = new TextButton(QStringLiteral("Cancel"));
+        save = new FilledButton(QStringLiteral("Save"));
+        cancel->setFocusPolicy(Qt::StrongFocus);
+        save->setFocusPolicy(Qt::StrongFocus);
+        buttons->addWidget(cancel);
+        buttons->addWidget(save);
+        column->addLayout(buttons);
+        connect(cancel, &TextButton::clicked, this, [this] { Navigator::close(this); });
+        connect(save, &FilledButton::clicked, this, [this] { accept(); });
+        connect(field, &QLineEdit::returnPressed, this, [this] { accept(); });
+        QTimer::singleShot(0, field, [this] { field->setFocus(Qt::OtherFocusReason); });
+    }
+
+    void accept() { Navigator::close(this, AmountText::read(field->text(), m_symbol).value.value_or(0.0)); }
+
+    QLineEdit *field;
+    TextButton *cancel;
+    FilledButton *save;
+
+private:
+    QString m_symbol;
+};
+
+} // namespace
+
+CategoriesScreen::CategoriesScreen(MoneyStore &money, Clock &clock, QWidget *parent)
+    : QWidget(parent),
+      m_money(money),
+      m_clock(clock),
+      m_overall(new ListRow(QStringLiteral("Overall monthly budget"))),
+      m_expenseHeader(new SectionHeader(QStringLiteral("Expense categories"))),
+      m_incomeHeader(new SectionHeader(QStringLiteral("Income categories"))),
+      m_expenses(new GroupedList),
+      m_incomes(new GroupedList)
+{
+    setAccessibleName(QStringLiteral("Categories & budgets"));
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(new PageAppBar(QStringLiteral("Categories & budgets"), this));
+    QScrollArea *scroll = pageScrollArea(this);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    auto *centre = new QHBoxLayout(content);
+    centre->setContentsMargins(0, 0, 0, 0);
+    auto *columnBox = new QWidget;
+    columnBox->setMaximumWidth(720);
+    centre->addWidget(columnBox, 1);
+    auto *column = new QVBoxLayout(columnBox);
+    column->setContentsMargins(0, 12, 0, 40);
+    column->setSpacing(0);
+
+    auto *overall = new GroupedList;
+    m_overall->setLeading(new IconView(QStringLiteral("creditcard.fill"), 24, Ink::Accent));
+    m_overall->setTrailing(new IconView(QStringLiteral("pencil"), 20, Ink::SecondaryLabel));
+    m_overall->setTappable(true);
+    overall->addRow(m_overall);
+    column->addWidget(overall);
+    for (auto [header, list] : {std::pair(m_expenseHeader, m_expenses), std::pair(m_incomeHeader, m_incomes)}) {
+        header->setActionLabel(QStringLiteral("Add"));
+        header->setMargin(QMargins(32, 26, 24, 8));
+        list->setDividerIndent(64);
+        list->setRadius(16);
+        column->addWidget(header);
+        column->addWidget(list);
+    }
+    column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    connect(m_overall, &ListRow::tapped, this,
+            [this] { detach(editOverall(), QStringLiteral("screens/categories_screen:budget")); });
+    connect(m_expenseHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, expenseKind); });
+    connect(m_incomeHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, incomeKind); });
+    connect(&m_money, &MoneyStore::changed, this, &CategoriesScreen::refreshLater);
+    refresh();
+}
+
+void CategoriesScreen::refreshLater()
+{
+    if (m_pending)
+        return;
+    m_pending = true;
+    QTimer::singleShot(0, this, [this] {
+        m_pending = false;
+        refresh();
+    });
+}
+
+void CategoriesScreen::refresh()
+{
+    m_month = m_clock.now().date();
+    const std::optional<double> overall = m_money.budget(QString());
+    m_overall->setSubtitle(overall ? QStringLiteral("%1 · spent %2 this month")
+                                         .arg(m_money.fmt(*overall), m_money.fmt(m_money.spentInMonth(m_month)))
+                                   : QStringLiteral("Not set"));
+    m_overall->setAccessibleName(QStringLiteral("Overall monthly budget, %1").arg(m_overall->subtitleView()->text()));
+    fill(m_expenses, expenseKind);
+    fill(m_incomes, incomeKind);
+}
+
+void CategoriesScreen::fill(GroupedList *list, const QString &kind)
+{
+    list->clearRows();
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(kind)) {
+        auto *row = new ListRow(cat->name);
+        row->setLeading(new CategorySwatch(CategorySwatch::Shape::Badge, CategoryLook::symbol(cat->icon),
+                                           CategoryLook::color(cat->color), 38));
+        const std::optional<double> budget = kind == expenseKind ? m_money.budget(cat->id) : std::nullopt;
+        if (budget) {
+            const QString symbol = m_money.symbol();
+            row->setSubtitle(QStringLiteral("Budget %1 / month · spent %2")
+                                 .arg(money(*budget, symbol), money(m_money.spentInMonth(m_month, cat->id), symbol)));
+        }
+        row->setAccessibleName(budget ? QStringLiteral("%1, %2").arg(cat->name, row->subtitleView()->text())
+                                      : cat->name);
+        row->setChevron(true);
+        row->setTappable(true);
+        row->setProperty("categoryId", cat->id);
+        connect(row, &ListRow::tapped, this, [this, cat, kind] { open(cat, kind); });
+        list->addRow(row);
+    }
+}
+
+SectionHeader *CategoriesScreen::header(const QString &kind) const
+{
+    return kind == incomeKind ? m_incomeHeader : m_expenseHeader;
+}
+
+QList<ListRow *> CategoriesScreen::rows(const QString &kind) const
+{
+    QList<ListRow *> found;
+    for (QWidget *row : (kind == incomeKind ? m_incomes : m_expenses)->rows())
+        found.append(static_cast<ListRow *>(row));
+    return found;
+}
+
+void CategoriesScreen::open(ExpenseCategoryPtr category, const QString &kind)
+{
+    detach(showCategoryEditor(this, m_money, std::move(category), kind),
+           QStringLiteral("screens/categories_screen:editor"));
+}
+
+QCoro::Task<> CategoriesScreen::editOverall()
+{
+    QPointer<CategoriesScreen> self(this);
+    MoneyStore &money = m_money;
+    const std::optional<double> amount = co_await askAmount(this, money.symbol(), money.budget(QString()));
+    if (!self || !amount)
+        co_return;
+    co_await money.setBudget(QString(), *amount);
+}
+
+QCoro::Task<std::optional<double>> CategoriesScreen::askAmount(QWidget *near, QString symbol,
+                                                               std::optional<double> current)
+{
+    Navigator *navigator = near ? Navigator::of(near) : nullptr;
+    if (!navigator)
+        co_return std::nullopt;
+    DialogOverlay::Options options;
+    options.maxWidth = 380;
+    auto *dialog = new BudgetDialog(symbol, current);
+    co_return co_await navigator->showDialogFor<double>(dialog, options);
+}
+
+} // namespace zelmo

@@ -1,0 +1,162 @@
+#pragma once
+
+#include "core/amount_text.h"
+#include "data/expense.h"
+#include "data/vault_file.h"
+#include "screens/home/page_context.h"
+
+#include <QDateTime>
+#include <QWidget>
+
+#include <qcoro/qcorotask.h>
+
+#include <functional>
+#include <optional>
+#include <utility>
+
+class QLineEdit;
+
+namespace zelmo {
+
+class ChipWrap;
+class ChoiceChip;
+class IconButton;
+class ListRow;
+class SegmentedControl;
+class SheetAppBar;
+class SwitchButton;
+class TextView;
+
+// The form of one money entry, new or stored: expense or income, amount,
+// category (or a custom one), method, date, note and a receipt in the
+// vault. It edits its own state; the store changes only on Save or the
+// trash button. A receipt attached here and then removed, replaced or left
+// behind by a closing form without a save is taken out of the vault again.
+class ExpenseForm : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int maxHeight = 760;
+    using CloseAction = std::function<void()>;
+
+    // Without a close action the form closes its sheet; kind is that of a
+    // new entry ("expense" or "income").
+    ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
+                QWidget *parent = nullptr);
+    ~ExpenseForm() override;
+
+    // Opens the form of an entry (a new expense without one) as a form sheet
+    // and completes when it closes: true when it saved.
+    static QCoro::Task<bool> show(QWidget *near, PageContext context, ExpensePtr entry = nullptr);
+
+    const ExpensePtr &entry() const { return m_entry; }
+    const QString &kind() const { return m_kind; }
+    // The category chosen, none until one is.
+    const std::optional<QString> &category() const { return m_category; }
+    // The chosen category if it is one of the kind's, else the kind's first.
+    QString shownCategory() const;
+    bool isCustom() const { return m_custom; }
+    const QString &method() const { return m_method; }
+    const QDateTime &date() const { return m_date; }
+    const std::optional<QString> &fileId() const { return m_fileId; }
+    VaultFilePtr receipt() const;
+    AmountText::Reading amount() const;
+    bool canSave() const;
+    bool isBusy() const { return m_busy; }
+
+    void setKind(const QString &kind);
+    void chooseCategory(const QString &id);
+    void chooseCustom();
+    void setMethod(const QString &method);
+    void setDate(const QDateTime &date);
+    void removeReceipt();
+    QCoro::Task<> pickDate();
+    QCoro::Task<> attach();
+    QCoro::Task<> save();
+    QCoro::Task<> remove();
+    void cancel();
+
+    SheetAppBar *appBar() const { return m_bar; }
+    IconButton *deleteButton() const { return m_delete; }
+    SegmentedControl *kindControl() const { return m_kindControl; }
+    QLineEdit *amountField() const { return m_amount; }
+    TextView *amountPrefix() const { return m_prefix; }
+    TextView *amountProblem() const { return m_problem; }
+    QList<ChoiceChip *> categoryChips() const { return m_categoryChips; }
+    ChoiceChip *customChip() const { return m_customChip; }
+    QLineEdit *customField() const { return m_customName; }
+    SwitchButton *keepSwitch() const { return m_keep; }
+    ListRow *keepRow() const { return m_keepRow; }
+    QWidget *autoBlock() const { return m_autoBlock; }
+    ListRow *dateRow() const { return m_dateRow; }
+    QList<ChoiceChip *> methodChips() const { return m_methodChips; }
+    QLineEdit *noteField() const { return m_note; }
+    ListRow *attachRow() const { return m_attachRow; }
+    ListRow *receiptRow() const { return m_receiptRow; }
+    IconButton *removeReceiptButton() const { return m_removeReceipt; }
+
+Q_SIGNALS:
+    void closed();
+
+protected:
+    bool event(QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+    QWidget *buildAmount();
+    QWidget *buildCategories();
+    QWidget *buildAuto();
+    QWidget *buildDetails();
+    void rebuildCategoryChips();
+    void refresh();
+    void refreshReceipt();
+    void applyLook();
+    // Takes a receipt this form added out of the vault again.
+    void discard(const QString &fileId);
+    QCoro::Task<std::pair<QString, QString>> categoryToSave(QString name);
+    Expense edited(const QString &category, const QString &customName) const;
+    void showError(const QString &what, std::exception_ptr error);
+    void close(bool saved);
+
+    PageContext m_context;
+    CloseAction m_onClose;
+    ExpensePtr m_entry;
+    QString m_kind;
+    std::optional<QString> m_category;
+    bool m_custom;
+    QString m_method;
+    QDateTime m_date;
+    std::optional<QString> m_fileId;
+    // Receipts this form put into the vault that no saved entry holds yet.
+    QList<VaultFilePtr> m_unsaved;
+    bool m_busy = false;
+    bool m_focused = false;
+
+    SheetAppBar *m_bar;
+    IconButton *m_delete = nullptr;
+    SegmentedControl *m_kindControl = nullptr;
+    TextView *m_prefix = nullptr;
+    QLineEdit *m_amount = nullptr;
+    TextView *m_problem = nullptr;
+    ChipWrap *m_chips = nullptr;
+    QList<ChoiceChip *> m_categoryChips;
+    ChoiceChip *m_customChip = nullptr;
+    QLineEdit *m_customName = nullptr;
+    ListRow *m_keepRow = nullptr;
+    SwitchButton *m_keep = nullptr;
+    QWidget *m_autoBlock = nullptr;
+    ListRow *m_dateRow = nullptr;
+    QList<ChoiceChip *> m_methodChips;
+    QLineEdit *m_note = nullptr;
+    ListRow *m_attachRow = nullptr;
+    ListRow *m_receiptRow = nullptr;
+    IconButton *m_removeReceipt = nullptr;
+};
+
+// Opens the form of an entry (see ExpenseForm::show).
+inline QCoro::Task<bool> showExpenseEditor(QWidget *near, PageContext context, ExpensePtr entry = nullptr)
+{
+    return ExpenseForm::show(near, std::move(context), std::move(entry));
+}
+
+} // namespace zelmo

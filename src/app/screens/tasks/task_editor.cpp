@@ -1,0 +1,499 @@
+#include "screens/tasks/task_editor.h"
+
+#include "core/detach.h"
+#include "core/diag.h"
+#include "data/data_store.h"
+#include "screens/tasks/priority_chips.h"
+#include "screens/tasks/when_bar.h"
+#include "widgets/check_circle.h"
+#include "widgets/chip_row.h"
+#include "widgets/form_sheet.h"
+#include "widgets/grouped_list.h"
+#include "widgets/icon_button.h"
+#include "widgets/list_row.h"
+#include "widgets/look.h"
+#include "widgets/message_host.h"
+#include "widgets/navigator.h"
+#include "widgets/page_scroll.h"
+#include "widgets/sheet_app_bar.h"
+#include "widgets/switch_button.h"
+#include "widgets/text_button.h"
+#include "widgets/text_view.h"
+#include "widgets/undo_bar.h"
+
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QPlainTextEdit>
+#include <QPointer>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QTimer>
+#include <QVBoxLayout>
+
+#include <cmath>
+
+namespace zelmo {
+
+namespace {
+
+const QList<std::pair<QString, QString>> &repeats()
+{
+    static const QList<std::pair<QString, QString>> list{{QStringLiteral("Never"), QStringLiteral("none")},
+                                                         {QStringLiteral("Daily"), QStringLiteral("daily")},
+                                                         {QStringLiteral("Weekly"), QStringLiteral("weekly")},
+                                                         {QStringLiteral("Monthly"), QStringLiteral("monthly")}};
+    return list;
+}
+
+QLineEdit *field(const QString &hint, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(hint);
+    edit->setFrame(false);
+    edit->setMinimumHeight(44);
+    edit->setTextMargins(4, 0, 4, 0);
+    return edit;
+}
+
+// The details field, its text in line with the one-line fields' text.
+class DetailsField : public QPlainTextEdit {
+public:
+    explicit DetailsField(QWidget *parent) : QPlainTextEdit(parent) { setViewportMargins(8, 0, 4, 0); }
+};
+
+// Two moments are the same due time when they name the same instant.
+bool sameDue(const std::optional<QDateTime> &a, const std::optional<QDateTime> &b)
+{
+    if (!a || !b)
+        return !a && !b;
+    return a->toMSecsSinceEpoch() == b->toMSecsSinceEpoch();
+}
+
+} // namespace
+
+TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
+    : QWidget(parent),
+      m_data(data),
+      m_task(std::move(task)),
+      m_when(m_task->due, m_task->remind),
+      m_priority(m_task->priority),
+      m_repeat(m_task->repeat),
+      m_items(m_task->checklist),
+      m_bar(new SheetAppBar(QStringLiteral("Edit task"), QStringLiteral("Save"), this)),
+      m_delete(new IconButton(QStringLiteral("trash"), QStringLiteral("Delete task"), 21, this))
+{
+    setAccessibleName(QStringLiteral("Edit task"));
+    m_delete->setInk(Ink::Red);
+    m_delete->setFocusPolicy(Qt::StrongFocus);
+    m_bar->addAction(m_delete);
+    auto *layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setSpacing(0);
+    layout->addWidget(m_bar);
+    QScrollArea *scroll = pageScrollArea(this);
+    // Tab goes from control to control; the area follows the focus.
+    scroll->setFocusPolicy(Qt::NoFocus);
+    auto *content = new QWidget;
+    content->setAutoFillBackground(false);
+    m_column = new QVBoxLayout(content);
+    m_column->setContentsMargins(0, 8, 0, 40);
+    m_column->setSpacing(0);
+    m_column->addWidget(buildTitleCard());
+    m_column->addWidget(buildWhenCard());
+    m_column->addWidget(buildPriorityCard());
+    m_column->addWidget(buildTagsCard());
+    m_newItemRow = buildNewItemRow();
+    rebuildChecklist();
+    m_column->addStretch(1);
+    scroll->setWidget(content);
+    layout->addWidget(scroll, 1);
+
+    connect(m_bar, &SheetAppBar::cancelRequested, this, [this] { close(false); });
+    connect(m_bar, &SheetAppBar::saveRequested, this,
+            [this] { detach(save(), QStringLiteral("screens/task_editor:save")); });
+    connect(m_delete, &IconButton::clicked, this,
+            [this] { detach(remove(), QStringLiteral("screens/task_editor:delete")); });
+    setTabOrder(m_bar->cancelButton(), m_delete);
+    setTabOrder(m_delete, m_bar->saveButton());
+    setTabOrder(m_bar->saveButton(), m_title);
+    refreshWhen();
+    refreshSave();
+}
+
+QWidget *TaskEditor::buildTitleCard()
+{
+    auto *card = new GroupedList;
+    card->setMargin(QMargins(16, 0, 16, 0));
+    m_title = field(QStringLiteral("Title"), card);
+    m_title->setText(m_task->title);
+    m_title->setCursorPosition(0);
+    m_title->installEventFilter(this);
+    card->addRow(m_title);
+    m_details = new DetailsField(card);
+    m_details->setPlaceholderText(QStringLiteral("Details"));
+    m_details->setAccessibleName(QStringLiteral("Details"));
+    m_details->setPlainText(m_task->description);
+    m_details->setTabChangesFocus(true);
+    m_details->setFrameShape(QFrame::NoFrame);
+    m_details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    m_details->viewport()->setAutoFillBackground(false);
+    card->addRow(m_details);
+    connect(m_title, &QLineEdit::textChanged, this, &TaskEditor::refreshSave);
+    connect(m_details, &QPlainTextEdit::textChanged, this, &TaskEditor::fitDetails);
+    fitDetails();
+    return card;
+}
+
+QWidget *TaskEditor::buildWhenCard()
+{
+    auto *card = new GroupedList;
+    card->setHeader(QStringLiteral("When"));
+    m_whenBar = new WhenBar(m_data.clock(), m_when);
+    card->addRow(m_whenBar);
+    m_repeatRow = new ListRow(QStringLiteral("Repeat"));
+    m_repeatBox = new QComboBox;
+    m_repeatBox->setAccessibleName(QStringLiteral("Repeat"));
+    m_repeatBox->setFrame(false);
+    for (const auto &[label, value] : repeats())
+        m_repeatBox->addItem(label, value);
+    m_repeatRow->setTrailing(m_repeatBox);
+    card->addRow(m_repeatRow);
+    m_remindRow = new ListRow(QStringLiteral("Notify me at the due time"));
+    m_remindSwitch = new SwitchButton;
+    m_remindSwitch->setAccessibleName(QStringLiteral("Notify me at the due time"));
+    m_remindRow->setTrailing(m_remindSwitch);
+    card->addRow(m_remindRow);
+    connect(m_whenBar, &WhenBar::whenRequested, this, &TaskEditor::setWhen);
+    connect(m_repeatBox, &QComboBox::activated, this,
+            [this](int index) { setRepeat(m_repeatBox->itemData(index).toString()); });
+    connect(m_remindSwitch, &SwitchButton::clicked, this,
+            [this](bool on) { setWhen(TaskWhen(m_when.due(), m_when.remind()).withRemind(on, m_data.clock().now())); });
+    return card;
+}
+
+QWidget *TaskEditor::buildPriorityCard()
+{
+    auto *card = new GroupedList;
+    card->setHeader(QStringLiteral("Priority"));
+    m_priorityChips = new PriorityChips(m_priority);
+    card->addRow(new ChipRow({m_priorityChips}, QMargins(12, 6, 12, 6)));
+    connect(m_priorityChips, &PriorityChips::priorityRequested, this, &TaskEditor::setPriority);
+    return card;
+}
+
+QWidget *TaskEditor::buildTagsCard()
+{
+    auto *card = new GroupedList;
+    card->setHeader(QStringLiteral("Tags"));
+    m_tags = field(QStringLiteral("Comma separated, e.g. work, bills"), card);
+    m_tags->setAccessibleName(QStringLiteral("Tags"));
+    m_tags->setText(m_task->tags.join(QStringLiteral(", ")));
+    m_tags->installEventFilter(this);
+    card->addRow(m_tags);
+    return card;
+}
+
+QWidget *TaskEditor::buildNewItemRow()
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(6, 0, 6, 0);
+    line->setSpacing(6);
+    m_newItem = field(QStringLiteral("Add checklist item"), row);
+    m_addItem = new IconButton(QStringLiteral("plus.circle.fill"), QStringLiteral("Add item"), 22, row);
+    m_addItem->setFocusPolicy(Qt::StrongFocus);
+    line->addWidget(m_newItem, 1);
+    line->addWidget(m_addItem);
+    connect(m_newItem, &QLineEdit::returnPressed, this, &TaskEditor::addItem);
+    connect(m_addItem, &IconButton::clicked, this, &TaskEditor::addItem);
+    return row;
+}
+
+QWidget *TaskEditor::itemRow(int index)
+{
+    auto *row = new QWidget;
+    auto *line = new QHBoxLayout(row);
+    line->setContentsMargins(6, 0, 6, 0);
+    line->setSpacing(6);
+    auto *check = new CheckCircle(row);
+    check->setDiameter(24);
+    check->setValue(m_items[index].done);
+    check->setLabel(m_items[index].text);
+    auto *text = new TextView(m_items[index].text, TextRole::BodyLarge, Ink::OnSurface, row);
+    auto *minus = new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("Remove"), 20, row);
+    minus->setInk(Ink::Red);
+    minus->setFocusPolicy(Qt::StrongFocus);
+    minus->setAccessibleName(QStringLiteral("Remove %1").arg(m_items[index].text));
+    line->addWidget(check);
+    line->addWidget(text, 1, Qt::AlignVCenter);
+    line->addWidget(minus);
+    connect(check, &CheckCircle::valueRequested, this, [this, index](bool value) { setItemDone(index, value); });
+    connect(minus, &IconButton::clicked, this, [this, index] { removeItem(index); });
+    m_itemChecks.append(check);
+    m_itemRemoves.append(minus);
+    return row;
+}
+
+// The checklist's card is made anew after an item comes or goes; the field
+// for a new item moves over to it, and the focus goes to the row at
+// focusIndex (the field when there is none).
+void TaskEditor::rebuildChecklist(int focusIndex)
+{
+    const bool hadFocus = focusIndex >= 0 || (m_newItem && m_newItem->hasFocus());
+    auto *card = new GroupedList;
+    card->setHeader(QStringLiteral("Checklist"));
+    m_itemChecks.clear();
+    m_itemRemoves.clear();
+    for (int i = 0; i < m_items.size(); ++i)
+        card->addRow(itemRow(i));
+    m_newItemRow->setParent(nullptr);
+    card->addRow(m_newItemRow);
+    if (m_checklist) {
+        // The layout hands back the old card's item, which is ours to free.
+        delete m_column->replaceWidget(m_checklist, card);
+        m_checklist->hide();
+        m_checklist->deleteLater();
+    } else {
+        m_column->addWidget(card);
+    }
+    m_checklist = card;
+    m_newItemRow->show();
+    // The items' controls, then the field and its button, end the Tab order.
+    for (int i = 0; i < m_itemChecks.size(); ++i) {
+        setTabOrder(i == 0 ? static_cast<QWidget *>(m_tags) : m_itemRemoves[i - 1], m_itemChecks[i]);
+        setTabOrder(m_itemChecks[i], m_itemRemoves[i]);
+    }
+    setTabOrder(m_itemRemoves.isEmpty() ? static_cast<QWidget *>(m_tags) : m_itemRemoves.last(), m_newItem);
+    setTabOrder(m_newItem, m_addItem);
+    if (hadFocus) {
+        if (focusIndex >= 0 && focusIndex < m_itemRemoves.size())
+            m_itemRemoves[focusIndex]->setFocus(Qt::TabFocusReason);
+        else
+            m_newItem->setFocus(Qt::TabFocusReason);
+    }
+}
+
+bool TaskEditor::event(QEvent *event)
+{
+    if (event->type() == Look::changeEvent())
+        applyLook();
+    return QWidget::event(event);
+}
+
+void TaskEditor::applyLook()
+{
+    m_title->setFont(Look::of(this).font(TextRole::TitleMedium));
+    fitDetails();
+}
+
+void TaskEditor::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    applyLook();
+    if (m_focused)
+        return;
+    m_focused = true;
+    // After the overlay has put the focus on its first control.
+    QTimer::singleShot(0, this, [this] { m_title->setFocus(Qt::OtherFocusReason); });
+}
+
+bool TaskEditor::eventFilter(QObject *watched, QEvent *event)
+{
+    if ((watched == m_title || watched == m_tags) && event->type() == QEvent::KeyPress) {
+        const auto *key = static_cast<QKeyEvent *>(event);
+        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
+            if (m_bar->saveButton()->isEnabled())
+                detach(save(), QStringLiteral("screens/task_editor:save"));
+            return true;
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void TaskEditor::fitDetails()
+{
+    const QFontMetricsF metrics(m_details->font());
+    const int lines = std::clamp(int(m_details->document()->lineCount()), 2, 3);
+    const qreal margin = m_details->document()->documentMargin();
+    m_details->setFixedHeight(int(std::ceil(lines * metrics.lineSpacing() + 2 * margin)) + 4);
+}
+
+void TaskEditor::setWhen(const TaskWhen &when)
+{
+    m_when = when;
+    refreshWhen();
+}
+
+void TaskEditor::refreshWhen()
+{
+    const bool hasDue = m_when.due().has_value();
+    m_whenBar->setWhen(m_when);
+    const int index = m_repeatBox->findData(m_repeat);
+    m_repeatBox->setCurrentIndex(hasDue ? std::max(index, 0) : 0);
+    m_repeatRow->setEnabled(hasDue);
+    m_remindRow->setEnabled(hasDue);
+    m_remindSwitch->setCheckedNow(hasDue && m_when.remind());
+}
+
+void TaskEditor::setPriority(int code)
+{
+    m_priority = code;
+    m_priorityChips->setPriority(code);
+}
+
+void TaskEditor::setRepeat(const QString &repeat)
+{
+    m_repeat = repeat;
+    refreshWhen();
+}
+
+void TaskEditor::setItemDone(int index, bool done)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    m_items[index].done = done;
+    m_itemChecks[index]->setValue(done);
+}
+
+void TaskEditor::removeItem(int index)
+{
+    if (index < 0 || index >= m_items.size())
+        return;
+    const bool fromKeys = m_itemRemoves[index]->hasFocus();
+    m_items.removeAt(index);
+    rebuildChecklist(fromKeys ? std::min(index, int(m_items.size()) - 1) : -1);
+    if (fromKeys && m_items.isEmpty())
+        m_newItem->setFocus(Qt::TabFocusReason);
+}
+
+void TaskEditor::addItem()
+{
+    const QString text = m_newItem->text().trimmed();
+    if (text.isEmpty())
+        return;
+    m_items.append(ChecklistItem(text, false));
+    m_newItem->clear();
+    rebuildChecklist();
+}
+
+void TaskEditor::refreshSave()
+{
+    m_bar->setSaveEnabled(!m_title->text().trimmed().isEmpty() && !m_saving && !m_deleting);
+}
+
+QStringList TaskEditor::parseTags(const QString &text)
+{
+    QStringList tags;
+    for (const QString &piece : text.split(QLatin1Char(','))) {
+        QString tag = piece.trimmed();
+        tag.remove(QLatin1Char('#'));
+        if (!tag.isEmpty())
+            tags.append(tag);
+    }
+    return tags;
+}
+
+Task TaskEditor::edited() const
+{
+    Task task = *m_task;
+    const bool dueMoved = !sameDue(task.due, m_when.due());
+    const bool hasDue = m_when.due().has_value();
+    task.title = m_title->text().trimmed();
+    task.description = m_details->toPlainText().trimmed();
+    task.due = m_when.due();
+    task.priority = m_priority;
+    task.repeat = hasDue ? m_repeat : QStringLiteral("none");
+    task.remind = hasDue && m_when.remind();
+    task.tags = parseTags(m_tags->text());
+    task.checklist = m_items;
+    if (dueMoved)
+        task.notified = false;
+    return task;
+}
+
+QCoro::Task<> TaskEditor::save()
+{
+    if (m_saving || m_deleting || m_title->text().trimmed().isEmpty())
+        co_return;
+    m_saving = true;
+    refreshSave();
+    QPointer<TaskEditor> self(this);
+    DataStore &data = m_data;
+    std::exception_ptr error;
+    try {
+        co_await data.saveTask(edited());
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_saving = false;
+    refreshSave();
+    if (error) {
+        showError(QStringLiteral("The task could not be saved"), error);
+        co_return;
+    }
+    close(true);
+}
+
+QCoro::Task<> TaskEditor::remove()
+{
+    // A save after the delete would bring the task back.
+    if (m_saving || m_deleting)
+        co_return;
+    m_deleting = true;
+    refreshSave();
+    QPointer<MessageHost> host(MessageHost::of(this));
+    QPointer<TaskEditor> self(this);
+    DataStore &data = m_data;
+    const TaskPtr task = m_task;
+    DeletionPtr deletion;
+    std::exception_ptr error;
+    try {
+        deletion = co_await data.deleteTask(task);
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (self) {
+        m_deleting = false;
+        refreshSave();
+    }
+    if (error) {
+        if (self)
+            showError(QStringLiteral("The task could not be deleted"), error);
+        co_return;
+    }
+    if (self)
+        close(false);
+    if (host)
+        showUndo(*host, QStringLiteral("Task deleted"), deletion);
+}
+
+void TaskEditor::showError(const QString &what, std::exception_ptr error)
+{
+    Diag::quiet(QStringLiteral("screens/task_editor:write"), error);
+    MessageHost::showFailure(this, what, error);
+}
+
+void TaskEditor::close(const QVariant &result)
+{
+    Q_EMIT closed();
+    Navigator::close(this, result);
+}
+
+QCoro::Task<bool> TaskEditor::show(QWidget *context, DataStore &data, TaskPtr task)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator || !task)
+        co_return false;
+    auto build = [&data, task] { return new TaskEditor(data, task); };
+    FormSheet::Options options;
+    options.maxHeight = maxHeight;
+    const QVariant result = co_await showFormSheet(*navigator, std::move(build), options);
+    co_return result.toBool();
+}
+
+} // namespace zelmo

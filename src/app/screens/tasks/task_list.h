@@ -1,0 +1,130 @@
+#pragma once
+
+#include "data/task.h"
+#include "screens/tasks/fresh_tasks.h"
+
+#include <QHash>
+#include <QList>
+#include <QPointer>
+#include <QWidget>
+
+#include <memory>
+#include <optional>
+#include <utility>
+#include <vector>
+
+namespace zelmo {
+
+class ChangeSet;
+class DataStore;
+class SoundService;
+class TaskTile;
+class TextView;
+class ViewportWatch;
+
+// Tasks in cards, one card per section with its optional header, for lists
+// that run to thousands: the list is as tall as all its rows and lies in a
+// page's scroll area, but makes task rows only for the rows its ancestors
+// leave visible and gives them other tasks as they scroll away. A row's
+// height is read when it is first shown (titles may wrap); until then it is
+// that of a row like it.
+//
+// The rows carry every per-task action by mouse and keyboard; the list is
+// one tab stop, Up, Down, Page Up, Page Down, Home and End move between its
+// rows, and the row of the current task keeps the focus while it scrolls.
+class TaskList : public QWidget {
+    Q_OBJECT
+public:
+    static constexpr int inset = 16;
+    static constexpr int groupGap = 16;
+    static constexpr int dividerIndent = 52;
+    static constexpr qreal radius = 16;
+
+    struct Section {
+        QString header;
+        QList<TaskPtr> tasks;
+        // The same header and the same tasks, by id, in the same order.
+        bool sameRows(const Section &other) const;
+    };
+
+    TaskList(DataStore &data, SoundService &sound, QWidget *parent = nullptr);
+    ~TaskList() override;
+
+    // Shows these sections; rows that stay keep their widgets.
+    void setSections(QList<Section> sections, FreshTasksPtr fresh = {});
+    const QList<Section> &sections() const { return m_sections; }
+    bool showsSameRows(const QList<Section> &sections) const;
+
+    int count() const { return int(m_rows.size()); }
+    QRect rowRect(int row) const;
+    int rowOf(const QString &taskId) const;
+    // The task rows on screen, top to bottom, and the one of a task.
+    QList<TaskTile *> tiles() const;
+    TaskTile *tileOf(const QString &taskId) const;
+    // Every task row made so far, on screen or spare.
+    int madeTiles() const;
+    QList<TextView *> headerViews() const;
+
+    void scrollToRow(int row);
+
+    QSize sizeHint() const override;
+
+protected:
+    bool event(QEvent *event) override;
+    bool eventFilter(QObject *watched, QEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
+
+private:
+    struct Row {
+        int section;
+        int index; // -1: the section's header
+    };
+    bool isHeader(int row) const { return m_rows[row].index < 0; }
+    const TaskPtr &taskAt(int row) const;
+    void rebuildRows();
+    void estimate();
+    void restack(int from);
+    void layoutRows(QHash<QString, TaskTile *> *kept = nullptr);
+    bool measureBound(int first, int last);
+    QWidget *bind(int row, QHash<QString, TaskTile *> *kept);
+    std::pair<int, int> visibleRows() const;
+    void release(QWidget *widget);
+    TaskTile *spareTile(const TaskPtr &task);
+    TextView *spareHeader();
+    void placeTile(TaskTile *tile, int row);
+    void update(const ChangeSet &changes);
+    bool moveFocus(int key);
+    int taskRow(int from, int step) const;
+    void focusRow(int row);
+    void leave(bool forward);
+    int tileWidth() const { return std::max(width() - 2 * inset, 1); }
+
+    DataStore &m_data;
+    SoundService &m_sound;
+    FreshTasksPtr m_fresh;
+    QList<Section> m_sections;
+    std::vector<Row> m_rows;
+    std::vector<int> m_heights;
+    std::vector<int> m_tops; // by row, and the end
+    // Heights of records shown at m_measuredWidth. The record is watched, so
+    // a new record at a freed one's address is measured afresh.
+    struct Measured {
+        std::weak_ptr<const Task> record;
+        int height = 0;
+    };
+    QHash<const Task *, Measured> m_measured;
+    std::optional<int> measuredHeight(const TaskPtr &task) const;
+    int m_measuredWidth = -1;
+    int m_headerHeight = 0;
+    int m_plainHeight = 0;
+    int m_factsHeight = 0;
+    QHash<int, QWidget *> m_bound;
+    QList<TaskTile *> m_spareTiles;
+    QList<TextView *> m_spareHeaders;
+    QList<QPointer<TaskTile>> m_busy;
+    ViewportWatch *m_viewport = nullptr;
+    QString m_currentId;
+    bool m_laying = false;
+};
+
+} // namespace zelmo

@@ -1,0 +1,179 @@
+#include "core/local_time.h"
+#include "data/data_store.h"
+#include "data/money_store.h"
+#include "screens/tasks/dashboard_screen.h"
+#include "screens/tasks/day_progress_card.h"
+#include "screens/home/shell_rig.h"
+#include "screens/tasks/task_group.h"
+#include "screens/tasks/weekly_recap_card.h"
+#include "services/settings_service.h"
+#include "widgets/stat_tile.h"
+#include "widgets/text_view.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace zelmo {
+
+namespace {
+
+const QDateTime nine = localDateTime(QDate(2026, 3, 10), QTime(9, 0));
+
+TaskPtr due(const QString &title, const QDateTime &at, bool done = false)
+{
+    Task task(QStringLiteral("id-") + title, title);
+    task.due = at;
+    task.done = done;
+    task.created = nine.addDays(-1);
+    return std::make_shared<const Task>(task);
+}
+
+QStringList titles(const QList<TaskPtr> &tasks)
+{
+    QStringList out;
+    for (const TaskPtr &task : tasks)
+        out << task->title;
+    return out;
+}
+
+QDateTime at(int days, int hour, int minute = 0)
+{
+    return localDateTime(nine.date().addDays(days), QTime(hour, minute));
+}
+
+} // namespace
+
+TEST(DashboardLists, TheDaysListsSummaryAndEmptyLineAtNine)
+{
+    const struct {
+        const char *name;
+        QList<TaskPtr> tasks;
+        QStringList overdue, today, coming;
+        QString summary, empty;
+    } cases[] = {
+        {"nothing", {}, {}, {}, {}, "Nothing is due today.", "Nothing is planned for the rest of today."},
+        {"eight o'clock is overdue but due today",
+         {due("Eight", at(0, 8))},
+         {"Eight"},
+         {},
+         {},
+         "0 of 1 done. Eight is overdue.",
+         "Nothing is planned for the rest of today."},
+        {"due exactly now is today", {due("Now", nine)}, {}, {"Now"}, {}, "0 of 1 done.", ""},
+        {"one overdue from yesterday, nothing due today",
+         {due("Old", at(-1, 9))},
+         {"Old"},
+         {},
+         {},
+         "Nothing else is due today. Old is overdue.",
+         "Nothing is planned for the rest of today."},
+        {"all of today done",
+         {due("A", at(0, 7), true), due("B", at(0, 20), true), due("Next", at(1, 0))},
+         {},
+         {},
+         {"Next"},
+         "All done for today.",
+         "Everything for today is done."},
+        {"two overdue, one later today, undated left out",
+         {due("Late", at(0, 23, 30)), due("X", at(-2, 9)), due("Y", at(0, 1)),
+          std::make_shared<const Task>(Task(QStringLiteral("u"), QStringLiteral("Undated")))},
+         {"X", "Y"},
+         {"Late"},
+         {},
+         "0 of 2 done. 2 tasks are overdue.",
+         ""},
+    };
+    for (const auto &c : cases) {
+        const DashboardScreen::TaskLists lists = DashboardScreen::taskLists(c.tasks, nine);
+        EXPECT_EQ(titles(lists.overdue), c.overdue) << c.name;
+        EXPECT_EQ(titles(lists.today), c.today) << c.name;
+        EXPECT_EQ(titles(lists.coming), c.coming) << c.name;
+        const auto [day, late] = DashboardScreen::summary(lists);
+        EXPECT_EQ(day + late, c.summary) << c.name;
+        if (lists.today.isEmpty()) {
+            EXPECT_EQ(DashboardScreen::emptyTodayLine(lists), c.empty) << c.name;
+        }
+    }
+}
+
+TEST(DashboardLists, DaysOfAClockChangeKeepTheirLastHalfHour)
+{
+    // Clocks go back on 25 October 2026 (25 hours) and forward on 29 March.
+    for (const QDate day : {QDate(2026, 10, 25), QDate(2026, 3, 29)}) {
+        const QDateTime morning = localDateTime(day, QTime(9, 0));
+        const QList<TaskPtr> tasks{due(QStringLiteral("Late"), localDateTime(day, QTime(23, 30))),
+                                   due(QStringLiteral("Next"), localDateTime(day.addDays(1), QTime(0, 30)))};
+        const DashboardScreen::TaskLists lists = DashboardScreen::taskLists(tasks, morning);
+        EXPECT_EQ(titles(lists.today), QStringList{QStringLiteral("Late")}) << day.toString(Qt::ISODate).toStdString();
+        EXPECT_EQ(titles(lists.coming), QStringList{QStringLiteral("Next")});
+        EXPECT_EQ(lists.dueToday, 1);
+    }
+}
+
+class DashboardScreenTest : public ::testing::Test {
+protected:
+    DashboardScreen *page()
+    {
+        rig.shell->go(HomePage::tasks);
+        return rig.open<DashboardScreen>(HomePage::today, nine);
+    }
+    void saveTasks(QList<TaskPtr> tasks)
+    {
+        QList<Task> plain;
+        for (const TaskPtr &task : tasks)
+            plain << *task;
+        runTask(rig.services.data->saveTasks(plain));
+    }
+
+    ShellRig rig;
+};
+
+TEST_F(DashboardScreenTest, SevenOverdueListFiveAndTheSectionsLeadOn)
+{
+    QList<TaskPtr> late;
+    for (int i = 0; i < 7; ++i)
+        late << due(QStringLiteral("Late %1").arg(i), at(-1, 8 + i));
+    late << due(QStringLiteral("Soon"), at(3, 9));
+    saveTasks(late);
+    DashboardScreen *screen = page();
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(screen->summaryText(), QStringLiteral("Nothing else is due today. 7 tasks are overdue."));
+    EXPECT_EQ(screen->sectionTitles(), QStringList({"Overdue", "Today", "Coming up"}));
+    EXPECT_EQ(screen->findChildren<TaskGroup *>().size(), 2) << "overdue and coming up";
+    ASSERT_NE(screen->emptyTodayView(), nullptr);
+    EXPECT_EQ(screen->emptyTodayView()->text(), QStringLiteral("Nothing is planned for the rest of today."));
+}
+
+TEST_F(DashboardScreenTest, TheSpentTileComparesWithTheOverallBudgetOnly)
+{
+    runTask(rig.services.money->setBudget(QStringLiteral("food"), 10.0));
+    Expense lunch(QStringLiteral("e1"), 1200, QStringLiteral("food"));
+    lunch.date = nine.addSecs(-3600);
+    runTask(rig.services.money->save(lunch));
+    DashboardScreen *screen = page();
+    EXPECT_EQ(screen->spentTile()->captionView()->text(), QStringLiteral("No budget set"));
+    runTask(rig.services.money->setBudget(QString(), 1000.0));
+    rig.settle();
+    EXPECT_EQ(screen->spentTile()->captionView()->text(), QStringLiteral("of ") + rig.services.money->fmt(1000));
+    EXPECT_EQ(screen->spentTile()->captionView()->effectiveColor(), Look::of(screen).ios().red);
+    EXPECT_EQ(screen->streakTile()->captionView()->text(), QStringLiteral("Finish a habit to start one"));
+}
+
+TEST_F(DashboardScreenTest, RingsOffLeaveTheCardsOutAndAStoreChangeRebuilds)
+{
+    DashboardScreen *screen = page();
+    EXPECT_EQ(screen->findChildren<DayProgressCard *>().size(), 1);
+    EXPECT_EQ(screen->findChildren<WeeklyRecapCard *>().size(), 1);
+    const int builds = screen->builds();
+    runTask(rig.services.settings->set(QStringLiteral("rings"), false));
+    rig.settle();
+    EXPECT_GT(screen->builds(), builds);
+    EXPECT_TRUE(screen->findChildren<DayProgressCard *>().isEmpty());
+    EXPECT_TRUE(screen->findChildren<WeeklyRecapCard *>().isEmpty());
+    saveTasks({due(QStringLiteral("Fresh"), at(0, 18))});
+    rig.settle();
+    EXPECT_EQ(screen->summaryText(), QStringLiteral("0 of 1 done."));
+}
+
+} // namespace zelmo

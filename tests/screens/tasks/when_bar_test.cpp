@@ -1,0 +1,242 @@
+#include "core/manual_clock.h"
+#include "screens/tasks/task_rig.h"
+#include "screens/tasks/when_bar.h"
+#include "widgets/choice_chip.h"
+#include "widgets/day_picker.h"
+#include "widgets/text_button.h"
+#include "widgets/time_picker.h"
+
+#include <QCalendarWidget>
+#include <QSignalSpy>
+#include <QTimeEdit>
+
+#include <optional>
+
+namespace zelmo {
+
+namespace {
+
+const QDate today(2026, 3, 14);
+
+QStringList selected(const QList<ChoiceChip *> &chips)
+{
+    QStringList labels;
+    for (ChoiceChip *chip : chips) {
+        if (chip->isSelected())
+            labels << chip->label();
+    }
+    return labels;
+}
+
+} // namespace
+
+class WhenBarTest : public NavigatorFixture {
+protected:
+    WhenBarTest() : clock(at(today, 10, 0))
+    {
+        bar = new WhenBar(clock, TaskWhen(), navigator->topPage());
+        bar->setGeometry(0, 0, 420, bar->sizeHint().height());
+        bar->show();
+    }
+
+    // The value the bar asks for when a chip is tapped.
+    std::optional<TaskWhen> tap(ChoiceChip *chip)
+    {
+        QSignalSpy asked(bar, &WhenBar::whenRequested);
+        QTest::mouseClick(chip, Qt::LeftButton);
+        settle();
+        if (asked.isEmpty())
+            return std::nullopt;
+        return asked.last().first().value<TaskWhen>();
+    }
+
+    ManualClock clock;
+    WhenBar *bar;
+};
+
+struct SelectionCase {
+    const char *name;
+    QDateTime now;
+    std::optional<QDateTime> due;
+    QStringList days;
+    QStringList times;
+    QString pickDayLabel;
+    QString pickTimeLabel;
+};
+
+TEST_F(WhenBarTest, ChipsShowTheSelectionOfTheDueTime)
+{
+    const QDateTime morning = at(today, 8, 0);
+    const SelectionCase cases[] = {
+        {"today at a preset", morning, at(today, 9, 0), {"Today"}, {"9 AM"}, "Pick day", "Pick time"},
+        {"today off the presets", morning, at(today, 9, 30), {"Today"}, {"9:30 AM"}, "Pick day", "9:30 AM"},
+        {"tomorrow all day",
+         morning,
+         TaskWhen::endOf(today.addDays(1)),
+         {"Tomorrow"},
+         {"Any time"},
+         "Pick day",
+         "Pick time"},
+        {"yesterday evening",
+         morning,
+         at(today.addDays(-1), 18, 0),
+         {"Fri 13 Mar"},
+         {"6 PM"},
+         "Fri 13 Mar",
+         "Pick time"},
+        {"no due time", morning, std::nullopt, {"No date"}, {"Any time"}, "Pick day", "Pick time"},
+        {"another day at 1 PM",
+         morning,
+         at(today.addDays(9), 13, 0),
+         {"Mon 23 Mar"},
+         {"1 PM"},
+         "Mon 23 Mar",
+         "Pick time"},
+        {"today all day", morning, TaskWhen::endOf(today), {"Today"}, {"Any time"}, "Pick day", "Pick time"},
+    };
+    for (const SelectionCase &c : cases) {
+        SCOPED_TRACE(c.name);
+        clock.set(c.now);
+        bar->setWhen(TaskWhen(c.due, c.due.has_value()));
+        EXPECT_EQ(selected(bar->dayChips()), c.days);
+        EXPECT_EQ(selected(bar->timeChips()), c.times);
+        EXPECT_EQ(bar->dayChips().last()->label(), c.pickDayLabel);
+        EXPECT_EQ(bar->timeChips().last()->label(), c.pickTimeLabel);
+    }
+}
+
+TEST_F(WhenBarTest, EachChipAsksForTheValueOfItsRule)
+{
+    const QDateTime now = at(today, 10, 0);
+    clock.set(now);
+    const TaskWhen evening(at(today, 18, 0), true);
+    bar->setWhen(evening);
+    const QList<ChoiceChip *> days = bar->dayChips();
+    const QList<ChoiceChip *> times = bar->timeChips();
+    const struct {
+        ChoiceChip *chip;
+        TaskWhen expected;
+    } cases[] = {
+        {days[0], TaskWhen()},
+        {days[1], TaskWhen(at(today, 18, 0), true)},
+        {days[2], TaskWhen(at(today.addDays(1), 18, 0), true)},
+        {times[0], TaskWhen(TaskWhen::endOf(today), false)},
+        {times[1], TaskWhen(at(today.addDays(1), 9, 0), true)},
+        {times[2], TaskWhen(at(today, 13, 0), true)},
+        {times[3], TaskWhen(at(today, 18, 0), true)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.chip->label().toStdString());
+        EXPECT_EQ(tap(c.chip), c.expected);
+        EXPECT_EQ(bar->when(), evening) << "the bar never changes its own value";
+    }
+    // The moment read at the last setWhen, not the clock at the tap.
+    clock.set(at(today, 19, 0));
+    EXPECT_EQ(tap(days[1]), TaskWhen(at(today, 18, 0), true));
+    EXPECT_EQ(tap(days[1]), evening.withDay(today, now));
+}
+
+TEST_F(WhenBarTest, NineOClockWithoutADueTimeLaterInTheMorningIsTomorrowWithAReminder)
+{
+    bar->setWhen(TaskWhen());
+    EXPECT_EQ(tap(bar->timeChips()[1]), TaskWhen(at(today.addDays(1), 9, 0), true));
+    EXPECT_EQ(tap(bar->timeChips()[0]), TaskWhen()) << "no due time stays none";
+}
+
+TEST_F(WhenBarTest, TheDayPickerIsADialogOfTheNavigatorFromAPastDueDay)
+{
+    bar->setWhen(TaskWhen(at(today.addDays(-1), 18, 0), true));
+    QSignalSpy asked(bar, &WhenBar::whenRequested);
+    QTest::mouseClick(bar->dayChips().last(), Qt::LeftButton);
+    advance(400);
+    auto *picker = topContent<DayPicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->minimumDate(), today.addDays(-1));
+    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
+    EXPECT_EQ(picker->calendar()->selectedDate(), today.addDays(-1));
+    EXPECT_TRUE(asked.isEmpty());
+
+    // The clock is read again once a day is picked: 18:00 is still ahead.
+    clock.set(at(today, 17, 0));
+    picker->calendar()->setSelectedDate(today);
+    QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+    advance(400);
+    settle();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().first().value<TaskWhen>(), TaskWhen(at(today, 18, 0), true));
+    EXPECT_TRUE(navigator->overlays().isEmpty());
+}
+
+TEST_F(WhenBarTest, TheDayPickerStartsTodayWithoutADueTimeAndADismissChangesNothing)
+{
+    bar->setWhen(TaskWhen());
+    QSignalSpy asked(bar, &WhenBar::whenRequested);
+    QTest::mouseClick(bar->dayChips().last(), Qt::LeftButton);
+    advance(400);
+    auto *picker = topContent<DayPicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->calendar()->minimumDate(), today);
+    EXPECT_EQ(picker->calendar()->selectedDate(), today);
+    QTest::keyClick(navigator->topOverlay(), Qt::Key_Escape);
+    advance(400);
+    settle();
+    EXPECT_TRUE(navigator->overlays().isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+TEST_F(WhenBarTest, EnterOnTheCalendarPicksTheDay)
+{
+    bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+    QSignalSpy asked(bar, &WhenBar::whenRequested);
+    bar->dayChips().last()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(bar->dayChips().last(), Qt::Key_Return);
+    advance(400);
+    auto *picker = topContent<DayPicker>();
+    ASSERT_NE(picker, nullptr);
+    picker->calendar()->setFocus();
+    picker->calendar()->setSelectedDate(today.addDays(3));
+    QWidget *grid = picker->calendar()->focusWidget();
+    QTest::keyClick(grid ? grid : picker->calendar(), Qt::Key_Return);
+    advance(400);
+    settle();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().first().value<TaskWhen>(), TaskWhen(TaskWhen::endOf(today.addDays(3))));
+}
+
+TEST_F(WhenBarTest, TheTimePickerStartsAtTheNextWholeHourAndWrapsAtMidnight)
+{
+    clock.set(at(today, 23, 20));
+    bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+    EXPECT_EQ(bar->timeChoice(), QTime(0, 0));
+    QSignalSpy asked(bar, &WhenBar::whenRequested);
+    QTest::mouseClick(bar->timeChips().last(), Qt::LeftButton);
+    advance(400);
+    auto *picker = topContent<TimePicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->field()->time(), QTime(0, 0));
+    picker->field()->setTime(QTime(7, 15));
+    QTest::mouseClick(picker->okButton(), Qt::LeftButton);
+    advance(400);
+    settle();
+    ASSERT_EQ(asked.count(), 1);
+    EXPECT_EQ(asked.first().first().value<TaskWhen>(), TaskWhen(at(today.addDays(1), 7, 15), true));
+}
+
+TEST_F(WhenBarTest, TheTimePickerStartsAtTheDueTimeAndCancelChangesNothing)
+{
+    clock.set(at(today, 8, 0));
+    bar->setWhen(TaskWhen(at(today, 9, 30), true));
+    QSignalSpy asked(bar, &WhenBar::whenRequested);
+    QTest::mouseClick(bar->timeChips().last(), Qt::LeftButton);
+    advance(400);
+    auto *picker = topContent<TimePicker>();
+    ASSERT_NE(picker, nullptr);
+    EXPECT_EQ(picker->field()->time(), QTime(9, 30));
+    QTest::mouseClick(picker->cancelButton(), Qt::LeftButton);
+    advance(400);
+    settle();
+    EXPECT_TRUE(navigator->overlays().isEmpty());
+    EXPECT_TRUE(asked.isEmpty());
+}
+
+} // namespace zelmo
