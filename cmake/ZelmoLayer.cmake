@@ -27,6 +27,8 @@ function(zelmo_layer name)
     endif()
   endforeach()
   add_library(${target} SHARED ${sources})
+  # A layer of headers alone still links (moc's code is C++).
+  set_target_properties(${target} PROPERTIES LINKER_LANGUAGE CXX)
   if(L_TOP)
     target_include_directories(${target} PUBLIC ${ZELMO_APP_DIR})
   else()

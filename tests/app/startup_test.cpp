@@ -3,7 +3,7 @@
 #include "core/diag.h"
 #include "core/state_error.h"
 #include "data/data_store.h"
-#include "google/sign_in_screen.h"
+#include "screens/google/sign_in_screen.h"
 #include "quenby_app.h"
 #include "screens/home/home_shell.h"
 #include "screens/lock/lock_screen.h"

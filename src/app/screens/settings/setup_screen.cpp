@@ -5,7 +5,7 @@
 #include "core/error_text.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
-#include "sync/pair_from_phone_screen.h"
+#include "screens/sync/pair_from_phone_screen.h"
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
 #include "widgets/icon_view.h"

@@ -1,4 +1,4 @@
-#include "sync/pair_from_phone_screen.h"
+#include "screens/sync/pair_from_phone_screen.h"
 
 #include "widgets/large_title.h"
 #include "widgets/navigator.h"

@@ -1,4 +1,4 @@
-#include "google/sign_in_screen.h"
+#include "screens/google/sign_in_screen.h"
 
 #include "core/detach.h"
 #include "services/settings_service.h"

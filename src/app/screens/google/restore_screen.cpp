@@ -1,4 +1,4 @@
-#include "google/restore_screen.h"
+#include "screens/google/restore_screen.h"
 
 #include "widgets/text_view.h"
 
