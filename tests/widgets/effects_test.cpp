@@ -356,7 +356,7 @@ TEST_F(EffectsTest, ARevealedSectionRisesAndFadesOnTheEaseOutCubicCurve)
     show();
     advance(240);
     EXPECT_NEAR(reveal->shown(), Curves::easeOutCubic().valueForProgress(0.5), 1e-9);
-    auto *effect = qobject_cast<TransformEffect *>(reveal->graphicsEffect());
+    auto *effect = TransformEffect::of(reveal);
     ASSERT_TRUE(effect);
     EXPECT_NEAR(effect->opacity(), reveal->shown(), 1e-9);
     EXPECT_NEAR(effect->transform().dy(), (1 - reveal->shown()) * 14, 1e-9);
