@@ -21,13 +21,15 @@ namespace zelmo {
 // parented to a picture's window, they go with it.
 class SceneServices : public QObject {
 public:
-    SceneServices()
+    // In a folder of its own, or in the one given.
+    explicit SceneServices(QString folder = {})
     {
+        const QString path = folder.isEmpty() ? dir.path() : folder;
         services.settings = std::make_unique<SettingsService>();
-        QCoro::Task<> init = services.settings->init(dir.path());
+        QCoro::Task<> init = services.settings->init(path);
         QCoro::waitFor(init);
         services.data = std::make_unique<DataStore>();
-        QCoro::Task<> open = services.data->init(dir.path());
+        QCoro::Task<> open = services.data->init(path);
         QCoro::waitFor(open);
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
@@ -54,5 +56,9 @@ public:
     QTemporaryDir dir;
     AppServices services;
 };
+
+// A busy day: overdue, today's and coming tasks, habits, spending, a pinned
+// note and files.
+void fillBusyDay(SceneServices &held);
 
 } // namespace zelmo

@@ -21,8 +21,8 @@
 #include "widgets/reveal.h"
 #include "widgets/text_view.h"
 #include "widgets/tilt.h"
+#include "widgets/veil.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -109,9 +109,7 @@ QWidget *mini(const QString &label, TextView **figure)
 
 void dim(QWidget *widget, qreal opacity)
 {
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
+    new Veil(widget, opacity);
 }
 
 QStringList idsOf(const QList<HabitPtr> &habits)
