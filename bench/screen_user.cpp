@@ -283,6 +283,8 @@ QCoro::Task<bool> startUp(UserRun &run)
     say(QStringLiteral("first_tick_ms"), run.meter.firstTickMs());
     say(QStringLiteral("shown_ms"), frames.empty() ? -1 : double(frames.back().endNs - spawnedNs()) / 1e6);
     note(QStringLiteral("longest start-up gap during %1").arg(run.meter.longestDuring()));
+    note(QGuiApplication::applicationState() == Qt::ApplicationActive ? QStringLiteral("the window is active")
+                                                                      : QStringLiteral("the window is not active"));
     // The second after it, when start-up's last steps run.
     run.meter.beginSpan(nowNs());
     co_await settle(run.meter, nowNs(), 1000, 0, 1000);

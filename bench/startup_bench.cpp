@@ -108,6 +108,25 @@ int runMake(const QString &size)
 
 using Figures = QMap<QString, double>;
 
+// What a run wrote to its error output, each line once with how often.
+QStringList warningsIn(const QByteArray &err)
+{
+    QMap<QString, int> counts;
+    QStringList order;
+    for (const QByteArray &line : err.split('\n')) {
+        const QString text = QString::fromUtf8(line).trimmed();
+        if (text.isEmpty())
+            continue;
+        if (!counts.contains(text))
+            order << text;
+        ++counts[text];
+    }
+    QStringList out;
+    for (const QString &text : std::as_const(order))
+        out << QStringLiteral("said %1 time(s): %2").arg(counts.value(text)).arg(text);
+    return out;
+}
+
 struct Outcome {
     Figures figures;
     QStringList notes;
@@ -118,7 +137,6 @@ Outcome runProgram(const QString &program, const QStringList &args, QProcessEnvi
                    const QString &workingDir = {})
 {
     QProcess child;
-    child.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     if (!workingDir.isEmpty())
         child.setWorkingDirectory(workingDir);
     QEventLoop loop;
@@ -134,12 +152,14 @@ Outcome runProgram(const QString &program, const QStringList &args, QProcessEnvi
     loop.exec();
     child.waitForFinished(5000);
     const QByteArray out = child.readAllStandardOutput();
+    const QByteArray err = child.readAllStandardError();
     if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) {
-        std::fprintf(stderr, "%s %s failed (exit %d):\n%s\n", qPrintable(program), qPrintable(args.join(' ')),
-                     child.exitCode(), out.constData());
+        std::fprintf(stderr, "%s %s failed (exit %d):\n%s\n%s\n", qPrintable(program), qPrintable(args.join(' ')),
+                     child.exitCode(), out.constData(), err.constData());
         std::exit(1);
     }
     Outcome outcome;
+    outcome.notes = warningsIn(err);
     for (const QByteArray &line : out.split('\n')) {
         if (line.startsWith("# ")) {
             outcome.notes << QString::fromUtf8(line.mid(2));
@@ -349,10 +369,8 @@ void printTable(const Results &r, const QStringList &kinds, const QMap<QString, 
     t.figure(QStringLiteral("Notes grid: frames"), "notes_scroll_frames", "");
     t.heading(QStringLiteral("A task's tick animation (median, worst)"));
     t.pair(QStringLiteral("interval between frames"), "tick_interval_ms", "tick_interval_worst_ms", "ms",
-           QStringLiteral("60 Hz, none over 20 ms"), 20);
-    // The verdict reads the worst interval.
-    t.figure(QStringLiteral("worst interval (the goal's reading)"), "tick_interval_worst_ms", "ms",
-             QStringLiteral("<= 20 ms"), 20);
+           QStringLiteral("60 Hz (16.7 ms)"));
+    t.figure(QStringLiteral("worst interval"), "tick_interval_worst_ms", "ms", QStringLiteral("none over 20 ms"), 20);
     t.figure(QStringLiteral("intervals over 20 ms"), "tick_over_20", "");
     t.pair(QStringLiteral("paint per frame"), "tick_paint_ms", "tick_paint_worst_ms", "ms");
     t.figure(QStringLiteral("frames"), "tick_frames", "");
