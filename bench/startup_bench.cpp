@@ -3,8 +3,9 @@
 // runs, round after round and alternating, the app over each
 // (bench_screen_app: the host's start with a meter and a scripted user) and
 // a bare Qt Widgets window (bench_bare_window), each in a process of its
-// own on the display it is given, with a private session bus on which this
-// program serves the desktop's notifications. It prints the medians as one
+// own on the display it is given (with openbox managing it when it has no
+// window manager), with a private session bus on which this program serves
+// the desktop's notifications. It prints the medians as one
 // table: the longest UI-thread gaps of the start and of page switches,
 // paint per frame while Tasks and Notes scroll, the frames of a task's tick,
 // memory at rest and after every page against the bare window, idle
@@ -31,6 +32,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QEventLoop>
+#include <QFile>
 #include <QMap>
 #include <QProcess>
 #include <QTimer>
@@ -433,6 +435,51 @@ QMap<QString, double> runBackup(const QString &folder)
     return ratios;
 }
 
+// The window manager that a user's display has, for a virtual display that
+// has none (without one, Qt's start on X took 20 to 60 ms longer here):
+// Debian's openbox, which runs its start-up command once it manages the
+// screen. Nothing when the display has one already or openbox is missing.
+class WindowManager {
+public:
+    explicit WindowManager(const QString &folder)
+    {
+        if (qEnvironmentVariableIsEmpty("DISPLAY") || qgetenv("QT_QPA_PLATFORM") == "offscreen")
+            return;
+        const QString ready = folder + QStringLiteral("/window-manager-up");
+        m_process.setStandardOutputFile(QProcess::nullDevice());
+        m_process.setStandardErrorFile(QProcess::nullDevice());
+        m_process.start(QStringLiteral("openbox"), {QStringLiteral("--sm-disable"), QStringLiteral("--startup"),
+                                                    QStringLiteral("touch ") + ready});
+        QElapsedTimer clock;
+        clock.start();
+        while (!QFile::exists(ready) && m_process.state() != QProcess::NotRunning && clock.elapsed() < 10000)
+            m_process.waitForFinished(50);
+        m_running = QFile::exists(ready) && m_process.state() == QProcess::Running;
+    }
+    ~WindowManager()
+    {
+        if (m_process.state() == QProcess::NotRunning)
+            return;
+        m_process.terminate();
+        if (!m_process.waitForFinished(5000))
+            m_process.kill();
+        m_process.waitForFinished(5000);
+    }
+    WindowManager(const WindowManager &) = delete;
+    WindowManager &operator=(const WindowManager &) = delete;
+
+    QString name() const
+    {
+        if (m_running)
+            return QStringLiteral("openbox");
+        return qEnvironmentVariableIsEmpty("DISPLAY") ? QStringLiteral("none") : QStringLiteral("the display's own");
+    }
+
+private:
+    QProcess m_process;
+    bool m_running = false;
+};
+
 QProcessEnvironment runEnvironment(const QString &home, const QString &bus)
 {
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
@@ -474,6 +521,11 @@ int runAll(const Options &o)
         return 1;
     }
     const QString root = BenchSupport::freshFolder("screen");
+    const WindowManager windowManager(root);
+    std::printf("platform %s, window manager %s\n",
+                qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM") ? "xcb"
+                                                               : qPrintable(qEnvironmentVariable("QT_QPA_PLATFORM")),
+                qPrintable(windowManager.name()));
     const QStringList sizes = o.only.isEmpty() ? QStringList{QStringLiteral("ten"), QStringLiteral("small")}
                                                : QStringList{o.only};
     for (const QString &size : sizes) {
