@@ -103,7 +103,11 @@ class TickMeter : public QObject {
 public:
     TickMeter();
 
-    void start() { m_timer.start(); }
+    void start()
+    {
+        m_lastNs = nowNs();
+        m_timer.start();
+    }
     void stop() { m_timer.stop(); }
     const QTimer *timer() const { return &m_timer; }
 

@@ -37,6 +37,7 @@
 #include <QProcess>
 #include <QTimer>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <functional>
@@ -251,16 +252,16 @@ public:
                 double limit = std::nan(""), bool withBare = false)
     {
         Line line{what, {}, goal, {}};
-        bool meets = true;
+        std::vector<double> checked;
         for (const QString &kind : m_kinds) {
             const bool bare = kind == QLatin1String("bare");
             const double v = m_results.median(kind, key);
             line.cells << (bare && !withBare ? QString() : format(v, unit));
-            if (!bare && !std::isnan(limit) && !std::isnan(v))
-                meets = meets && v <= limit;
+            if (!bare && !std::isnan(v))
+                checked.push_back(v);
         }
         if (!std::isnan(limit))
-            line.verdict = meets ? QStringLiteral("meets") : QStringLiteral("misses");
+            line.verdict = verdict(checked, limit);
         m_lines << line;
     }
     // The median worst beside the median, as "11.5 (20.1)".
@@ -280,14 +281,14 @@ public:
     {
         Line line{what, {}, goal, {}};
         const double bare = m_results.median(QStringLiteral("bare"), bareKey);
-        bool meets = true;
+        std::vector<double> checked;
         for (const QString &kind : m_kinds) {
             const double v = kind == QLatin1String("bare") ? std::nan("") : m_results.median(kind, key) / bare;
             line.cells << format(v, "x");
             if (!std::isnan(v))
-                meets = meets && v <= limit;
+                checked.push_back(v);
         }
-        line.verdict = meets ? QStringLiteral("meets") : QStringLiteral("misses");
+        line.verdict = verdict(checked, limit);
         m_lines << line;
     }
     // A line whose one text stands in the first column.
@@ -319,6 +320,14 @@ public:
     }
 
 private:
+    // Every app run's figure within the limit; nothing to say without one.
+    static QString verdict(const std::vector<double> &values, double limit)
+    {
+        if (values.empty())
+            return {};
+        const bool meets = std::all_of(values.begin(), values.end(), [limit](double v) { return v <= limit; });
+        return meets ? QStringLiteral("meets") : QStringLiteral("misses");
+    }
     static QString format(double v, const char *unit)
     {
         if (std::isnan(v))
