@@ -84,6 +84,19 @@ public:
             return std::nullopt;
         return converted.value<T>();
     }
+    // The calls above from a control: in the navigator of its window.
+    // Without one (no control, or one in no navigator's window) the content
+    // is deleted and the call completes as dismissed.
+    static QCoro::Task<QVariant> dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options = {});
+    static QCoro::Task<QVariant> overlayFrom(const QWidget *near, Overlay *overlay);
+    static QCoro::Task<QVariant> pushFrom(const QWidget *near, QWidget *page);
+    template<typename T>
+    static QCoro::Task<std::optional<T>> dialogFromFor(const QWidget *near, QWidget *content,
+                                                       DialogOverlay::Options options = {})
+    {
+        return typed<T>(dialogFrom(near, content, options));
+    }
+
     QList<Overlay *> overlays() const;
     Overlay *topOverlay() const;
     // Closes the overlay that holds this widget.

@@ -181,15 +181,14 @@ QWidget *padded(QWidget *content, const QMargins &margins = QMargins(12, 12, 12,
 } // namespace
 
 HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Sheet, habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"), QStringLiteral("Save"),
+               parent),
       m_habits(habits),
       m_clock(clock),
       m_habit(std::move(habit)),
-      m_onClose(std::move(onClose)),
-      m_bar(new SheetAppBar(m_habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"),
-                            QStringLiteral("Save"), this))
+      m_onClose(std::move(onClose))
 {
-    setAccessibleName(m_habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"));
+    setWriteTexts({QStringLiteral("screens/habit_form:write"), QStringLiteral("The habit could not be saved")});
     if (m_habit) {
         m_icon = m_habit->icon;
         m_color = m_habit->color;
@@ -199,29 +198,12 @@ HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::func
         m_times = m_habit->timesPerWeek;
         m_remind = m_habit->remindTime;
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    QScrollArea *scroll = pageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 40);
-    column->setSpacing(0);
     for (QWidget *part : {buildNameCard(), buildIconCard(), buildColorCard(), buildTypeCard(), buildFreqCard(),
                           buildReminderCard(), buildNoteCard()})
-        column->addWidget(part);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-
-    connect(m_bar, &SheetAppBar::cancelRequested, this, [this] { close(false); });
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/habit_form:save")); });
-    setTabOrder(m_bar->cancelButton(), m_bar->saveButton());
-    setTabOrder(m_bar->saveButton(), m_name);
+        add(part);
+    column()->addStretch(1);
+    setFirstField(m_name);
+    submitOnEnter(m_name);
     refresh();
 }
 
@@ -233,7 +215,6 @@ QWidget *HabitForm::buildNameCard()
     m_name->setInputMethodHints(Qt::ImhNoPredictiveText);
     if (m_habit)
         m_name->setText(m_habit->name);
-    m_name->installEventFilter(this);
     list->addRow(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &HabitForm::refresh);
     return list;
@@ -396,31 +377,13 @@ QWidget *HabitForm::buildNoteCard()
 
 void HabitForm::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     m_name->setFont(Look::of(this).font(TextRole::TitleMedium));
-    if (m_focused)
-        return;
-    m_focused = true;
-    // After the overlay has put the focus on its first control.
-    QTimer::singleShot(0, this, [this] { m_name->setFocus(Qt::OtherFocusReason); });
-}
-
-bool HabitForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_name && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (canSave())
-                detach(save(), QStringLiteral("screens/habit_form:save"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void HabitForm::refresh()
 {
-    m_bar->setSaveEnabled(canSave());
+    refreshPrimary();
     const QColor colour = HabitPalette::at(m_color);
     for (int i = 0; i < m_iconTiles.size(); ++i) {
         auto *tile = static_cast<SymbolTile *>(m_iconTiles[i]);
@@ -454,7 +417,7 @@ void HabitForm::refreshReminder()
 
 bool HabitForm::canSave() const
 {
-    return !m_saving && !m_name->text().trimmed().isEmpty();
+    return !m_name->text().trimmed().isEmpty();
 }
 
 std::optional<QTime> HabitForm::readReminder(const QString &text)
@@ -557,48 +520,24 @@ Habit HabitForm::edited() const
     return habit;
 }
 
-QCoro::Task<> HabitForm::save()
+QCoro::Task<> HabitForm::write()
 {
-    if (!canSave())
-        co_return;
-    m_saving = true;
-    refresh();
-    QPointer<HabitForm> self(this);
-    HabitStore &habits = m_habits;
-    std::exception_ptr error;
-    try {
-        co_await habits.save(edited());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    refresh();
-    if (error) {
-        Diag::quiet(QStringLiteral("screens/habit_form:write"), error);
-        MessageHost::showFailure(this, QStringLiteral("The habit could not be saved"), error);
-        co_return;
-    }
-    close(true);
+    return m_habits.save(edited());
 }
 
-void HabitForm::close(bool saved)
+void HabitForm::closeForm(const QVariant &result)
 {
-    Q_EMIT closed(saved);
+    Q_EMIT closed(result.toBool());
     if (m_onClose)
         m_onClose();
     else
-        Navigator::close(this, saved);
+        FormPage::closeForm(result);
 }
 
 QCoro::Task<bool> HabitForm::show(QWidget *context, HabitStore &habits, Clock &clock, HabitPtr habit)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return false;
     auto build = [&habits, &clock, habit] { return new HabitForm(habits, clock, habit); };
-    const QVariant result = co_await showFormSheet(*navigator, std::move(build));
+    const QVariant result = co_await showFormSheet(context, std::move(build));
     co_return result.toBool();
 }
 
