@@ -114,6 +114,9 @@ struct ThemeMetrics {
     QMargins dialogFormInsets{24, 20, 24, 8}; // the fields of a form shown as a dialog
     int dialogFormGap = 12;                   // between them
     int formFieldInset = 20;                  // left and right of plain fields in a form sheet
+    QMargins pageBarInsets{4, 0, 8, 0};       // a pushed form's bar around Back and its actions
+    int cardRowPad = 6;                       // left and right of a card row of several controls
+    int fieldGap = 4;                         // between a field and the line under it
 
     bool operator==(const ThemeMetrics &other) const = default;
 };

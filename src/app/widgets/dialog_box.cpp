@@ -51,6 +51,11 @@ void DialogBox::add(QWidget *widget, Qt::Alignment alignment)
     m_column->insertWidget(m_column->count() - 1, widget, 0, alignment);
 }
 
+void DialogBox::addLayout(QLayout *layout)
+{
+    m_column->insertLayout(m_column->count() - 1, layout);
+}
+
 void DialogBox::addButton(QAbstractButton *button)
 {
     button->setFocusPolicy(Qt::StrongFocus);

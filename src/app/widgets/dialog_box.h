@@ -5,6 +5,7 @@
 
 class QAbstractButton;
 class QHBoxLayout;
+class QLayout;
 class QVBoxLayout;
 
 namespace zelmo {
@@ -28,6 +29,7 @@ public:
 
     // The dialog's controls, in order, between the texts and the buttons.
     void add(QWidget *widget, Qt::Alignment alignment = {});
+    void addLayout(QLayout *layout);
     // A button at the end of the row; a leading one goes to its start.
     void addButton(QAbstractButton *button);
     void addLeadingButton(QAbstractButton *button);

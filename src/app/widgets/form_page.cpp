@@ -43,7 +43,7 @@ FormPage::FormPage(Frame frame, const QString &title, const QString &actionLabel
 {
     const ThemeMetrics &m = Look::of(this).theme().metrics;
     setAccessibleName(title);
-    m_layout->setContentsMargins(0, 0, 0, 0);
+    m_layout->setContentsMargins(QMargins());
     m_layout->setSpacing(0);
     if (frame != Frame::Dialog)
         m_layout->addWidget(buildBar(title, actionLabel));
@@ -79,14 +79,15 @@ QWidget *FormPage::buildBar(const QString &title, const QString &actionLabel)
         m_primary = m_sheetBar->saveButton();
         return m_sheetBar;
     }
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *bar = new QWidget(this);
-    bar->setFixedHeight(Look::of(this).theme().metrics.appBarHeight);
+    bar->setFixedHeight(m.appBarHeight);
     auto *back = new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 22, bar);
     m_title = new TextView(title, TextRole::TitleMedium, Ink::OnSurface, bar);
     m_title->setMaxLines(1);
     m_title->setAlignment(Qt::AlignCenter);
     m_actionRow = new QHBoxLayout(bar);
-    m_actionRow->setContentsMargins(4, 0, 8, 0);
+    m_actionRow->setContentsMargins(m.pageBarInsets);
     m_actionRow->setSpacing(4);
     m_actionRow->addWidget(back);
     m_actionRow->addWidget(m_title, 1);
@@ -130,6 +131,24 @@ int FormPage::heightForWidth(int width) const
     const int content = fields->hasHeightForWidth() ? fields->totalHeightForWidth(width)
                                                     : fields->totalSizeHint().height();
     return content + m_foot->sizeHint().height();
+}
+
+QCoro::Task<QVariant> FormPage::showAsDialog(const QWidget *near, FormPage *form)
+{
+    DialogOverlay::Options options;
+    options.maxWidth = dialogMaxWidth;
+    return Navigator::dialogFrom(near, form, options);
+}
+
+QLineEdit *FormPage::cardField(const QString &hint, QWidget *parent)
+{
+    auto *edit = new QLineEdit(parent);
+    edit->setPlaceholderText(hint);
+    edit->setAccessibleName(hint);
+    edit->setFrame(false);
+    edit->setMinimumHeight(Look::of(parent).theme().metrics.rowMinHeight);
+    edit->setTextMargins(4, 0, 4, 0);
+    return edit;
 }
 
 void FormPage::setTitle(const QString &title)

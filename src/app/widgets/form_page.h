@@ -14,6 +14,7 @@
 class QAbstractButton;
 class QHBoxLayout;
 class QLayout;
+class QLineEdit;
 class QScrollArea;
 class QVBoxLayout;
 
@@ -50,8 +51,9 @@ public:
         Dismiss, // Escape or a tap beside the form
     };
 
-    // The width a dialog asks for.
+    // The width a dialog asks for, and the most it may take.
     static constexpr int dialogWidth = 400;
+    static constexpr int dialogMaxWidth = 448;
 
     FormPage(Frame frame, const QString &title, const QString &actionLabel = QStringLiteral("Save"),
              QWidget *parent = nullptr);
@@ -99,6 +101,12 @@ public:
     QCoro::Task<> save();
     QCoro::Task<> remove();
     virtual QCoro::Task<> leave(Leave how = Leave::Cancel);
+    // Shows a dialog form over the window of a control (see
+    // Navigator::dialogFrom); completes with its result.
+    static QCoro::Task<QVariant> showAsDialog(const QWidget *near, FormPage *form);
+    // A borderless one-line field for a row of a form's card.
+    static QLineEdit *cardField(const QString &hint, QWidget *parent = nullptr);
+
     // Closes the form's sheet, dialog or page with the result; once closed,
     // the form neither writes nor closes again.
     void finish(const QVariant &result);

@@ -119,7 +119,7 @@ QWidget *section(const QString &title, QWidget *content, QWidget *trailing = nul
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(0);
     if (!title.isEmpty())
         column->addWidget(sectionTitle(title, trailing));
@@ -162,10 +162,13 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
 
     m_note = new TextView(QString(), TextRole::BodyLarge, Ink::SecondaryLabel);
     m_note->setMaxLines(0);
-    m_note->setContentsMargins(4, 0, 4, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    // The note's text starts where a page's title does.
+    const int side = m.pageTitleInset - m.pageInset;
+    m_note->setContentsMargins(side, 0, side, 0);
     m_noteBlock = m_note;
     auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 40);
+    column->setContentsMargins(0, 0, 0, m.formBottom);
     column->setSpacing(14);
     const QList<QWidget *> sections{m_noteBlock,  buildStats(),   buildRates(),     buildHistory(),
                                     buildWeeks(), buildBestDay(), buildMilestones()};
@@ -209,7 +212,7 @@ QWidget *HabitDetailScreen::buildRates()
          {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("1 year"), QStringLiteral("All time")}) {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(QMargins());
         column->setSpacing(6);
         column->addWidget(new TextView(label, TextRole::LabelMedium, Ink::SecondaryLabel));
         auto *value = new TextView(QString(), TextRole::TitleLarge, Ink::OnSurface);
@@ -260,7 +263,7 @@ QWidget *HabitDetailScreen::buildBestDay()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(12);
     m_bestText = new TextView(QString(), TextRole::TitleSmall, Ink::OnSurface);
     m_weekdays = new HabitWeekdayBars;

@@ -52,17 +52,6 @@ const QList<std::pair<QString, QString>> &frequencies()
     return list;
 }
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 // One choice of symbol: the glyph on a rounded tile, filled with the chosen
 // colour while it is selected; index -1 is the "No icon" tile.
 class SymbolTile : public QAbstractButton {
@@ -210,7 +199,7 @@ HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::func
 QWidget *HabitForm::buildNameCard()
 {
     auto *list = card({});
-    m_name = field(QStringLiteral("Habit name (e.g. Read 20 pages)"), list);
+    m_name = cardField(QStringLiteral("Habit name (e.g. Read 20 pages)"), list);
     m_name->setAccessibleName(QStringLiteral("Habit name"));
     m_name->setInputMethodHints(Qt::ImhNoPredictiveText);
     if (m_habit)
@@ -257,12 +246,13 @@ QWidget *HabitForm::buildTypeCard()
     list->addRow(padded(m_typeSwitch, QMargins(12, 8, 12, 8)));
     m_countRow = new QWidget;
     auto *row = new QHBoxLayout(m_countRow);
-    row->setContentsMargins(8, 0, 8, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    row->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
     row->setSpacing(8);
-    m_target = field(QStringLiteral("Daily target"), m_countRow);
+    m_target = cardField(QStringLiteral("Daily target"), m_countRow);
     m_target->setInputMethodHints(Qt::ImhDigitsOnly);
     m_target->setText(m_habit ? QString::number(m_habit->target) : QStringLiteral("1"));
-    m_unit = field(QStringLiteral("Unit (glasses, pages…)"), m_countRow);
+    m_unit = cardField(QStringLiteral("Unit (glasses, pages…)"), m_countRow);
     m_unit->setAccessibleName(QStringLiteral("Unit"));
     if (m_habit)
         m_unit->setText(m_habit->unit);
@@ -293,7 +283,8 @@ QWidget *HabitForm::buildFreqCard()
     list->addRow(repeat);
     m_daysRow = new QWidget;
     auto *days = new QHBoxLayout(m_daysRow);
-    days->setContentsMargins(12, 6, 12, 6);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    days->setContentsMargins(m.rowTrailingPad, m.textGap, m.rowTrailingPad, m.textGap);
     days->setSpacing(6);
     static const QStringList initials{QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
                                       QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S"),
@@ -314,7 +305,7 @@ QWidget *HabitForm::buildFreqCard()
     m_timesRow = new ListRow(QStringLiteral("Times per week"));
     auto *stepper = new QWidget;
     auto *steps = new QHBoxLayout(stepper);
-    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setContentsMargins(QMargins());
     steps->setSpacing(2);
     m_fewer = new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("Fewer"), 24, stepper);
     m_fewer->setToolTip(QStringLiteral("Fewer"));

@@ -148,16 +148,6 @@ void CategoryEditor::refresh()
         m_colours[i]->setChosen(i == m_colour);
 }
 
-TextButton *CategoryEditor::cancelButton() const
-{
-    return static_cast<TextButton *>(FormPage::cancelButton());
-}
-
-FilledButton *CategoryEditor::saveButton() const
-{
-    return static_cast<FilledButton *>(primaryButton());
-}
-
 bool CategoryEditor::canSave() const
 {
     return !m_name->text().trimmed().isEmpty();
@@ -189,10 +179,7 @@ QCoro::Task<DeletionPtr> CategoryEditor::deleteRecord()
 
 QCoro::Task<bool> CategoryEditor::show(QWidget *near, MoneyStore &money, ExpenseCategoryPtr category, QString kind)
 {
-    DialogOverlay::Options options;
-    options.maxWidth = 448;
-    auto *editor = new CategoryEditor(money, std::move(category), kind);
-    const QVariant result = co_await Navigator::dialogFrom(near, editor, options);
+    const QVariant result = co_await showAsDialog(near, new CategoryEditor(money, std::move(category), kind));
     co_return result.toBool();
 }
 

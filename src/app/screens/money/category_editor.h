@@ -40,8 +40,6 @@ public:
     // None for an income category.
     QLineEdit *budgetField() const { return m_budget; }
     TextButton *deleteButton() const { return m_delete; }
-    TextButton *cancelButton() const;
-    FilledButton *saveButton() const;
 
 protected:
     bool canSave() const override;

@@ -51,17 +51,6 @@ const QString incomeKind = QStringLiteral("income");
 const QString keepOn = QStringLiteral("It becomes a category you can pick again");
 const QString keepOff = QStringLiteral("Used for this entry only (counts under \"Other\")");
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -132,7 +121,8 @@ QWidget *ExpenseForm::buildAmount()
 {
     auto *box = new QWidget;
     auto *lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 18, 16, 4);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    lines->setContentsMargins(m.pageInset, m.groupHeaderTop, m.pageInset, m.fieldGap);
     lines->setSpacing(2);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -174,7 +164,7 @@ QWidget *ExpenseForm::buildCategories()
     card->setHeader(QStringLiteral("Category"));
     m_chips = new ChipWrap(QMargins(12, 10, 12, 10));
     card->addRow(m_chips);
-    m_customName = field(QStringLiteral("Custom category name"), card);
+    m_customName = cardField(QStringLiteral("Custom category name"), card);
     m_customName->setText(m_entry ? m_entry->customName : QString());
     card->addRow(m_customName);
     m_keepRow = new ListRow(QStringLiteral("Save for future use"));
@@ -214,7 +204,8 @@ QWidget *ExpenseForm::buildDetails()
     card->addRow(m_dateRow);
     auto *paid = new QWidget;
     auto *paidLines = new QVBoxLayout(paid);
-    paidLines->setContentsMargins(16, 8, 0, 8);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    paidLines->setContentsMargins(m.listRowPadH, m.formTop, 0, m.formTop);
     paidLines->setSpacing(6);
     paidLines->addWidget(new TextView(QStringLiteral("Paid with"), TextRole::BodyMedium, Ink::SecondaryLabel));
     auto *methods = new ChipRow({}, QMargins(0, 0, 12, 0));
@@ -226,7 +217,7 @@ QWidget *ExpenseForm::buildDetails()
     }
     paidLines->addWidget(methods);
     card->addRow(paid);
-    m_note = field(QStringLiteral("Note (optional)"), card);
+    m_note = cardField(QStringLiteral("Note (optional)"), card);
     m_note->setText(m_entry ? m_entry->note : QString());
     card->addRow(m_note);
     m_attachRow = new ListRow(QStringLiteral("Attach receipt"));

@@ -57,7 +57,7 @@ QWidget *labelled(const QString &label, QWidget *control)
 {
     auto *row = new QWidget;
     auto *lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setContentsMargins(QMargins());
     lines->setSpacing(4);
     lines->addWidget(new TextView(label, TextRole::BodySmall, Ink::SecondaryLabel));
     lines->addWidget(control);
@@ -192,16 +192,6 @@ void RecurringEditor::refresh()
     refreshPrimary();
 }
 
-TextButton *RecurringEditor::cancelButton() const
-{
-    return static_cast<TextButton *>(FormPage::cancelButton());
-}
-
-FilledButton *RecurringEditor::saveButton() const
-{
-    return static_cast<FilledButton *>(primaryButton());
-}
-
 bool RecurringEditor::canSave() const
 {
     return amount().value.has_value();
@@ -259,10 +249,7 @@ QCoro::Task<DeletionPtr> RecurringEditor::deleteRecord()
 
 QCoro::Task<bool> RecurringEditor::show(QWidget *near, MoneyStore &money, RecurringPtr item, QDateTime opened)
 {
-    DialogOverlay::Options options;
-    options.maxWidth = 448;
-    auto *editor = new RecurringEditor(money, std::move(item), opened);
-    const QVariant result = co_await Navigator::dialogFrom(near, editor, options);
+    const QVariant result = co_await showAsDialog(near, new RecurringEditor(money, std::move(item), opened));
     co_return result.toBool();
 }
 

@@ -53,8 +53,6 @@ public:
     QComboBox *methodBox() const { return m_methodBox; }
     QLineEdit *noteField() const { return m_note; }
     TextButton *deleteButton() const { return m_delete; }
-    TextButton *cancelButton() const;
-    FilledButton *saveButton() const;
 
 protected:
     bool canSave() const override;

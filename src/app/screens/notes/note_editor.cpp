@@ -150,7 +150,7 @@ QWidget *NoteEditor::buildSwatches()
 {
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 4, 0, 0);
+    row->setContentsMargins(0, Look::of(this).theme().metrics.fieldGap, 0, 0);
     // 8 px between the dots; each button has 3 px of room around its dot.
     row->setSpacing(2);
     for (int i = 0; i < NoteColor::count; ++i) {

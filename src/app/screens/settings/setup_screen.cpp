@@ -72,7 +72,7 @@ QWidget *SetupScreen::phoneRow()
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(QMargins());
     layout->setSpacing(Look::of(this).theme().metrics.textGap);
     layout->addStretch();
     layout->addWidget(new IconView(QStringLiteral("phone"), 18, Ink::Accent));

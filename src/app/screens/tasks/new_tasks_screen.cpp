@@ -85,7 +85,8 @@ QWidget *NewTasksScreen::buildTools()
     m_next->setMinimumSize(62, 40);
     m_next->setFocusPolicy(Qt::StrongFocus);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 12, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    row->setContentsMargins(0, 0, m.rowTrailingPad, 0);
     row->setSpacing(0);
     row->addWidget(chips, 1);
     row->addWidget(m_remind);
@@ -93,7 +94,7 @@ QWidget *NewTasksScreen::buildTools()
     row->addSpacing(4);
     row->addWidget(m_next);
     auto *column = new QVBoxLayout(m_tools);
-    column->setContentsMargins(0, 6, 0, 6);
+    column->setContentsMargins(0, m.textGap, 0, m.textGap);
     column->setSpacing(4);
     column->addWidget(m_whenBar);
     column->addLayout(row);

@@ -47,17 +47,6 @@ const QList<std::pair<QString, QString>> &repeats()
     return list;
 }
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 // The details field, its text in line with the one-line fields' text.
 class DetailsField : public QPlainTextEdit {
 public:
@@ -109,7 +98,7 @@ QWidget *TaskEditor::buildTitleCard()
 {
     auto *card = new GroupedList;
     card->setMargin(QMargins(16, 0, 16, 0));
-    m_title = field(QStringLiteral("Title"), card);
+    m_title = cardField(QStringLiteral("Title"), card);
     m_title->setText(m_task->title);
     m_title->setCursorPosition(0);
     card->addRow(m_title);
@@ -169,7 +158,7 @@ QWidget *TaskEditor::buildTagsCard()
 {
     auto *card = new GroupedList;
     card->setHeader(QStringLiteral("Tags"));
-    m_tags = field(QStringLiteral("Comma separated, e.g. work, bills"), card);
+    m_tags = cardField(QStringLiteral("Comma separated, e.g. work, bills"), card);
     m_tags->setAccessibleName(QStringLiteral("Tags"));
     m_tags->setText(m_task->tags.join(QStringLiteral(", ")));
     card->addRow(m_tags);
@@ -178,11 +167,12 @@ QWidget *TaskEditor::buildTagsCard()
 
 QWidget *TaskEditor::buildNewItemRow()
 {
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(6);
-    m_newItem = field(QStringLiteral("Add checklist item"), row);
+    line->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
+    line->setSpacing(m.cardRowPad);
+    m_newItem = cardField(QStringLiteral("Add checklist item"), row);
     m_addItem = new IconButton(QStringLiteral("plus.circle.fill"), QStringLiteral("Add item"), 22, row);
     m_addItem->setFocusPolicy(Qt::StrongFocus);
     line->addWidget(m_newItem, 1);
@@ -194,10 +184,11 @@ QWidget *TaskEditor::buildNewItemRow()
 
 QWidget *TaskEditor::itemRow(int index)
 {
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(6);
+    line->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
+    line->setSpacing(m.cardRowPad);
     auto *check = new CheckCircle(row);
     check->setDiameter(24);
     check->setValue(m_items[index].done);
