@@ -198,6 +198,24 @@ void FormPage::addAction(QWidget *action)
     chainTabs();
 }
 
+QAbstractButton *FormPage::addDeleteButton(const QString &label)
+{
+    QAbstractButton *button = nullptr;
+    if (m_frame == Frame::Dialog) {
+        auto *text = new TextButton(label, this);
+        text->setInk(Ink::Red);
+        button = text;
+    } else {
+        auto *trash = new IconButton(QStringLiteral("trash"), label, 21, this);
+        trash->setToolTip(label);
+        trash->setInk(Ink::Red);
+        button = trash;
+    }
+    addAction(button);
+    connect(button, &QAbstractButton::clicked, this, [this] { detach(remove(), m_deleteTexts.tag); });
+    return button;
+}
+
 void FormPage::setFirstField(QWidget *field)
 {
     m_first = field;
@@ -332,24 +350,14 @@ void FormPage::closeForm(const QVariant &result)
         navigator->pop(result);
 }
 
-QList<QWidget *> FormPage::fields() const
-{
-    QList<QWidget *> found;
-    for (QWidget *w : m_content->findChildren<QWidget *>()) {
-        if (qobject_cast<QLineEdit *>(w) || qobject_cast<QPlainTextEdit *>(w))
-            found.append(w);
-    }
-    return found;
-}
-
 QStringList FormPage::texts() const
 {
     QStringList all;
-    for (QWidget *w : fields()) {
+    for (QWidget *w : m_content->findChildren<QWidget *>()) {
         if (auto *line = qobject_cast<QLineEdit *>(w))
             all.append(line->text());
-        else
-            all.append(static_cast<QPlainTextEdit *>(w)->toPlainText());
+        else if (auto *plain = qobject_cast<QPlainTextEdit *>(w))
+            all.append(plain->toPlainText());
     }
     return all;
 }

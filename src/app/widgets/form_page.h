@@ -79,6 +79,9 @@ public:
     // An action beside the primary one: in the bar before it, at the foot's
     // start in a dialog.
     void addAction(QWidget *action);
+    // The action that runs remove(): a red "Delete" at a dialog's foot, a
+    // red trash button named by the label in a bar.
+    QAbstractButton *addDeleteButton(const QString &label = QStringLiteral("Delete"));
 
     void setFirstField(QWidget *field);
     QWidget *firstField() const { return m_first; }
@@ -143,7 +146,6 @@ private:
     QWidget *buildBar(const QString &title, const QString &actionLabel);
     QWidget *buildFoot(const QString &actionLabel);
     void chainTabs();
-    QList<QWidget *> fields() const;
     QStringList texts() const;
 
     Frame m_frame;

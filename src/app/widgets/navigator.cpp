@@ -68,34 +68,28 @@ Navigator *Navigator::of(const QWidget *widget)
     return nullptr;
 }
 
-QCoro::Task<QVariant> Navigator::dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options)
+Navigator *Navigator::takerOf(const QWidget *near, QWidget *handed)
 {
     Navigator *navigator = of(near);
-    if (!navigator) {
-        delete content;
+    if (!navigator)
+        delete handed;
+    return navigator;
+}
+
+QCoro::Task<QVariant> Navigator::dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options)
+{
+    Navigator *navigator = takerOf(near, content);
+    if (!navigator)
         co_return QVariant();
-    }
     co_return co_await navigator->showDialog(content, options);
 }
 
 QCoro::Task<QVariant> Navigator::overlayFrom(const QWidget *near, Overlay *overlay)
 {
-    Navigator *navigator = of(near);
-    if (!navigator) {
-        delete overlay;
+    Navigator *navigator = takerOf(near, overlay);
+    if (!navigator)
         co_return QVariant();
-    }
     co_return co_await navigator->showOverlay(overlay);
-}
-
-QCoro::Task<QVariant> Navigator::pushFrom(const QWidget *near, QWidget *page)
-{
-    Navigator *navigator = of(near);
-    if (!navigator) {
-        delete page;
-        co_return QVariant();
-    }
-    co_return co_await navigator->pushForResult(page);
 }
 
 void Navigator::setRootPage(QWidget *page)

@@ -89,7 +89,6 @@ public:
     // is deleted and the call completes as dismissed.
     static QCoro::Task<QVariant> dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options = {});
     static QCoro::Task<QVariant> overlayFrom(const QWidget *near, Overlay *overlay);
-    static QCoro::Task<QVariant> pushFrom(const QWidget *near, QWidget *page);
     template<typename T>
     static QCoro::Task<std::optional<T>> dialogFromFor(const QWidget *near, QWidget *content,
                                                        DialogOverlay::Options options = {})
@@ -131,6 +130,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The navigator of a control's window; without one what was handed over
+    // is deleted.
+    static Navigator *takerOf(const QWidget *near, QWidget *handed);
     // Needs nothing of the navigator once the call has been made.
     template<typename T>
     static QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> call)

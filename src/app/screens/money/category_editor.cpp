@@ -83,13 +83,8 @@ CategoryEditor::CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, c
         row->addWidget(m_budget, 1);
         addLayout(row);
     }
-    if (m_category && !isFixed(m_category->id)) {
-        m_delete = new TextButton(QStringLiteral("Delete"), this);
-        m_delete->setInk(Ink::Red);
-        addAction(m_delete);
-        connect(m_delete, &TextButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/category_editor:delete")); });
-    }
+    if (m_category && !isFixed(m_category->id))
+        m_delete = static_cast<TextButton *>(addDeleteButton());
     setFirstField(m_name);
     submitOnEnter(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &CategoryEditor::refreshPrimary);

@@ -77,12 +77,7 @@ ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr en
         m_category = m_entry->category;
         if (m_entry->fileId)
             m_fileId = *m_entry->fileId;
-        m_delete = new IconButton(QStringLiteral("trash"), QStringLiteral("Delete entry"), 21, this);
-        m_delete->setToolTip(QStringLiteral("Delete entry"));
-        m_delete->setInk(Ink::Red);
-        addAction(m_delete);
-        connect(m_delete, &IconButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/expense_form:delete")); });
+        m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete entry")));
     }
     m_kindControl = new SegmentedControl({QStringLiteral("Expense"), QStringLiteral("Income")});
     m_kindControl->setAccessibleName(QStringLiteral("Kind"));

@@ -83,13 +83,8 @@ RecurringEditor::RecurringEditor(MoneyStore &money, RecurringPtr item, const QDa
     if (m_item)
         m_category = m_item->category;
     buildFields();
-    if (m_item) {
-        m_delete = new TextButton(QStringLiteral("Delete"), this);
-        m_delete->setInk(Ink::Red);
-        addAction(m_delete);
-        connect(m_delete, &TextButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/recurring_editor:delete")); });
-    }
+    if (m_item)
+        m_delete = static_cast<TextButton *>(addDeleteButton());
     setFirstField(m_amount);
     submitOnEnter(m_amount);
     submitOnEnter(m_note);

@@ -70,14 +70,12 @@ TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
       m_when(m_task->due, m_task->remind),
       m_priority(m_task->priority),
       m_repeat(m_task->repeat),
-      m_items(m_task->checklist),
-      m_delete(new IconButton(QStringLiteral("trash"), QStringLiteral("Delete task"), 21, this))
+      m_items(m_task->checklist)
 {
     const QString tag = QStringLiteral("screens/task_editor:write");
     setWriteTexts({tag, QStringLiteral("The task could not be saved")},
                   {tag, QStringLiteral("The task could not be deleted"), QStringLiteral("Task deleted")});
-    m_delete->setInk(Ink::Red);
-    addAction(m_delete);
+    m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete task")));
     add(buildTitleCard());
     add(buildWhenCard());
     add(buildPriorityCard());
@@ -88,8 +86,6 @@ TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
     setFirstField(m_title);
     submitOnEnter(m_title);
     submitOnEnter(m_tags);
-    connect(m_delete, &IconButton::clicked, this,
-            [this] { detach(remove(), QStringLiteral("screens/task_editor:delete")); });
     refreshWhen();
     refreshPrimary();
 }

@@ -110,7 +110,7 @@ private:
     QString m_repeat;
     QList<ChecklistItem> m_items;
 
-    IconButton *m_delete;
+    IconButton *m_delete = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_details = nullptr;
     WhenBar *m_whenBar = nullptr;
