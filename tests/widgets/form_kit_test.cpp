@@ -113,7 +113,7 @@ protected:
     // The form's result once it has closed, or "open".
     QVariant result()
     {
-        QTest::qWaitFor(
+        (void)QTest::qWaitFor(
             [this] {
                 advance(50);
                 return closing && closing->isReady();
@@ -308,7 +308,8 @@ TEST_F(FormKitTest, AQuestionKeepsItsTextsAndIsTrueOnlyForItsGoAhead)
         settle();
         EXPECT_EQ(runTask(std::move(*asking)), c.confirm);
     }
-    EXPECT_FALSE(runTask(askQuestion(nullptr, {QStringLiteral("Anyone?")}))) << "no window to ask in";
+    EXPECT_FALSE(runTask(askQuestion(nullptr, {QStringLiteral("Anyone?"), QString(), QStringLiteral("Yes")})))
+        << "no window to ask in";
 }
 
 TEST_F(FormKitTest, AGuardedWriteSaysNothingOnceItsScreenHasGone)

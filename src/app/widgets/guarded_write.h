@@ -14,6 +14,11 @@ namespace zelmo {
 // its failure ("The task could not be saved") and, for a delete, the undo
 // bar's text ("Task deleted").
 struct WriteTexts {
+    WriteTexts(QString tag = {}, QString failure = {}, QString undo = {})
+        : tag(std::move(tag)), failure(std::move(failure)), undo(std::move(undo))
+    {
+    }
+
     QString tag;
     QString failure;
     QString undo;
