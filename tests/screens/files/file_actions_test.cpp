@@ -1,12 +1,11 @@
 #include "data/vault_file.h"
-#include "screens/files/file_delete_button.h"
-#include "screens/files/file_delete_question.h"
 #include "screens/files/file_image_viewer.h"
 #include "screens/files/file_info_form.h"
 #include "screens/files/file_menu.h"
 #include "screens/files/file_runnable.h"
 #include "screens/files/files_rig.h"
 #include "screens/files/open_vault_file.h"
+#include "widgets/ask_question.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/message_bar.h"
@@ -150,10 +149,10 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
     VaultFilePtr file = f.add(QStringLiteral("keep.pdf"), {}, "precious");
     QCoro::Task<> cancelled = f.screen->confirmDelete(file);
     f.rig.advance(500);
-    auto *question = overlayContent<FileDeleteQuestion>(f.rig.navigator);
+    auto *question = overlayContent<QuestionDialog>(f.rig.navigator);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->textView()->text(), QStringLiteral("\"keep.pdf\" will be removed from the vault."));
-    EXPECT_EQ(question->deleteButton()->fillColor(), Look::of(question).ios().red);
+    EXPECT_EQ(question->confirmButton()->fillColor(), Look::of(question).ios().red);
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     f.rig.advance(500);
     runTask(std::move(cancelled));
@@ -161,9 +160,9 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
 
     QCoro::Task<> deleting = f.screen->confirmDelete(file);
     f.rig.advance(500);
-    question = overlayContent<FileDeleteQuestion>(f.rig.navigator);
+    question = overlayContent<QuestionDialog>(f.rig.navigator);
     ASSERT_NE(question, nullptr);
-    QTest::mouseClick(question->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
     f.rig.advance(500);
     runTask(std::move(deleting));
     f.rig.settle();
@@ -203,8 +202,8 @@ TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
 
     f.rig.press(list, Qt::Key_Delete, Qt::NoModifier);
     f.rig.advance(500);
-    EXPECT_NE(overlayContent<FileDeleteQuestion>(f.rig.navigator), nullptr);
-    Navigator::close(overlayContent<FileDeleteQuestion>(f.rig.navigator));
+    EXPECT_NE(overlayContent<QuestionDialog>(f.rig.navigator), nullptr);
+    Navigator::close(overlayContent<QuestionDialog>(f.rig.navigator));
     f.rig.advance(500);
 
     PageListRow *row = list->rowWidget(0);

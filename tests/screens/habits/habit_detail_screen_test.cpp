@@ -1,4 +1,3 @@
-#include "screens/habits/delete_habit_question.h"
 #include "screens/habits/habit_count_dialog.h"
 #include "screens/habits/habit_detail_screen.h"
 #include "screens/habits/habit_form.h"
@@ -7,6 +6,8 @@
 #include "screens/habits/habit_rig.h"
 #include "screens/habits/habit_week_chart.h"
 #include "screens/habits/habit_weekday_bars.h"
+#include "widgets/ask_question.h"
+#include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
@@ -233,7 +234,7 @@ TEST_F(HabitDetailTest, DeletingAsksClosesThePageAndUndoBringsBackTheHistory)
     QPointer<HabitDetailScreen> shown(page);
     detach(page->remove(), QStringLiteral("test:delete"));
     settle();
-    auto *question = topContent<DeleteHabitQuestion>();
+    auto *question = topContent<QuestionDialog>();
     ASSERT_NE(question, nullptr);
     question->cancelButton()->click();
     settle();
@@ -242,7 +243,7 @@ TEST_F(HabitDetailTest, DeletingAsksClosesThePageAndUndoBringsBackTheHistory)
 
     detach(page->remove(), QStringLiteral("test:delete"));
     settle();
-    topContent<DeleteHabitQuestion>()->deleteButton()->click();
+    topContent<QuestionDialog>()->confirmButton()->click();
     advance(600);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {

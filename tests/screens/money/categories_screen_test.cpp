@@ -82,7 +82,7 @@ protected:
 
     void saveAndWait(CategoryEditor *editor)
     {
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         ASSERT_TRUE(overlaysClose());
         settle();
     }
@@ -165,7 +165,7 @@ TEST_F(CategoriesScreenTest, TheEditorMakesChangesAndRemovesCategoriesAndTheirBu
     EXPECT_TRUE(editor->nameField()->hasFocus());
     // No name: nothing happens.
     const int before = int(money.categories().size());
-    editor->saveButton()->click();
+    editor->primaryButton()->click();
     settle();
     EXPECT_EQ(topContent<CategoryEditor>(), editor);
     EXPECT_EQ(int(money.categories().size()), before);

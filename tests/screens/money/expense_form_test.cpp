@@ -273,7 +273,7 @@ TEST_F(ExpenseFormTest, EditingKeepsTheIdAndWhatTheFormDoesNotShow)
     EXPECT_EQ(form->appBar()->titleView()->text(), QStringLiteral("Edit entry"));
     EXPECT_EQ(form->appBar()->saveButton()->text(), QStringLiteral("Save"));
     EXPECT_EQ(form->deleteButton()->toolTip(), QStringLiteral("Delete entry"));
-    EXPECT_FALSE(form->amountField()->hasFocus());
+    EXPECT_TRUE(form->amountField()->hasFocus()) << "an editor opens with the focus in its first field";
     EXPECT_TRUE(selected(form->methodChips()).isEmpty());
     ASSERT_NE(form->autoBlock(), nullptr);
     EXPECT_EQ(form->amountField()->text(), QStringLiteral("80"));

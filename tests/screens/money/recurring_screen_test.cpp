@@ -72,8 +72,8 @@ protected:
 
     void saveAndWait(RecurringEditor *editor)
     {
-        ASSERT_TRUE(editor->saveButton()->isEnabled());
-        editor->saveButton()->click();
+        ASSERT_TRUE(editor->primaryButton()->isEnabled());
+        editor->primaryButton()->click();
         ASSERT_TRUE(overlaysClose());
         settle();
     }
@@ -123,10 +123,10 @@ TEST_F(RecurringScreenTest, ANewItemStartsMonthlyByUpiNowAndItsPastOccurrencesAr
     EXPECT_EQ(editor->next(), now);
     EXPECT_EQ(editor->nextButton()->text(), QStringLiteral("Next: 14 Mar 2026"));
     EXPECT_EQ(editor->deleteButton(), nullptr);
-    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->primaryButton()->isEnabled());
     for (const char *text : {"0", "-3", "x"}) {
         editor->amountField()->setText(QLatin1String(text));
-        EXPECT_FALSE(editor->saveButton()->isEnabled());
+        EXPECT_FALSE(editor->primaryButton()->isEnabled());
         EXPECT_FALSE(editor->amountProblem()->text().isEmpty());
     }
     editor->amountField()->setText(QStringLiteral("₹12,000"));

@@ -1,17 +1,17 @@
 #include "data/data_store.h"
+#include "screens/home/shell_rig.h"
 #include "screens/settings/reminder_tone_page.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_backup.h"
-#include "screens/settings/settings_confirm.h"
 #include "screens/settings/settings_file_chooser.h"
 #include "screens/settings/settings_grouping.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_swatches.h"
-#include "screens/home/shell_rig.h"
 #include "screens/settings/update_row.h"
 #include "services/computer_update.h"
 #include "services/setting_keys.h"
+#include "widgets/ask_question.h"
 #include "widgets/day_wait.h"
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
@@ -413,12 +413,12 @@ protected:
     // Answers the restore's question.
     void answer(bool restore)
     {
-        ASSERT_TRUE(until([&] { return dialog<SettingsConfirm>() != nullptr; }));
-        auto *question = dialog<SettingsConfirm>();
+        ASSERT_TRUE(until([&] { return dialog<QuestionDialog>() != nullptr; }));
+        auto *question = dialog<QuestionDialog>();
         EXPECT_EQ(question->titleView()->text(), QStringLiteral("Restore backup?"));
         EXPECT_EQ(question->textView()->text(),
                   QStringLiteral("This replaces ALL current tasks, notes, files and settings."));
-        (restore ? static_cast<QAbstractButton *>(question->actionButton()) : question->cancelButton())->click();
+        (restore ? static_cast<QAbstractButton *>(question->confirmButton()) : question->cancelButton())->click();
     }
 
     bool settled(const QString &message)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/form_page.h"
+
 #include <QStringList>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -18,7 +19,7 @@ class VaultFile;
 // "Edit file info": the shown name, the folder and the tags of a vault
 // file. Save refuses an empty name and a name with "/" or a NUL character,
 // saying why under the name and staying open.
-class FileInfoForm : public QWidget {
+class FileInfoForm : public FormPage {
     Q_OBJECT
 public:
     struct Result {
@@ -37,18 +38,19 @@ public:
     // dropped; a "#" stays part of its tag.
     static QStringList parseTags(const QString &text);
 
-    void save();
-
-    SheetAppBar *appBar() const { return m_bar; }
+    SheetAppBar *appBar() const { return sheetBar(); }
     QLineEdit *nameField() const { return m_name; }
     QLineEdit *folderField() const { return m_folder; }
     QLineEdit *tagsField() const { return m_tags; }
     TextView *problemView() const { return m_problem; }
 
+protected:
+    bool validate() override;
+    QVariant savedResult() const override;
+
 private:
     QLineEdit *field(const QString &label, const QString &text);
 
-    SheetAppBar *m_bar;
     QLineEdit *m_name;
     QLineEdit *m_folder;
     QLineEdit *m_tags;

@@ -91,7 +91,7 @@ QWidget *LockScreen::buildQuestion()
 {
     m_questionBlock = new QWidget;
     auto *column = new QVBoxLayout(m_questionBlock);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(12);
     auto *explain = new QVBoxLayout;
     explain->setSpacing(2);
@@ -110,7 +110,7 @@ QWidget *LockScreen::buildQuestion()
 
     m_hintRow = new QWidget;
     auto *hintLine = new QHBoxLayout(m_hintRow);
-    hintLine->setContentsMargins(0, 0, 0, 0);
+    hintLine->setContentsMargins(QMargins());
     hintLine->setSpacing(6);
     hintLine->addStretch();
     hintLine->addWidget(new IconView(QStringLiteral("lightbulb"), 18, Ink::Accent));

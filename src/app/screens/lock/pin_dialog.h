@@ -1,8 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
-
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -19,16 +18,14 @@ class TextView;
 // A dialog of a title, a 4-digit PIN pad, an error line under it and
 // Cancel: the dialog of choosing a new PIN and of checking the current one.
 // A tap beside it or Escape counts as Cancel.
-class PinDialog : public QWidget {
+class PinDialog : public DialogBox {
     Q_OBJECT
 public:
     PinDialog(const QString &title, SoundService *sound, QWidget *parent = nullptr);
 
-    void setTitle(const QString &title);
     void setError(const QString &error);
 
     PinPad *pad() const { return m_pad; }
-    TextView *titleView() const { return m_title; }
     TextView *errorView() const { return m_error; }
     TextButton *cancelButton() const { return m_cancel; }
 
@@ -41,7 +38,6 @@ public:
                                       Clock &clock = Clock::system());
 
 private:
-    TextView *m_title;
     PinPad *m_pad;
     TextView *m_error;
     TextButton *m_cancel;

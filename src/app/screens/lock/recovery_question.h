@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -9,12 +9,10 @@ class QLineEdit;
 namespace zelmo {
 
 class SettingsService;
-class TextButton;
-class TextView;
 
 // The dialog in which the user sets the recovery question, its answer and
 // a hint. A tap beside it does not close it; Escape cancels.
-class RecoveryQuestion : public QWidget {
+class RecoveryQuestion : public DialogBox {
     Q_OBJECT
 public:
     explicit RecoveryQuestion(const QString &intro = {}, QWidget *parent = nullptr);

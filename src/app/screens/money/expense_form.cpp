@@ -8,10 +8,10 @@
 #include "core/payment_methods.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
-#include "screens/money/chip_wrap.h"
 #include "screens/files/file_icon.h"
 #include "screens/files/file_picker.h"
 #include "screens/files/open_vault_file.h"
+#include "screens/money/chip_wrap.h"
 #include "services/sound_service.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
@@ -51,17 +51,6 @@ const QString incomeKind = QStringLiteral("income");
 const QString keepOn = QStringLiteral("It becomes a category you can pick again");
 const QString keepOff = QStringLiteral("Used for this entry only (counts under \"Other\")");
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -71,62 +60,45 @@ QString newId()
 
 ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
                          QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Sheet, entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
+               entry ? QStringLiteral("Save") : QStringLiteral("Add"), parent),
       m_context(std::move(context)),
       m_onClose(std::move(onClose)),
       m_entry(std::move(entry)),
       m_kind(m_entry ? m_entry->kind : (kind == incomeKind ? incomeKind : expenseKind)),
       m_custom(m_entry && !m_entry->customName.isEmpty()),
       m_method(m_entry ? m_entry->method : QStringLiteral("Cash")),
-      m_date(m_entry ? m_entry->date : m_context.data.clock().now()),
-      m_bar(new SheetAppBar(m_entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
-                            m_entry ? QStringLiteral("Save") : QStringLiteral("Add"), this))
+      m_date(m_entry ? m_entry->date : m_context.data.clock().now())
 {
-    setAccessibleName(m_bar->titleView()->text());
+    const QString tag = QStringLiteral("screens/expense_form:write");
+    setWriteTexts({tag, QStringLiteral("The entry could not be saved")},
+                  {tag, QStringLiteral("The entry could not be deleted"), QStringLiteral("Entry deleted")});
     if (m_entry) {
         m_category = m_entry->category;
         if (m_entry->fileId)
             m_fileId = *m_entry->fileId;
-        m_delete = new IconButton(QStringLiteral("trash"), QStringLiteral("Delete entry"), 21, this);
-        m_delete->setToolTip(QStringLiteral("Delete entry"));
-        m_delete->setInk(Ink::Red);
-        m_delete->setFocusPolicy(Qt::StrongFocus);
-        m_bar->addAction(m_delete);
-        connect(m_delete, &IconButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/expense_form:delete")); });
+        m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete entry")));
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    QScrollArea *scroll = pageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 12, 0, 40);
-    column->setSpacing(0);
     m_kindControl = new SegmentedControl({QStringLiteral("Expense"), QStringLiteral("Income")});
     m_kindControl->setAccessibleName(QStringLiteral("Kind"));
     m_kindControl->setCurrentIndex(m_kind == incomeKind ? 1 : 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *kindRow = new QHBoxLayout;
-    kindRow->setContentsMargins(16, 0, 16, 0);
+    kindRow->setContentsMargins(m.pageInset, m.formTop / 2, m.pageInset, 0);
     kindRow->addWidget(m_kindControl);
-    column->addLayout(kindRow);
-    column->addWidget(buildAmount());
-    column->addWidget(buildCategories());
+    addLayout(kindRow);
+    add(buildAmount());
+    add(buildCategories());
     if (m_entry && m_entry->autoMark)
-        column->addWidget(buildAuto());
-    column->addWidget(buildDetails());
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+        add(buildAuto());
+    add(buildDetails());
+    column()->addStretch(1);
+    setFirstField(m_amount);
+    for (QWidget *field : {m_amount, m_customName, m_note})
+        submitOnEnter(field);
 
     connect(m_kindControl, &SegmentedControl::activated, this,
             [this](int index) { setKind(index == 1 ? incomeKind : expenseKind); });
-    connect(m_bar, &SheetAppBar::cancelRequested, this, &ExpenseForm::cancel);
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/expense_form:save")); });
     connect(&m_context.money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
     connect(&m_context.data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
     rebuildCategoryChips();
@@ -144,7 +116,8 @@ QWidget *ExpenseForm::buildAmount()
 {
     auto *box = new QWidget;
     auto *lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 18, 16, 4);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    lines->setContentsMargins(m.pageInset, m.groupHeaderTop, m.pageInset, m.fieldGap);
     lines->setSpacing(2);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
@@ -162,7 +135,6 @@ QWidget *ExpenseForm::buildAmount()
     m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_amount->setTextMargins(-2, 0, 0, 0);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_amount->installEventFilter(this);
     if (m_entry)
         m_amount->setText(AmountText::write(m_entry->amount));
     row->addStretch(1);
@@ -187,9 +159,8 @@ QWidget *ExpenseForm::buildCategories()
     card->setHeader(QStringLiteral("Category"));
     m_chips = new ChipWrap(QMargins(12, 10, 12, 10));
     card->addRow(m_chips);
-    m_customName = field(QStringLiteral("Custom category name"), card);
+    m_customName = cardField(QStringLiteral("Custom category name"), card);
     m_customName->setText(m_entry ? m_entry->customName : QString());
-    m_customName->installEventFilter(this);
     card->addRow(m_customName);
     m_keepRow = new ListRow(QStringLiteral("Save for future use"));
     m_keep = new SwitchButton;
@@ -228,7 +199,8 @@ QWidget *ExpenseForm::buildDetails()
     card->addRow(m_dateRow);
     auto *paid = new QWidget;
     auto *paidLines = new QVBoxLayout(paid);
-    paidLines->setContentsMargins(16, 8, 0, 8);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    paidLines->setContentsMargins(m.listRowPadH, m.formTop, 0, m.formTop);
     paidLines->setSpacing(6);
     paidLines->addWidget(new TextView(QStringLiteral("Paid with"), TextRole::BodyMedium, Ink::SecondaryLabel));
     auto *methods = new ChipRow({}, QMargins(0, 0, 12, 0));
@@ -240,9 +212,8 @@ QWidget *ExpenseForm::buildDetails()
     }
     paidLines->addWidget(methods);
     card->addRow(paid);
-    m_note = field(QStringLiteral("Note (optional)"), card);
+    m_note = cardField(QStringLiteral("Note (optional)"), card);
     m_note->setText(m_entry ? m_entry->note : QString());
-    m_note->installEventFilter(this);
     card->addRow(m_note);
     m_attachRow = new ListRow(QStringLiteral("Attach receipt"));
     m_attachRow->setLeading(new IconView(QStringLiteral("paperclip"), 22, Ink::Accent));
@@ -331,7 +302,7 @@ AmountText::Reading ExpenseForm::amount() const
 
 bool ExpenseForm::canSave() const
 {
-    if (m_busy || !amount().value)
+    if (isBusy() || !amount().value)
         return false;
     return !m_custom || !m_customName->text().trimmed().isEmpty();
 }
@@ -352,9 +323,9 @@ void ExpenseForm::refresh()
     const AmountText::Reading reading = amount();
     m_problem->setText(reading.problem);
     m_problem->setVisible(!reading.problem.isEmpty());
-    m_bar->setSaveEnabled(canSave());
+    refreshPrimary();
     if (m_delete)
-        m_delete->setEnabled(!m_busy);
+        m_delete->setEnabled(!isBusy());
     refreshReceipt();
 }
 
@@ -363,7 +334,7 @@ void ExpenseForm::refreshReceipt()
     const VaultFilePtr file = receipt();
     m_attachRow->setVisible(!file);
     m_receiptRow->setVisible(bool(file));
-    m_attachRow->setEnabled(!m_busy);
+    m_attachRow->setEnabled(!isBusy());
     if (file) {
         m_receiptRow->titleView()->setText(file->name);
         m_receiptRow->setAccessibleName(QStringLiteral("Receipt %1").arg(file->name));
@@ -423,7 +394,7 @@ void ExpenseForm::discard(const QString &fileId)
 
 void ExpenseForm::removeReceipt()
 {
-    if (m_busy || !m_fileId)
+    if (isBusy() || !m_fileId)
         return;
     // A stored receipt stays in the vault; one added here goes again.
     discard(*m_fileId);
@@ -435,7 +406,7 @@ void ExpenseForm::removeReceipt()
 QCoro::Task<> ExpenseForm::pickDate()
 {
     Navigator *navigator = Navigator::of(this);
-    if (!navigator || m_busy)
+    if (!navigator || isBusy())
         co_return;
     QPointer<ExpenseForm> self(this);
     const std::optional<QDate> day = co_await DayPicker::pick(*navigator, m_date.date(), QDate(2000, 1, 1),
@@ -448,7 +419,7 @@ QCoro::Task<> ExpenseForm::pickDate()
 
 QCoro::Task<> ExpenseForm::attach()
 {
-    if (m_busy)
+    if (isBusy())
         co_return;
     QPointer<ExpenseForm> self(this);
     DataStore &data = m_context.data;
@@ -456,8 +427,7 @@ QCoro::Task<> ExpenseForm::attach()
     const QString path = co_await picker.pickOne(QPointer<QWidget>(this), QStringLiteral("Attach receipt"));
     if (!self || path.isEmpty())
         co_return;
-    m_busy = true;
-    refresh();
+    setBusy(true);
     QList<VaultFilePtr> added;
     std::exception_ptr error;
     const QStringList paths{path};
@@ -473,7 +443,7 @@ QCoro::Task<> ExpenseForm::attach()
             detach(data.deleteFiles(added), QStringLiteral("screens/expense_form:discard"));
         co_return;
     }
-    m_busy = false;
+    setBusy(false);
     if (!error && !added.isEmpty()) {
         // The record of this copy, whatever else reached the vault meanwhile.
         if (m_fileId)
@@ -482,8 +452,10 @@ QCoro::Task<> ExpenseForm::attach()
         m_unsaved.append(added.first());
     }
     refresh();
-    if (error)
-        showError(QStringLiteral("The receipt could not be attached"), error);
+    if (error) {
+        Diag::quiet(QStringLiteral("screens/expense_form:attach"), error);
+        MessageHost::showFailure(this, QStringLiteral("The receipt could not be attached"), error);
+    }
 }
 
 // In custom mode: the category a save files the entry under, made first
@@ -519,104 +491,54 @@ Expense ExpenseForm::edited(const QString &category, const QString &customName) 
     return entry;
 }
 
-QCoro::Task<> ExpenseForm::save()
+QCoro::Task<> ExpenseForm::write()
 {
-    if (!canSave())
-        co_return;
-    m_busy = true;
-    refresh();
     QPointer<ExpenseForm> self(this);
     MoneyStore &money = m_context.money;
     SoundService &sound = m_context.sound;
     const bool isNew = !m_entry;
     const bool income = m_kind == incomeKind;
-    const QString name = m_customName->text().trimmed();
-    const QString chosen = m_category.value_or(shownCategory());
-    std::exception_ptr error;
-    try {
-        std::pair<QString, QString> filed(chosen, QString());
-        if (m_custom)
-            filed = co_await categoryToSave(name);
-        if (!self)
-            co_return;
-        co_await money.save(edited(filed.first, filed.second));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!error && isNew)
-        sound.play(income ? Sfx::Income : Sfx::Expense);
+    std::pair<QString, QString> filed(m_category.value_or(shownCategory()), QString());
+    if (m_custom)
+        filed = co_await categoryToSave(m_customName->text().trimmed());
     if (!self)
         co_return;
-    m_busy = false;
-    if (error) {
-        refresh();
-        showError(QStringLiteral("The entry could not be saved"), error);
-        co_return;
-    }
+    co_await money.save(edited(filed.first, filed.second));
+    if (isNew)
+        sound.play(income ? Sfx::Income : Sfx::Expense);
+}
+
+void ExpenseForm::saved()
+{
     m_unsaved.clear();
     if (Haptics *haptics = Haptics::of(this))
         haptics->done();
-    close(true);
 }
 
-QCoro::Task<> ExpenseForm::remove()
+QCoro::Task<DeletionPtr> ExpenseForm::deleteRecord()
 {
-    if (m_busy || !m_entry)
-        co_return;
-    m_busy = true;
-    refresh();
-    QPointer<MessageHost> host(MessageHost::of(this));
-    QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
-    const ExpensePtr entry = m_entry;
-    DeletionPtr deletion;
-    std::exception_ptr error;
-    try {
-        deletion = co_await money.deleteExpense(entry);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        m_busy = false;
-        refresh();
-    }
-    if (error) {
-        if (self)
-            showError(QStringLiteral("The entry could not be deleted"), error);
-        co_return;
-    }
-    if (self)
-        close(false);
-    if (host)
-        showUndo(*host, QStringLiteral("Entry deleted"), deletion);
+    return m_context.money.deleteExpense(m_entry);
 }
 
 void ExpenseForm::cancel()
 {
-    if (!m_busy)
-        close(false);
+    detach(leave(Leave::Cancel), QStringLiteral("screens/expense_form:cancel"));
 }
 
-void ExpenseForm::showError(const QString &what, std::exception_ptr error)
-{
-    Diag::quiet(QStringLiteral("screens/expense_form:write"), error);
-    MessageHost::showFailure(this, what, error);
-}
-
-void ExpenseForm::close(bool saved)
+void ExpenseForm::closeForm(const QVariant &result)
 {
     Q_EMIT closed();
     if (m_onClose)
         m_onClose();
     else
-        Navigator::close(this, saved);
+        FormPage::closeForm(result);
 }
 
 bool ExpenseForm::event(QEvent *event)
 {
     if (event->type() == Look::changeEvent())
         applyLook();
-    return QWidget::event(event);
+    return FormPage::event(event);
 }
 
 void ExpenseForm::applyLook()
@@ -633,38 +555,16 @@ void ExpenseForm::applyLook()
 
 void ExpenseForm::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     applyLook();
-    if (m_focused)
-        return;
-    m_focused = true;
-    // After the overlay has put the focus on its first control.
-    if (!m_entry)
-        QTimer::singleShot(0, this, [this] { m_amount->setFocus(Qt::OtherFocusReason); });
-}
-
-bool ExpenseForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_amount || watched == m_customName || watched == m_note) && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (canSave())
-                detach(save(), QStringLiteral("screens/expense_form:save"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 QCoro::Task<bool> ExpenseForm::show(QWidget *near, PageContext context, ExpensePtr entry)
 {
-    Navigator *navigator = near ? Navigator::of(near) : nullptr;
-    if (!navigator)
-        co_return false;
     auto build = [context, entry] { return new ExpenseForm(context, {}, entry, expenseKind); };
     FormSheet::Options options;
     options.maxHeight = maxHeight;
-    const QVariant result = co_await showFormSheet(*navigator, std::move(build), options);
+    const QVariant result = co_await showFormSheet(near, std::move(build), options);
     co_return result.toBool();
 }
 

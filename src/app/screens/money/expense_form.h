@@ -4,9 +4,9 @@
 #include "data/expense.h"
 #include "data/vault_file.h"
 #include "screens/home/page_context.h"
+#include "widgets/form_page.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,7 +32,7 @@ class TextView;
 // vault. It edits its own state; the store changes only on Save or the
 // trash button. A receipt attached here and then removed, replaced or left
 // behind by a closing form without a save is taken out of the vault again.
-class ExpenseForm : public QWidget {
+class ExpenseForm : public FormPage {
     Q_OBJECT
 public:
     static constexpr int maxHeight = 760;
@@ -60,8 +60,7 @@ public:
     const std::optional<QString> &fileId() const { return m_fileId; }
     VaultFilePtr receipt() const;
     AmountText::Reading amount() const;
-    bool canSave() const;
-    bool isBusy() const { return m_busy; }
+    bool canSave() const override;
 
     void setKind(const QString &kind);
     void chooseCategory(const QString &id);
@@ -71,11 +70,9 @@ public:
     void removeReceipt();
     QCoro::Task<> pickDate();
     QCoro::Task<> attach();
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
     void cancel();
 
-    SheetAppBar *appBar() const { return m_bar; }
+    SheetAppBar *appBar() const { return sheetBar(); }
     IconButton *deleteButton() const { return m_delete; }
     SegmentedControl *kindControl() const { return m_kindControl; }
     QLineEdit *amountField() const { return m_amount; }
@@ -100,7 +97,12 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QCoro::Task<> write() override;
+    void saved() override;
+    bool canDelete() const override { return m_entry != nullptr; }
+    QCoro::Task<DeletionPtr> deleteRecord() override;
+    void busyChanged() override { refresh(); }
+    void closeForm(const QVariant &result) override;
 
 private:
     QWidget *buildAmount();
@@ -115,8 +117,6 @@ private:
     void discard(const QString &fileId);
     QCoro::Task<std::pair<QString, QString>> categoryToSave(QString name);
     Expense edited(const QString &category, const QString &customName) const;
-    void showError(const QString &what, std::exception_ptr error);
-    void close(bool saved);
 
     PageContext m_context;
     CloseAction m_onClose;
@@ -129,10 +129,6 @@ private:
     std::optional<QString> m_fileId;
     // Receipts this form put into the vault that no saved entry holds yet.
     QList<VaultFilePtr> m_unsaved;
-    bool m_busy = false;
-    bool m_focused = false;
-
-    SheetAppBar *m_bar;
     IconButton *m_delete = nullptr;
     SegmentedControl *m_kindControl = nullptr;
     TextView *m_prefix = nullptr;

@@ -14,42 +14,30 @@
 #include "widgets/icon_view.h"
 #include "widgets/list_row.h"
 #include "widgets/look.h"
-#include "widgets/page.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/swipe_to_delete.h"
 #include "widgets/switch_button.h"
 #include "widgets/text_view.h"
 
-#include <QTimer>
-#include <QVBoxLayout>
-
 namespace zelmo {
 
 RecurringScreen::RecurringScreen(MoneyStore &money, Clock &clock, QWidget *parent)
-    : QWidget(parent),
+    : SubPage(QStringLiteral("Recurring entries"), parent),
       m_money(money),
       m_clock(clock),
-      m_body(new Page),
       m_add(new AddButton(QStringLiteral("Add"), QStringLiteral("plus"))),
       m_empty(new EmptyState(QStringLiteral("repeat"), QStringLiteral("Nothing repeats yet"),
                              QStringLiteral("Rent, subscriptions, salary…\nAdd them once and they add themselves."))),
       m_list(new GroupedList)
 {
-    setAccessibleName(QStringLiteral("Recurring entries"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Recurring entries"), this));
-    layout->addWidget(m_body, 1);
-    new AddButtonScope(m_body);
+    new AddButtonScope(this);
     m_list->setDividerIndent(56);
     m_list->setRadius(16);
-    m_body->add(m_empty, Page::Gap::None);
-    m_body->add(m_list, Page::Gap::None);
-    m_body->setAddButton(m_add);
+    add(m_empty, Gap::None);
+    add(m_list, Gap::None);
+    setAddButton(m_add);
     m_add->setAccessibleName(QStringLiteral("Add recurring entry"));
     connect(m_add, &AddButton::clicked, this, [this] { edit(nullptr); });
-    connect(&m_money, &MoneyStore::changed, this, &RecurringScreen::refreshLater);
+    refreshOn(&m_money, &MoneyStore::changed);
     refresh();
 }
 
@@ -68,17 +56,6 @@ QString RecurringScreen::subtitleOf(const Recurring &item)
     if (!item.note.isEmpty())
         text += QStringLiteral(" · ") + item.note;
     return text;
-}
-
-void RecurringScreen::refreshLater()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        refresh();
-    });
 }
 
 void RecurringScreen::refresh()
