@@ -53,7 +53,10 @@ void StagedVault::run(const Work &work, const std::atomic<bool> &stopped)
     try {
         layOut(work, stopped, total);
     } catch (const std::exception &e) {
-        Diag::quiet(LogTags::restoreFailed, e);
+        // A stop comes from the restore's own failure, which is logged once
+        // where it happened.
+        if (!stopped)
+            Diag::quiet(LogTags::restoreFailed, e);
         FileOps::removeFolder(work.staging);
         throw;
     }
