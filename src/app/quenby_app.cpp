@@ -83,10 +83,10 @@ FirstScreenState QuenbyApp::state() const
     const SettingsService &settings = *m_services.settings;
     FirstScreenState state;
     state.quickAddPending = m_services.quickAdd->kind().has_value();
-    state.setupDone = settings.flag(SettingKeys::setupDone);
+    state.setupDone = settings.get(SettingKeys::setupDone);
     state.signedIn = m_services.account->user().has_value();
-    state.signInSkipped = settings.flag(SettingKeys::acctSkip);
-    state.firstCloudPassDone = settings.flag(SettingKeys::cloudFirst);
+    state.signInSkipped = settings.get(SettingKeys::acctSkip);
+    state.firstCloudPassDone = settings.get(SettingKeys::cloudFirst);
     state.welcomePending = m_services.cloud->welcomePending();
     state.locked = m_services.lock->locked();
     return state;
@@ -114,7 +114,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
 
 void QuenbyApp::applyTitle()
 {
-    QGuiApplication::setApplicationDisplayName(m_services.settings->appName());
+    QGuiApplication::setApplicationDisplayName(m_services.settings->get(SettingKeys::appName));
 }
 
 void QuenbyApp::choose()

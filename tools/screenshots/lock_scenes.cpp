@@ -13,6 +13,7 @@
 #include "screens/settings/security_section.h"
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/navigator.h"
@@ -36,6 +37,7 @@ public:
     explicit LockServices(bool pin, bool hint = false)
     {
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         SettingsService &settings = *services.settings;
         run(settings.init(dir.path()));
         run(settings.set(QStringLiteral("setupDone"), true));
@@ -46,7 +48,7 @@ public:
                                       QStringLiteral("Rex")}));
             run(settings.setPin(QStringLiteral("1234")));
         }
-        services.lock = std::make_unique<LockController>(settings);
+        services.lock = std::make_unique<LockController>(settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(settings);
         services.biometric = std::make_unique<BiometricService>();
     }

@@ -1,5 +1,6 @@
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "support/look_fixture.h"
 #include "support/run_task.h"
@@ -28,12 +29,13 @@ namespace {
 struct SetupTest : testing::Test {
     QTemporaryDir dir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
 
     void SetUp() override
     {
         runTask(settings.init(dir.path()));
-        lock = std::make_unique<LockController>(settings);
+        lock = std::make_unique<LockController>(settings, secrets);
     }
 };
 
@@ -41,6 +43,7 @@ struct SetupTest : testing::Test {
 struct SetupInWindowTest : LookFixture {
     QTemporaryDir dir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
     Navigator *navigator = nullptr;
     SetupScreen *screen = nullptr;
@@ -48,7 +51,7 @@ struct SetupInWindowTest : LookFixture {
     void SetUp() override
     {
         runTask(settings.init(dir.path()));
-        lock = std::make_unique<LockController>(settings);
+        lock = std::make_unique<LockController>(settings, secrets);
         navigator = new Navigator(window.get());
         window->resize(800, 600);
         navigator->resize(800, 600);
