@@ -12,6 +12,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/aurora_background.h"
@@ -105,7 +106,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
     case FirstScreen::setup:
         return new SetupScreen(*s.settings, *s.lock);
     case FirstScreen::lock:
-        return new LockScreen(*s.settings, *s.lock, *s.biometric, *s.sound);
+        return new LockScreen(*s.settings, *s.secrets, *s.lock, *s.biometric, *s.sound);
     case FirstScreen::home:
         break;
     }

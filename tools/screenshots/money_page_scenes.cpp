@@ -60,6 +60,7 @@ public:
                            .journal = *journal,
                            .journalLock = *journalLock,
                            .settings = settings,
+                           .secrets = secrets,
                            .lock = *lock,
                            .sound = *sound};
     }

@@ -74,6 +74,7 @@ public:
                            .journal = *journal,
                            .journalLock = *journalLock,
                            .settings = settings,
+                           .secrets = secrets,
                            .lock = *lock,
                            .sound = *sound};
     }

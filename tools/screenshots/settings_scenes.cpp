@@ -67,7 +67,7 @@ SettingsScreen *settingsPage(QWidget *window, bool aboutOpen)
 {
     auto *held = new SettingsServices;
     Navigator *navigator = navigatorIn(window);
-    auto *screen = new SettingsScreen(*held->services.settings, *held->services.lock, *held->services.data);
+    auto *screen = new SettingsScreen(*held->services.settings, *held->services.secrets, *held->services.lock, *held->services.data);
     navigator->setRootPage(screen);
     held->setParent(window);
     screen->setAboutOpen(aboutOpen);

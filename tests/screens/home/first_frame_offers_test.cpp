@@ -38,7 +38,7 @@ struct FirstFrameOffersTest : testing::Test {
     FirstFrameOffers *offers()
     {
         return new FirstFrameOffers(
-            shell, *rig.settings, *rig.sound, [this] { return onScreen; }, rig.wall);
+            shell, *rig.settings, *rig.secrets, *rig.sound, [this] { return onScreen; }, rig.wall);
     }
 
     // Starts a chain as a new shell does and lets it run as far as it goes.
@@ -98,7 +98,7 @@ TEST_F(FirstFrameOffersTest, ThePinOfferWaitsForADayAfterTheFirstStart)
             EXPECT_EQ(finished->size(), 1);
         }
     }
-    EXPECT_FALSE(rig.settings->hasPin());
+    EXPECT_FALSE(rig.secrets->hasPin());
     // Made once on this device, whatever the answer.
     auto finished = start();
     EXPECT_EQ(pinOffer(), nullptr);
@@ -130,7 +130,7 @@ TEST_F(FirstFrameOffersTest, TheTourFlagIsClearedWheneverTheSettingsNotifyWhileO
 
 TEST_F(FirstFrameOffersTest, APinAlreadySetIsNeverOffered)
 {
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     firstSeen(100 * hour);
     auto finished = start();
     EXPECT_EQ(pinOffer(), nullptr);
@@ -149,14 +149,14 @@ TEST_F(FirstFrameOffersTest, AShellNoLongerOnScreenOffersNothing)
 
 TEST_F(FirstFrameOffersTest, WithAStoredQuestionThePinIsSetAtOnce)
 {
-    runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
     firstSeen(30 * hour);
     auto finished = start();
     ASSERT_NE(pinOffer(), nullptr);
     press(QStringLiteral("Set a PIN"));
     choosePin(QStringLiteral("2468"));
     EXPECT_EQ(rig.top<RecoveryQuestion>(), nullptr);
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("2468")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("2468")));
     MessageBar *bar = rig.navigator->messages()->current();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->textView()->text(), QStringLiteral("PIN set. You can change it in Settings."));
@@ -174,7 +174,7 @@ TEST_F(FirstFrameOffersTest, CancellingTheQuestionLeavesNoPinAndNoSecondOffer)
     ASSERT_NE(question, nullptr);
     question->cancelButton()->click();
     rig.advance(400);
-    EXPECT_FALSE(rig.settings->hasPin());
+    EXPECT_FALSE(rig.secrets->hasPin());
     EXPECT_TRUE(rig.settings->flag(QStringLiteral("pinOffered")));
     start();
     EXPECT_EQ(pinOffer(), nullptr);

@@ -75,7 +75,7 @@ struct ShellRig {
         services.secrets = std::make_unique<SecretChecks>(*services.settings);
         runTask(services.settings->init(dir.path()));
         runTask(services.settings->set(QStringLiteral("setupDone"), true));
-        runTask(services.settings->setPin(QStringLiteral("4711")));
+        runTask(services.secrets->setPin(QStringLiteral("4711")));
         services.data = std::make_unique<DataStore>();
         runTask(services.data->init(dir.path()));
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);

@@ -69,6 +69,7 @@ protected:
                            .journal = journal,
                            .journalLock = *journalLock,
                            .settings = settings,
+                           .secrets = secrets,
                            .lock = *lock,
                            .sound = sound};
     }

@@ -70,7 +70,7 @@ protected:
     explicit SettingsScreenTest(QSize size = QSize(800, 900)) : rig(size, 0)
     {
         runTask(settings().saveProfile(QStringLiteral("Asha Rao"), QStringLiteral("Asha")));
-        page = new SettingsScreen(settings(), *rig.services.lock, *rig.services.data);
+        page = new SettingsScreen(settings(), *rig.services.secrets, *rig.services.lock, *rig.services.data);
         page->setFileChooser(chooser);
         rig.navigator->push(page);
         rig.advance(400);

@@ -4,6 +4,7 @@
 #include "screens/lock/pin_pad.h"
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
@@ -41,10 +42,11 @@ TextView *centred(TextView *view)
 
 } // namespace
 
-LockScreen::LockScreen(SettingsService &settings, LockController &lock, BiometricService &biometric,
-                       SoundService &sound, Clock &clock, QWidget *parent)
+LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock,
+                       BiometricService &biometric, SoundService &sound, Clock &clock, QWidget *parent)
     : Page(parent),
       m_settings(settings),
+      m_secrets(secrets),
       m_lock(lock),
       m_biometric(biometric),
       m_delay(settings, clock),
@@ -215,7 +217,7 @@ QCoro::Task<> LockScreen::enterPin(QString pin)
         refreshMessage();
         co_return;
     }
-    if (m_settings.verifyPin(pin)) {
+    if (m_secrets.verifyPin(pin)) {
         m_checking = true;
         co_await m_delay.clear();
         if (!self)
@@ -260,7 +262,7 @@ QCoro::Task<> LockScreen::checkAnswer()
         co_return;
     }
     m_checking = true;
-    const bool right = m_settings.verifyAnswer(m_answer->text());
+    const bool right = m_secrets.verifyAnswer(m_answer->text());
     if (right)
         co_await m_delay.clear();
     else
@@ -293,7 +295,7 @@ QCoro::Task<> LockScreen::newPin(QString pin)
     }
     m_checking = true;
     if (*m_firstPin == pin) {
-        co_await m_settings.setPin(pin);
+        co_await m_secrets.setPin(pin);
         if (!self)
             co_return;
         co_await m_delay.clear();

@@ -4,6 +4,7 @@
 #include "screens/lock/pin_dialog.h"
 #include "screens/lock/question_edit_dialog.h"
 #include "screens/lock/recovery_question.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/app_icon_tile.h"
@@ -48,8 +49,14 @@ QString SecuritySection::autoLockLabel(int minutes)
     return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
 }
 
-SecuritySection::SecuritySection(SettingsService &settings, SoundService &sound, Clock &clock, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_sound(sound), m_clock(clock), m_group(new GroupedList(this))
+SecuritySection::SecuritySection(SettingsService &settings, SecretChecks &secrets, SoundService &sound, Clock &clock,
+                                 QWidget *parent)
+    : QWidget(parent),
+      m_settings(settings),
+      m_secrets(secrets),
+      m_sound(sound),
+      m_clock(clock),
+      m_group(new GroupedList(this))
 {
     m_group->setHeader(QStringLiteral("Security"));
     m_group->setDividerIndent(58);
@@ -121,7 +128,7 @@ void SecuritySection::rebuild()
 
 void SecuritySection::refresh()
 {
-    const bool pin = m_settings.hasPin();
+    const bool pin = m_secrets.hasPin();
     if (!m_built || pin != m_builtWithPin) {
         m_built = true;
         m_builtWithPin = pin;
@@ -186,15 +193,16 @@ QCoro::Task<> SecuritySection::setPinFlow()
 {
     QPointer<SecuritySection> self(this);
     SettingsService &settings = m_settings;
+    SecretChecks &secrets = m_secrets;
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(this, m_sound);
     if (!pin || !self || !self->isShown())
         co_return;
     if (settings.securityQuestion().isEmpty()) {
-        const bool saved = co_await askRecoveryQuestion(this, settings);
+        const bool saved = co_await askRecoveryQuestion(this, secrets);
         if (!saved || !self)
             co_return;
     }
-    co_await settings.setPin(*pin);
+    co_await secrets.setPin(*pin);
     if (self && self->isShown())
         self->snack(QStringLiteral("PIN set. Zelmo will ask for it from now on."));
 }
@@ -202,15 +210,15 @@ QCoro::Task<> SecuritySection::setPinFlow()
 QCoro::Task<> SecuritySection::changePinFlow()
 {
     QPointer<SecuritySection> self(this);
-    SettingsService &settings = m_settings;
+    SecretChecks &secrets = m_secrets;
     SoundService &sound = m_sound;
-    const bool checked = co_await PinDialog::checkPin(this, settings, sound, m_clock);
+    const bool checked = co_await PinDialog::checkPin(this, m_settings, secrets, sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(this, sound);
     if (!pin || !self)
         co_return;
-    co_await settings.setPin(*pin);
+    co_await secrets.setPin(*pin);
     if (self && self->isShown())
         self->snack(QStringLiteral("PIN changed"));
 }
@@ -219,7 +227,8 @@ QCoro::Task<> SecuritySection::changeQuestion()
 {
     QPointer<SecuritySection> self(this);
     SettingsService &settings = m_settings;
-    const bool checked = co_await PinDialog::checkPin(this, settings, m_sound, m_clock);
+    SecretChecks &secrets = m_secrets;
+    const bool checked = co_await PinDialog::checkPin(this, settings, secrets, m_sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
     Navigator *navigator = Navigator::of(this);
@@ -235,7 +244,7 @@ QCoro::Task<> SecuritySection::changeQuestion()
     if (texts.size() != 3 || texts[0].trimmed().isEmpty() || texts[1].trimmed().isEmpty())
         co_return;
     SecurityQuestion security{.question = texts[0].trimmed(), .hint = texts[2].trimmed(), .answer = texts[1]};
-    co_await settings.setSecurity(std::move(security));
+    co_await secrets.setSecurity(std::move(security));
 }
 
 } // namespace zelmo
