@@ -91,7 +91,7 @@ TEST_F(FirstFrameOffersTest, ThePinOfferWaitsForADayAfterTheFirstStart)
             firstSeen(*c.ago);
         auto finished = start();
         EXPECT_EQ(pinOffer() != nullptr, c.offered);
-        EXPECT_EQ(rig.settings->flag(QStringLiteral("pinOffered")), c.offered);
+        EXPECT_EQ(rig.settings->get(SettingKeys::pinOffered), c.offered);
         EXPECT_EQ(finished->size(), c.offered ? 0 : 1) << "the chain waits on the dialog that showed";
         if (c.offered) {
             press(QStringLiteral("Not now"));
@@ -110,7 +110,7 @@ TEST_F(FirstFrameOffersTest, ThePendingTourIsClearedAndThePinOfferRunsNext)
     runTask(rig.settings->set(QStringLiteral("tour.pending"), true));
     firstSeen(48 * hour);
     start();
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::tourPending));
     EXPECT_NE(pinOffer(), nullptr);
 }
 
@@ -120,11 +120,11 @@ TEST_F(FirstFrameOffersTest, TheTourFlagIsClearedWheneverTheSettingsNotifyWhileO
     onScreen = false;
     runTask(rig.settings->set(QStringLiteral("tour.pending"), true));
     rig.settle();
-    EXPECT_TRUE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_TRUE(rig.settings->get(SettingKeys::tourPending));
     onScreen = true;
     runTask(rig.settings->set(QStringLiteral("name"), QStringLiteral("Asha")));
     rig.settle();
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::tourPending));
     EXPECT_FALSE(chain->isTourBusy());
 }
 
@@ -135,7 +135,7 @@ TEST_F(FirstFrameOffersTest, APinAlreadySetIsNeverOffered)
     auto finished = start();
     EXPECT_EQ(pinOffer(), nullptr);
     EXPECT_EQ(finished->size(), 1);
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("pinOffered")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::pinOffered));
 }
 
 TEST_F(FirstFrameOffersTest, AShellNoLongerOnScreenOffersNothing)
@@ -175,7 +175,7 @@ TEST_F(FirstFrameOffersTest, CancellingTheQuestionLeavesNoPinAndNoSecondOffer)
     question->cancelButton()->click();
     rig.advance(400);
     EXPECT_FALSE(rig.secrets->hasPin());
-    EXPECT_TRUE(rig.settings->flag(QStringLiteral("pinOffered")));
+    EXPECT_TRUE(rig.settings->get(SettingKeys::pinOffered));
     start();
     EXPECT_EQ(pinOffer(), nullptr);
 }

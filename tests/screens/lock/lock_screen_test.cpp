@@ -73,7 +73,7 @@ TEST_F(LockScreenTest, WrongPinsCountDownToTheQuestion)
     enter(QStringLiteral("0000"));
     EXPECT_EQ(screen->mode(), LockScreen::Mode::question);
     EXPECT_EQ(screen->message(), QString());
-    EXPECT_EQ(rig.settings->failedAttempts(), 5);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 5);
     EXPECT_EQ(QApplication::focusWidget(), screen->answerField());
     EXPECT_TRUE(rig.lock->locked());
 }
@@ -95,7 +95,7 @@ TEST_F(LockScreenTest, TheRightPinUnlocksAndResetsTheCount)
     open();
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
@@ -124,7 +124,7 @@ TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
     EXPECT_FALSE(rig.lock->locked());
     EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("5678")));
     EXPECT_FALSE(rig.secrets->checkPin(pin));
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, TheHintShowsOnlyWhenAskedFor)
@@ -210,7 +210,7 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     EXPECT_EQ(screen->message(), QStringLiteral("Wrong PIN. Try again in 1 second."));
     enter(pin);
     EXPECT_TRUE(rig.lock->locked()) << "the right PIN waits too";
-    EXPECT_EQ(rig.settings->failedAttempts(), 8) << "a refused entry is not checked";
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 8) << "a refused entry is not checked";
 
     delete screen;
     rig.restartSettings();
@@ -220,7 +220,7 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     rig.wall.advance(1000);
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 

@@ -126,7 +126,7 @@ TEST_F(SecuritySectionTest, TheCurrentPinCheckCountsFailuresAndWaitsFromFiveOn)
         enterPin(QStringLiteral("0000"));
         EXPECT_EQ(pinDialog()->errorView()->text(), QStringLiteral("Wrong PIN"));
         EXPECT_EQ(pinDialog()->pad()->enteredCount(), 0);
-        EXPECT_EQ(rig.settings->failedAttempts(), i);
+        EXPECT_EQ(rig.settings->get(SettingKeys::failed), i);
     }
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0) << "no wait below five";
     for (int i = 0; i < 3; ++i)
@@ -134,13 +134,13 @@ TEST_F(SecuritySectionTest, TheCurrentPinCheckCountsFailuresAndWaitsFromFiveOn)
     EXPECT_EQ(pinDialog()->errorView()->text(), QStringLiteral("Wrong PIN. Try again in 1 second."));
     enterPin(QStringLiteral("4711"));
     EXPECT_FALSE(result.done) << "refused while waiting";
-    EXPECT_EQ(rig.settings->failedAttempts(), 7);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 7);
     rig.wall.advance(1000);
     enterPin(QStringLiteral("4711"));
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_TRUE(result.value);
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
@@ -161,10 +161,10 @@ TEST_F(SecuritySectionTest, RowsFollowWhetherAPinIsSet)
     section->autoLockBox()->setCurrentIndex(3);
     Q_EMIT section->autoLockBox()->activated(3);
     rig.settle();
-    EXPECT_EQ(rig.settings->autoLockMinutes(), 15);
+    EXPECT_EQ(rig.settings->get(SettingKeys::autoLock), 15);
     section->lockOnTraySwitch()->click();
     rig.settle();
-    EXPECT_FALSE(rig.settings->lockOnTray());
+    EXPECT_FALSE(rig.settings->get(SettingKeys::lockOnTray));
 
     // A number from another device shows as it is.
     runTask(rig.settings->set(QStringLiteral("autoLock"), qint64(7)));
@@ -282,9 +282,10 @@ TEST_F(SecuritySectionTest, TheQuestionDialogStoresOnlyWithAQuestionAndAnAnswer)
         dialog->saveButton()->click();
         rig.advance(400);
         ASSERT_TRUE(flow.done);
-        EXPECT_EQ(rig.settings->securityQuestion(),
+        EXPECT_EQ(rig.settings->get(SettingKeys::secQ),
                   c.stored ? QStringLiteral("Best film?") : QStringLiteral("First pet?"));
-        EXPECT_EQ(rig.settings->securityHint(), c.stored ? QStringLiteral("Two hours") : QStringLiteral("Four legs"));
+        EXPECT_EQ(rig.settings->get(SettingKeys::secHint),
+                  c.stored ? QStringLiteral("Two hours") : QStringLiteral("Four legs"));
         EXPECT_EQ(rig.secrets->verifyAnswer(QStringLiteral("alien")), c.stored);
     }
 }
@@ -312,8 +313,8 @@ TEST_F(SecuritySectionTest, TheRecoveryDialogSavesOnlyAQuestionAndAnAnswer)
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_TRUE(result.value);
-    EXPECT_EQ(rig.settings->securityQuestion(), QStringLiteral("Pet?"));
-    EXPECT_EQ(rig.settings->securityHint(), QStringLiteral("woof"));
+    EXPECT_EQ(rig.settings->get(SettingKeys::secQ), QStringLiteral("Pet?"));
+    EXPECT_EQ(rig.settings->get(SettingKeys::secHint), QStringLiteral("woof"));
     EXPECT_TRUE(rig.secrets->verifyAnswer(QStringLiteral("REX ")));
 }
 
@@ -329,7 +330,7 @@ TEST_F(SecuritySectionTest, EscapeCancelsTheRecoveryDialog)
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_FALSE(result.value);
-    EXPECT_EQ(rig.settings->securityQuestion(), QString());
+    EXPECT_EQ(rig.settings->get(SettingKeys::secQ), QString());
 }
 
 } // namespace zelmo

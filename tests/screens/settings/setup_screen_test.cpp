@@ -106,7 +106,7 @@ TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
     QTest::keyClicks(screen.nameField(), QStringLiteral("  "));
     QTest::keyClick(screen.nameField(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings.get(SettingKeys::setupDone));
     EXPECT_FALSE(screen.continueButton()->isEnabled());
 }
 
@@ -119,9 +119,9 @@ TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
     screen.continueButton()->click();
     runTask(screen.finish());
     QApplication::processEvents();
-    EXPECT_EQ(settings.name(), QStringLiteral("ravi"));
-    EXPECT_EQ(settings.nickname(), QStringLiteral("ravi"));
-    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_EQ(settings.get(SettingKeys::name), QStringLiteral("ravi"));
+    EXPECT_EQ(settings.get(SettingKeys::nickname), QStringLiteral("ravi"));
+    EXPECT_TRUE(settings.get(SettingKeys::setupDone));
     EXPECT_FALSE(lock->locked());
 }
 
@@ -173,7 +173,7 @@ TEST_F(SetupInWindowTest, AFailedWriteSaysWhyAndLetsTheUserTryAgain)
     settle();
     runTask(screen->finish());
     settle();
-    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings.get(SettingKeys::setupDone));
     EXPECT_TRUE(screen->continueButton()->isEnabled());
     const QStringList texts = barTexts();
     ASSERT_FALSE(texts.isEmpty());
@@ -182,9 +182,9 @@ TEST_F(SetupInWindowTest, AFailedWriteSaysWhyAndLetsTheUserTryAgain)
     // Once the file can be written again, Continue finishes.
     ASSERT_TRUE(QDir(file).removeRecursively());
     screen->continueButton()->click();
-    for (int i = 0; i < 20 && !settings.flag(QStringLiteral("setupDone")); ++i)
+    for (int i = 0; i < 20 && !settings.get(SettingKeys::setupDone); ++i)
         settle();
-    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_TRUE(settings.get(SettingKeys::setupDone));
 }
 
 TEST_F(SetupInWindowTest, BackFromThePhonePageRestoresTheFocusAndTheName)

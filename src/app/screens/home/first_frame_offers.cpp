@@ -112,7 +112,7 @@ QCoro::Task<> FirstFrameOffers::run()
 QCoro::Task<bool> FirstFrameOffers::offerTour(bool)
 {
     QPointer<FirstFrameOffers> self(this);
-    if (m_tourBusy || !m_settings.flag(SettingKeys::tourPending))
+    if (m_tourBusy || !m_settings.get(SettingKeys::tourPending))
         co_return false;
     m_tourBusy = true;
     SettingsService &settings = m_settings;
@@ -131,7 +131,7 @@ QCoro::Task<bool> FirstFrameOffers::offerTour(bool)
 
 void FirstFrameOffers::onSettings()
 {
-    if (onScreen() && !m_tourBusy && m_settings.flag(SettingKeys::tourPending))
+    if (onScreen() && !m_tourBusy && m_settings.get(SettingKeys::tourPending))
         detach(offerTour(false), QStringLiteral("screens/first_frame_offers:tour"));
 }
 
@@ -144,7 +144,7 @@ QCoro::Task<bool> FirstFrameOffers::offerPin()
 {
     QPointer<FirstFrameOffers> self(this);
     SettingsService &settings = m_settings;
-    if (m_secrets.hasPin() || settings.flag(SettingKeys::pinOffered))
+    if (m_secrets.hasPin() || settings.get(SettingKeys::pinOffered))
         co_return false;
     const int days = co_await RatePrompt::daysSinceFirstStart(settings, m_clock);
     if (!self || days <= 0)
@@ -172,7 +172,7 @@ QCoro::Task<bool> FirstFrameOffers::askToSetPin()
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(self->m_shell, sound);
     if (!self || !pin || !self->onScreen())
         co_return true;
-    if (settings.securityQuestion().isEmpty()) {
+    if (settings.get(SettingKeys::secQ).isEmpty()) {
         const bool saved = co_await askRecoveryQuestion(self->m_shell, secrets);
         if (!self || !saved)
             co_return true;

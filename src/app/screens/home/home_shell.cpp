@@ -43,8 +43,9 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
       m_tabBar(new HomeTabBar(this))
 {
     SettingsService *settings = services.settings.get();
-    m_bar->setTitle(settings->appName());
-    connect(settings, &SettingsService::changed, this, [this, settings] { m_bar->setTitle(settings->appName()); });
+    m_bar->setTitle(settings->get(SettingKeys::appName));
+    connect(settings, &SettingsService::changed, this,
+            [this, settings] { m_bar->setTitle(settings->get(SettingKeys::appName)); });
     connect(m_bar->searchButton(), &QAbstractButton::clicked, this, &HomeShell::openSearch);
     connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
     connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);

@@ -124,7 +124,7 @@ QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &setting
             return;
         }
         dialog->pad()->clear();
-        if (store->failedAttempts() < LockScreen::maxFailures) {
+        if (store->get(SettingKeys::failed) < LockScreen::maxFailures) {
             dialog->setError(QStringLiteral("Wrong PIN"));
             return;
         }

@@ -121,7 +121,7 @@ void SecuritySection::rebuild()
     m_traySwitch->setAccessibleName(QStringLiteral("Lock when sent to the system tray"));
     m_lockOnTray->setTrailing(m_traySwitch);
     connect(m_traySwitch, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on != m_settings.lockOnTray())
+        if (on != m_settings.get(SettingKeys::lockOnTray))
             detach(m_settings.set(SettingKeys::lockOnTray, on), QStringLiteral("screens/security_section:tray"));
     });
 }
@@ -136,17 +136,17 @@ void SecuritySection::refresh()
     }
     if (!pin)
         return;
-    m_question->setSubtitle(m_settings.securityQuestion());
+    m_question->setSubtitle(m_settings.get(SettingKeys::secQ));
     refreshAutoLock();
-    if (m_traySwitch->isChecked() != m_settings.lockOnTray())
-        m_traySwitch->setCheckedNow(m_settings.lockOnTray());
+    if (m_traySwitch->isChecked() != m_settings.get(SettingKeys::lockOnTray))
+        m_traySwitch->setCheckedNow(m_settings.get(SettingKeys::lockOnTray));
 }
 
 void SecuritySection::refreshAutoLock()
 {
     // A number from another device may be none of the choices: it shows as
     // it is, until another is chosen.
-    const int stored = m_settings.autoLockMinutes();
+    const int stored = m_settings.get(SettingKeys::autoLock);
     QList<int> shown = autoLockChoices();
     if (!shown.contains(stored)) {
         shown.append(stored);
@@ -197,7 +197,7 @@ QCoro::Task<> SecuritySection::setPinFlow()
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(this, m_sound);
     if (!pin || !self || !self->isShown())
         co_return;
-    if (settings.securityQuestion().isEmpty()) {
+    if (settings.get(SettingKeys::secQ).isEmpty()) {
         const bool saved = co_await askRecoveryQuestion(this, secrets);
         if (!saved || !self)
             co_return;
@@ -234,7 +234,7 @@ QCoro::Task<> SecuritySection::changeQuestion()
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    auto *dialog = new QuestionEditDialog(settings.securityQuestion(), settings.securityHint());
+    auto *dialog = new QuestionEditDialog(settings.get(SettingKeys::secQ), settings.get(SettingKeys::secHint));
     DialogOverlay::Options options;
     options.maxWidth = 400;
     const QVariant answer = co_await navigator->showDialog(dialog, options);
