@@ -426,30 +426,4 @@ QCoro::Task<> SettingsService::setDetectPending(QString id)
     co_return;
 }
 
-// --- forwarders ---------------------------------------------------------------------------------
-
-// Forwarder: callers move to get()/SecretChecks
-QCoro::Task<> SettingsService::setPin(QString pin)
-{
-    co_await SecretChecks(*this).setPin(pin);
-}
-
-// Forwarder: callers move to get()/SecretChecks
-QCoro::Task<> SettingsService::setSecurity(SecurityQuestion security)
-{
-    co_await SecretChecks(*this).setSecurity(security);
-}
-
-// Forwarder: callers move to get()/SecretChecks
-QCoro::Task<> SettingsService::completeJournalSetup(QString mode, int length, std::optional<QString> pin)
-{
-    co_await SecretChecks(*this).completeJournalSetup(mode, length, pin);
-}
-
-// Forwarder: callers move to get()/SecretChecks
-QCoro::Task<> SettingsService::setJournalPin(QString pin, int length)
-{
-    co_await SecretChecks(*this).setJournalPin(pin, length);
-}
-
 } // namespace zelmo

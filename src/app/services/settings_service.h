@@ -5,7 +5,6 @@
 #include "data/calendar_settings.h"
 #include "services/preferences_store.h"
 #include "services/reminder_tone.h"
-#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 
 #include <QColor>
@@ -143,12 +142,6 @@ public:
     // decimal digits of a number, a text as it is.
     static QString kvText(const QVariant &value);
     QStringList keys() const;
-    // Forwarder: callers move to get()/SecretChecks
-    bool flag(const QString &key) const { return setting(key).toBool(); }
-    // Forwarder: callers move to get()/SecretChecks
-    std::optional<qint64> deviceInt(const QString &key) const { return storedNumber(key); }
-    // Forwarder: callers move to get()/SecretChecks
-    std::optional<QString> deviceString(const QString &key) const { return storedText(key); }
 
     // --- other devices and backups -----------------------------------------
 
@@ -194,85 +187,6 @@ public:
     // The payload of a pending detected payment, or none.
     std::optional<QString> detectPending(const QString &id) const;
 
-    // Forwarder: callers move to get()/SecretChecks
-    QString name() const { return get(SettingKeys::name); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString nickname() const { return get(SettingKeys::nickname); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString appName() const { return get(SettingKeys::appName); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString callMeBy() const { return get(SettingKeys::callMeBy); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString greetingTemplate() const { return get(SettingKeys::greeting); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString securityQuestion() const { return get(SettingKeys::secQ); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString securityHint() const { return get(SettingKeys::secHint); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString journalMode() const { return get(SettingKeys::journalMode); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString recapDone() const { return get(SettingKeys::recap); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString acctEmail() const { return get(SettingKeys::acctEmail); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString acctName() const { return get(SettingKeys::acctName); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString acctId() const { return get(SettingKeys::acctId); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString gsSheetId() const { return get(SettingKeys::gsSheet); }
-    // Forwarder: callers move to get()/SecretChecks
-    QString gsHash() const { return get(SettingKeys::gsHash); }
-    // Forwarder: callers move to get()/SecretChecks
-    std::optional<QString> taskOrder() const { return get(SettingKeys::tasksOrder); }
-    // Forwarder: callers move to get()/SecretChecks
-    int journalGraceMinutes() const { return get(SettingKeys::journalGrace); }
-    // Forwarder: callers move to get()/SecretChecks
-    int snoozeMinutes() const { return get(SettingKeys::snooze); }
-    // Forwarder: callers move to get()/SecretChecks
-    int autoLockMinutes() const { return get(SettingKeys::autoLock); }
-    // Forwarder: callers move to get()/SecretChecks
-    int accentIndex() const { return get(SettingKeys::accent); }
-    // Forwarder: callers move to get()/SecretChecks
-    int failedAttempts() const { return get(SettingKeys::failed); }
-    // Forwarder: callers move to get()/SecretChecks
-    qint64 gsRows() const { return get(SettingKeys::gsRows); }
-    // Forwarder: callers move to get()/SecretChecks
-    qint64 updWebAt() const { return get(SettingKeys::updWebAt); }
-    // Forwarder: callers move to get()/SecretChecks
-    qint64 updWebLater() const { return get(SettingKeys::updWebLater); }
-    // Forwarder: callers move to get()/SecretChecks
-    qint64 updWebBuild() const { return get(SettingKeys::updWebBuild); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool journalSetupDone() const { return get(SettingKeys::journalSetup); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool ringsOn() const { return get(SettingKeys::rings); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool hapticsOn() const { return get(SettingKeys::haptics); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool soundsOn() const { return get(SettingKeys::sounds); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool followUpsOn() const { return get(SettingKeys::followups); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool hideNotifContent() const { return get(SettingKeys::hideNotif); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool lockOnTray() const { return get(SettingKeys::lockOnTray); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool startWithWindows() const { return get(SettingKeys::startup); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool minimizeToTray() const { return get(SettingKeys::tray); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool bioApp() const { return get(SettingKeys::bioApp); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool bioJournal() const { return get(SettingKeys::bioJournal); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool gsOn() const { return get(SettingKeys::gsOn); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool gsAuto() const { return get(SettingKeys::gsAuto); }
-    // Forwarder: callers move to get()/SecretChecks
-    std::optional<bool> boldText() const { return get(SettingKeys::textBold); }
-    // Forwarder: callers move to get()/SecretChecks
-    std::optional<qint64> lastReminderCheck() const { return get(SettingKeys::remLast); }
-
     // --- writers with a meaning of their own --------------------------------
 
     QCoro::Task<> saveProfile(QString name, QString nickname);
@@ -297,25 +211,6 @@ public:
 
     // Forgets one pending detected payment. Does not notify.
     QCoro::Task<> setDetectPending(QString id);
-
-    // Forwarder: callers move to get()/SecretChecks
-    bool hasPin() { return SecretChecks(*this).hasPin(); }
-    // Forwarder: callers move to get()/SecretChecks
-    QCoro::Task<> setPin(QString pin);
-    // Forwarder: callers move to get()/SecretChecks
-    bool checkPin(const QString &pin) { return SecretChecks(*this).checkPin(pin); }
-    // Forwarder: callers move to get()/SecretChecks
-    bool verifyPin(const QString &pin) { return SecretChecks(*this).verifyPin(pin); }
-    // Forwarder: callers move to get()/SecretChecks
-    QCoro::Task<> setSecurity(SecurityQuestion security);
-    // Forwarder: callers move to get()/SecretChecks
-    bool verifyAnswer(const QString &answer) { return SecretChecks(*this).verifyAnswer(answer); }
-    // Forwarder: callers move to get()/SecretChecks
-    QCoro::Task<> completeJournalSetup(QString mode, int length = 4, std::optional<QString> pin = std::nullopt);
-    // Forwarder: callers move to get()/SecretChecks
-    QCoro::Task<> setJournalPin(QString pin, int length);
-    // Forwarder: callers move to get()/SecretChecks
-    bool checkJournalPin(const QString &pin) { return SecretChecks(*this).checkJournalPin(pin); }
 
 Q_SIGNALS:
     // After every notifying write, once, after keyChanged() for each key.
