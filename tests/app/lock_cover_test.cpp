@@ -3,6 +3,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/pin_pad.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "startup.h"
 #include "support/run_task.h"
@@ -55,7 +56,7 @@ struct LockCoverTest : testing::Test {
             SettingsService settings;
             runTask(settings.init(dir.path()));
             runTask(settings.set(QStringLiteral("setupDone"), true));
-            runTask(settings.setPin(QStringLiteral("4711")));
+            runTask(SecretChecks(settings).setPin(QStringLiteral("4711")));
         }
         startup = std::make_unique<Startup>(&window,
                                             HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby"),

@@ -273,9 +273,9 @@ TEST_F(ComputerUpdateTest, LaterThreeTimesRetiresTheBuildUntilANewerOne)
         later();
         EXPECT_EQ(changed.count(), 1);
         EXPECT_FALSE(update->showCard());
-        EXPECT_EQ(settings->updWebBuild(), 50);
-        EXPECT_EQ(settings->updWebLater(), round);
-        EXPECT_EQ(settings->updWebAt(), clock.nowMs());
+        EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 50);
+        EXPECT_EQ(settings->get(SettingKeys::updWebLater), round);
+        EXPECT_EQ(settings->get(SettingKeys::updWebAt), clock.nowMs());
         clock.advance(72 * hourMs - 1);
         EXPECT_FALSE(update->showCard());
         clock.advance(1);
@@ -288,8 +288,8 @@ TEST_F(ComputerUpdateTest, LaterThreeTimesRetiresTheBuildUntilANewerOne)
     ASSERT_TRUE(check());
     EXPECT_TRUE(update->showCard());
     later();
-    EXPECT_EQ(settings->updWebBuild(), 51);
-    EXPECT_EQ(settings->updWebLater(), 1);
+    EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 51);
+    EXPECT_EQ(settings->get(SettingKeys::updWebLater), 1);
 }
 
 TEST_F(ComputerUpdateTest, ACardPutOffOnceReturnsWhenTheAppIsResumedThreeDaysOn)
@@ -312,8 +312,8 @@ TEST_F(ComputerUpdateTest, LaterWithoutAReleaseChangesNothing)
     server.serve(versionDocument(49));
     ASSERT_TRUE(check());
     later();
-    EXPECT_EQ(settings->updWebBuild(), 0);
-    EXPECT_EQ(settings->updWebLater(), 0);
+    EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 0);
+    EXPECT_EQ(settings->get(SettingKeys::updWebLater), 0);
 }
 
 } // namespace zelmo

@@ -6,6 +6,7 @@
 #include "services/desktop_service.h"
 #include "services/lock_controller.h"
 #include "services/reminder_service.h"
+#include "services/secret_checks.h"
 #include "support/diag_file.h"
 
 #include <QGuiApplication>
@@ -127,7 +128,8 @@ TEST_F(DBusNotifierTest, WithoutTheActionsCapabilityOnlyAClickComesBack)
 TEST_F(DBusNotifierTest, DoneOnANotificationCompletesTheTaskWithoutShowingTheWindow)
 {
     serve();
-    LockController lock(settings);
+    SecretChecks secrets(settings);
+    LockController lock(settings, secrets);
     DesktopService desktop(settings, lock);
     QWidget window;
     desktop.attachWindow(&window);

@@ -4,6 +4,7 @@
 #include "services/lock_controller.h"
 #include "services/notice.h"
 #include "services/reminder_service.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/sound_service.h"
 #include "support/diag_file.h"
@@ -29,7 +30,8 @@ public:
 
 struct ReminderServiceTest : ReminderTest {
     DiagFile log;
-    LockController lock{settings};
+    SecretChecks secrets{settings};
+    LockController lock{settings, secrets};
     DesktopService desktop{settings, lock};
     QWidget window;
     FakeNotifier *notifier = new FakeNotifier;
@@ -76,10 +78,10 @@ struct ReminderServiceTest : ReminderTest {
 TEST_F(ReminderServiceTest, TheFirstCheckShowsNothingAndWritesTheLastCheck)
 {
     saveTask(QStringLiteral("t"), at(2026, 3, 14, 9, 0));
-    ASSERT_FALSE(settings.lastReminderCheck());
+    ASSERT_FALSE(settings.get(SettingKeys::remLast));
     check();
     EXPECT_TRUE(notifier->shown.isEmpty());
-    EXPECT_EQ(settings.lastReminderCheck(), t.clock.nowMs());
+    EXPECT_EQ(settings.get(SettingKeys::remLast), t.clock.nowMs());
     EXPECT_TRUE(sound.tones.isEmpty());
 }
 
@@ -308,7 +310,7 @@ TEST_F(ReminderServiceTest, InitCopiesTheIconAndStartsWhenAServiceAppears)
     EXPECT_TRUE(service->checking());
     EXPECT_EQ(notifier->inits, 2);
     // The check at once wrote the last check.
-    EXPECT_TRUE(settings.lastReminderCheck());
+    EXPECT_TRUE(settings.get(SettingKeys::remLast));
 }
 
 } // namespace zelmo

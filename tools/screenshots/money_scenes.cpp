@@ -18,6 +18,7 @@
 #include "screens/money/recurring_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/aurora_background.h"
@@ -57,8 +58,8 @@ public:
         habits = std::make_unique<HabitStore>(*data, settings);
         money = std::make_unique<MoneyStore>(*data, settings);
         journal = std::make_unique<JournalStore>(*data);
-        journalLock = std::make_unique<JournalLock>(settings);
-        lock = std::make_unique<LockController>(settings);
+        journalLock = std::make_unique<JournalLock>(settings, secrets);
+        lock = std::make_unique<LockController>(settings, secrets);
         sound = std::make_unique<SoundService>(settings);
         wait(money->load());
         fill();
@@ -73,6 +74,7 @@ public:
                            .journal = *journal,
                            .journalLock = *journalLock,
                            .settings = settings,
+                           .secrets = secrets,
                            .lock = *lock,
                            .sound = *sound};
     }
@@ -116,6 +118,7 @@ public:
     ManualClock clock;
     std::unique_ptr<DataStore> data;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<HabitStore> habits;
     std::unique_ptr<MoneyStore> money;
     std::unique_ptr<JournalStore> journal;

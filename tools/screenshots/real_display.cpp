@@ -51,7 +51,7 @@ void prepare(const QString &folder)
     QCoro::waitFor(skip);
     QCoro::Task<> setup = held.services.settings->completeSetup();
     QCoro::waitFor(setup);
-    QCoro::Task<> pin = held.services.settings->setPin(QStringLiteral("1234"));
+    QCoro::Task<> pin = held.services.secrets->setPin(QStringLiteral("1234"));
     QCoro::waitFor(pin);
 }
 

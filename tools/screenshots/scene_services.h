@@ -7,6 +7,7 @@
 #include "data/money_store.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 
@@ -26,6 +27,7 @@ public:
     {
         const QString path = folder.isEmpty() ? dir.path() : folder;
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         QCoro::Task<> init = services.settings->init(path);
         QCoro::waitFor(init);
         services.data = std::make_unique<DataStore>();
@@ -34,14 +36,14 @@ public:
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
         services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings, *services.secrets);
         QCoro::Task<> habits = services.habits->load();
         QCoro::waitFor(habits);
         QCoro::Task<> money = services.money->load();
         QCoro::waitFor(money);
         QCoro::Task<> journal = services.journal->load();
         QCoro::waitFor(journal);
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
     }

@@ -124,11 +124,11 @@ bool ComputerUpdate::showCard() const
 {
     if (!m_release)
         return false;
-    if (m_settings.updWebBuild() != m_release->build)
+    if (m_settings.get(SettingKeys::updWebBuild) != m_release->build)
         return true;
-    if (m_settings.updWebLater() >= laterMax)
+    if (m_settings.get(SettingKeys::updWebLater) >= laterMax)
         return false;
-    return m_clock.nowMs() - m_settings.updWebAt() >= laterWaitMs;
+    return m_clock.nowMs() - m_settings.get(SettingKeys::updWebAt) >= laterWaitMs;
 }
 
 QCoro::Task<> ComputerUpdate::later()
@@ -137,7 +137,9 @@ QCoro::Task<> ComputerUpdate::later()
         co_return;
     QPointer<ComputerUpdate> self(this);
     const qint64 build = m_release->build;
-    const qint64 count = m_settings.updWebBuild() == build ? m_settings.updWebLater() + 1 : 1;
+    const qint64 count = m_settings.get(SettingKeys::updWebBuild) == build
+                             ? m_settings.get(SettingKeys::updWebLater) + 1
+                             : 1;
     const qint64 now = m_clock.nowMs();
     co_await m_settings.set(SettingKeys::updWebBuild, build);
     if (!self)

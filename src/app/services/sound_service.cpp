@@ -48,7 +48,7 @@ QSoundEffect &SoundService::effect(Sfx sfx)
 
 void SoundService::play(Sfx sfx)
 {
-    if (!m_settings.soundsOn())
+    if (!m_settings.get(SettingKeys::sounds))
         return;
     QSoundEffect &player = effect(sfx);
     player.stop();
@@ -57,7 +57,7 @@ void SoundService::play(Sfx sfx)
 
 QCoro::Task<> SoundService::readyKeys()
 {
-    if (!m_settings.soundsOn() || !m_keys.empty())
+    if (!m_settings.get(SettingKeys::sounds) || !m_keys.empty())
         co_return;
     for (int i = 0; i < keyPoolSize; ++i) {
         auto player = std::make_unique<QSoundEffect>();
@@ -69,7 +69,7 @@ QCoro::Task<> SoundService::readyKeys()
 
 void SoundService::keyClick()
 {
-    if (!m_settings.soundsOn())
+    if (!m_settings.get(SettingKeys::sounds))
         return;
     if (m_keys.empty()) {
         // This press only prepares the pool; the next one clicks.

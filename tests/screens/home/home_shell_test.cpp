@@ -18,6 +18,7 @@
 #include "screens/settings/settings_screen.h"
 #include "screens/home/shell_rig.h"
 #include "screens/tasks/tasks_screen.h"
+#include "services/secret_checks.h"
 #include "widgets/guide_targets.h"
 #include "widgets/icon_button.h"
 #include "widgets/large_title.h"
@@ -377,7 +378,7 @@ TEST(HomeShellButtons, SearchPushesTheSearchPageAndLockLocksOnlyWithAPin)
     EXPECT_TRUE(rig.services.lock->locked());
     rig.services.lock->unlock();
     runTask(rig.services.settings->removeKey(QStringLiteral("pinHash")));
-    ASSERT_FALSE(rig.services.settings->hasPin());
+    ASSERT_FALSE(rig.services.secrets->hasPin());
     QTest::mouseClick(rig.shell->appBar()->lockButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.services.lock->locked()) << "no PIN, no lock";
 }

@@ -10,6 +10,7 @@
 #include "screens/home/page_context.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "support/fake_look_source.h"
@@ -71,19 +72,20 @@ struct ShellRig {
     {
         source.setMotionLevel(motion);
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         runTask(services.settings->init(dir.path()));
         runTask(services.settings->set(QStringLiteral("setupDone"), true));
-        runTask(services.settings->setPin(QStringLiteral("4711")));
+        runTask(services.secrets->setPin(QStringLiteral("4711")));
         services.data = std::make_unique<DataStore>();
         runTask(services.data->init(dir.path()));
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
         services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings, *services.secrets);
         runTask(services.habits->load());
         runTask(services.money->load());
         runTask(services.journal->load());
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
         look.attach(window.get());

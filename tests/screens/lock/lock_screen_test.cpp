@@ -25,8 +25,8 @@ struct LockScreenTest : testing::Test {
 
     void SetUp() override
     {
-        runTask(rig.settings->setPin(pin));
-        runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+        runTask(rig.secrets->setPin(pin));
+        runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
         rig.lock->lock();
     }
 
@@ -36,7 +36,7 @@ struct LockScreenTest : testing::Test {
     {
         delete screen;
         rig.lock->lock();
-        screen = new LockScreen(*rig.settings, *rig.lock, rig.biometric, *rig.sound, rig.wall);
+        screen = new LockScreen(*rig.settings, *rig.secrets, *rig.lock, rig.biometric, *rig.sound, rig.wall);
         rig.navigator->setCover(screen);
         rig.settle();
         return screen;
@@ -73,7 +73,7 @@ TEST_F(LockScreenTest, WrongPinsCountDownToTheQuestion)
     enter(QStringLiteral("0000"));
     EXPECT_EQ(screen->mode(), LockScreen::Mode::question);
     EXPECT_EQ(screen->message(), QString());
-    EXPECT_EQ(rig.settings->failedAttempts(), 5);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 5);
     EXPECT_EQ(QApplication::focusWidget(), screen->answerField());
     EXPECT_TRUE(rig.lock->locked());
 }
@@ -95,7 +95,7 @@ TEST_F(LockScreenTest, TheRightPinUnlocksAndResetsTheCount)
     open();
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
@@ -122,15 +122,15 @@ TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
     enter(QStringLiteral("5678"));
     enter(QStringLiteral("5678"));
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("5678")));
-    EXPECT_FALSE(rig.settings->checkPin(pin));
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("5678")));
+    EXPECT_FALSE(rig.secrets->checkPin(pin));
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, TheHintShowsOnlyWhenAskedFor)
 {
     runTask(
-        rig.settings->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
+        rig.secrets->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
     setFailed(5);
     open();
     ASSERT_TRUE(screen->hintButton()->isVisible());
@@ -191,7 +191,7 @@ TEST_F(LockScreenTest, MismatchedNewPinsWaitLongerAndLonger)
     enter(QStringLiteral("1111"));
     enter(QStringLiteral("1111"));
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("1111")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("1111")));
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
@@ -210,7 +210,7 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     EXPECT_EQ(screen->message(), QStringLiteral("Wrong PIN. Try again in 1 second."));
     enter(pin);
     EXPECT_TRUE(rig.lock->locked()) << "the right PIN waits too";
-    EXPECT_EQ(rig.settings->failedAttempts(), 8) << "a refused entry is not checked";
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 8) << "a refused entry is not checked";
 
     delete screen;
     rig.restartSettings();
@@ -220,7 +220,7 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     rig.wall.advance(1000);
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 

@@ -9,6 +9,7 @@
 #include "screens/tasks/task_rig.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "support/recording_sound.h"
@@ -47,8 +48,8 @@ protected:
     explicit MoneyFixture(QSize size = QSize(420, 900)) : NavigatorFixture(size)
     {
         runTask(settings.init(settingsDir.path()));
-        journalLock = std::make_unique<JournalLock>(settings);
-        lock = std::make_unique<LockController>(settings);
+        journalLock = std::make_unique<JournalLock>(settings, secrets);
+        lock = std::make_unique<LockController>(settings, secrets);
         runTask(money.load());
         FilePicker::setFor(window.get(), &picker);
     }
@@ -68,6 +69,7 @@ protected:
                            .journal = journal,
                            .journalLock = *journalLock,
                            .settings = settings,
+                           .secrets = secrets,
                            .lock = *lock,
                            .sound = sound};
     }
@@ -113,6 +115,7 @@ protected:
     TempStore t;
     QTemporaryDir settingsDir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     HabitStore habits{*t.store, settings};
     MoneyStore money{*t.store, settings};
     JournalStore journal{*t.store};

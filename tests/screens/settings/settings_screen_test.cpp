@@ -70,7 +70,7 @@ protected:
     explicit SettingsScreenTest(QSize size = QSize(800, 900)) : rig(size, 0)
     {
         runTask(settings().saveProfile(QStringLiteral("Asha Rao"), QStringLiteral("Asha")));
-        page = new SettingsScreen(settings(), *rig.services.lock, *rig.services.data);
+        page = new SettingsScreen(settings(), *rig.services.secrets, *rig.services.lock, *rig.services.data);
         page->setFileChooser(chooser);
         rig.navigator->push(page);
         rig.advance(400);
@@ -197,8 +197,8 @@ TEST_F(SettingsScreenTest, EachControlStoresItsSettingAndShowsItAfterTheRebuild)
         {"Week starts on", segment(1), SettingKeys::weekStart, 7},
         {"Currency symbol", menu(2), SettingKeys::currency, QStringLiteral("€")},
         {"Snooze length", menu(3), SettingKeys::snooze, 60},
-        {"Sounds", flip, SettingKeys::sounds, !settings().soundsOn()},
-        {"Progress and weekly summary on Today", flip, SettingKeys::rings, !settings().ringsOn()},
+        {"Sounds", flip, SettingKeys::sounds, !settings().get(SettingKeys::sounds)},
+        {"Progress and weekly summary on Today", flip, SettingKeys::rings, !settings().get(SettingKeys::rings)},
         {"Hide reminder details", flip, SettingKeys::hideNotif, true},
         {"Follow-up reminders", flip, SettingKeys::followups, false},
         {"Keep running in the system tray when closed", flip, SettingKeys::tray, false},
@@ -268,7 +268,8 @@ TEST_F(SettingsScreenTest, NamesAreStoredTrimmedAndBlanksOrCancelChangeNothing)
         auto *ask = dialog<SettingsAskText>();
         ASSERT_NE(ask, nullptr) << test.row.toStdString();
         EXPECT_EQ(ask->titleView()->text(), test.row == "Name" ? QStringLiteral("Your name") : test.row);
-        EXPECT_EQ(ask->field()->text(), test.row == "Name" ? settings().name() : settings().nickname());
+        EXPECT_EQ(ask->field()->text(),
+                  test.row == "Name" ? settings().get(SettingKeys::name) : settings().get(SettingKeys::nickname));
         EXPECT_TRUE(ask->field()->hasFocus());
         ask->field()->setText(test.typed);
         if (test.save)
@@ -277,8 +278,8 @@ TEST_F(SettingsScreenTest, NamesAreStoredTrimmedAndBlanksOrCancelChangeNothing)
             ask->cancelButton()->click();
         EXPECT_TRUE(until([&] { return rig.navigator->topOverlay() == nullptr; }));
         rig.advance(50);
-        EXPECT_EQ(settings().name(), test.name) << test.typed.toStdString();
-        EXPECT_EQ(settings().nickname(), test.nickname) << test.typed.toStdString();
+        EXPECT_EQ(settings().get(SettingKeys::name), test.name) << test.typed.toStdString();
+        EXPECT_EQ(settings().get(SettingKeys::nickname), test.nickname) << test.typed.toStdString();
     }
 }
 
@@ -453,7 +454,7 @@ TEST_F(SettingsBackupTest, ABackupAndItsRestoreGoThroughThePageWithTheWaitPage)
     EXPECT_TRUE(until([&] { return qobject_cast<DayWait *>(rig.navigator->topPage()) != nullptr || barText() != ""; }));
     EXPECT_TRUE(settled(QStringLiteral("Backup restored")));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Water the plants")});
-    EXPECT_EQ(settings().nickname(), QStringLiteral("Asha"));
+    EXPECT_EQ(settings().get(SettingKeys::nickname), QStringLiteral("Asha"));
 }
 
 TEST_F(SettingsBackupTest, CancellingAnyStepChangesNothingAndSaysNothing)
@@ -487,7 +488,7 @@ TEST_F(SettingsBackupTest, AFileThatIsNoBackupChangesNothingAndSaysSo)
     answer(true);
     EXPECT_TRUE(settled(QStringLiteral("Restore failed: Not a Zelmo backup")));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Keep me")});
-    EXPECT_EQ(settings().name(), QStringLiteral("Asha Rao"));
+    EXPECT_EQ(settings().get(SettingKeys::name), QStringLiteral("Asha Rao"));
 }
 
 TEST_F(SettingsBackupTest, AFailingWriteLeavesNoFileUnderTheChosenName)

@@ -98,8 +98,8 @@ TEST_F(UpdateCardTest, LaterPutsTheCardAway)
     ASSERT_FALSE(card->isHidden());
     card->laterButton()->click();
     EXPECT_TRUE(rig.waitFor([&] { return card->isHidden(); }));
-    EXPECT_EQ(rig.settings->updWebLater(), 1);
-    EXPECT_EQ(rig.settings->updWebBuild(), 50);
+    EXPECT_EQ(rig.settings->get(SettingKeys::updWebLater), 1);
+    EXPECT_EQ(rig.settings->get(SettingKeys::updWebBuild), 50);
 }
 
 TEST_F(UpdateCardTest, GetOpensTheDownloadAndExplainsTheRest)

@@ -12,6 +12,7 @@
 #include "screens/tasks/new_tasks_screen.h"
 #include "screens/home/search_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/cross_fade.h"
 #include "widgets/fill_box.h"
@@ -42,8 +43,9 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
       m_tabBar(new HomeTabBar(this))
 {
     SettingsService *settings = services.settings.get();
-    m_bar->setTitle(settings->appName());
-    connect(settings, &SettingsService::changed, this, [this, settings] { m_bar->setTitle(settings->appName()); });
+    m_bar->setTitle(settings->get(SettingKeys::appName));
+    connect(settings, &SettingsService::changed, this,
+            [this, settings] { m_bar->setTitle(settings->get(SettingKeys::appName)); });
     connect(m_bar->searchButton(), &QAbstractButton::clicked, this, &HomeShell::openSearch);
     connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
     connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);
@@ -57,7 +59,7 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
-    auto *offers = new FirstFrameOffers(this, *settings, *services.sound, [this] { return isOnScreen(); });
+    auto *offers = new FirstFrameOffers(this, *settings, *services.secrets, *services.sound, [this] { return isOnScreen(); });
     offers->start();
     // Shortcuts are seen before the control with the focus, text fields
     // included.
@@ -90,6 +92,7 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .journal = *services.journal,
         .journalLock = *services.journalLock,
         .settings = *services.settings,
+        .secrets = *services.secrets,
         .lock = *services.lock,
         .sound = *services.sound,
         .desktop = services.desktop.get(),

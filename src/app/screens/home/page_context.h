@@ -17,6 +17,7 @@ class JournalLock;
 class JournalStore;
 class LockController;
 class MoneyStore;
+class SecretChecks;
 class SettingsService;
 class SoundService;
 
@@ -30,6 +31,7 @@ struct PageContext {
     JournalStore &journal;
     JournalLock &journalLock;
     SettingsService &settings;
+    SecretChecks &secrets;
     LockController &lock;
     SoundService &sound;
     // Starts the app at login; absent where no desktop is looked after.

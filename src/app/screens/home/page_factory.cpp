@@ -47,7 +47,7 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::settings:
         break;
     }
-    auto *settings = new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
+    auto *settings = new SettingsScreen(c.settings, c.secrets, c.lock, c.data, c.desktop);
     settings->setUpdateCheck(c.update);
     settings->setSoundService(&c.sound);
     return settings;

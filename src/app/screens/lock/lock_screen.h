@@ -19,6 +19,7 @@ class BiometricService;
 class FilledButton;
 class LockController;
 class PinPad;
+class SecretChecks;
 class SettingsService;
 class SoundService;
 class TextButton;
@@ -38,8 +39,8 @@ public:
     static constexpr int maxFailures = 5;
     static constexpr int awayMs = 4000;
 
-    LockScreen(SettingsService &settings, LockController &lock, BiometricService &biometric, SoundService &sound,
-               Clock &clock = Clock::system(), QWidget *parent = nullptr);
+    LockScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock, BiometricService &biometric,
+               SoundService &sound, Clock &clock = Clock::system(), QWidget *parent = nullptr);
     ~LockScreen() override;
 
     Mode mode() const { return m_mode; }
@@ -71,6 +72,7 @@ private:
     QCoro::Task<> offerBiometric();
 
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     LockController &m_lock;
     BiometricService &m_biometric;
     LockDelay m_delay;

@@ -4,6 +4,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/pin_pad.h"
 #include "services/lock_delay.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
@@ -75,24 +76,26 @@ QCoro::Task<std::optional<QString>> PinDialog::chooseNewPin(QWidget *context, So
     co_return co_await Navigator::dialogFromFor<QString>(context, dialog, pinDialogOptions());
 }
 
-QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &settings, SoundService &sound, Clock &clock)
+QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &settings, SecretChecks &secrets,
+                                      SoundService &sound, Clock &clock)
 {
     auto *dialog = new PinDialog(QStringLiteral("Enter your current PIN"), &sound);
     auto delay = std::make_shared<LockDelay>(settings, clock);
     SettingsService *store = &settings;
-    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, delay, store](const QString &pin) {
+    SecretChecks *checks = &secrets;
+    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, delay, store, checks](const QString &pin) {
         if (delay->isWaiting()) {
             dialog->setError(wrongPinText(*delay));
             dialog->pad()->clear();
             return;
         }
-        if (store->verifyPin(pin)) {
+        if (checks->verifyPin(pin)) {
             detach(delay->clear(), QStringLiteral("screens/pin_dialog:clear"));
             Navigator::close(dialog, true);
             return;
         }
         dialog->pad()->clear();
-        if (store->failedAttempts() < LockScreen::maxFailures) {
+        if (store->get(SettingKeys::failed) < LockScreen::maxFailures) {
             dialog->setError(QStringLiteral("Wrong PIN"));
             return;
         }

@@ -10,6 +10,7 @@
 namespace zelmo {
 
 class PinPad;
+class SecretChecks;
 class SettingsService;
 class SoundService;
 class TextButton;
@@ -34,8 +35,8 @@ public:
     // Asks for the current PIN until it is right (true) or the dialog is
     // cancelled (false). Each wrong entry counts in "failed"; from five in
     // a row on, entries wait longer and longer.
-    static QCoro::Task<bool> checkPin(QWidget *context, SettingsService &settings, SoundService &sound,
-                                      Clock &clock = Clock::system());
+    static QCoro::Task<bool> checkPin(QWidget *context, SettingsService &settings, SecretChecks &secrets,
+                                      SoundService &sound, Clock &clock = Clock::system());
 
 private:
     PinPad *m_pad;

@@ -1,6 +1,6 @@
 #include "screens/lock/recovery_question.h"
 
-#include "services/settings_service.h"
+#include "services/secret_checks.h"
 #include "widgets/dialog_overlay.h"
 #include "widgets/look.h"
 #include "widgets/navigator.h"
@@ -66,7 +66,7 @@ void RecoveryQuestion::keyPressEvent(QKeyEvent *event)
     DialogBox::keyPressEvent(event);
 }
 
-QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SettingsService &settings, QString intro)
+QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SecretChecks &secrets, QString intro)
 {
     auto *overlay = new DialogOverlay(new RecoveryQuestion(intro), DialogOverlay::Options{.maxWidth = 400});
     overlay->setDismissible(false);
@@ -77,7 +77,7 @@ QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SettingsService &setting
     if (texts.size() != 3)
         co_return false;
     SecurityQuestion security{.question = texts[0].trimmed(), .hint = texts[2].trimmed(), .answer = texts[1]};
-    co_await settings.setSecurity(std::move(security));
+    co_await secrets.setSecurity(std::move(security));
     co_return true;
 }
 

@@ -8,7 +8,7 @@ class QLineEdit;
 
 namespace zelmo {
 
-class SettingsService;
+class SecretChecks;
 
 // The dialog in which the user sets the recovery question, its answer and
 // a hint. A tap beside it does not close it; Escape cancels.
@@ -43,6 +43,6 @@ private:
 // Shows the dialog in the context's window and stores what was saved;
 // true when a question was saved, false when cancelled (nothing stored).
 // An empty intro gives the default one.
-QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SettingsService &settings, QString intro = {});
+QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SecretChecks &secrets, QString intro = {});
 
 } // namespace zelmo

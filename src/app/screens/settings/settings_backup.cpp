@@ -59,7 +59,7 @@ QCoro::Task<> SettingsBackup::backup(QWidget *context, DataStore &data, Settings
                                      std::shared_ptr<SettingsFileChooser> chooser)
 {
     QPointer<QWidget> page(context);
-    const QString name = suggestedName(settings.appName(), QDateTime::currentDateTime());
+    const QString name = suggestedName(settings.get(SettingKeys::appName), QDateTime::currentDateTime());
     const QString path = co_await chooser->saveFile(context, QStringLiteral("Save backup"), name,
                                                     QStringLiteral("zip"));
     if (path.isEmpty() || !page)

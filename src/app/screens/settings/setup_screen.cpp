@@ -34,7 +34,7 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
       m_settings(settings),
       m_lock(lock),
       m_welcome(new TextView(QString(), TextRole::HeadlineMedium)),
-      m_name(new QLineEdit(firstWord(settings.acctName()))),
+      m_name(new QLineEdit(firstWord(settings.get(SettingKeys::acctName)))),
       m_continue(new FilledButton(QStringLiteral("Continue"))),
       m_phone(new TextButton(QStringLiteral("Set up from my phone")))
 {
@@ -101,7 +101,7 @@ bool SetupScreen::ready() const
 
 void SetupScreen::refresh()
 {
-    m_welcome->setText(QStringLiteral("Welcome to ") + m_settings.appName());
+    m_welcome->setText(QStringLiteral("Welcome to ") + m_settings.get(SettingKeys::appName));
     m_continue->setEnabled(ready());
 }
 

@@ -211,7 +211,7 @@ void DashboardScreen::refresh()
     addHeader(lists);
     if (m_pages.update)
         place(new UpdateCard(m_pages.update, m_pages.desktop), Gap::Row, false);
-    if (m_pages.settings.ringsOn())
+    if (m_pages.settings.get(SettingKeys::rings))
         addCards(now);
     addTiles(now);
     if (m_builds > 0)

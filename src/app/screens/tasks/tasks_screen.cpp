@@ -120,7 +120,7 @@ void TasksScreen::buildChips()
 
 TaskOrder TasksScreen::order() const
 {
-    return TaskOrder::parse(m_pages.settings.taskOrder().value_or(QString()));
+    return TaskOrder::parse(m_pages.settings.get(SettingKeys::tasksOrder).value_or(QString()));
 }
 
 void TasksScreen::setFilter(TaskFilter filter)

@@ -98,7 +98,7 @@ void WeeklyRecapCard::rebuild()
     m_labels.clear();
     layout()->setContentsMargins(0, 0, 0, 0);
     const QDateTime now = m_clock();
-    if (!dueNow(now) || m_settings.recapDone() == dayKey(now.date()))
+    if (!dueNow(now) || m_settings.get(SettingKeys::recap) == dayKey(now.date()))
         return updateGeometry();
     const Figures numbers = figures(now);
     if (numbers.tasksDone == 0 && numbers.habitRate.value_or(0) == 0 && numbers.spent == 0)
