@@ -63,7 +63,7 @@ struct Shown {
     {
         look.attach(window.get());
         window->resize(1000, 800);
-        page = new TasksScreen(services(n).context(), window.get());
+        page = new TasksScreen(*services(n).app.data, *services(n).app.settings, *services(n).app.sound, window.get());
         page->setClock([] { return benchNow; });
         page->resize(window->size());
         window->show();

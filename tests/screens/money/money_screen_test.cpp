@@ -92,9 +92,7 @@ protected:
         runTask(money.setBudget(QString(), 2000));
         runTask(money.setBudget(QStringLiteral("food"), 500));
         runTask(money.setBudget(QStringLiteral("transport"), 300));
-        PageContext c = context();
-        c.pushPage = [this](QWidget *page) { navigator->push(page); };
-        screen = new MoneyScreen(c);
+        screen = makeScreen();
         screen->setFileChooser(chooser);
         navigator->setRootPage(screen);
         advance(100);

@@ -1,9 +1,9 @@
 #include "core/local_time.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
+#include "screens/home/shell_rig.h"
 #include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/day_progress_card.h"
-#include "screens/home/shell_rig.h"
 #include "screens/tasks/task_group.h"
 #include "screens/tasks/weekly_recap_card.h"
 #include "services/settings_service.h"
@@ -160,20 +160,25 @@ TEST_F(DashboardScreenTest, TheSpentTileComparesWithTheOverallBudgetOnly)
     EXPECT_EQ(screen->streakTile()->captionView()->text(), QStringLiteral("Finish a habit to start one"));
 }
 
-TEST_F(DashboardScreenTest, RingsOffLeaveTheCardsOutAndAStoreChangeRebuilds)
+TEST_F(DashboardScreenTest, RingsOffLeaveTheCardsOutAndAChangeShowsInThePartsThere)
 {
     DashboardScreen *screen = page();
     EXPECT_EQ(screen->findChildren<DayProgressCard *>().size(), 1);
     EXPECT_EQ(screen->findChildren<WeeklyRecapCard *>().size(), 1);
-    const int builds = screen->builds();
+    StatTile *spent = screen->spentTile();
+    const int refreshes = screen->refreshes();
     runTask(rig.services.settings->set(QStringLiteral("rings"), false));
     rig.settle();
-    EXPECT_GT(screen->builds(), builds);
+    EXPECT_GT(screen->refreshes(), refreshes);
     EXPECT_TRUE(screen->findChildren<DayProgressCard *>().isEmpty());
     EXPECT_TRUE(screen->findChildren<WeeklyRecapCard *>().isEmpty());
     saveTasks({due(QStringLiteral("Fresh"), at(0, 18))});
     rig.settle();
     EXPECT_EQ(screen->summaryText(), QStringLiteral("0 of 1 done."));
+    EXPECT_EQ(screen->spentTile(), spent) << "the page's parts stay";
+    runTask(rig.services.settings->set(QStringLiteral("rings"), true));
+    rig.settle();
+    EXPECT_EQ(screen->findChildren<DayProgressCard *>().size(), 1);
 }
 
 } // namespace zelmo

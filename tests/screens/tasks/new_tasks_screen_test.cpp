@@ -1,11 +1,11 @@
 #include "core/detach.h"
 #include "data/data_store.h"
 #include "data/task.h"
+#include "screens/home/shell_rig.h"
 #include "screens/tasks/discard_question.h"
 #include "screens/tasks/new_task_line.h"
 #include "screens/tasks/new_tasks_screen.h"
 #include "screens/tasks/priority_chips.h"
-#include "screens/home/shell_rig.h"
 #include "screens/tasks/when_bar.h"
 #include "widgets/choice_chip.h"
 #include "widgets/filled_button.h"
@@ -34,7 +34,7 @@ protected:
 
     NewTasksScreen *open(std::optional<QDate> day = std::nullopt)
     {
-        pending.emplace(showNewTasks(rig.navigator, rig.context(), day));
+        pending.emplace(showNewTasks(rig.navigator, *rig.services.data, *rig.services.settings, day));
         rig.advance(500);
         return screen();
     }

@@ -69,16 +69,18 @@ QString newId()
 
 } // namespace
 
-ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
-                         QWidget *parent)
+ExpenseForm::ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound, CloseAction onClose, ExpensePtr entry,
+                         const QString &kind, QWidget *parent)
     : QWidget(parent),
-      m_context(std::move(context)),
+      m_money(money),
+      m_data(data),
+      m_sound(sound),
       m_onClose(std::move(onClose)),
       m_entry(std::move(entry)),
       m_kind(m_entry ? m_entry->kind : (kind == incomeKind ? incomeKind : expenseKind)),
       m_custom(m_entry && !m_entry->customName.isEmpty()),
       m_method(m_entry ? m_entry->method : QStringLiteral("Cash")),
-      m_date(m_entry ? m_entry->date : m_context.data.clock().now()),
+      m_date(m_entry ? m_entry->date : m_data.clock().now()),
       m_bar(new SheetAppBar(m_entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
                             m_entry ? QStringLiteral("Save") : QStringLiteral("Add"), this))
 {
@@ -127,8 +129,8 @@ ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr en
     connect(m_bar, &SheetAppBar::cancelRequested, this, &ExpenseForm::cancel);
     connect(m_bar, &SheetAppBar::saveRequested, this,
             [this] { detach(save(), QStringLiteral("screens/expense_form:save")); });
-    connect(&m_context.money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
-    connect(&m_context.data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
+    connect(&m_money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
+    connect(&m_data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
     rebuildCategoryChips();
     refresh();
 }
@@ -137,7 +139,7 @@ ExpenseForm::~ExpenseForm()
 {
     // Closed without a save: what it attached belongs to no entry.
     if (!m_unsaved.isEmpty())
-        detach(m_context.data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
 }
 
 QWidget *ExpenseForm::buildAmount()
@@ -148,7 +150,7 @@ QWidget *ExpenseForm::buildAmount()
     lines->setSpacing(2);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    m_prefix = new TextView(m_context.money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
+    m_prefix = new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
     m_prefix->setSize(40);
     m_prefix->setTabularFigures(true);
     m_amount = new QLineEdit;
@@ -264,7 +266,7 @@ QWidget *ExpenseForm::buildDetails()
             [this] { detach(attach(), QStringLiteral("screens/expense_form:attach")); });
     connect(m_receiptRow, &ListRow::tapped, this, [this] {
         if (VaultFilePtr file = receipt())
-            detach(openVaultFile(m_context, file), QStringLiteral("screens/expense_form:open"));
+            detach(openVaultFile(this, m_data, file), QStringLiteral("screens/expense_form:open"));
     });
     connect(m_removeReceipt, &IconButton::clicked, this, &ExpenseForm::removeReceipt);
     return card;
@@ -275,7 +277,7 @@ void ExpenseForm::rebuildCategoryChips()
     const bool hadFocus = m_chips->isAncestorOf(QApplication::focusWidget());
     m_chips->clear();
     m_categoryChips.clear();
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(m_kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(m_kind)) {
         auto *chip = new ChoiceChip(cat->name);
         chip->setIcon(CategoryLook::symbol(cat->icon), 18);
         chip->setIconColor(CategoryLook::color(cat->color));
@@ -305,7 +307,7 @@ void ExpenseForm::rebuildCategoryChips()
 
 QString ExpenseForm::shownCategory() const
 {
-    const QList<ExpenseCategoryPtr> cats = m_context.money.catsOf(m_kind);
+    const QList<ExpenseCategoryPtr> cats = m_money.catsOf(m_kind);
     for (const ExpenseCategoryPtr &cat : cats) {
         if (m_category && cat->id == *m_category)
             return cat->id;
@@ -317,7 +319,7 @@ VaultFilePtr ExpenseForm::receipt() const
 {
     if (!m_fileId)
         return nullptr;
-    for (const VaultFilePtr &file : m_context.data.files()) {
+    for (const VaultFilePtr &file : m_data.files()) {
         if (file->id == *m_fileId)
             return file;
     }
@@ -326,7 +328,7 @@ VaultFilePtr ExpenseForm::receipt() const
 
 AmountText::Reading ExpenseForm::amount() const
 {
-    return AmountText::read(m_amount->text(), m_context.money.symbol());
+    return AmountText::read(m_amount->text(), m_money.symbol());
 }
 
 bool ExpenseForm::canSave() const
@@ -416,7 +418,7 @@ void ExpenseForm::discard(const QString &fileId)
         if (m_unsaved[i]->id != fileId)
             continue;
         const VaultFilePtr file = m_unsaved.takeAt(i);
-        detach(m_context.data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
         return;
     }
 }
@@ -451,7 +453,7 @@ QCoro::Task<> ExpenseForm::attach()
     if (m_busy)
         co_return;
     QPointer<ExpenseForm> self(this);
-    DataStore &data = m_context.data;
+    DataStore &data = m_data;
     FilePicker &picker = FilePicker::of(this);
     const QString path = co_await picker.pickOne(QPointer<QWidget>(this), QStringLiteral("Attach receipt"));
     if (!self || path.isEmpty())
@@ -491,13 +493,13 @@ QCoro::Task<> ExpenseForm::attach()
 QCoro::Task<std::pair<QString, QString>> ExpenseForm::categoryToSave(QString name)
 {
     const QString kind = m_kind;
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(kind)) {
         if (cat->name.compare(name, Qt::CaseInsensitive) == 0)
             co_return std::pair(cat->id, QString());
     }
     if (!m_keep->isChecked())
         co_return std::pair(kind == incomeKind ? QStringLiteral("other_income") : QStringLiteral("other"), name);
-    MoneyStore &money = m_context.money;
+    MoneyStore &money = m_money;
     const int colour = int(money.categories().size()) % 10;
     ExpenseCategory made(newId(), name, CategoryLook::gridSymbol, colour, kind);
     const QString id = made.id;
@@ -526,8 +528,8 @@ QCoro::Task<> ExpenseForm::save()
     m_busy = true;
     refresh();
     QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
-    SoundService &sound = m_context.sound;
+    MoneyStore &money = m_money;
+    SoundService &sound = m_sound;
     const bool isNew = !m_entry;
     const bool income = m_kind == incomeKind;
     const QString name = m_customName->text().trimmed();
@@ -567,7 +569,7 @@ QCoro::Task<> ExpenseForm::remove()
     refresh();
     QPointer<MessageHost> host(MessageHost::of(this));
     QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
+    MoneyStore &money = m_money;
     const ExpensePtr entry = m_entry;
     DeletionPtr deletion;
     std::exception_ptr error;
@@ -656,12 +658,15 @@ bool ExpenseForm::eventFilter(QObject *watched, QEvent *event)
     return QWidget::eventFilter(watched, event);
 }
 
-QCoro::Task<bool> ExpenseForm::show(QWidget *near, PageContext context, ExpensePtr entry)
+QCoro::Task<bool> ExpenseForm::show(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                    ExpensePtr entry)
 {
     Navigator *navigator = near ? Navigator::of(near) : nullptr;
     if (!navigator)
         co_return false;
-    auto build = [context, entry] { return new ExpenseForm(context, {}, entry, expenseKind); };
+    auto build = [m = &money, d = &data, s = &sound, entry] {
+        return new ExpenseForm(*m, *d, *s, {}, entry, expenseKind);
+    };
     FormSheet::Options options;
     options.maxHeight = maxHeight;
     const QVariant result = co_await showFormSheet(*navigator, std::move(build), options);

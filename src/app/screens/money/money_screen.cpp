@@ -8,6 +8,7 @@
 #include "core/platform_error.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
+#include "screens/home/navigation.h"
 #include "screens/money/budget_bar.h"
 #include "screens/money/categories_screen.h"
 #include "screens/money/expense_form.h"
@@ -124,9 +125,14 @@ const QList<std::pair<Period, QString>> &periodChips()
 
 } // namespace
 
-MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
+MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore &data, SoundService &sound,
+                         Navigation &navigation, QWidget *parent)
     : Page(parent),
-      m_context(std::move(context)),
+      m_money(money),
+      m_settings(settings),
+      m_data(data),
+      m_sound(sound),
+      m_navigation(navigation),
       m_source([this](const MoneyFigures::DayGroup &group) { return describeDay(group); },
                [this](const Expense &entry) { return describeEntry(entry); }, entryKind)
 {
@@ -160,9 +166,9 @@ MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
     new AddButtonScope(this);
     connect(m_add, &AddButton::clicked, this, [this] { openEntry(nullptr); });
     connect(m_more, &IconButton::clicked, this, [this] { detach(showMenu(), kTag); });
-    refreshOn(&m_context.money, &MoneyStore::changed);
-    refreshOn(&m_context.settings, &SettingsService::changed);
-    m_figures = std::make_unique<MoneyFigures>(m_context.money, m_choice, m_context.data.clock().now());
+    refreshOn(&m_money, &MoneyStore::changed);
+    refreshOn(&m_settings, &SettingsService::changed);
+    m_figures = std::make_unique<MoneyFigures>(m_money, m_choice, m_data.clock().now());
 }
 
 MoneyScreen::~MoneyScreen() = default;
@@ -274,7 +280,7 @@ QWidget *MoneyScreen::makeBarsCard()
     auto *card = new GroupedList;
     card->setHeader(QStringLiteral("Spending over time"));
     card->setMargin(QMargins());
-    const MoneyStore *money = &m_context.money;
+    const MoneyStore *money = &m_money;
     m_bars = new SpendingBars(
         {}, [money](double amount) { return money->fmt(amount); }, Look::of(this).accent(), 200);
     card->addRow(cardContent(m_bars, QMargins(12, 24, 12, 12)));
@@ -405,7 +411,7 @@ void MoneyScreen::toggleCategory(const QString &category)
 
 void MoneyScreen::refresh()
 {
-    m_figures = std::make_unique<MoneyFigures>(m_context.money, m_choice, m_context.data.clock().now());
+    m_figures = std::make_unique<MoneyFigures>(m_money, m_choice, m_data.clock().now());
     showTitle();
     showStats();
     showComparison();
@@ -419,14 +425,14 @@ void MoneyScreen::refresh()
 
 QString MoneyScreen::money(double amount) const
 {
-    const QString symbol = m_context.settings.currency();
+    const QString symbol = m_settings.currency();
     return zelmo::money(amount, symbol.isEmpty() ? QStringLiteral("₹") : symbol);
 }
 
 void MoneyScreen::showTitle()
 {
     const MoneyFigures &f = *m_figures;
-    m_spentLine->setText(m_context.money.fmt(f.summary().spent) + QStringLiteral(" spent."));
+    m_spentLine->setText(m_money.fmt(f.summary().spent) + QStringLiteral(" spent."));
     m_rangeLine->setText(f.rangeLabel());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(periodChips().value(i).first == m_choice.period);
@@ -440,7 +446,7 @@ void MoneyScreen::showStats()
 {
     const Summary &summary = m_figures->summary();
     const IosTokens &ios = Look::of(this).ios();
-    const MoneyStore *store = &m_context.money;
+    const MoneyStore *store = &m_money;
     const auto format = [store](double amount) { return store->fmt(amount); };
     m_stats[0]->setNumber(summary.spent, format);
     m_stats[0]->setCaption(summary.count == 1 ? QStringLiteral("1 entry")
@@ -461,7 +467,7 @@ void MoneyScreen::showStats()
 void MoneyScreen::showComparison()
 {
     double change = 0;
-    const std::optional<QString> text = m_figures->comparison(m_context.money, &change);
+    const std::optional<QString> text = m_figures->comparison(m_money, &change);
     m_comparison->setVisible(text.has_value());
     if (!text)
         return;
@@ -481,7 +487,7 @@ void MoneyScreen::showBudgets()
         double spent;
         double budget;
     };
-    const MoneyStore &store = m_context.money;
+    const MoneyStore &store = m_money;
     const Summary &summary = m_figures->summary();
     std::optional<double> overall;
     QList<Bar> bars;
@@ -525,13 +531,13 @@ void MoneyScreen::showRing()
 {
     const MoneyFigures &f = *m_figures;
     m_ringCard->setVisible(!f.shares().isEmpty());
-    const RingParts parts = f.ringParts(m_context.money);
+    const RingParts parts = f.ringParts(m_money);
     if (parts != m_ring->parts())
         m_ring->setParts(parts);
     const double spent = f.summary().spent;
     // The legend is made again only when what it shows changed.
     QStringList signature{QString::number(spent, 'g', 17), m_choice.category.value_or(QString()),
-                          m_context.settings.currency()};
+                          m_settings.currency()};
     for (const auto &[id, amount] : f.shares())
         signature << id + u'|' + QString::number(amount, 'g', 17);
     if (signature == m_legendSignature)
@@ -540,7 +546,7 @@ void MoneyScreen::showRing()
     qDeleteAll(m_legendRows);
     m_legendRows.clear();
     for (const auto &[id, amount] : f.shares()) {
-        const ExpenseCategoryPtr category = m_context.money.cat(id);
+        const ExpenseCategoryPtr category = m_money.cat(id);
         auto *row = new ListRow(category ? category->name : id);
         row->setLeading(new Dot(CategoryLook::color(category ? category->color : CategoryLook::missingColor)));
         if (m_choice.category == id)
@@ -628,10 +634,10 @@ void MoneyScreen::showBiggest()
     if (!m_biggestEntry)
         return;
     const Expense &entry = *m_biggestEntry;
-    const ExpenseCategoryPtr category = m_context.money.cat(entry.category);
+    const ExpenseCategoryPtr category = m_money.cat(entry.category);
     m_biggestIcon->setName(CategoryLook::symbol(category ? category->icon : CategoryLook::gridSymbol));
-    m_biggest->titleView()->setText(m_context.money.fmt(entry.amount));
-    QString subtitle = m_context.money.labelOf(entry) + QStringLiteral(" · ") +
+    m_biggest->titleView()->setText(m_money.fmt(entry.amount));
+    QString subtitle = m_money.labelOf(entry) + QStringLiteral(" · ") +
                        DateText::format(entry.date.date(), QStringLiteral("d MMM"));
     if (!entry.note.isEmpty())
         subtitle += QStringLiteral(" · ") + entry.note;
@@ -642,7 +648,7 @@ void MoneyScreen::showCategories()
 {
     QStringList ids;
     QStringList names;
-    for (const ExpenseCategoryPtr &category : m_context.money.categories()) {
+    for (const ExpenseCategoryPtr &category : m_money.categories()) {
         ids << category->id;
         names << category->name;
     }
@@ -675,9 +681,9 @@ PageListItem MoneyScreen::describeDay(const MoneyFigures::DayGroup &group) const
 
 PageListItem MoneyScreen::describeEntry(const Expense &entry) const
 {
-    const ExpenseCategoryPtr category = m_context.money.cat(entry.category);
+    const ExpenseCategoryPtr category = m_money.cat(entry.category);
     PageListItem item;
-    item.title = m_context.money.labelOf(entry);
+    item.title = m_money.labelOf(entry);
     item.icon = CategoryLook::symbol(category ? category->icon : CategoryLook::gridSymbol);
     item.iconTile = CategoryLook::color(category ? category->color : CategoryLook::missingColor);
     QString subtitle = entry.method;
@@ -758,13 +764,13 @@ void MoneyScreen::paintEntry(QPainter &painter, const QRect &content, const Page
 
 void MoneyScreen::openEntry(ExpensePtr entry)
 {
-    detach(showExpenseEditor(this, m_context, std::move(entry)), kTag);
+    detach(showExpenseEditor(this, m_money, m_data, m_sound, std::move(entry)), kTag);
 }
 
 QCoro::Task<> MoneyScreen::deleteEntry(ExpensePtr entry)
 {
     QPointer<MessageHost> host(MessageHost::of(this));
-    const DeletionPtr deletion = co_await m_context.money.deleteExpense(entry);
+    const DeletionPtr deletion = co_await m_money.deleteExpense(entry);
     if (host)
         showUndo(*host, QStringLiteral("Entry deleted"), deletion);
 }
@@ -786,7 +792,7 @@ QCoro::Task<> MoneyScreen::pickCustom()
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QDate today = m_context.data.clock().now().date();
+    const QDate today = m_data.clock().now().date();
     const QDate first = m_choice.custom ? m_choice.custom->start.date() : QDate(today.year(), today.month(), 1);
     const QDate last = m_choice.custom ? m_choice.custom->end.date().addDays(-1) : today;
     const QDate lowest(2000, 1, 1);
@@ -811,11 +817,11 @@ QCoro::Task<> MoneyScreen::showMenu()
     const std::optional<QString> chosen = co_await navigator->showDialogFor<QString>(new MoneyMenu, options);
     if (!self || !chosen)
         co_return;
-    Clock &clock = m_context.data.clock();
+    Clock &clock = m_data.clock();
     if (*chosen == QLatin1String("cats"))
-        m_context.push(new CategoriesScreen(m_context.money, clock));
+        m_navigation.push(new CategoriesScreen(m_money, clock));
     else if (*chosen == QLatin1String("rec"))
-        m_context.push(new RecurringScreen(m_context.money, clock));
+        m_navigation.push(new RecurringScreen(m_money, clock));
     else if (*chosen == QLatin1String("csv"))
         co_await exportCsv();
 }
@@ -834,10 +840,10 @@ QCoro::Task<> MoneyScreen::exportCsv()
 {
     QPointer<MoneyScreen> self(this);
     const QList<ExpensePtr> shown = m_figures->shown();
-    const QString text = m_context.money.toCsv(shown);
+    const QString text = m_money.toCsv(shown);
     std::shared_ptr<SettingsFileChooser> chooser = m_chooser ? m_chooser : std::make_shared<SystemFileChooser>();
     const QString name =
-        QStringLiteral("expenses-%1.csv").arg(m_context.data.clock().now().date().toString(QStringLiteral("yyyyMMdd")));
+        QStringLiteral("expenses-%1.csv").arg(m_data.clock().now().date().toString(QStringLiteral("yyyyMMdd")));
     const QString path = co_await chooser->saveFile(this, QStringLiteral("Export to CSV"), name, QStringLiteral("csv"));
     if (!self || path.isEmpty())
         co_return;

@@ -2,7 +2,6 @@
 
 #include "screens/money/money_day_source.h"
 #include "screens/money/money_figures.h"
-#include "screens/home/page_context.h"
 #include "widgets/page.h"
 #include "widgets/row_swipe.h"
 
@@ -23,14 +22,19 @@ class AddButton;
 class Look;
 class BudgetBar;
 class ChoiceChip;
+class DataStore;
 class EmptyState;
 class GroupedList;
 class IconButton;
 class IconView;
 class ListRow;
+class MoneyStore;
+class Navigation;
 class PageList;
 class SectionHeader;
 class SettingsFileChooser;
+class SettingsService;
+class SoundService;
 class SpendingBars;
 class SpendingRing;
 class StatCard;
@@ -45,7 +49,8 @@ class TextView;
 class MoneyScreen : public Page {
     Q_OBJECT
 public:
-    explicit MoneyScreen(PageContext context, QWidget *parent = nullptr);
+    MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore &data, SoundService &sound,
+                Navigation &navigation, QWidget *parent = nullptr);
     ~MoneyScreen() override;
 
     const MoneyFigures::Choice &choice() const { return m_choice; }
@@ -133,7 +138,11 @@ private:
     bool swipeEvent(QWidget *row, QEvent *event);
     static void paintEntry(QPainter &painter, const QRect &content, const PageListItem &item, const Look &look);
 
-    PageContext m_context;
+    MoneyStore &m_money;
+    SettingsService &m_settings;
+    DataStore &m_data;
+    SoundService &m_sound;
+    Navigation &m_navigation;
     MoneyFigures::Choice m_choice;
     std::unique_ptr<MoneyFigures> m_figures;
     std::shared_ptr<SettingsFileChooser> m_chooser;
