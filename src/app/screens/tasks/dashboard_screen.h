@@ -71,6 +71,8 @@ public:
         int current = 0;
         int best = 0;
     };
+    // The sections of tasks, top to bottom.
+    enum Section : int { overdueSection, todaySection, comingSection, taskSections };
 
     DashboardScreen(DataStore &data, HabitStore &habits, MoneyStore &money, JournalStore &journal,
                     SettingsService &settings, SoundService &sound, Navigation &navigation, QWidget *parent = nullptr);
@@ -100,8 +102,7 @@ public:
     StatTile *streakTile() const { return m_streak; }
     // The line under "Today" while it lists nothing, else null.
     TextView *emptyTodayView() const;
-    // The cards of tasks shown: overdue, today's and coming (null when the
-    // section lists none).
+    // The card of a section's tasks, null when it lists none.
     TaskGroup *taskGroup(int section) const;
     // How often the page was brought up to date; its parts are made at the
     // first time.
@@ -131,7 +132,6 @@ private:
         TaskGroup *group = nullptr;
         QList<TaskPtr> tasks;
     };
-    enum { overdueSection, todaySection, comingSection, taskSections };
 
     Part place(QWidget *widget, Page::Gap gap, bool reveal, bool present = true);
     QWidget *slot(QVBoxLayout **box, int top = 0);
