@@ -1,8 +1,10 @@
 // The tasks page over 100 and over 10,000 tasks, in the same run: showing
 // it, switching the filter chip, ticking one task until its row shows it,
-// and the paint time of the viewport per frame of a wheel scroll. The goals:
-// showing and switching at 10,000 cost at most twice what they cost at 100,
-// a tick shows within 16 ms, a scrolled frame paints in under 8 ms.
+// and a frame of a wheel scroll at 10,000 tasks beside one at 200: the wheel
+// event, the rows bound and laid out for what comes into view, and the
+// viewport's paint. The goals: showing and switching at 10,000 cost at most
+// twice what they cost at 100, a tick shows within 16 ms, a scrolled frame
+// takes under 8 ms and at most twice the frame at 200.
 #include "bench_services.h"
 #include "bench_support.h"
 #include "core/local_time.h"
@@ -26,6 +28,7 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QWheelEvent>
 
 #include <memory>
 
@@ -125,6 +128,39 @@ BenchSupport::Side tick(int n)
     };
 }
 
+// One wheel notch down the list, as the user scrolls: the event, the layout
+// and the rows it brings, and the window's repaint of what moved.
+void wheelFrame(Shown &shown)
+{
+    QWidget *viewport = shown.page->scrollArea()->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QApplication::processEvents();
+}
+
+BenchSupport::Side scrollFrame(int n)
+{
+    auto shown = std::make_shared<Shown>(n);
+    shown->window->hide();
+    return [shown](BenchSupport::Stopwatch &watch) {
+        shown->window->show();
+        QApplication::processEvents();
+        QScrollBar *bar = shown->page->scrollArea()->verticalScrollBar();
+        if (bar->value() > bar->maximum() - 2000)
+            bar->setValue(bar->maximum() / 4);
+        // Rows scrolled past are there to be bound again, as in a scroll
+        // under way.
+        for (int i = 0; i < 4; ++i)
+            wheelFrame(*shown);
+        watch.start();
+        wheelFrame(*shown);
+        watch.stop();
+        shown->window->hide();
+    };
+}
+
 void scrollPaint(benchmark::State &state)
 {
     Shown shown(int(state.range(0)));
@@ -156,13 +192,14 @@ int main(int argc, char **argv)
     pairs.add("ShowPage10000", "ShowPage100", show(10000), show(100), 3);
     pairs.add("SwitchFilter10000", "SwitchFilter100", switchFilter(10000), switchFilter(100), 4);
     pairs.add("TickTask10000", "TickTask100", tick(10000), tick(100), 4);
+    pairs.add("ScrollFrame10000", "ScrollFrame200", scrollFrame(10000), scrollFrame(200), 100);
     benchmark::RegisterBenchmark("ScrollPaint10000", scrollPaint)
         ->Arg(10000)
         ->Iterations(30)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     std::printf("Show and switch: 10,000 over 100 at or below 2.00x; a tick within 16 ms (baseline_ms beside it); "
-                "a scrolled frame under 8 ms.\n");
+                "a wheel-scrolled frame under 8 ms at 10,000 and at or below 2.00x the frame at 200.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     pairs.print();
