@@ -168,6 +168,9 @@ MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore
     connect(m_more, &IconButton::clicked, this, [this] { detach(showMenu(), kTag); });
     refreshOn(&m_money, &MoneyStore::changed);
     refreshOn(&m_settings, &SettingsService::changed);
+    connect(&m_money, &MoneyStore::expensesChanged, this, &MoneyScreen::entriesChanged);
+    // Rows show their categories' names, symbols and colours.
+    connect(&m_money, &MoneyStore::categoriesChanged, this, &MoneyScreen::showAllEntries);
     m_figures = std::make_unique<MoneyFigures>(m_money, m_choice, m_data.clock().now());
 }
 
@@ -360,6 +363,7 @@ void MoneyScreen::setPeriod(Period period)
 {
     if (period == Period::custom)
         return;
+    showAllEntries();
     m_choice.period = period;
     m_choice.offset = 0;
     refresh();
@@ -367,6 +371,7 @@ void MoneyScreen::setPeriod(Period period)
 
 void MoneyScreen::setCustomDays(const QDate &first, const QDate &last)
 {
+    showAllEntries();
     m_choice.custom = Range{dayOnly(first.startOfDay()), addDays(last.startOfDay(), 1)};
     m_choice.period = Period::custom;
     m_choice.offset = 0;
@@ -377,6 +382,7 @@ void MoneyScreen::showPrevious()
 {
     if (!m_figures->navigable())
         return;
+    showAllEntries();
     --m_choice.offset;
     refresh();
 }
@@ -385,6 +391,7 @@ void MoneyScreen::showNext()
 {
     if (!m_figures->navigable() || m_choice.offset >= 0)
         return;
+    showAllEntries();
     ++m_choice.offset;
     refresh();
 }
@@ -394,12 +401,14 @@ void MoneyScreen::setSearchText(const QString &text)
     const QString search = text.trimmed().toLower();
     if (search == m_choice.search)
         return;
+    showAllEntries();
     m_choice.search = search;
     refresh();
 }
 
 void MoneyScreen::setCategoryFilter(std::optional<QString> category)
 {
+    showAllEntries();
     m_choice.category = std::move(category);
     refresh();
 }
@@ -662,11 +671,54 @@ void MoneyScreen::showCategories()
     m_categoryBox->setCurrentIndex(index + 1);
 }
 
+void MoneyScreen::entriesChanged(const ChangeSet &changes)
+{
+    if (changes.everything) {
+        showAllEntries();
+        return;
+    }
+    const auto rowIds = [](const QSet<QString> &entries) {
+        QSet<QString> rows;
+        for (const QString &id : entries)
+            rows.insert(MoneyDaySource::entryRowId(id));
+        return rows;
+    };
+    m_rowChanges.unite(ChangeSet{rowIds(changes.added), rowIds(changes.updated), rowIds(changes.removed)});
+}
+
+void MoneyScreen::showAllEntries()
+{
+    m_rowChanges = ChangeSet::all();
+}
+
 void MoneyScreen::showEntries()
 {
-    m_source.setGroups(m_figures->dayGroups());
-    m_list->reset();
-    const bool empty = m_figures->dayGroups().isEmpty();
+    const QList<MoneyFigures::DayGroup> &groups = m_figures->dayGroups();
+    // The amounts are written in the currency chosen.
+    if (m_settings.currency() != m_shownCurrency) {
+        m_shownCurrency = m_settings.currency();
+        showAllEntries();
+    }
+    // A day's header shows its spending: one whose figure moved is read
+    // again.
+    ChangeSet rows = std::exchange(m_rowChanges, {});
+    QHash<QDate, double> before;
+    for (const MoneyFigures::DayGroup &group : m_source.groups())
+        before.insert(group.day, group.spent);
+    for (const MoneyFigures::DayGroup &group : groups) {
+        const auto was = before.constFind(group.day);
+        if (was == before.cend())
+            rows.added.insert(MoneyDaySource::dayRowId(group.day));
+        else if (*was != group.spent)
+            rows.updated.insert(MoneyDaySource::dayRowId(group.day));
+        before.remove(group.day);
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        rows.removed.insert(MoneyDaySource::dayRowId(it.key()));
+    m_source.setGroups(groups);
+    if (!rows.isEmpty())
+        m_list->apply(rows);
+    const bool empty = groups.isEmpty();
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "screens/money/money_day_source.h"
 #include "screens/money/money_figures.h"
 #include "widgets/page.h"
@@ -45,7 +46,8 @@ class TextView;
 // with the period before, the month's budgets, where the money went,
 // spending over time, the biggest expense and the entries by day, narrowed
 // by a search text and a category. It keeps no money data: every figure is
-// worked out again from the store at each refresh, "now" read afresh.
+// worked out again from the store at each refresh, "now" read afresh. The
+// entries' list follows the store's changes of its entries in place.
 class MoneyScreen : public Page {
     Q_OBJECT
 public:
@@ -129,6 +131,8 @@ private:
     void showBiggest();
     void showCategories();
     void showEntries();
+    void entriesChanged(const ChangeSet &changes);
+    void showAllEntries();
     PageListItem describeDay(const MoneyFigures::DayGroup &group) const;
     PageListItem describeEntry(const Expense &entry) const;
     QString money(double amount) const;
@@ -176,6 +180,9 @@ private:
     QStringList m_categoryIds;
     PageList *m_list = nullptr;
     MoneyDaySource m_source;
+    // What the entries' rows show that changed since they were last bound.
+    ChangeSet m_rowChanges = ChangeSet::all();
+    QString m_shownCurrency;
     EmptyState *m_empty = nullptr;
     AddButton *m_add = nullptr;
     RowSwipe m_swipe;
