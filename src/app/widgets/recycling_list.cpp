@@ -127,14 +127,16 @@ void RecyclingList::setRows(std::vector<int> heights, std::vector<int> gaps)
     }
     m_bound.clear();
     m_keys.clear();
+    // The new height reaches the list at once (a resize event), which must
+    // not lay the rows out while the widgets are between their rows.
+    const bool laying = std::exchange(m_laying, true);
     restack(0);
-    if (!m_laying) {
-        m_laying = true;
+    if (!laying) {
         auto [first, last] = visibleRows();
         for (int row = first; row <= last; ++row)
             m_bound.insert(row, bind(row, &kept));
-        m_laying = false;
     }
+    m_laying = laying;
     for (auto it = kept.cbegin(); it != kept.cend(); ++it) {
         if (!isVisible() && keepsWhenHidden(it.value()))
             m_held.insert(it.key(), it.value());
