@@ -1,8 +1,11 @@
 // A page holding a PageList of 100 and of 10,000 records, in the same run:
-// building it (the page, the list, its first layout and paint) and updating
-// one row after a change of its record (the change by id and the repaint).
-// A long list must cost about what a short one costs: each ratio of 10,000
-// rows over 100 stays at or below 2.
+// building it (the page, the list, its first layout and paint), updating
+// one row after a change of its record (the change by id and the repaint),
+// and a frame of a wheel scroll at 10,000 rows beside one at 200 (the wheel
+// event, the rows bound for what comes into view, the window's repaint). A
+// long list must cost about what a short one costs: each ratio of 10,000
+// rows over the shorter list stays at or below 2, and a scrolled frame takes
+// under 8 ms.
 #include "bench_support.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
@@ -12,6 +15,9 @@
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QWheelEvent>
 
 #include <cstdio>
 #include <map>
@@ -60,11 +66,13 @@ struct Scene {
     Look look{Look::Parts{nullptr, nullptr, &clock}};
     QWidget window;
     RecordListSource<Entry> source{describe, PageListItem::TwoLines};
+    Page *page = nullptr;
     PageList *list = nullptr;
 
-    explicit Scene(int n)
+    explicit Scene(int n, bool painted = false)
     {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
+        // Only a scroll's frames are painted as on screen.
+        window.setAttribute(Qt::WA_DontShowOnScreen, !painted);
         look.attach(&window);
         window.resize(420, 760);
         source.setRecords(entries(n));
@@ -72,7 +80,7 @@ struct Scene {
 
     void build()
     {
-        auto *page = new Page(&window);
+        page = new Page(&window);
         page->resize(window.size());
         page->setTitle(QStringLiteral("Entries"));
         list = new PageList;
@@ -111,6 +119,40 @@ void UpdateRow(benchmark::State &state)
     }
 }
 
+// One wheel notch down the list, as the user scrolls: the event, the rows it
+// brings into view and the repaint of what moved.
+void wheelFrame(Scene &scene)
+{
+    QWidget *viewport = scene.page->scrollArea()->viewport();
+    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
+    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QApplication::sendEvent(viewport, &wheel);
+    QApplication::processEvents();
+}
+
+BenchSupport::Side scrollFrame(int n)
+{
+    auto scene = std::make_shared<Scene>(n, true);
+    scene->build();
+    scene->window.hide();
+    return [scene](BenchSupport::Stopwatch &watch) {
+        scene->window.show();
+        QApplication::processEvents();
+        QScrollBar *bar = scene->page->scrollArea()->verticalScrollBar();
+        if (bar->value() > bar->maximum() - 2000)
+            bar->setValue(bar->maximum() / 4);
+        // Rows scrolled past are there to be bound again, as in a scroll
+        // under way.
+        for (int i = 0; i < 4; ++i)
+            wheelFrame(*scene);
+        watch.start();
+        wheelFrame(*scene);
+        watch.stop();
+        scene->window.hide();
+    };
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,7 +174,12 @@ int main(int argc, char **argv)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    std::printf("Each ratio of 10,000 rows over 100 must stay at or below 2.00.\n");
-    return BenchSupport::runAndCompare(argc, argv,
-                                       {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
+    BenchSupport::PairedRuns pairs;
+    pairs.add("ScrollFrame10000", "ScrollFrame200", scrollFrame(10000), scrollFrame(200), 100);
+    std::printf("Each ratio of 10,000 rows over the shorter list must stay at or below 2.00; a wheel-scrolled "
+                "frame takes under 8 ms.\n");
+    const int status = BenchSupport::runAndCompare(
+        argc, argv, {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
+    pairs.print();
+    return status;
 }

@@ -139,8 +139,10 @@ QCoro::Task<> SearchScreen::prepare()
 QWidget *SearchScreen::buildBar()
 {
     auto *bar = new QWidget;
+    // In line with the page's column, its top room above and below.
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
+    row->setContentsMargins(m.pageInset, m.pageTop, m.pageInset, m.pageTop);
     row->setSpacing(12);
     m_field = new QLineEdit;
     m_field->setPlaceholderText(QStringLiteral("Search tasks, notes, files…"));

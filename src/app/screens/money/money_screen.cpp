@@ -87,7 +87,7 @@ public:
     {
         setAccessibleName(QStringLiteral("More"));
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 14, 20, 12);
+        column->setContentsMargins(Look::of(this).theme().metrics.menuPadding);
         column->setSpacing(4);
         const QList<std::pair<QString, QString>> items{
             {QStringLiteral("Categories & budgets"), QStringLiteral("cats")},
@@ -104,7 +104,7 @@ public:
     }
 };
 
-QWidget *cardContent(QWidget *child, const QMargins &margins = QMargins(16, 14, 16, 14))
+QWidget *cardContent(QWidget *child, const QMargins &margins)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
@@ -154,7 +154,7 @@ MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore
     auto *sections = new QWidget;
     auto *sectionColumn = new QVBoxLayout(sections);
     sectionColumn->setContentsMargins(0, 0, 0, 0);
-    sectionColumn->setSpacing(ThemeMetrics().sectionGap);
+    sectionColumn->setSpacing(Look::of(this).theme().metrics.sectionGap);
     for (QWidget *section : {m_budgets, makeRingCard(), makeBarsCard(), makeBiggest()})
         sectionColumn->addWidget(section);
     add(sections, Gap::Section);
@@ -246,7 +246,8 @@ QWidget *MoneyScreen::makeComparison()
 {
     m_comparison = new QWidget;
     auto *row = new QHBoxLayout(m_comparison);
-    row->setContentsMargins(4, 0, 4, 0);
+    const int inset = Look::of(this).theme().metrics.captionInset;
+    row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(6);
     m_comparisonIcon = new IconView(QStringLiteral("arrow.up.right"), 18);
     m_comparisonText = new TextView({}, TextRole::BodyMedium, Ink::SecondaryLabel);
@@ -263,7 +264,8 @@ QWidget *MoneyScreen::makeRingCard()
     card->setMargin(QMargins());
     auto *content = new QWidget;
     auto *layout = new QBoxLayout(QBoxLayout::TopToBottom, content);
-    layout->setContentsMargins(16, 16, 16, 16);
+    const int padding = Look::of(this).theme().metrics.cardPadding;
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(12);
     m_ring = new SpendingRing({}, 190);
     m_legend = new QWidget;
@@ -286,7 +288,7 @@ QWidget *MoneyScreen::makeBarsCard()
     const MoneyStore *money = &m_money;
     m_bars = new SpendingBars(
         {}, [money](double amount) { return money->fmt(amount); }, Look::of(this).accent(), 200);
-    card->addRow(cardContent(m_bars, QMargins(12, 24, 12, 12)));
+    card->addRow(cardContent(m_bars, Look::of(this).theme().metrics.chartPadding));
     m_barsCard = card;
     return card;
 }

@@ -300,10 +300,11 @@ void DashboardScreen::buildTop(const QDateTime &now)
     m_streak = new StatTile(QStringLiteral("Streak"), QString(), QString());
     m_streak->setTappable(true);
     connect(m_streak, &StatTile::tapped, this, [this] { m_navigation.open(HomePage::habits); });
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QWidget;
     auto *tiles = new QHBoxLayout(row);
-    tiles->setContentsMargins(16, 12, 16, 0);
-    tiles->setSpacing(12);
+    tiles->setContentsMargins(m.cardInset, m.cardGap, m.cardInset, 0);
+    tiles->setSpacing(m.cardGap);
     tiles->addWidget(m_spent, 1);
     tiles->addWidget(m_streak, 1);
     place(row, Gap::None, true);
@@ -338,8 +339,9 @@ void DashboardScreen::showCards(const QDateTime &now)
     if (!m_progressCard) {
         m_progressCard = new DayProgressCard;
         // The cards under the title keep the sides of the ones below.
+        const int inset = Look::of(this).theme().metrics.cardInset;
         auto *sides = new QVBoxLayout;
-        sides->setContentsMargins(16, 0, 16, 0);
+        sides->setContentsMargins(inset, 0, inset, 0);
         sides->addWidget(m_progressCard);
         m_progressBox->addLayout(sides);
         // It takes its place in the entrance even when it shows nothing.
@@ -372,7 +374,8 @@ SectionHeader *DashboardScreen::makeHeader(const QString &title, HomePage page)
 {
     auto *header = new SectionHeader(title);
     header->setActionLabel(QStringLiteral("See all"));
-    header->setMargin(QMargins(16, sectionAbove, 16, sectionBelow));
+    const int inset = Look::of(this).theme().metrics.cardInset;
+    header->setMargin(QMargins(inset, sectionAbove, inset, sectionBelow));
     connect(header, &SectionHeader::actionTriggered, this, [this, page] { m_navigation.open(page); });
     return header;
 }
@@ -388,8 +391,9 @@ void DashboardScreen::buildLists()
         section.header = place(makeHeader(titles[i], HomePage::tasks), Gap::None, true, present[i]);
         section.body = place(slot(&section.box), Gap::None, true, present[i]);
     }
+    const int inset = Look::of(this).theme().metrics.cardInset;
     m_emptyToday = new TextView(QString(), TextRole::BodyLarge, Ink::SecondaryLabel);
-    m_emptyToday->setContentsMargins(16, 0, 16, 0);
+    m_emptyToday->setContentsMargins(inset, 0, inset, 0);
     m_emptyToday->hide();
     m_tasks[todaySection].box->addWidget(m_emptyToday);
 
@@ -402,7 +406,7 @@ void DashboardScreen::buildLists()
     const bool files = !m_data.visibleFiles().isEmpty();
     m_filesHeader = place(makeHeader(QStringLiteral("Recent files"), HomePage::files), Gap::None, true, files);
     m_fileList = new GroupedList;
-    m_fileList->setMargin(QMargins(16, 0, 16, 0));
+    m_fileList->setMargin(QMargins(inset, 0, inset, 0));
     m_fileList->setDividerIndent(56);
     m_fileList->setRadius(16);
     m_files = place(m_fileList, Gap::None, true, files);
@@ -526,10 +530,11 @@ void DashboardScreen::showNotes()
     }
     if (pinned.isEmpty())
         return;
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *strip = new QWidget;
     auto *cards = new QHBoxLayout(strip);
-    cards->setContentsMargins(16, 0, 16, 0);
-    cards->setSpacing(12);
+    cards->setContentsMargins(m.cardInset, 0, m.cardInset, 0);
+    cards->setSpacing(m.cardGap);
     for (const NotePtr &note : std::as_const(pinned)) {
         auto *card = new NoteCard(note);
         card->setFixedSize(noteWidth, noteStripHeight);
