@@ -7,6 +7,7 @@
 // rows over the shorter list stays at or below 2, and a scrolled frame takes
 // under 8 ms.
 #include "bench_support.h"
+#include "scroll_frame.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/page.h"
@@ -16,8 +17,6 @@
 
 #include <QApplication>
 #include <QScrollArea>
-#include <QScrollBar>
-#include <QWheelEvent>
 
 #include <cstdio>
 #include <map>
@@ -119,38 +118,12 @@ void UpdateRow(benchmark::State &state)
     }
 }
 
-// One wheel notch down the list, as the user scrolls: the event, the rows it
-// brings into view and the repaint of what moved.
-void wheelFrame(Scene &scene)
-{
-    QWidget *viewport = scene.page->scrollArea()->viewport();
-    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &wheel);
-    QApplication::processEvents();
-}
-
 BenchSupport::Side scrollFrame(int n)
 {
     auto scene = std::make_shared<Scene>(n, true);
     scene->build();
     scene->window.hide();
-    return [scene](BenchSupport::Stopwatch &watch) {
-        scene->window.show();
-        QApplication::processEvents();
-        QScrollBar *bar = scene->page->scrollArea()->verticalScrollBar();
-        if (bar->value() > bar->maximum() - 2000)
-            bar->setValue(bar->maximum() / 4);
-        // Rows scrolled past are there to be bound again, as in a scroll
-        // under way.
-        for (int i = 0; i < 4; ++i)
-            wheelFrame(*scene);
-        watch.start();
-        wheelFrame(*scene);
-        watch.stop();
-        scene->window.hide();
-    };
+    return BenchSupport::scrollFrame(scene, &scene->window, scene->page->scrollArea());
 }
 
 } // namespace
@@ -178,8 +151,9 @@ int main(int argc, char **argv)
     pairs.add("ScrollFrame10000", "ScrollFrame200", scrollFrame(10000), scrollFrame(200), 100);
     std::printf("Each ratio of 10,000 rows over the shorter list must stay at or below 2.00; a wheel-scrolled "
                 "frame takes under 8 ms.\n");
-    const int status = BenchSupport::runAndCompare(
-        argc, argv, {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
+    const int status = BenchSupport::runAndCompare(argc, argv,
+                                                   {{"BuildList10000", "BuildList100"},
+                                                    {"UpdateRow10000", "UpdateRow100"}});
     pairs.print();
     return status;
 }

@@ -16,6 +16,7 @@
 #include "screens/tasks/task_list.h"
 #include "screens/tasks/task_tile.h"
 #include "screens/tasks/tasks_screen.h"
+#include "scroll_frame.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -28,7 +29,6 @@
 #include <QPainter>
 #include <QScrollArea>
 #include <QScrollBar>
-#include <QWheelEvent>
 
 #include <memory>
 
@@ -40,7 +40,8 @@ const QDateTime benchNow = QDateTime(QDate(2026, 3, 14), QTime(10, 15));
 
 // The services with n tasks, made once per size outside the timings.
 struct Services : BenchServices {
-    explicit Services(int n) : BenchServices(BenchSupport::freshFolder(("tasks" + std::to_string(n)).c_str()))
+    Services(int n, const std::string &name)
+        : BenchServices(BenchSupport::freshFolder((name + std::to_string(n)).c_str()))
     {
         QList<Task> tasks;
         for (int i = 0; i < n; ++i) {
@@ -55,18 +56,30 @@ struct Services : BenchServices {
     }
 };
 
+// The same tasks for the pages a scroll is timed on: a tick written to the
+// other store must not refresh them (a page refreshes even while hidden).
+struct ScrollServices : Services {
+    explicit ScrollServices(int n) : Services(n, "scroll") {}
+};
+
 Services &services(int n)
 {
-    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size); });
+    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size, "tasks"); });
+}
+
+Services &scrollServices(int n)
+{
+    return BenchSupport::keptFor<ScrollServices>(n, [](int size) { return std::make_unique<ScrollServices>(size); });
 }
 
 // A window showing the page, settled.
 struct Shown {
-    explicit Shown(int n) : window(std::make_unique<QWidget>())
+    explicit Shown(int n) : Shown(services(n)) {}
+    explicit Shown(Services &from) : window(std::make_unique<QWidget>())
     {
         look.attach(window.get());
         window->resize(1000, 800);
-        page = new TasksScreen(*services(n).app.data, *services(n).app.settings, *services(n).app.sound, window.get());
+        page = new TasksScreen(*from.app.data, *from.app.settings, *from.app.sound, window.get());
         page->setClock([] { return benchNow; });
         page->resize(window->size());
         window->show();
@@ -128,37 +141,11 @@ BenchSupport::Side tick(int n)
     };
 }
 
-// One wheel notch down the list, as the user scrolls: the event, the layout
-// and the rows it brings, and the window's repaint of what moved.
-void wheelFrame(Shown &shown)
-{
-    QWidget *viewport = shown.page->scrollArea()->viewport();
-    const QPointF at(viewport->width() / 2.0, viewport->height() / 2.0);
-    QWheelEvent wheel(at, viewport->mapToGlobal(at), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
-                      Qt::NoScrollPhase, false);
-    QApplication::sendEvent(viewport, &wheel);
-    QApplication::processEvents();
-}
-
 BenchSupport::Side scrollFrame(int n)
 {
-    auto shown = std::make_shared<Shown>(n);
+    auto shown = std::make_shared<Shown>(scrollServices(n));
     shown->window->hide();
-    return [shown](BenchSupport::Stopwatch &watch) {
-        shown->window->show();
-        QApplication::processEvents();
-        QScrollBar *bar = shown->page->scrollArea()->verticalScrollBar();
-        if (bar->value() > bar->maximum() - 2000)
-            bar->setValue(bar->maximum() / 4);
-        // Rows scrolled past are there to be bound again, as in a scroll
-        // under way.
-        for (int i = 0; i < 4; ++i)
-            wheelFrame(*shown);
-        watch.start();
-        wheelFrame(*shown);
-        watch.stop();
-        shown->window->hide();
-    };
+    return BenchSupport::scrollFrame(shown, shown->window.get(), shown->page->scrollArea());
 }
 
 void scrollPaint(benchmark::State &state)

@@ -62,7 +62,7 @@ CalendarScreen::CalendarScreen(DataStore &data, SettingsService &settings, Sound
     connect(m_add, &QAbstractButton::clicked, this,
             [this] { detach(addTasks(), QStringLiteral("screens/calendar_screen:add")); });
 
-    refreshOn(&m_data, &DataStore::changed);
+    refreshOn(&m_data, &DataStore::tasksChanged);
 }
 
 void CalendarScreen::setClock(Clock clock)

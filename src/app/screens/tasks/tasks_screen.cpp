@@ -54,7 +54,8 @@ TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, SoundServic
     connect(m_add, &QAbstractButton::clicked, this,
             [this] { detach(addTasks(), QStringLiteral("screens/tasks_screen:add")); });
 
-    refreshOn(&m_data, &DataStore::changed);
+    // It shows tasks only: a note or file saved leaves it as it is.
+    refreshOn(&m_data, &DataStore::tasksChanged);
     refreshOn(&m_settings, &SettingsService::changed);
 }
 
