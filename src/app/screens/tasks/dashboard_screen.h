@@ -8,7 +8,6 @@
 
 #include <QDateTime>
 #include <QList>
-#include <QPointer>
 #include <QTimer>
 
 #include <qcoro/qcorotask.h>
