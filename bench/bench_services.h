@@ -7,7 +7,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "screens/home/home_shell.h"
-#include "screens/home/page_context.h"
+#include "screens/home/navigation.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/secret_checks.h"
@@ -36,9 +36,9 @@ struct BenchServices {
         BenchSupport::await(app.money->load());
         BenchSupport::await(app.journal->load());
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
-
     AppServices app;
+    // Nowhere to go on to: a pushed page goes at once.
+    NavigatorWays ways;
 };
 
 } // namespace zelmo

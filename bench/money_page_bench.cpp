@@ -51,7 +51,7 @@ struct Services {
         app.lock = std::make_unique<LockController>(*app.settings, *app.secrets);
         app.sound = std::make_unique<SoundService>(*app.settings);
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
+    NavigatorWays ways;
 
     ManualClock clock{benchNow};
     AppServices app;
@@ -68,7 +68,8 @@ struct Shown {
     {
         look.attach(window.get());
         window->resize(1280, 900);
-        page = new MoneyScreen(services(n).context(), window.get());
+        page = new MoneyScreen(*services(n).app.money, *services(n).app.settings, *services(n).app.data,
+                               *services(n).app.sound, services(n).ways, window.get());
         page->setPeriod(Period::year);
         page->resize(window->size());
         window->show();

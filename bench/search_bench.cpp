@@ -68,7 +68,6 @@ struct Services {
                     qint64(app.habits->habits().size()), qint64(app.money->expenses().size()),
                     qint64(app.data->visibleFiles().size()));
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
 
     ManualClock clock{kNow};
     AppServices app;
@@ -99,7 +98,8 @@ struct Shown {
         window->setAttribute(Qt::WA_DontShowOnScreen);
         look.attach(window.get());
         window->resize(1280, 720);
-        page = new SearchScreen(services().context(), window.get());
+        page = new SearchScreen(*services().app.data, *services().app.habits, *services().app.money,
+                                *services().app.sound, *services().app.lock, window.get());
         page->resize(window->size());
         window->show();
         QApplication::processEvents();

@@ -9,6 +9,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
+#include "screens/home/navigation.h"
 #include "screens/money/money_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
@@ -52,18 +53,7 @@ public:
         fill();
     }
 
-    PageContext context()
-    {
-        return PageContext{.data = *data,
-                           .habits = *habits,
-                           .money = *money,
-                           .journal = *journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .secrets = secrets,
-                           .lock = *lock,
-                           .sound = *sound};
-    }
+    NavigatorWays ways;
 
     void entry(const QString &id, double amount, const QString &category, const QDate &day, const QString &note,
                bool income = false)
@@ -124,7 +114,7 @@ std::function<QWidget *(QWidget *)> pageAt(std::function<void(MoneyScreen &)> ch
         navigator->setGeometry(window->rect());
         auto *held = new PageServices;
         held->setParent(window);
-        auto *page = new MoneyScreen(held->context());
+        auto *page = new MoneyScreen(*held->money, held->settings, *held->data, *held->sound, held->ways);
         navigator->setRootPage(page);
         if (choose)
             choose(*page);

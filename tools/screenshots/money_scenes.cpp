@@ -11,6 +11,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
+#include "screens/home/navigation.h"
 #include "screens/money/categories_screen.h"
 #include "screens/money/category_editor.h"
 #include "screens/money/expense_form.h"
@@ -66,18 +67,7 @@ public:
     }
     ~MoneyServices() override = default;
 
-    PageContext context()
-    {
-        return PageContext{.data = *data,
-                           .habits = *habits,
-                           .money = *money,
-                           .journal = *journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .secrets = secrets,
-                           .lock = *lock,
-                           .sound = *sound};
-    }
+    NavigatorWays ways;
 
     void spend(const QString &id, double amount, const QString &category, int day, const QString &note = {})
     {
@@ -140,7 +130,8 @@ QWidget *expenseEditor(QWidget *window)
     Navigator *navigator = navigatorIn(window);
     auto *held = new MoneyServices;
     held->setParent(window);
-    detach(showExpenseEditor(navigator, held->context()), QStringLiteral("screenshots:expense"));
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound),
+           QStringLiteral("screenshots:expense"));
     return navigator;
 }
 
@@ -166,7 +157,7 @@ QWidget *incomeEditor(QWidget *window)
     if (!added.isEmpty())
         income.fileId = added.first()->id;
     wait(held->money->save(income));
-    detach(showExpenseEditor(navigator, held->context(), held->money->expenses().first()),
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound, held->money->expenses().first()),
            QStringLiteral("screenshots:income"));
     return navigator;
 }

@@ -278,9 +278,9 @@ TEST(FileActions, APictureOpensInTheViewerAndAFileNotHereSaysWhere)
     ASSERT_TRUE(image.save(source));
     runTask(f.data().addFiles({source}, {}));
     const VaultFilePtr picture = f.data().files().first();
-    // Through the page context, as the Today page opens it.
+    // From another page of the shell, as the Today page opens it.
     QApplication::setActiveWindow(f.rig.window.get());
-    runTask(openVaultFile(f.rig.context(), picture));
+    runTask(openVaultFile(f.rig.shell, f.data(), picture));
     f.rig.advance(500);
     auto *viewer = overlayContent<FileImageViewer>(f.rig.navigator);
     ASSERT_NE(viewer, nullptr);

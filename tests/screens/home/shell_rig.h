@@ -7,7 +7,6 @@
 #include "data/money_store.h"
 #include "screens/home/home_pages.h"
 #include "screens/home/home_shell.h"
-#include "screens/home/page_context.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/secret_checks.h"
@@ -101,14 +100,6 @@ struct ShellRig {
     {
         // The screens go before the services they were made with.
         window.reset();
-    }
-
-    // A page context over the same services, for pages made apart from the
-    // shell: its page switch goes to the shell, its pages to the navigator.
-    PageContext context()
-    {
-        return HomeShell::contextOf(
-            services, [this](HomePage page) { shell->go(page); }, [this](QWidget *page) { navigator->push(page); });
     }
 
     // Goes to a page of the shell and returns it as its screen, reading the

@@ -52,7 +52,7 @@ class ExpenseFormTest : public MoneyFixture {
 protected:
     ExpenseForm *open(ExpensePtr entry = nullptr)
     {
-        pending.emplace(showExpenseEditor(navigator, context(), std::move(entry)));
+        pending.emplace(showExpenseEditor(navigator, money, *t.store, sound, std::move(entry)));
         advance(400);
         settle();
         return topContent<ExpenseForm>();
@@ -495,7 +495,8 @@ TEST_F(ExpenseFormTest, EmbeddedWithACloseActionItRunsThatInsteadOfClosingASheet
     QuickAddController quick;
     QSignalSpy leaving(&quick, &QuickAddController::leaveRequested);
     auto finish = [&quick] { quick.finish(); };
-    auto *form = new ExpenseForm(context(), finish, nullptr, QStringLiteral("income"), navigator->topPage());
+    auto *form = new ExpenseForm(money, *t.store, sound, finish, nullptr, QStringLiteral("income"),
+                                 navigator->topPage());
     form->resize(400, 700);
     form->QWidget::show();
     settle();

@@ -5,7 +5,8 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "screens/files/file_picker.h"
-#include "screens/home/page_context.h"
+#include "screens/home/navigation.h"
+#include "screens/money/money_screen.h"
 #include "screens/tasks/task_rig.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
@@ -42,7 +43,7 @@ public:
 
 // The real money, data and settings services over a temporary folder (on
 // the data store's manual clock: 09:30 on 14 March 2026) and a window with
-// its navigator, with a page context over them all.
+// its navigator, where the pages it opens go.
 class MoneyFixture : public NavigatorFixture {
 protected:
     explicit MoneyFixture(QSize size = QSize(420, 900)) : NavigatorFixture(size)
@@ -61,18 +62,8 @@ protected:
         settle();
     }
 
-    PageContext context()
-    {
-        return PageContext{.data = *t.store,
-                           .habits = habits,
-                           .money = money,
-                           .journal = journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .secrets = secrets,
-                           .lock = *lock,
-                           .sound = sound};
-    }
+    // The money page, its pages pushed onto the navigator.
+    MoneyScreen *makeScreen() { return new MoneyScreen(money, settings, *t.store, sound, ways); }
 
     // Every later write to the tables fails in SQLite, as on a full disk.
     void failWrites(const QString &table, bool on = true)
@@ -124,6 +115,7 @@ protected:
     std::unique_ptr<LockController> lock;
     RecordingSound sound{settings};
     FakeFilePicker picker;
+    NavigatorWays ways{navigator};
 };
 
 } // namespace zelmo

@@ -28,6 +28,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zelmo {
 
@@ -92,9 +94,7 @@ protected:
         runTask(money.setBudget(QString(), 2000));
         runTask(money.setBudget(QStringLiteral("food"), 500));
         runTask(money.setBudget(QStringLiteral("transport"), 300));
-        PageContext c = context();
-        c.pushPage = [this](QWidget *page) { navigator->push(page); };
-        screen = new MoneyScreen(c);
+        screen = makeScreen();
         screen->setFileChooser(chooser);
         navigator->setRootPage(screen);
         advance(100);
@@ -383,6 +383,57 @@ TEST_F(MoneyScreenTest, TheStoresChangesShowAtOnce)
     EXPECT_DOUBLE_EQ(screen->figures().summary().spent, 800);
     runTask(money.deleteExpense(money.expenses().first()));
     ASSERT_TRUE(waitFor([this] { return screen->figures().shown().size() == 5; }));
+}
+
+TEST_F(MoneyScreenTest, RowsKeepTheirWidgetsThroughOtherChangesAndAnEditShowsInItsRow)
+{
+    PageList *list = screen->list();
+    // The entries lie below the charts: scrolled to the top of the view.
+    screen->scrollArea()->verticalScrollBar()->setValue(list->mapTo(screen->scrollArea()->widget(), QPoint()).y());
+    settle();
+    const QList<PageListRow *> before = list->rowWidgets();
+    ASSERT_GE(before.size(), 4);
+    QStringList ids;
+    for (const PageListRow *row : before)
+        ids << row->id();
+    const int row = list->indexOf(MoneyDaySource::entryRowId(QStringLiteral("b")));
+    ASSERT_GE(row, 1);
+    ASSERT_NE(list->rowWidget(row - 1), nullptr);
+    const QString dayTotal = list->rowWidget(row - 1)->item().trailing;
+
+    // A task saved is no change of the entries: the rows are not even bound
+    // again, so a click under way still opens its entry.
+    PageListRow *pressed = list->rowWidget(row);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(20, 10));
+    runTask(t.store->saveTasks({Task(QStringLiteral("task"), QStringLiteral("Pay the rent"))}));
+    settle();
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(list->rowWidgets() == before);
+    ASSERT_TRUE(waitFor([this] { return topContent<ExpenseForm>() != nullptr; }));
+    EXPECT_EQ(topContent<ExpenseForm>()->entry()->id, QStringLiteral("b"));
+    topContent<ExpenseForm>()->cancel();
+    ASSERT_TRUE(overlaysClose());
+
+    // An edited entry shows in its own row; every row keeps its widget.
+    Expense bakery = *money.expenses().first();
+    ASSERT_EQ(bakery.id, QStringLiteral("b"));
+    bakery.note = QStringLiteral("Croissants");
+    runTask(money.save(bakery));
+    settle();
+    ASSERT_TRUE(list->rowWidgets() == before);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i]->id(), ids[i]) << i;
+    EXPECT_EQ(list->rowWidget(row)->item().subtitle, QStringLiteral("Cash · Croissants"));
+
+    // A new amount shows in the day's header too.
+    bakery.amount = 210;
+    runTask(money.save(bakery));
+    settle();
+    const int moved = list->indexOf(MoneyDaySource::entryRowId(QStringLiteral("b")));
+    ASSERT_NE(list->rowWidget(moved - 1), nullptr);
+    EXPECT_TRUE(list->rowWidget(moved - 1)->isHeader());
+    EXPECT_NE(list->rowWidget(moved - 1)->item().trailing, dayTotal);
+    EXPECT_TRUE(list->rowWidget(moved - 1)->item().trailing.contains(QStringLiteral("210")));
 }
 
 TEST_F(MoneyScreenTest, DeleteRemovesTheCurrentEntryAndUndoBringsItBack)

@@ -46,7 +46,7 @@ struct EditorRig {
 
     NoteEditor *open(NotePtr n)
     {
-        openNote(rig.context(), std::move(n));
+        openNote(rig.shell->navigation(), data(), *rig.services.lock, std::move(n));
         rig.advance(500);
         return qobject_cast<NoteEditor *>(rig.navigator->topPage());
     }

@@ -34,7 +34,7 @@ protected:
 
     NewTasksScreen *open(std::optional<QDate> day = std::nullopt)
     {
-        pending.emplace(showNewTasks(rig.navigator, rig.context(), day));
+        pending.emplace(showNewTasks(rig.navigator, *rig.services.data, *rig.services.settings, day));
         rig.advance(500);
         return screen();
     }

@@ -11,7 +11,6 @@
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 
-#include <QApplication>
 #include <QFileInfo>
 #include <QPointer>
 #include <QUrl>
@@ -19,21 +18,6 @@
 namespace zelmo {
 
 namespace {
-
-// The window the pages are shown in: the active one when it has a
-// navigator, else the first shown window that has one.
-QWidget *mainWindow()
-{
-    QWidget *active = QApplication::activeWindow();
-    if (active && active->findChild<Navigator *>())
-        return active;
-    const QWidgetList windows = QApplication::topLevelWidgets();
-    for (QWidget *window : windows) {
-        if (window->isVisible() && window->findChild<Navigator *>())
-            return window;
-    }
-    return nullptr;
-}
 
 // The navigator a control is shown in, or the one of a window.
 Navigator *navigatorNear(QWidget *near)
@@ -70,11 +54,6 @@ void tell(QWidget *near, const QString &text)
 }
 
 } // namespace
-
-QCoro::Task<> openVaultFile(PageContext context, std::shared_ptr<const VaultFile> file)
-{
-    return openVaultFile(mainWindow(), context.data, std::move(file));
-}
 
 QCoro::Task<> openVaultFile(QWidget *near, DataStore &data, std::shared_ptr<const VaultFile> file)
 {

@@ -1,7 +1,5 @@
 #pragma once
 
-#include "screens/home/page_context.h"
-
 #include <qcoro/qcorotask.h>
 
 #include <memory>
@@ -17,10 +15,8 @@ class VaultFile;
 // page; any other file with the desktop's own program for its type, through
 // the window's URL opener; a program or script is never handed over, its
 // folder opens instead. A file whose bytes are not on this device only says
-// so in the message bar. Completes once the opening was started.
-QCoro::Task<> openVaultFile(PageContext context, std::shared_ptr<const VaultFile> file);
-// The same, from a control on screen: its window's navigator, message bar
-// and URL opener.
+// so in the message bar. Completes once the opening was started. The control
+// on screen gives the window's navigator, message bar and URL opener.
 QCoro::Task<> openVaultFile(QWidget *near, DataStore &data, std::shared_ptr<const VaultFile> file);
 
 } // namespace zelmo

@@ -137,9 +137,10 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     setTitle(QStringLiteral("Habits"));
     setAccessibleName(QStringLiteral("Habits"));
     // In line with the grouped lists' cards below it.
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *inset = new QWidget;
     auto *insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(16, 0, 16, 0);
+    insetLayout->setContentsMargins(m.cardInset, 0, m.cardInset, 0);
     insetLayout->addWidget(new Tilt(buildSummary(), 0.5));
     m_summary = new Reveal(inset, 0);
     add(m_summary, Gap::None);
@@ -147,7 +148,7 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     m_today->setDividerIndent(HabitTile::textIndent);
     m_today->setHeader(QStringLiteral("Today"));
     m_rest = new TextView(QStringLiteral("Enjoy your rest day."), TextRole::BodyMedium, Ink::SecondaryLabel);
-    m_rest->setContentsMargins(16, 0, 16, 0);
+    m_rest->setContentsMargins(m.cardInset, 0, m.cardInset, 0);
     m_rest->setMaxLines(1);
     m_todayBlock = new QWidget;
     auto *block = new QVBoxLayout(m_todayBlock);
@@ -182,7 +183,8 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
 QWidget *HabitsScreen::buildSummary()
 {
     auto *glass = new Glass;
-    glass->setInset(QMargins(18, 18, 18, 16));
+    const int sides = Look::of(this).theme().metrics.glassPadding;
+    glass->setInset(QMargins(sides, 18, sides, 16));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);

@@ -9,6 +9,7 @@
 #include "services/settings_service.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_view.h"
+#include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/next_frame.h"
@@ -40,14 +41,15 @@ QWidget *pinOfferContent()
     auto *setPin = new FilledButton(QStringLiteral("Set a PIN"));
     notNow->setFocusPolicy(Qt::StrongFocus);
     setPin->setFocusPolicy(Qt::StrongFocus);
+    const ThemeMetrics &m = Look::of(content).theme().metrics;
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 12, 0, 0);
+    buttons->setContentsMargins(0, m.cardGap, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
     buttons->addWidget(notNow);
     buttons->addWidget(setPin);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 16, 12);
+    column->setContentsMargins(m.offerPadding);
     column->setSpacing(10);
     column->addWidget(new IconView(QStringLiteral("lock"), 36, Ink::Accent), 0, Qt::AlignHCenter);
     column->addWidget(title);

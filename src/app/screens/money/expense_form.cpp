@@ -58,17 +58,19 @@ QString newId()
 
 } // namespace
 
-ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
-                         QWidget *parent)
+ExpenseForm::ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound, CloseAction onClose, ExpensePtr entry,
+                         const QString &kind, QWidget *parent)
     : FormPage(Frame::Sheet, entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
                entry ? QStringLiteral("Save") : QStringLiteral("Add"), parent),
-      m_context(std::move(context)),
+      m_money(money),
+      m_data(data),
+      m_sound(sound),
       m_onClose(std::move(onClose)),
       m_entry(std::move(entry)),
       m_kind(m_entry ? m_entry->kind : (kind == incomeKind ? incomeKind : expenseKind)),
       m_custom(m_entry && !m_entry->customName.isEmpty()),
       m_method(m_entry ? m_entry->method : QStringLiteral("Cash")),
-      m_date(m_entry ? m_entry->date : m_context.data.clock().now())
+      m_date(m_entry ? m_entry->date : m_data.clock().now())
 {
     const QString tag = QStringLiteral("screens/expense_form:write");
     setWriteTexts({tag, QStringLiteral("The entry could not be saved")},
@@ -99,8 +101,8 @@ ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr en
 
     connect(m_kindControl, &SegmentedControl::activated, this,
             [this](int index) { setKind(index == 1 ? incomeKind : expenseKind); });
-    connect(&m_context.money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
-    connect(&m_context.data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
+    connect(&m_money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
+    connect(&m_data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
     rebuildCategoryChips();
     refresh();
 }
@@ -109,7 +111,7 @@ ExpenseForm::~ExpenseForm()
 {
     // Closed without a save: what it attached belongs to no entry.
     if (!m_unsaved.isEmpty())
-        detach(m_context.data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
 }
 
 QWidget *ExpenseForm::buildAmount()
@@ -121,7 +123,7 @@ QWidget *ExpenseForm::buildAmount()
     lines->setSpacing(2);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    m_prefix = new TextView(m_context.money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
+    m_prefix = new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
     m_prefix->setSize(40);
     m_prefix->setTabularFigures(true);
     m_amount = new QLineEdit;
@@ -235,7 +237,7 @@ QWidget *ExpenseForm::buildDetails()
             [this] { detach(attach(), QStringLiteral("screens/expense_form:attach")); });
     connect(m_receiptRow, &ListRow::tapped, this, [this] {
         if (VaultFilePtr file = receipt())
-            detach(openVaultFile(m_context, file), QStringLiteral("screens/expense_form:open"));
+            detach(openVaultFile(this, m_data, file), QStringLiteral("screens/expense_form:open"));
     });
     connect(m_removeReceipt, &IconButton::clicked, this, &ExpenseForm::removeReceipt);
     return card;
@@ -246,7 +248,7 @@ void ExpenseForm::rebuildCategoryChips()
     const bool hadFocus = m_chips->isAncestorOf(QApplication::focusWidget());
     m_chips->clear();
     m_categoryChips.clear();
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(m_kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(m_kind)) {
         auto *chip = new ChoiceChip(cat->name);
         chip->setIcon(CategoryLook::symbol(cat->icon), 18);
         chip->setIconColor(CategoryLook::color(cat->color));
@@ -276,7 +278,7 @@ void ExpenseForm::rebuildCategoryChips()
 
 QString ExpenseForm::shownCategory() const
 {
-    const QList<ExpenseCategoryPtr> cats = m_context.money.catsOf(m_kind);
+    const QList<ExpenseCategoryPtr> cats = m_money.catsOf(m_kind);
     for (const ExpenseCategoryPtr &cat : cats) {
         if (m_category && cat->id == *m_category)
             return cat->id;
@@ -288,7 +290,7 @@ VaultFilePtr ExpenseForm::receipt() const
 {
     if (!m_fileId)
         return nullptr;
-    for (const VaultFilePtr &file : m_context.data.files()) {
+    for (const VaultFilePtr &file : m_data.files()) {
         if (file->id == *m_fileId)
             return file;
     }
@@ -297,7 +299,7 @@ VaultFilePtr ExpenseForm::receipt() const
 
 AmountText::Reading ExpenseForm::amount() const
 {
-    return AmountText::read(m_amount->text(), m_context.money.symbol());
+    return AmountText::read(m_amount->text(), m_money.symbol());
 }
 
 bool ExpenseForm::canSave() const
@@ -387,7 +389,7 @@ void ExpenseForm::discard(const QString &fileId)
         if (m_unsaved[i]->id != fileId)
             continue;
         const VaultFilePtr file = m_unsaved.takeAt(i);
-        detach(m_context.data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
         return;
     }
 }
@@ -422,7 +424,7 @@ QCoro::Task<> ExpenseForm::attach()
     if (isBusy())
         co_return;
     QPointer<ExpenseForm> self(this);
-    DataStore &data = m_context.data;
+    DataStore &data = m_data;
     FilePicker &picker = FilePicker::of(this);
     const QString path = co_await picker.pickOne(QPointer<QWidget>(this), QStringLiteral("Attach receipt"));
     if (!self || path.isEmpty())
@@ -463,13 +465,13 @@ QCoro::Task<> ExpenseForm::attach()
 QCoro::Task<std::pair<QString, QString>> ExpenseForm::categoryToSave(QString name)
 {
     const QString kind = m_kind;
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(kind)) {
         if (cat->name.compare(name, Qt::CaseInsensitive) == 0)
             co_return std::pair(cat->id, QString());
     }
     if (!m_keep->isChecked())
         co_return std::pair(kind == incomeKind ? QStringLiteral("other_income") : QStringLiteral("other"), name);
-    MoneyStore &money = m_context.money;
+    MoneyStore &money = m_money;
     const int colour = int(money.categories().size()) % 10;
     ExpenseCategory made(newId(), name, CategoryLook::gridSymbol, colour, kind);
     const QString id = made.id;
@@ -494,8 +496,8 @@ Expense ExpenseForm::edited(const QString &category, const QString &customName) 
 QCoro::Task<> ExpenseForm::write()
 {
     QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
-    SoundService &sound = m_context.sound;
+    MoneyStore &money = m_money;
+    SoundService &sound = m_sound;
     const bool isNew = !m_entry;
     const bool income = m_kind == incomeKind;
     std::pair<QString, QString> filed(m_category.value_or(shownCategory()), QString());
@@ -517,7 +519,7 @@ void ExpenseForm::saved()
 
 QCoro::Task<DeletionPtr> ExpenseForm::deleteRecord()
 {
-    return m_context.money.deleteExpense(m_entry);
+    return m_money.deleteExpense(m_entry);
 }
 
 void ExpenseForm::cancel()
@@ -559,9 +561,12 @@ void ExpenseForm::showEvent(QShowEvent *event)
     applyLook();
 }
 
-QCoro::Task<bool> ExpenseForm::show(QWidget *near, PageContext context, ExpensePtr entry)
+QCoro::Task<bool> ExpenseForm::show(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                    ExpensePtr entry)
 {
-    auto build = [context, entry] { return new ExpenseForm(context, {}, entry, expenseKind); };
+    auto build = [m = &money, d = &data, s = &sound, entry] {
+        return new ExpenseForm(*m, *d, *s, {}, entry, expenseKind);
+    };
     FormSheet::Options options;
     options.maxHeight = maxHeight;
     const QVariant result = co_await showFormSheet(near, std::move(build), options);

@@ -3,7 +3,6 @@
 #include "core/amount_text.h"
 #include "data/expense.h"
 #include "data/vault_file.h"
-#include "screens/home/page_context.h"
 #include "widgets/form_page.h"
 
 #include <QDateTime>
@@ -20,10 +19,13 @@ namespace zelmo {
 
 class ChipWrap;
 class ChoiceChip;
+class DataStore;
 class IconButton;
 class ListRow;
+class MoneyStore;
 class SegmentedControl;
 class SheetAppBar;
+class SoundService;
 class SwitchButton;
 class TextView;
 
@@ -40,13 +42,14 @@ public:
 
     // Without a close action the form closes its sheet; kind is that of a
     // new entry ("expense" or "income").
-    ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
-                QWidget *parent = nullptr);
+    ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound, CloseAction onClose, ExpensePtr entry,
+                const QString &kind, QWidget *parent = nullptr);
     ~ExpenseForm() override;
 
     // Opens the form of an entry (a new expense without one) as a form sheet
     // and completes when it closes: true when it saved.
-    static QCoro::Task<bool> show(QWidget *near, PageContext context, ExpensePtr entry = nullptr);
+    static QCoro::Task<bool> show(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                  ExpensePtr entry = nullptr);
 
     const ExpensePtr &entry() const { return m_entry; }
     const QString &kind() const { return m_kind; }
@@ -118,7 +121,9 @@ private:
     QCoro::Task<std::pair<QString, QString>> categoryToSave(QString name);
     Expense edited(const QString &category, const QString &customName) const;
 
-    PageContext m_context;
+    MoneyStore &m_money;
+    DataStore &m_data;
+    SoundService &m_sound;
     CloseAction m_onClose;
     ExpensePtr m_entry;
     QString m_kind;
@@ -150,9 +155,10 @@ private:
 };
 
 // Opens the form of an entry (see ExpenseForm::show).
-inline QCoro::Task<bool> showExpenseEditor(QWidget *near, PageContext context, ExpensePtr entry = nullptr)
+inline QCoro::Task<bool> showExpenseEditor(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                           ExpensePtr entry = nullptr)
 {
-    return ExpenseForm::show(near, std::move(context), std::move(entry));
+    return ExpenseForm::show(near, money, data, sound, std::move(entry));
 }
 
 } // namespace zelmo

@@ -347,19 +347,20 @@ bool NewTasksScreen::eventFilter(QObject *watched, QEvent *event)
     return FormPage::eventFilter(watched, event);
 }
 
-QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, PageContext pages, std::optional<QDate> day)
+QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, DataStore &data, SettingsService &settings,
+                                              std::optional<QDate> day)
 {
     Navigator *navigator = Navigator::of(context);
     if (!navigator)
         co_return QStringList();
     if (navigator->width() >= sheetFrom) {
-        auto build = [pages, day] { return new NewTasksScreen(pages.data, pages.settings, day); };
+        auto build = [d = &data, s = &settings, day] { return new NewTasksScreen(*d, *s, day); };
         FormSheet::Options options;
         options.maxWidth = sheetMaxWidth;
         const QVariant added = co_await showFormSheet(*navigator, std::move(build), options);
         co_return added.toStringList();
     }
-    const QVariant added = co_await navigator->pushForResult(new NewTasksScreen(pages.data, pages.settings, day));
+    const QVariant added = co_await navigator->pushForResult(new NewTasksScreen(data, settings, day));
     co_return added.toStringList();
 }
 

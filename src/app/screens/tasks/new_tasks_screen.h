@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/task_when.h"
-#include "screens/home/page_context.h"
 #include "widgets/form_page.h"
 
 #include <QDate>
@@ -74,7 +73,8 @@ public:
     // Opens the page from a control's window: a form sheet on a wide window,
     // a full page otherwise. Completes with the ids of the tasks added, in
     // line order; empty when it was left without adding.
-    static QCoro::Task<QStringList> show(QWidget *context, PageContext pages, std::optional<QDate> day = std::nullopt);
+    static QCoro::Task<QStringList> show(QWidget *context, DataStore &data, SettingsService &settings,
+                                         std::optional<QDate> day = std::nullopt);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
@@ -120,10 +120,10 @@ private:
     FilledButton *m_next = nullptr;
 };
 
-inline QCoro::Task<QStringList> showNewTasks(QWidget *context, PageContext pages,
+inline QCoro::Task<QStringList> showNewTasks(QWidget *context, DataStore &data, SettingsService &settings,
                                              std::optional<QDate> day = std::nullopt)
 {
-    return NewTasksScreen::show(context, std::move(pages), day);
+    return NewTasksScreen::show(context, data, settings, day);
 }
 
 } // namespace zelmo
