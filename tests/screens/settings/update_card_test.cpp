@@ -34,6 +34,11 @@ TEST_F(UpdateCardTest, IsEmptyWithoutAReleaseOrAChecker)
     EXPECT_TRUE(card->isHidden());
     rig.offer(QStringLiteral("x"), 49);
     EXPECT_TRUE(card->isHidden()) << "build 49 is ours";
+    // A page showing what it placed does not bring up an empty card.
+    card->show();
+    none->show();
+    EXPECT_TRUE(card->isHidden());
+    EXPECT_TRUE(none->isHidden());
 }
 
 TEST_F(UpdateCardTest, AppearsWithTheParentItIsPutInto)

@@ -90,6 +90,11 @@ void UpdateCard::refresh()
         setVisible(show);
 }
 
+void UpdateCard::setVisible(bool visible)
+{
+    QWidget::setVisible(visible && m_checker && m_checker->showCard());
+}
+
 void UpdateCard::arrange(bool oneRow)
 {
     m_oneRow = oneRow;
