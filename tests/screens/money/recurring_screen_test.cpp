@@ -104,8 +104,10 @@ TEST_F(RecurringScreenTest, WithNothingRepeatingItSaysHowItWorks)
 {
     EXPECT_TRUE(screen->emptyState()->isVisible());
     EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing repeats yet"));
-    EXPECT_EQ(screen->emptyState()->messageView()->text(),
-              QStringLiteral("Rent, subscriptions, salary…\nAdd them once and they add themselves."));
+    EXPECT_EQ(screen->emptyState()->messageView()->linesFor(1000),
+              (QStringList{QStringLiteral("Rent, subscriptions, salary…"),
+                           QStringLiteral("Add them once and they add themselves.")}))
+        << "on two lines at any width";
     EXPECT_FALSE(screen->list()->isVisible());
     EXPECT_EQ(screen->addButton()->label(), QStringLiteral("Add"));
 }
@@ -206,6 +208,38 @@ TEST_F(RecurringScreenTest, PausingKeepsTheNextOccurrenceAndResumingBooksWhatFel
     }));
     EXPECT_TRUE(money.recurring().first()->active);
     EXPECT_EQ(money.recurring().first()->next, now.addDays(23));
+}
+
+TEST_F(RecurringScreenTest, AFailedPauseKeepsTheSwitchOnAndSaysWhy)
+{
+    runTask(money.saveRecurring(stored(QStringLiteral("r1"), now.addDays(2))));
+    settle();
+    ASSERT_TRUE(screen->switches()[0]->isChecked());
+    failWrites(QStringLiteral("recurring"));
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return navigator->messages()->current() != nullptr; }));
+    EXPECT_TRUE(navigator->messages()->current()->textView()->text().startsWith(
+        QStringLiteral("The recurring entry could not be paused")))
+        << navigator->messages()->current()->textView()->text().toStdString();
+    EXPECT_TRUE(money.recurring().first()->active);
+    advance(400);
+    EXPECT_TRUE(screen->switches()[0]->isChecked()) << "the switch shows what the store holds";
+
+    // Resuming fails alike; once writes go through, the switch follows.
+    navigator->messages()->removeCurrent();
+    failWrites(QStringLiteral("recurring"), false);
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return !money.recurring().first()->active; }));
+    advance(400);
+    EXPECT_FALSE(screen->switches()[0]->isChecked());
+    failWrites(QStringLiteral("recurring"));
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return navigator->messages()->current() != nullptr; }));
+    EXPECT_TRUE(navigator->messages()->current()->textView()->text().startsWith(
+        QStringLiteral("The recurring entry could not be resumed")));
+    advance(400);
+    EXPECT_FALSE(screen->switches()[0]->isChecked());
+    EXPECT_FALSE(money.recurring().first()->active);
 }
 
 TEST_F(RecurringScreenTest, DeletedFromTheDialogUndoBringsItBackAndBookedEntriesStay)

@@ -17,18 +17,18 @@ FileInfoForm::FileInfoForm(const VaultFile &file, QWidget *parent)
       m_name(nullptr),
       m_folder(nullptr),
       m_tags(nullptr),
-      m_problem(new TextView({}, TextRole::BodySmall, Ink::Red, this))
+      m_problem(problemLine()),
+      m_folderProblem(problemLine())
 {
     const ThemeMetrics &m = Look::of(this).theme().metrics;
     column()->setContentsMargins(m.formFieldInset, m.formTop, m.formFieldInset, m.rowGap);
     column()->setSpacing(m.textGap);
     m_name = field(QStringLiteral("Name"), file.name);
     add(m_name->parentWidget());
-    m_problem->setMaxLines(0);
-    m_problem->hide();
     add(m_problem);
     m_folder = field(QStringLiteral("Folder"), file.folder);
     add(m_folder->parentWidget());
+    add(m_folderProblem);
     m_tags = field(QStringLiteral("Tags (comma separated)"), file.tags.join(QStringLiteral(", ")));
     add(m_tags->parentWidget());
     column()->addStretch(1);
@@ -64,6 +64,21 @@ QString FileInfoForm::problemWith(const QString &name)
     return {};
 }
 
+TextView *FileInfoForm::problemLine()
+{
+    auto *view = new TextView({}, TextRole::BodySmall, Ink::Red, this);
+    view->setMaxLines(0);
+    view->hide();
+    return view;
+}
+
+QString FileInfoForm::folderProblemWith(const QString &folder)
+{
+    if (folder.trimmed().startsWith(QLatin1Char('.')))
+        return QStringLiteral("A folder name cannot start with \".\".");
+    return {};
+}
+
 QStringList FileInfoForm::parseTags(const QString &text)
 {
     QStringList tags;
@@ -76,14 +91,21 @@ QStringList FileInfoForm::parseTags(const QString &text)
     return tags;
 }
 
+bool FileInfoForm::showProblem(TextView *view, QLineEdit *field, const QString &problem)
+{
+    view->setText(problem);
+    view->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        field->setFocus();
+    return problem.isEmpty();
+}
+
 bool FileInfoForm::validate()
 {
-    const QString problem = problemWith(m_name->text());
-    m_problem->setText(problem);
-    m_problem->setVisible(!problem.isEmpty());
-    if (!problem.isEmpty())
-        m_name->setFocus();
-    return problem.isEmpty();
+    // The first field in the way takes the focus.
+    const bool folderOk = showProblem(m_folderProblem, m_folder, folderProblemWith(m_folder->text()));
+    const bool nameOk = showProblem(m_problem, m_name, problemWith(m_name->text()));
+    return nameOk && folderOk;
 }
 
 QVariant FileInfoForm::savedResult() const

@@ -349,7 +349,8 @@ void HabitDetailScreen::showStats(const Habit &habit, const HabitStats &stats, c
     const QDate start = m_habits.startDay(habit);
     m_stats[3]->setColor(colour);
     m_stats[3]->setValue(DateText::format(start, QStringLiteral("d MMM y")));
-    m_stats[3]->setCaption(QStringLiteral("%1 days ago").arg(daysSince(start, today)));
+    const int days = daysSince(start, today);
+    m_stats[3]->setCaption(days == 1 ? QStringLiteral("1 day ago") : QStringLiteral("%1 days ago").arg(days));
     const double rates[] = {stats.rate7, stats.rate30, stats.rate365, stats.rateAll};
     for (int i = 0; i < 4; ++i) {
         m_rates[i]->setText(pct(rates[i]));

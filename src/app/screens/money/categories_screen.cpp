@@ -35,11 +35,14 @@ public:
     BudgetDialog(const QString &symbol, std::optional<double> current)
         : DialogBox(QStringLiteral("Overall monthly budget")), m_symbol(symbol)
     {
+        // The dialog's text, which wraps: as the field's hint it was cut at
+        // the dialog's width.
+        const QString label = QStringLiteral("Amount per month (empty = no budget)");
+        setText(label);
         field = new QLineEdit;
-        field->setPlaceholderText(QStringLiteral("Amount per month (empty = no budget)"));
-        field->setAccessibleName(field->placeholderText());
+        field->setAccessibleName(label);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        field->setMinimumHeight(40);
+        field->setMinimumHeight(Look::of(this).theme().metrics.rowMinHeight);
         if (current)
             field->setText(AmountText::write(*current));
         add(field);
@@ -166,6 +169,8 @@ QCoro::Task<std::optional<double>> CategoriesScreen::askAmount(QWidget *near, QS
                                                                std::optional<double> current)
 {
     DialogOverlay::Options options;
+    // On the page colour the white field stands out, as in the other forms.
+    options.pageBackground = true;
     options.maxWidth = 380;
     co_return co_await Navigator::dialogFromFor<double>(near, new BudgetDialog(symbol, current), options);
 }

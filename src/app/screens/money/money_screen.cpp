@@ -437,13 +437,13 @@ void MoneyScreen::refresh()
 QString MoneyScreen::money(double amount) const
 {
     const QString symbol = m_settings.currency();
-    return zelmo::money(amount, symbol.isEmpty() ? QStringLiteral("₹") : symbol);
+    return signedMoney(amount, symbol.isEmpty() ? QStringLiteral("₹") : symbol);
 }
 
 void MoneyScreen::showTitle()
 {
     const MoneyFigures &f = *m_figures;
-    m_spentLine->setText(m_money.fmt(f.summary().spent) + QStringLiteral(" spent."));
+    m_spentLine->setText(money(f.summary().spent) + QStringLiteral(" spent."));
     m_rangeLine->setText(f.rangeLabel());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(periodChips().value(i).first == m_choice.period);
@@ -457,8 +457,8 @@ void MoneyScreen::showStats()
 {
     const Summary &summary = m_figures->summary();
     const IosTokens &ios = Look::of(this).ios();
-    const MoneyStore *store = &m_money;
-    const auto format = [store](double amount) { return store->fmt(amount); };
+    // A balance below zero reads "-₹1,250.75", as an expense does.
+    const auto format = [this](double amount) { return money(amount); };
     m_stats[0]->setNumber(summary.spent, format);
     m_stats[0]->setCaption(summary.count == 1 ? QStringLiteral("1 entry")
                                               : QStringLiteral("%1 entries").arg(summary.count));
@@ -546,11 +546,15 @@ void MoneyScreen::showRing()
     if (parts != m_ring->parts())
         m_ring->setParts(parts);
     const double spent = f.summary().spent;
-    // The legend is made again only when what it shows changed.
+    // The legend is made again only when what it shows changed, a
+    // category's name and colour included.
     QStringList signature{QString::number(spent, 'g', 17), m_choice.category.value_or(QString()),
                           m_settings.currency()};
-    for (const auto &[id, amount] : f.shares())
-        signature << id + u'|' + QString::number(amount, 'g', 17);
+    for (const auto &[id, amount] : f.shares()) {
+        const ExpenseCategoryPtr category = m_money.cat(id);
+        signature << id + u'|' + QString::number(amount, 'g', 17) + u'|' +
+                         (category ? category->name + u'|' + QString::number(category->color) : QString());
+    }
     if (signature == m_legendSignature)
         return;
     m_legendSignature = signature;
@@ -663,8 +667,9 @@ void MoneyScreen::showCategories()
         ids << category->id;
         names << category->name;
     }
-    if (ids != m_categoryIds || m_categoryBox->count() != names.size() + 1) {
+    if (ids != m_categoryIds || names != m_categoryNames) {
         m_categoryIds = ids;
+        m_categoryNames = names;
         m_categoryBox->clear();
         m_categoryBox->addItem(QStringLiteral("All categories"));
         m_categoryBox->addItems(names);
@@ -913,7 +918,8 @@ QCoro::Task<> MoneyScreen::exportCsv()
     }
     if (MessageHost *host = MessageHost::of(this)) {
         BarMessage message;
-        message.text = QStringLiteral("Exported %1 entries").arg(shown.size());
+        message.text = shown.size() == 1 ? QStringLiteral("Exported 1 entry")
+                                         : QStringLiteral("Exported %1 entries").arg(shown.size());
         host->show(std::move(message));
     }
 }

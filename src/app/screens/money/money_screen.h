@@ -178,6 +178,7 @@ private:
     QLineEdit *m_search = nullptr;
     QComboBox *m_categoryBox = nullptr;
     QStringList m_categoryIds;
+    QStringList m_categoryNames;
     PageList *m_list = nullptr;
     MoneyDaySource m_source;
     // What the entries' rows show that changed since they were last bound.

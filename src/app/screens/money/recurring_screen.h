@@ -3,6 +3,10 @@
 #include "data/recurring.h"
 #include "widgets/sub_page.h"
 
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
+
 namespace zelmo {
 
 class AddButton;
@@ -27,7 +31,9 @@ public:
     static QString subtitleOf(const Recurring &item);
 
     void edit(RecurringPtr item);
-    void setActive(const RecurringPtr &item, bool on);
+    // Pauses or resumes the item; a failure is shown and the switch, when
+    // still there, goes back to what the store holds. True when written.
+    QCoro::Task<bool> setActive(RecurringPtr item, bool on, QPointer<SwitchButton> toggle = {});
 
     AddButton *addButton() const { return m_add; }
     EmptyState *emptyState() const { return m_empty; }
