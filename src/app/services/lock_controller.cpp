@@ -83,4 +83,10 @@ void LockController::onSettingsChanged()
         arm();
 }
 
+bool LockController::hasRecoveryQuestion() const
+{
+    const std::optional<QString> hash = m_settings.deviceString(SettingKeys::secHash);
+    return !m_settings.securityQuestion().trimmed().isEmpty() && hash && !hash->isEmpty();
+}
+
 } // namespace zelmo

@@ -142,7 +142,7 @@ QWidget *LockScreen::buildQuestion()
 
 bool LockScreen::hasQuestion() const
 {
-    return !m_settings.securityQuestion().trimmed().isEmpty();
+    return m_lock.hasRecoveryQuestion();
 }
 
 void LockScreen::setMode(Mode mode)
