@@ -141,16 +141,45 @@ TEST(DataStoreOpen, ShortFilesReadAsVersionZeroAndAreNotCopied)
         TempStore t(dir.path());
         EXPECT_EQ(scalar(t, QStringLiteral("PRAGMA user_version")), 6);
     }
-    QDir(dir.path()).removeRecursively();
-    QDir().mkpath(dir.path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a db at all");
-    file.close();
-    EXPECT_EQ(DataStore::fileVersion(db), 0);
-    DataStore store;
-    EXPECT_THROW(runTask(store.init(dir.path())), SqlError);
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bak-v*")}), QStringList());
+}
+
+TEST(DataStoreOpen, AFileThatIsNotSQLiteIsRefusedInPlainWordsAndLeftUntouched)
+{
+    QByteArray version3(100, 'x');
+    version3.replace(60, 4, QByteArray("\0\0\0\3", 4));
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        // Bytes 60 to 63 read as data version 774778414.
+        {"a text of dots", QByteArray(4096, '.')},
+        // Bytes 60 to 63 read as data version 3, which would be copied.
+        {"junk that reads as version 3", version3},
+        {"a short text", "not a db at all"},
+        {"a zip archive", QByteArray("PK\x03\x04", 4) + QByteArray(200, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("quenby.db"));
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        const QByteArray before = digestOf(db);
+        DataStore store;
+        try {
+            runTask(store.init(dir.path()));
+            ADD_FAILURE() << "opened";
+        } catch (const StateError &e) {
+            EXPECT_TRUE(e.message().startsWith(QStringLiteral("quenby.db is not a Zelmo database"))) << e.what();
+            EXPECT_FALSE(e.message().contains(QStringLiteral("newer"))) << e.what();
+        }
+        EXPECT_FALSE(store.isOpen());
+        EXPECT_EQ(digestOf(db), before);
+        EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
+                  QStringList{QStringLiteral("quenby.db")});
+    }
 }
 
 TEST(DataStoreOpen, RefusesAFileOfALaterEditionAndLeavesItUntouched)
