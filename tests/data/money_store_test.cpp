@@ -247,6 +247,8 @@ TEST_F(MoneyStoreTest, AmountsThatAreNotNumbersAreRefusedBeforeAnyWrite)
     Recurring item = recurring(QStringLiteral("r"), QStringLiteral("monthly"), at(2026, 4, 1));
     item.amount = inf;
     EXPECT_THROW(runTask(money.saveRecurring(item)), FormatError);
+    EXPECT_THROW(runTask(money.save(expense(QStringLiteral("e"), 5, QStringLiteral("food"), at(10000, 1, 1)))),
+                 FormatError);
     runTask(money.setBudget(QStringLiteral("food"), 2000));
     EXPECT_THROW(runTask(money.setBudget(QStringLiteral("food"), nan)), FormatError);
     EXPECT_EQ(money.budget(QStringLiteral("food")), std::optional<double>(2000));

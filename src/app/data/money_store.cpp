@@ -273,6 +273,7 @@ QCoro::Task<> MoneyStore::readBackBudgets(ChangedRows rows)
 QCoro::Task<> MoneyStore::save(Expense expense)
 {
     Expense::checkAmount(expense.amount);
+    Expense::checkDate(expense.date);
     const ExpensePtr record = std::make_shared<const Expense>(std::move(expense));
     QPointer<MoneyStore> self(this);
     co_await m_data.put(kExpenses, record->toMap());

@@ -46,8 +46,8 @@ public:
     // notifies, then books the recurring payments that have come due.
     QCoro::Task<> load();
 
-    // Amounts that are not finite numbers are refused with a FormatError
-    // before anything is written.
+    // Amounts that are not finite numbers and dates outside the years 1 to
+    // 9999 are refused with a FormatError before anything is written.
     QCoro::Task<> save(Expense expense);
     QCoro::Task<DeletionPtr> deleteExpense(ExpensePtr expense);
     QCoro::Task<> saveCat(ExpenseCategory category);
