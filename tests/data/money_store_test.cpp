@@ -3,6 +3,7 @@
 #include "support/diag_file.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -217,6 +218,23 @@ TEST_F(MoneyStoreTest, AnItemDeletedWhileItIsBookedStaysDeleted)
     runTask(deletion->undo());
     ASSERT_EQ(money.recurring().size(), 1);
     EXPECT_EQ(money.expenses().size(), 10); // the undo's reload books the rest
+}
+
+TEST_F(MoneyStoreTest, BookingsWaitWhileARestoreReplacesTheItems)
+{
+    runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("daily"), t.clock.now().addDays(1))));
+    QTemporaryDir saved;
+    const QString archive = saved.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, {}));
+    t.clock.set(t.clock.now().addDays(3));
+    auto restore = t.store->importBackup(archive);
+    // Neither booked on the items being replaced nor failed by the restore.
+    runTask(money.processRecurring());
+    runTask(std::move(restore));
+    EXPECT_TRUE(money.expenses().isEmpty());
+    EXPECT_TRUE(t.query(QStringLiteral("SELECT id FROM expenses")).isEmpty());
+    runTask(money.processRecurring());
+    EXPECT_EQ(money.expenses().size(), 3);
 }
 
 TEST_F(MoneyStoreTest, LoadingBooksWhatCameDueAndSkipsRowsItCannotRead)

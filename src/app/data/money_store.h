@@ -67,7 +67,7 @@ public:
     // replaces it), then saves each item that moved on. One run at a time:
     // a call made while one runs makes it run once more and completes with
     // the outcome of that run (its failure too), so no occurrence is skipped
-    // by two runs stepping one item.
+    // by two runs stepping one item. Books nothing while a restore runs.
     QCoro::Task<> processRecurring();
 
     const QList<ExpenseCategoryPtr> &categories() const { return m_categories.items(); }
