@@ -7,7 +7,6 @@
 #include "data/vault.h"
 #include "support/temp_store.h"
 
-#include <QHash>
 #include <QJsonDocument>
 
 #include <gtest/gtest.h>
@@ -67,26 +66,8 @@ QByteArray written(TempStore &t)
     return inflated(runTask(t.store->db().run(std::move(job))));
 }
 
-// The row with the columns its table's load requires, where it lacks them:
-// a backup leaves out rows the loads would skip.
-void put(TempStore &t, const QString &table, Row row)
+void put(TempStore &t, const QString &table, const Row &row)
 {
-    static const QHash<QString, Row> required{
-        {Tables::tasks, Row{{QStringLiteral("priority"), qint64(1)},
-                            {QStringLiteral("repeat"), QStringLiteral("none")},
-                            {QStringLiteral("created"), qint64(1)}}},
-        {Tables::expenses, Row{{QStringLiteral("kind"), QStringLiteral("expense")},
-                               {QStringLiteral("category"), QStringLiteral("food")},
-                               {QStringLiteral("method"), QStringLiteral("Cash")},
-                               {QStringLiteral("date"), qint64(1)}}},
-        {Tables::notes, Row{{QStringLiteral("color"), qint64(0)},
-                            {QStringLiteral("created"), qint64(1)},
-                            {QStringLiteral("updated"), qint64(2)}}},
-        {Tables::files, Row{{QStringLiteral("size"), qint64(4)}, {QStringLiteral("created"), qint64(1)}}},
-    };
-    for (const Row::Entry &entry : required.value(table))
-        if (!row.contains(entry.first))
-            row.insert(entry.first, entry.second);
     runTask(t.store->put(table, row));
 }
 
@@ -137,8 +118,7 @@ TEST(BackupJson, ALargeStoreSpansSeveralParts)
     auto fill = [](SqlConnection &c) {
         c.transaction([](SqlConnection &tx) {
             SqlStatement &insert = tx.statement(
-                QStringLiteral("INSERT INTO tasks (id, title, due, tags, priority, repeat, created) "
-                               "VALUES (?, ?, ?, ?, 1, 'none', 1)"));
+                QStringLiteral("INSERT INTO tasks (id, title, due, tags) VALUES (?, ?, ?, ?)"));
             for (int i = 0; i < 60000; ++i)
                 insert.execute({QStringLiteral("task-%1").arg(i),
                                 QStringLiteral("Task number %1 \"%2\"").arg(i).arg(i * 7), qint64(i) * 86400000,

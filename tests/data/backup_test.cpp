@@ -133,34 +133,6 @@ TEST(Backup, RestoredFilesAndTheVaultAreTheUsersAloneAtOnce)
     }
 }
 
-TEST(Backup, RowsTheLoadsSkipAreLeftOutSoTheBackupRestores)
-{
-    TempStore source;
-    QTemporaryDir picked;
-    fill(source, picked);
-    // Rows another device or an older edition may have left: none of them
-    // shows, and a restore would refuse each.
-    source.query(QStringLiteral("INSERT INTO tasks (id, title) VALUES ('only-a-title', 'x')"));
-    source.query(QStringLiteral("INSERT INTO expenses (id, amount, kind, category, method, date) "
-                                "VALUES ('year-20000', 5, 'expense', 'food', 'Cash', 569000000000000)"));
-    source.query(QStringLiteral("INSERT INTO files (id, name, path, folder, size, created) "
-                                "VALUES ('p/q', 'a', 'p/q_a', '', 1, 1)"));
-    source.query(QStringLiteral("INSERT INTO budgets (category, amount) VALUES ('food', 'lots')"));
-    DiagFile log;
-    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
-    runTask(source.store->exportBackup(archive, settings()));
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled data/backup_json:left-out: FormatError")).size(), 1);
-
-    TempStore target;
-    runTask(target.store->importBackup(archive));
-    EXPECT_EQ(target.query(QStringLiteral("SELECT id FROM tasks WHERE del=0")),
-              (Rows{Row{{QStringLiteral("id"), QStringLiteral("t1")}}}));
-    EXPECT_EQ(target.query(QStringLiteral("SELECT id FROM expenses WHERE del=0")),
-              (Rows{Row{{QStringLiteral("id"), QStringLiteral("e1")}}}));
-    EXPECT_EQ(target.query(QStringLiteral("SELECT id FROM files WHERE del=0")).size(), 1);
-    EXPECT_TRUE(target.query(QStringLiteral("SELECT category FROM budgets WHERE del=0")).isEmpty());
-}
-
 TEST(Backup, TheArchiveStartsWithDataJsonOfVersionTwo)
 {
     TempStore t;

@@ -1,14 +1,10 @@
 #include "data/backup_json.h"
 
-#include "core/diag.h"
-#include "core/format_error.h"
 #include "core/json_writer.h"
-#include "data/log_tags.h"
 #include "data/sql_columns.h"
 #include "data/sql_connection.h"
 #include "data/sql_statement.h"
 #include "data/sync_table.h"
-#include "data/table_reader.h"
 #include "data/tables.h"
 #include "data/vault.h"
 
@@ -16,9 +12,7 @@
 
 #include <algorithm>
 #include <charconv>
-#include <cmath>
 #include <cstring>
-#include <utility>
 
 namespace zelmo {
 
@@ -160,78 +154,28 @@ bool putLocalPath(Text &out, const SqlColumns &row, int id, int name, const QStr
     return true;
 }
 
-// The row as a restore reads it back from the text written of it: a whole
-// real as an integer, a blob as its text.
-Row restoredRow(const QStringList &names, const SqlColumns &columns)
-{
-    constexpr double kLimit = 9223372036854775808.0; // 2^63
-    Row row;
-    row.reserve(columns.count());
-    for (int i = 0; i < columns.count(); ++i) {
-        switch (columns.kind(i)) {
-        case SqlColumns::Kind::Null:
-            row.append(names.at(i), QVariant());
-            break;
-        case SqlColumns::Kind::Integer:
-            row.append(names.at(i), columns.integer(i));
-            break;
-        case SqlColumns::Kind::Real: {
-            const double d = columns.real(i);
-            const bool whole = std::trunc(d) == d && d >= -kLimit && d < kLimit;
-            row.append(names.at(i), whole ? QVariant(qint64(d)) : QVariant(d));
-            break;
-        }
-        case SqlColumns::Kind::Text:
-            row.append(names.at(i), QString::fromUtf8(columns.text(i)));
-            break;
-        case SqlColumns::Kind::Blob:
-            row.append(names.at(i), QString::fromUtf8(columns.blob(i)));
-            break;
-        }
-    }
-    return row;
-}
-
-// A row the loads skip would make the backup one that cannot be restored:
-// it is left out, as the lists leave it out.
-bool restorable(const QString &table, const QStringList &names, const SqlColumns &columns)
-{
-    try {
-        TableReader::check(table, restoredRow(names, columns));
-        return true;
-    } catch (const FormatError &e) {
-        Diag::quiet(LogTags::backupLeftOut, e);
-        return false;
-    }
-}
-
 void putTable(Text &out, SqlConnection &c, const QString &table, const QString &vaultDir)
 {
     SqlStatement &select = c.statement(
         QStringLiteral("SELECT * FROM %1 WHERE del=0").arg(SqlConnection::quoted(table)));
     // Each column's name as JSON once, with the ':' after it.
     QList<QByteArray> keys;
-    QStringList names;
     int id = -1, name = -1, path = -1;
-    bool first = true;
     auto row = [&](const SqlColumns &columns) {
         if (keys.isEmpty()) {
             for (int i = 0; i < columns.count(); ++i) {
                 QByteArray key;
                 JsonWriter::appendUtf8(key, columns.name(i));
                 keys << key + ':';
-                names << QString::fromUtf8(columns.name(i));
             }
             if (table == Tables::files) {
                 id = columnNamed(columns, "id");
                 name = columnNamed(columns, "name");
                 path = columnNamed(columns, "path");
             }
-        }
-        if (!restorable(table, names, columns))
-            return;
-        if (!std::exchange(first, false))
+        } else {
             out.put(',');
+        }
         out.put('{');
         for (int i = 0; i < columns.count(); ++i) {
             if (i)

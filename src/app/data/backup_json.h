@@ -16,10 +16,9 @@ class SqlConnection;
 class BackupJson {
 public:
     // The settings and the live rows of every backup table, in column
-    // order, but those its table's load skips (logged), which a restore
-    // would refuse. A vault row's "path" names where this device keeps its
-    // bytes, in the vault folder given: a stored path may still carry the
-    // name of an older version.
+    // order. A vault row's "path" names where this device keeps its bytes,
+    // in the vault folder given: a stored path may still carry the name of
+    // an older version.
     static PartDeflater::Result write(SqlConnection &c, const QJsonObject &settings, const QString &vaultDir);
 };
 

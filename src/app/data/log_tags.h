@@ -29,8 +29,6 @@ inline constexpr QLatin1StringView olderName{"data/vault:rename"};
 inline constexpr QLatin1StringView wipeDatabase{"data/data_store:243"};
 // The vault folder that a wipe could not remove.
 inline constexpr QLatin1StringView wipeVault{"data/data_store:248"};
-// A row a backup left out: the loads skip it, and a restore would refuse it.
-inline constexpr QLatin1StringView backupLeftOut{"data/backup_json:left-out"};
 // A restore that failed; nothing local changed.
 inline constexpr QLatin1StringView restoreFailed{"data/data_store:515"};
 // The staging folder of a failed restore that could not be removed.
