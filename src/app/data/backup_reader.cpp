@@ -91,16 +91,16 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
 
 // --- reading the archive ------------------------------------------------------
 
-// Runs off the UI thread; nothing local has changed when it fails. Every row
-// is read as its load would read it before anything is written; then the
-// vault rows' files start to be laid out.
+// Runs off the UI thread; nothing local has changed when it fails. Once the
+// vault rows are known their files start to be laid out in the staging
+// folder, while every row is read as its load would read it: a row it would
+// skip stops the restore before any record is written.
 BackupReader::Archive BackupReader::readArchive(const QString &path, const Folders &folders, const QString &dataDir,
                                                 const Report &report)
 {
     Archive archive;
     std::shared_ptr<const ZipReader> zip = openArchive(path);
     archive.data = parseData(*zip);
-    archive.data->checkRecords();
     archive.files = archive.data->files();
     QList<StagedVault::Placement> placements = placeFiles(folders.vault, archive.files);
     const qint64 total = rowBytesOf(*archive.data) + StagedVault::bytesOf(*zip, placements);
@@ -108,6 +108,13 @@ BackupReader::Archive BackupReader::readArchive(const QString &path, const Folde
     archive.progress->start();
     archive.staged = std::make_shared<StagedVault>(std::move(zip), std::move(placements), folders.staging, dataDir,
                                                    archive.progress);
+    try {
+        archive.data->checkRecords();
+    } catch (...) {
+        archive.staged->stop();
+        removeStaging(folders);
+        throw;
+    }
     return archive;
 }
 
