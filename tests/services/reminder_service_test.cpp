@@ -10,6 +10,7 @@
 #include "support/diag_file.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -190,6 +191,31 @@ TEST_F(ReminderServiceTest, AMalformedTimeIsLoggedOnceAndRecurringPaymentsStillB
     EXPECT_EQ(shownIds(), QStringList{QStringLiteral("open|task|t")});
     EXPECT_EQ(money.expenses().size(), before + 1);
     EXPECT_EQ(log.text().count(QStringLiteral("\"nine\"")), 1);
+}
+
+TEST_F(ReminderServiceTest, NothingIsRemindedNorBookedWhileARestoreRuns)
+{
+    check();
+    runTask(money.saveRecurring(
+        Recurring(QStringLiteral("rent"), 500, QStringLiteral("other"), t.clock.now().addSecs(60))));
+    saveTask(QStringLiteral("t"), t.clock.now().addSecs(5));
+    const qsizetype before = money.expenses().size();
+    QTemporaryDir saved;
+    const QString archive = saved.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, {}));
+    t.clock.advance(120000);
+
+    // The records the check would read are being replaced.
+    auto restore = t.store->importBackup(archive);
+    check();
+    EXPECT_TRUE(notifier->shown.isEmpty());
+    EXPECT_EQ(money.expenses().size(), before);
+    runTask(std::move(restore));
+
+    t.clock.advance(15000);
+    check();
+    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("open|task|t")});
+    EXPECT_EQ(money.expenses().size(), before + 1);
 }
 
 TEST_F(ReminderServiceTest, ActionsActOnTasksAndHabits)

@@ -84,4 +84,9 @@ void LockController::onSettingsChanged()
         arm();
 }
 
+bool LockController::hasRecoveryQuestion() const
+{
+    return !m_settings.get(SettingKeys::secQ).trimmed().isEmpty() && !m_settings.get(SettingKeys::secHash).isEmpty();
+}
+
 } // namespace zelmo

@@ -33,6 +33,11 @@ public:
     // The idle check the timer runs at the deadline.
     void checkIdle();
 
+    // Whether too many wrong PINs lead to the recovery question: only with
+    // both the question and its answer's hash stored, since without the hash
+    // no answer passes and the question would shut the user out for good.
+    bool hasRecoveryQuestion() const;
+
 Q_SIGNALS:
     void changed();
 

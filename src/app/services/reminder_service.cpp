@@ -88,7 +88,9 @@ QCoro::Task<> ReminderService::startNotifications()
 
 QCoro::Task<> ReminderService::check()
 {
-    if (m_busy)
+    // A restore is replacing what the check reads: the first check after it
+    // reaches back over the time it took.
+    if (m_busy || m_data.isRestoring())
         co_return;
     m_busy = true;
     QPointer<ReminderService> self(this);

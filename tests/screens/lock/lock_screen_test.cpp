@@ -8,6 +8,10 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 
@@ -222,6 +226,46 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     EXPECT_FALSE(rig.lock->locked());
     EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
+}
+
+TEST_F(LockScreenTest, AQuestionWithoutItsAnswerKeepsThePinBehindTheWait)
+{
+    // Settings files as another device or an older edition may leave them:
+    // a question that could never be answered must not become the only way in.
+    const struct {
+        const char *label;
+        QStringList dropped;
+    } cases[] = {
+        {"a question without its answer's hash", {QStringLiteral("secHash")}},
+        {"a question without its answer's hash nor salt", {QStringLiteral("secHash"), QStringLiteral("secSalt")}},
+        {"an answer's hash without its question", {QStringLiteral("secQ")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+        setFailed(5);
+        delete screen;
+        const QString path = QDir(rig.dir.path()).filePath(QStringLiteral("preferences.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        for (const QString &key : c.dropped)
+            stored.remove(key);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(stored).toJson());
+        file.close();
+        rig.restartSettings();
+
+        open();
+        EXPECT_EQ(screen->mode(), LockScreen::Mode::pin);
+        enter(QStringLiteral("0000"));
+        EXPECT_EQ(screen->mode(), LockScreen::Mode::pin);
+        EXPECT_EQ(screen->message(), QStringLiteral("Wrong PIN."));
+        rig.wall.advance(10 * 60 * 1000);
+        enter(pin);
+        EXPECT_FALSE(rig.lock->locked());
+    }
 }
 
 TEST_F(LockScreenTest, TheBiometricCheckNeverOpensThisComputer)

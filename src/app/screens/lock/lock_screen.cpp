@@ -144,7 +144,7 @@ QWidget *LockScreen::buildQuestion()
 
 bool LockScreen::hasQuestion() const
 {
-    return !m_settings.get(SettingKeys::secQ).trimmed().isEmpty();
+    return m_lock.hasRecoveryQuestion();
 }
 
 void LockScreen::setMode(Mode mode)
