@@ -15,6 +15,8 @@
 
 #include <benchmark/benchmark.h>
 
+#include <time.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -25,6 +27,7 @@
 #include <memory>
 #include <optional>
 #include <string>
+#include <tuple>
 #include <type_traits>
 #include <utility>
 #include <vector>
@@ -127,16 +130,36 @@ inline int runAndCompare(int &argc, char **argv, const std::vector<std::pair<con
     return 0;
 }
 
-// Wall-clock time between start() and stop(), summed over every such region.
+// The processor time of every thread of the process so far, in seconds.
+inline double processCpuSeconds()
+{
+    timespec t{};
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
+    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
+}
+
+// Wall-clock time between start() and stop(), summed over every such region,
+// and the process's processor time over the same regions.
 class Stopwatch {
 public:
-    void start() { m_begin = std::chrono::steady_clock::now(); }
-    void stop() { m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count(); }
+    void start()
+    {
+        m_cpuBegin = processCpuSeconds();
+        m_begin = std::chrono::steady_clock::now();
+    }
+    void stop()
+    {
+        m_seconds += std::chrono::duration<double>(std::chrono::steady_clock::now() - m_begin).count();
+        m_cpuSeconds += processCpuSeconds() - m_cpuBegin;
+    }
     double seconds() const { return m_seconds; }
+    double cpuSeconds() const { return m_cpuSeconds; }
 
 private:
     std::chrono::steady_clock::time_point m_begin;
+    double m_cpuBegin = 0;
     double m_seconds = 0;
+    double m_cpuSeconds = 0;
 };
 
 // One side of a pair: prepares untimed, times exactly its work on the
@@ -151,11 +174,15 @@ public:
     struct Pair {
         double ours;
         double baseline;
+        double oursCpu = 0;
+        double baselineCpu = 0;
     };
 
-    void add(const char *ours, const char *baseline, Side oursSide, Side baselineSide, int pairs)
+    // With showCpu, print() also compares the processor time of the two
+    // sides (every thread of the process, over the timed regions).
+    void add(const char *ours, const char *baseline, Side oursSide, Side baselineSide, int pairs, bool showCpu = false)
     {
-        Result &result = m_results.emplace_back(Result{ours, baseline, {}});
+        Result &result = m_results.emplace_back(Result{ours, baseline, {}, showCpu});
         const std::string name = std::string(ours) + "/vs/" + baseline;
         auto body = [&result, oursSide, baselineSide](benchmark::State &state) {
             result.pairs.clear();
@@ -165,11 +192,11 @@ public:
                 const bool oursFirst = result.pairs.size() % 2 == 1;
                 Pair pair{};
                 if (oursFirst) {
-                    pair.ours = time(oursSide);
-                    pair.baseline = time(baselineSide);
+                    std::tie(pair.ours, pair.oursCpu) = time(oursSide);
+                    std::tie(pair.baseline, pair.baselineCpu) = time(baselineSide);
                 } else {
-                    pair.baseline = time(baselineSide);
-                    pair.ours = time(oursSide);
+                    std::tie(pair.baseline, pair.baselineCpu) = time(baselineSide);
+                    std::tie(pair.ours, pair.oursCpu) = time(oursSide);
                 }
                 result.pairs.push_back(pair);
                 state.SetIterationTime(pair.ours);
@@ -203,6 +230,7 @@ public:
             std::printf("%-30s %-26s %6.2fx  %-15s %-15s %5zu\n", r.ours.c_str(), r.baseline.c_str(), s.median,
                         quartiles, extremes, r.pairs.size());
         }
+        printCpu();
     }
 
 private:
@@ -210,16 +238,40 @@ private:
         std::string ours;
         std::string baseline;
         std::vector<Pair> pairs;
+        bool showCpu = false;
     };
     struct Spread {
         double min, q1, median, q3, max;
     };
 
-    static double time(const Side &side)
+    // Each side's processor time per pair (ms, median), and the median of
+    // the pairs' ratios of processor time with its quartiles.
+    void printCpu() const
+    {
+        bool header = false;
+        for (const Result &r : m_results) {
+            if (!r.showCpu || r.pairs.empty())
+                continue;
+            if (!header) {
+                std::printf("\nprocessor time, every thread\n%-30s %-26s %9s %9s %7s  %-15s\n", "ours", "baseline",
+                            "ours ms", "base ms", "ratio", "quartiles");
+                header = true;
+            }
+            const Spread ratio = spreadOf(r.pairs, [](const Pair &p) { return p.oursCpu / p.baselineCpu; });
+            const Spread ours = spreadOf(r.pairs, [](const Pair &p) { return p.oursCpu; });
+            const Spread baseline = spreadOf(r.pairs, [](const Pair &p) { return p.baselineCpu; });
+            char quartiles[32];
+            std::snprintf(quartiles, sizeof quartiles, "%.2f-%.2fx", ratio.q1, ratio.q3);
+            std::printf("%-30s %-26s %9.1f %9.1f %6.2fx  %-15s\n", r.ours.c_str(), r.baseline.c_str(),
+                        ours.median * 1e3, baseline.median * 1e3, ratio.median, quartiles);
+        }
+    }
+
+    static std::pair<double, double> time(const Side &side)
     {
         Stopwatch watch;
         side(watch);
-        return watch.seconds();
+        return {watch.seconds(), watch.cpuSeconds()};
     }
 
     template<typename Of>

@@ -296,7 +296,7 @@ int main(int argc, char **argv)
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
     Reloads reloads;
     BenchSupport::PairedRuns runs;
-    runs.add("StoreSaveTasks", "RawSaveTasks", storeSaveTasks, rawSaveTasks, 15);
+    runs.add("StoreSaveTasks", "RawSaveTasks", storeSaveTasks, rawSaveTasks, 15, true);
     runs.add(
         "StoreReload", "RawReload", [&reloads](Stopwatch &watch) { reloads.store(watch); },
         [&reloads](Stopwatch &watch) { reloads.raw(watch); }, 21);

@@ -203,8 +203,8 @@ int main(int argc, char **argv)
     Diag::init(QStringLiteral("benchmark"), freshFolder("log"));
     // Every commit waits for the disk, whose speed drifts: many pairs.
     BenchSupport::PairedRuns runs;
-    runs.add("StoreOneTransaction", "RawOneTransaction", storeOneTransaction, rawOneTransaction, 25);
-    runs.add("StoreSingleWrites", "RawSingleWrites", storeSingleWrites, rawSingleWrites, 11);
-    runs.add("StoreSingleWritesWithoutLog", "RawSingleWrites", storeSingleWritesWithoutLog, rawSingleWrites, 11);
+    runs.add("StoreOneTransaction", "RawOneTransaction", storeOneTransaction, rawOneTransaction, 25, true);
+    runs.add("StoreSingleWrites", "RawSingleWrites", storeSingleWrites, rawSingleWrites, 11, true);
+    runs.add("StoreSingleWritesWithoutLog", "RawSingleWrites", storeSingleWritesWithoutLog, rawSingleWrites, 11, true);
     return BenchSupport::runPaired(argc, argv, runs);
 }

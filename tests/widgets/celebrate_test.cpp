@@ -8,6 +8,9 @@
 #include "widgets/party_colors.h"
 #include "widgets/party_popper.h"
 
+#include <QImage>
+#include <QPaintEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QPushButton>
 #include <QRandomGenerator>
@@ -172,6 +175,73 @@ TEST_F(CelebrateTest, HapticThenTheSoundAtThePop)
     EXPECT_EQ(log, (QStringList{QStringLiteral("haptic win"), QStringLiteral("sound all done")}));
     advance(3000);
     EXPECT_EQ(log.size(), 2);
+}
+
+// What a page beneath the effects is asked to paint.
+class PaintLog : public QObject {
+public:
+    QRegion painted;
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::Paint)
+            painted += static_cast<QPaintEvent *>(event)->region();
+        return false;
+    }
+};
+
+TEST_F(CelebrateTest, ABurstsFramesRepaintOnlyWhereItsParticlesAreAndWere)
+{
+    celebrate(tapped);
+    CelebrationBurst *burst = shown<CelebrationBurst>().value(0);
+    ASSERT_TRUE(burst);
+    advance(16);
+    PaintLog log;
+    QWidget *page = tapped->parentWidget();
+    page->installEventFilter(&log);
+    QRegion before = BurstPainter::region(burst->origin(), burst->particles(), burst->progress(), burst->rect());
+    for (int frame = 0; frame < 40; ++frame) {
+        log.painted = QRegion();
+        advance(16);
+        const QRegion now = BurstPainter::region(burst->origin(), burst->particles(), burst->progress(), burst->rect());
+        const QPoint offset = page->mapFrom(window.get(), burst->mapTo(window.get(), QPoint()));
+        const QRegion expected = (before | now).translated(offset).intersected(page->rect());
+        EXPECT_TRUE(expected.subtracted(log.painted).isEmpty()) << "frame " << frame << ": what it left is repainted";
+        EXPECT_TRUE(log.painted.subtracted(expected).isEmpty()) << "frame " << frame << ": nothing else is";
+        before = now;
+    }
+}
+
+TEST(BurstPainter, EveryParticleIsPaintedInsideTheRegionItReports)
+{
+    QRandomGenerator random(5);
+    const QList<BurstPainter::Particle> particles = BurstPainter::particles(34, {Qt::red, Qt::blue}, random);
+    const QRect area(0, 0, 800, 600);
+    const QPointF origin(400, 200);
+    for (qreal t : {0.0, 0.05, 0.2, 0.5, 0.8, 0.99}) {
+        QImage image(area.size(), QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        BurstPainter::paint(painter, origin, particles, t);
+        painter.end();
+        const QRegion region = BurstPainter::region(origin, particles, t, area);
+        int painted = 0;
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                if (qAlpha(image.pixel(x, y)) == 0)
+                    continue;
+                ++painted;
+                outside += !region.contains(QPoint(x, y));
+            }
+        }
+        EXPECT_GT(painted, 0) << t;
+        EXPECT_EQ(outside, 0) << t;
+        EXPECT_LT(region.boundingRect().width() * region.boundingRect().height(), area.width() * area.height() / 2)
+            << t;
+    }
+    EXPECT_TRUE(BurstPainter::region(origin, particles, 1.0, area).isEmpty()) << "faded out";
 }
 
 TEST(BurstPainter, OpacityAndFlight)

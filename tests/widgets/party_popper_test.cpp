@@ -291,6 +291,43 @@ TEST(Confetti, FlightUnderDrag)
     }
 }
 
+// Every pixel a frame paints lies in the region the frame reports, which
+// is all a popper repaints: nothing it drew is left behind a frame later.
+TEST(PopperPainter, EveryFramePaintsInsideItsRegionAndTheRegionShrinksAsThePiecesFall)
+{
+    QRandomGenerator random(7);
+    const Confetti confetti(true, sevenColors(), random);
+    const QSize window(1280, 720);
+    qreal lastShare = 1;
+    for (qreal seconds : {0.05, 0.21, 0.3, 0.6, 1.0, 1.6, 2.2, 2.7, 2.95}) {
+        const PopperPainter::Frame frame{QSizeF(window), seconds / PopperPainter::seconds, 0};
+        QImage image(window, QImage::Format_ARGB32_Premultiplied);
+        image.fill(Qt::transparent);
+        QPainter painter(&image);
+        PopperPainter::paint(painter, frame, confetti, sevenColors());
+        painter.end();
+        const QRegion region = PopperPainter::region(frame, confetti, QRect(QPoint(), window));
+        int outside = 0;
+        for (int y = 0; y < image.height(); ++y) {
+            const QRgb *line = reinterpret_cast<const QRgb *>(image.constScanLine(y));
+            for (int x = 0; x < image.width(); ++x)
+                outside += qAlpha(line[x]) != 0 && !region.contains(QPoint(x, y));
+        }
+        EXPECT_EQ(outside, 0) << seconds << " s";
+        qint64 area = 0;
+        for (const QRect &r : region)
+            area += qint64(r.width()) * r.height();
+        const qreal share = qreal(area) / (window.width() * window.height());
+        if (seconds <= 0.2) {
+            EXPECT_LT(share, 0.15) << "the poppers alone before the pop";
+        }
+        if (seconds >= 2.2) {
+            EXPECT_LE(share, lastShare) << seconds << " s";
+        }
+        lastShare = share;
+    }
+}
+
 TEST(PopperPainter, ScaleFollowsTheShorterSideWithinItsBounds)
 {
     const struct {

@@ -2,20 +2,13 @@
 
 #include "data/sql_error.h"
 
-#include <QAbstractEventDispatcher>
 #include <QCoreApplication>
 #include <QMetaObject>
 #include <QPointer>
 
-#include <thread>
-
 namespace zelmo {
 
-Database::Database(QObject *parent) : QObject(parent)
-{
-    if (QAbstractEventDispatcher *dispatcher = QAbstractEventDispatcher::instance(thread()))
-        connect(dispatcher, &QAbstractEventDispatcher::aboutToBlock, this, &Database::watchForResults);
-}
+Database::Database(QObject *parent) : QObject(parent) {}
 
 Database::~Database()
 {
@@ -28,19 +21,6 @@ void Database::deliver(std::function<void()> done)
     // the database goes away resumes its awaiter all the same, which would
     // otherwise stay suspended for good.
     QMetaObject::invokeMethod(QCoreApplication::instance(), std::move(done), Qt::QueuedConnection);
-    // Counted once the event is queued: a thread that sees the count go up
-    // finds the event there.
-    m_handback->posted.fetch_add(1, std::memory_order_release);
-}
-
-void Database::watchForResults()
-{
-    Handback &h = *m_handback;
-    if (h.taken == h.issued)
-        return;
-    // A result already handed back is waiting in the queue: no waiting then.
-    while (h.posted.load(std::memory_order_acquire) == h.taken && std::chrono::steady_clock::now() < h.watchUntil)
-        std::this_thread::yield();
 }
 
 QCoro::Task<> Database::open(QString path, OpenCheck check)

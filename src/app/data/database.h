@@ -9,8 +9,6 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <atomic>
-#include <chrono>
 #include <coroutine>
 #include <exception>
 #include <functional>
@@ -83,10 +81,6 @@ public:
     static void checkLibrary();
 
 private:
-    // Most writes take less than this; waking a sleeping thread costs about
-    // as much as a small write.
-    static constexpr auto kWatchForResult = std::chrono::milliseconds(1);
-
     template<typename R>
     struct JobState {
         std::conditional_t<std::is_void_v<R>, bool, std::optional<R>> value{};
@@ -125,26 +119,15 @@ private:
     template<typename R, typename F>
     QCoro::Task<R> submit(F job);
 
-    // What the two threads know of the jobs in flight. Shared with the
-    // hand-backs, which may run after this object has gone.
-    struct Handback {
-        std::atomic<quint64> posted{0}; // worker: results handed back so far
-        quint64 issued = 0;             // this thread: jobs issued so far
-        quint64 taken = 0;              // this thread: results taken so far
-        std::chrono::steady_clock::time_point watchUntil;
-    };
-
-    // Hands the finished job back to this object's thread.
-    void deliver(std::function<void()> done);
-    // Before this thread sleeps with a job in flight that was issued a moment
-    // ago: waits for its result awake, as the worker waits for the next job.
-    void watchForResults();
+    // Hands the finished job back to this object's thread, which sleeps
+    // until it comes: a job waits for the disk far longer than a thread
+    // takes to wake.
+    static void deliver(std::function<void()> done);
 
     SqlWorker m_worker;
     int m_holds = 0;
     bool m_passing = false;
     QList<SqlWorker::Job> m_parked;
-    std::shared_ptr<Handback> m_handback = std::make_shared<Handback>();
     bool m_open = false;
     QString m_path;
 };
@@ -153,11 +136,7 @@ template<typename R, typename F>
 QCoro::Task<R> Database::submit(F job)
 {
     auto state = std::make_shared<JobState<R>>();
-    ++m_handback->issued;
-    m_handback->watchUntil = std::chrono::steady_clock::now() + kWatchForResult;
-    // The worker never outlives this object (the destructor joins it), so the
-    // raw pointer is safe on the worker's side.
-    auto posted = [this, state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
+    auto posted = [state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 job(connection);
@@ -166,8 +145,7 @@ QCoro::Task<R> Database::submit(F job)
         } catch (...) {
             state->error = std::current_exception();
         }
-        deliver([state, handback = m_handback] {
-            ++handback->taken;
+        deliver([state] {
             state->done = true;
             if (auto waiter = std::exchange(state->waiter, {}))
                 waiter.resume();

@@ -1,6 +1,5 @@
 #pragma once
 
-#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <functional>
@@ -14,11 +13,8 @@ class SqlConnection;
 
 // The database's own thread. Jobs run one at a time, first in first out,
 // each with the connection (which the jobs themselves open and close). The
-// thread starts with the first job.
-//
-// After a job the thread watches the queue for a moment before it sleeps:
-// the UI usually issues the next write right after the last one returned,
-// and waking a sleeping thread costs as much as a small write.
+// thread starts with the first job. Between jobs it sleeps: waiting awake
+// for the next one cost several times SQLite's own processor time per write.
 class SqlWorker {
 public:
     using Job = std::function<void(std::unique_ptr<SqlConnection> &)>;
@@ -40,7 +36,6 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_wake;
     std::deque<Job> m_jobs;
-    std::atomic<std::size_t> m_queued{0};
     bool m_stopping = false;
     std::thread m_thread;
     std::unique_ptr<SqlConnection> m_connection;

@@ -1,6 +1,7 @@
 #include "widgets/burst_painter.h"
 
 #include "core/curves.h"
+#include "widgets/dirty_cells.h"
 
 #include <QPainter>
 #include <QRandomGenerator>
@@ -40,6 +41,24 @@ QPointF BurstPainter::position(QPointF origin, const Particle &particle, qreal t
     const qreal e = out.valueForProgress(std::clamp(t, 0.0, 1.0));
     return {origin.x() + std::cos(particle.angle) * particle.distance * e,
             origin.y() + std::sin(particle.angle) * particle.distance * e + 160 * t * t};
+}
+
+QRectF BurstPainter::bounds(QPointF origin, const Particle &particle, qreal t)
+{
+    // A bar turns about its centre: its half diagonal reaches furthest.
+    const qreal reach = particle.circle ? particle.size / 2 : std::hypot(0.85, 0.4) * particle.size;
+    const qreal r = reach + 1.5;
+    return QRectF(position(origin, particle, t) - QPointF(r, r), QSizeF(2 * r, 2 * r));
+}
+
+QRegion BurstPainter::region(QPointF origin, const QList<Particle> &particles, qreal t, const QRect &area)
+{
+    if (opacity(t) <= 0)
+        return {};
+    DirtyCells cells(area);
+    for (const Particle &p : particles)
+        cells.add(bounds(origin, p, t));
+    return cells.region();
 }
 
 void BurstPainter::paint(QPainter &painter, QPointF origin, const QList<Particle> &particles, qreal t)

@@ -3,6 +3,8 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QRectF>
+#include <QRegion>
 
 class QPainter;
 class QRandomGenerator;
@@ -34,6 +36,11 @@ public:
     static qreal opacity(qreal t);
     // Where a particle is at t.
     static QPointF position(QPointF origin, const Particle &particle, qreal t);
+    // What a particle covers at t, its antialiased edge included.
+    static QRectF bounds(QPointF origin, const Particle &particle, qreal t);
+    // What the burst covers at t within the area, in whole cells of a grid
+    // (none once it has faded out).
+    static QRegion region(QPointF origin, const QList<Particle> &particles, qreal t, const QRect &area);
 };
 
 } // namespace zelmo

@@ -12,7 +12,7 @@ CelebrationBurst::CelebrationBurst(QPointF origin, QList<BurstPainter::Particle>
     setAttribute(Qt::WA_TransparentForMouseEvents);
     setAttribute(Qt::WA_NoSystemBackground);
     setFocusPolicy(Qt::NoFocus);
-    connect(m_run, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
+    connect(m_run, &Animation::valueChanged, this, &CelebrationBurst::onProgress);
     connect(m_run, &Animation::finished, this, [this] {
         hide();
         deleteLater();
@@ -25,6 +25,13 @@ CelebrationBurst::~CelebrationBurst() = default;
 qreal CelebrationBurst::progress() const
 {
     return m_run->value();
+}
+
+void CelebrationBurst::onProgress()
+{
+    const QRegion now = BurstPainter::region(m_origin, m_particles, progress(), rect());
+    update(m_drawn | now);
+    m_drawn = now;
 }
 
 void CelebrationBurst::paintEvent(QPaintEvent *)

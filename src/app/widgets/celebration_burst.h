@@ -10,7 +10,8 @@ class Animation;
 
 // One burst of particles over the whole window from a point (in this
 // widget's coordinates). It lets every click through and deletes itself
-// one second after its start; several may run at once.
+// one second after its start; several may run at once. Each frame repaints
+// only the cells its particles cross.
 class CelebrationBurst : public QWidget {
     Q_OBJECT
 public:
@@ -26,9 +27,14 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Repaints where the particles were and where they are now, and no
+    // more of what lies beneath.
+    void onProgress();
+
     QPointF m_origin;
     QList<BurstPainter::Particle> m_particles;
     Animation *m_run;
+    QRegion m_drawn;
 };
 
 } // namespace zelmo

@@ -8,7 +8,10 @@
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
+#include <QChildEvent>
+#include <QHash>
 #include <QToolTip>
+#include <QVarLengthArray>
 #include <QWidget>
 
 #include <algorithm>
@@ -17,7 +20,93 @@ namespace zelmo {
 
 namespace {
 
-const char *const lookProperty = "zelmo.look";
+// Which look each widget found, so that controls, which ask on every measure
+// and paint, find it again with one hash look-up. A widget's look depends on
+// its ancestors, so the cache watches every widget it holds (an event filter
+// on each): once one of them moves to another parent or loses a child
+// widget (moved away or deleted), or a root gains or loses a look, every
+// look is found afresh at the next look-up. Widgets outside every attached
+// tree are not kept: nothing would tell when they go.
+class LookCache : public QObject {
+public:
+    Look *find(const QWidget *widget)
+    {
+        if (m_stale) {
+            m_found.clear();
+            m_stale = false;
+        }
+        if (const auto hit = m_found.constFind(widget); hit != m_found.cend())
+            return hit.value();
+        QVarLengthArray<const QWidget *, 32> path;
+        Look *look = nullptr;
+        for (const QWidget *w = widget; w && !look; w = w->parentWidget()) {
+            if (const auto hit = m_found.constFind(w); hit != m_found.cend()) {
+                look = hit.value();
+                break;
+            }
+            path.append(w);
+            look = rootLook(w);
+        }
+        if (!look)
+            return nullptr;
+        for (const QWidget *w : std::as_const(path)) {
+            const_cast<QWidget *>(w)->installEventFilter(this);
+            m_found.insert(w, look);
+        }
+        return look;
+    }
+
+    void attach(QWidget *root, Look *look)
+    {
+        m_roots.removeIf([root](const Root &r) { return !r.widget || r.widget == root; });
+        m_roots.append({root, look});
+        // Its children are deleted before it: none of them tells its parent.
+        connect(root, &QObject::destroyed, this, &LookCache::forget, Qt::UniqueConnection);
+        forget();
+    }
+
+    void remove(const Look *look)
+    {
+        m_roots.removeIf([look](const Root &r) { return !r.widget || r.look == look; });
+        forget();
+    }
+
+protected:
+    bool eventFilter(QObject *, QEvent *event) override
+    {
+        if (event->type() == QEvent::ParentChange ||
+            (event->type() == QEvent::ChildRemoved && static_cast<QChildEvent *>(event)->child()->isWidgetType()))
+            forget();
+        return false;
+    }
+
+private:
+    struct Root {
+        QPointer<QWidget> widget;
+        Look *look = nullptr;
+    };
+
+    void forget() { m_stale = true; }
+
+    Look *rootLook(const QWidget *widget) const
+    {
+        for (const Root &root : m_roots)
+            if (root.widget == widget)
+                return root.look;
+        return nullptr;
+    }
+
+    QHash<const QWidget *, Look *> m_found;
+    QList<Root> m_roots;
+    bool m_stale = false;
+};
+
+// Made on the first look-up and kept for the process, as the default look is.
+LookCache &cache()
+{
+    static LookCache *const made = new LookCache;
+    return *made;
+}
 
 } // namespace
 
@@ -42,6 +131,7 @@ Look::Look(Parts parts, QObject *parent)
 
 Look::~Look()
 {
+    cache().remove(this);
     if (m_fading)
         m_clock->releaseFrames(this);
 }
@@ -81,6 +171,7 @@ void Look::refresh()
     m_bold = bold;
     if (same)
         return;
+    ++m_revision;
     // A new theme fades in from the colours shown now (at once when motion
     // is off).
     if (colours && !m_roots.isEmpty() && !m_motion.isOff()) {
@@ -133,7 +224,7 @@ void Look::attach(QWidget *root)
     // Stock widgets take their shapes from the app's style. Style sheets are
     // not used: they stop palettes and fonts from reaching child widgets.
     AppStyle::install();
-    root->setProperty(lookProperty, QVariant::fromValue(static_cast<QObject *>(this)));
+    cache().attach(root, this);
     if (!m_roots.contains(root))
         m_roots.append(root);
     apply(root);
@@ -175,13 +266,8 @@ qreal Look::hairline(const QWidget *widget) const
 
 Look &Look::of(const QWidget *widget)
 {
-    for (const QWidget *w = widget; w; w = w->parentWidget()) {
-        const QVariant value = w->property(lookProperty);
-        if (value.isValid()) {
-            if (auto *look = qobject_cast<Look *>(value.value<QObject *>()))
-                return *look;
-        }
-    }
+    if (Look *look = cache().find(widget))
+        return *look;
     static Look *fallback = new Look(Parts{nullptr, nullptr, &UiClock::system()});
     return *fallback;
 }

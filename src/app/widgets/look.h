@@ -66,6 +66,11 @@ public:
     // A size in logical pixels of text, at the text scale.
     qreal scaled(qreal px) const { return px * m_textScale; }
 
+    // Goes up at every change of what the look gives (theme, accent, motion,
+    // text scale, bold text): what a control measured with an earlier
+    // revision is out of date.
+    int revision() const { return m_revision; }
+
     UiClock &clock() const { return *m_clock; }
     HintBus &hints() const { return *m_hints; }
     GuideTargets &guides() const { return *m_guides; }
@@ -117,6 +122,7 @@ private:
     Motion m_motion;
     qreal m_textScale = 1.0;
     bool m_bold = false;
+    int m_revision = 0;
 };
 
 } // namespace zelmo

@@ -43,7 +43,9 @@ void PartyPopper::onProgress()
         if (m_onFire)
             m_onFire();
     }
-    update();
+    const QRegion now = PopperPainter::region({QSizeF(size()), progress(), 0}, m_confetti, rect());
+    update(m_drawn | now);
+    m_drawn = now;
 }
 
 void PartyPopper::paintEvent(QPaintEvent *)

@@ -4,6 +4,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QRegion>
 #include <QWidget>
 
 #include <functional>
@@ -39,6 +40,8 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Repaints where the pieces were and where they are now, and no more of
+    // what lies beneath.
     void onProgress();
 
     Confetti m_confetti;
@@ -46,6 +49,7 @@ private:
     std::function<void()> m_onFire;
     Animation *m_run;
     bool m_fired = false;
+    QRegion m_drawn;
 };
 
 // Shows a party popper over the window of the control (large: more pieces)

@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "widgets/confetti.h"
+#include "widgets/dirty_cells.h"
 
 #include <QLinearGradient>
 #include <QPainter>
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 namespace zelmo {
 
@@ -64,12 +66,19 @@ struct Scene {
     qreal opacity;
 };
 
+// The blast's glow around the mouth, none once it is over.
+qreal blastRadius(qreal since, qreal s)
+{
+    const qreal q = clamp01(since / 0.32);
+    return q >= 1 ? 0 : (14 + 62 * easeOutCubic().valueForProgress(q)) * s;
+}
+
 void blast(Scene &scene, QPointF mouth, qreal since)
 {
     const qreal q = clamp01(since / 0.32);
-    if (q >= 1)
+    const qreal r = blastRadius(since, scene.s);
+    if (r <= 0)
         return;
-    const qreal r = (14 + 62 * easeOutCubic().valueForProgress(q)) * scene.s;
     QRadialGradient glow(mouth, r);
     const QColor yellow(0xFF, 0xE0, 0x8A);
     glow.setColorAt(0, withAlpha(Qt::white, 0.95 * (1 - q)));
@@ -112,18 +121,35 @@ void outline(const Confetti::Paper &piece, QPolygonF &out)
     }
 }
 
-bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t, QPolygonF &shape)
+// Where a paper is t seconds after its launch; none before it and once it
+// is far outside the window, where it is not drawn.
+std::optional<QPointF> paperAt(const Confetti::Paper &piece, QPointF mouth, QSizeF window, qreal t)
 {
     if (t <= 0)
+        return std::nullopt;
+    const QPointF p = piece.at(mouth, window, t);
+    if (p.y() > window.height() + 20 || p.x() < -20 || p.x() > window.width() + 20)
+        return std::nullopt;
+    return p;
+}
+
+// A paper grows to its size over its first tenth of a second.
+qreal paperGrowth(qreal t)
+{
+    return std::clamp(t / 0.1, 0.3, 1.0);
+}
+
+bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t, QPolygonF &shape)
+{
+    const std::optional<QPointF> at = paperAt(piece, mouth, scene.window, t);
+    if (!at)
         return false;
-    const QPointF p = piece.at(mouth, scene.window, t);
-    if (p.y() > scene.window.height() + 20 || p.x() < -20 || p.x() > scene.window.width() + 20)
-        return false;
+    const QPointF p = *at;
     const qreal c = std::cos(piece.flipSpeed * t + piece.phase);
     QColor color = piece.color;
     if (c < 0)
         color = QColor::fromRgbF(color.redF() * 0.78f, color.greenF() * 0.78f, color.blueF() * 0.78f);
-    const qreal g = std::clamp(t / 0.1, 0.3, 1.0);
+    const qreal g = paperGrowth(t);
     QTransform local = scene.base;
     local.translate(p.x(), p.y());
     local.rotateRadians(piece.phase + piece.spin * t);
@@ -134,21 +160,35 @@ bool paper(Scene &scene, const Confetti::Paper &piece, QPointF mouth, qreal t, Q
     return true;
 }
 
-void streamer(Scene &scene, const Confetti::Streamer &piece, QPointF mouth, qreal t)
+// A streamer's points t seconds after its launch, in the window, its head
+// first.
+QPolygonF streamerLine(const Confetti::Streamer &piece, QPointF mouth, QSizeF window, qreal s, qreal t)
 {
-    if (t <= 0)
-        return;
     QPolygonF line;
+    if (t <= 0)
+        return line;
     line.reserve(streamerPoints);
     for (int k = 0; k < streamerPoints; ++k) {
         const qreal tk = t - 0.013 * k * (1 + 0.9 * t);
         if (tk < 0)
             break;
-        const qreal w = std::sin(0.85 * k + 7 * t + piece.phase) * piece.wave * scene.s * (0.4 + 0.6 * k / 22.0);
-        line.append(scene.base.map(piece.at(mouth, scene.window, tk) + QPointF(w, 0.35 * w)));
+        const qreal w = std::sin(0.85 * k + 7 * t + piece.phase) * piece.wave * s * (0.4 + 0.6 * k / 22.0);
+        line.append(piece.at(mouth, window, tk) + QPointF(w, 0.35 * w));
     }
+    return line;
+}
+
+qreal streamerWidth(qreal s)
+{
+    return 3.2 * s;
+}
+
+void streamer(Scene &scene, const Confetti::Streamer &piece, QPointF mouth, qreal t)
+{
+    QPolygonF line = streamerLine(piece, mouth, scene.window, scene.s, t);
     if (line.size() < 2)
         return;
+    line = scene.base.map(line);
     // Flat segments with a round dot on every point look like a polyline
     // with round caps and joins and stay on the rasterizer's fast path; a
     // translucent polyline is filled as one outline, several times slower.
@@ -159,7 +199,7 @@ void streamer(Scene &scene, const Confetti::Streamer &piece, QPointF mouth, qrea
     for (qsizetype k = 0; k + 1 < line.size(); ++k)
         segments.append(QLineF(line[k], line[k + 1]));
     const QColor color = withAlpha(piece.color, scene.opacity);
-    const qreal width = 3.2 * scene.s;
+    const qreal width = streamerWidth(scene.s);
     scene.painter.setBrush(Qt::NoBrush);
     scene.painter.setPen(QPen(color, width, Qt::SolidLine, Qt::FlatCap, Qt::BevelJoin));
     scene.painter.drawLines(segments);
@@ -241,26 +281,38 @@ void coneBody(QPainter &painter, const QColor &color)
     painter.setRenderHint(QPainter::Antialiasing, true);
 }
 
-void popper(Scene &scene, bool left, qreal t, qreal since, const QColor &color, qreal bottomInset)
+// A popper's design units in the window at t: it rises, kicks at the pop
+// and sinks again; none once it has sunk.
+std::optional<QTransform> popperPlace(QSizeF window, qreal s, bool left, qreal t, qreal since, qreal bottomInset)
 {
     const qreal rise = easeOutBack().valueForProgress(clamp01(t / 0.18));
     const qreal sink = easeInCubic().valueForProgress(clamp01((since - 0.75) / 0.45));
     if (sink >= 1)
-        return;
+        return std::nullopt;
     const qreal k = since > 0 ? std::exp(-9 * since) * std::cos(26 * since) : 0;
-    const qreal s = scene.s;
-    QTransform local = scene.base;
+    QTransform local;
     if (!left) {
-        local.translate(scene.window.width(), 0);
+        local.translate(window.width(), 0);
         local.scale(-1, 1);
     }
-    const qreal baseY = scene.window.height() - bottomInset - 26;
+    const qreal baseY = window.height() - bottomInset - 26;
     local.translate(30 * s, baseY + (1 - rise + sink) * (coneLength * s + bottomInset + 60));
     local.rotateRadians(lean - 0.16 * k);
     local.translate(0, 16 * k * s);
     local.scale(s, s);
+    return local;
+}
+
+// What a popper's cone, rim and shadow cover, in design units.
+const QRectF popperDesignBounds(QPointF(-30, -101), QPointF(30, 9));
+
+void popper(Scene &scene, bool left, qreal t, qreal since, const QColor &color, qreal bottomInset)
+{
+    const std::optional<QTransform> place = popperPlace(scene.window, scene.s, left, t, since, bottomInset);
+    if (!place)
+        return;
     QPainter &painter = scene.painter;
-    painter.setTransform(local);
+    painter.setTransform(*place * scene.base);
     coneBody(painter, color);
     painter.setPen(Qt::NoPen);
     painter.setBrush(QColor(0xFF, 0xE9, 0xA8));
@@ -289,6 +341,48 @@ QPointF PopperPainter::mouth(bool left, QSizeF window, qreal bottomInset)
 qreal PopperPainter::confettiOpacity(qreal t)
 {
     return 1 - easeIn().valueForProgress(clamp01((t - fadeStart) / fadeLength));
+}
+
+QRegion PopperPainter::region(const Frame &frame, const Confetti &confetti, const QRect &area)
+{
+    if (frame.window.isEmpty())
+        return {};
+    const qreal t = frame.progress * seconds;
+    const qreal since = t - popAt;
+    const qreal s = scale(frame.window);
+    DirtyCells cells(area);
+    constexpr qreal edge = 1.5; // antialiasing
+    for (bool left : {true, false}) {
+        if (since <= 0)
+            break;
+        const QPointF from = mouth(left, frame.window, frame.bottomInset);
+        if (const qreal r = blastRadius(since, s); r > 0)
+            cells.add(QRectF(from - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        for (const Confetti::Streamer &piece : confetti.streamers()) {
+            if (piece.left != left)
+                continue;
+            const QPolygonF line = streamerLine(piece, from, frame.window, s, since - piece.delay);
+            const qreal half = streamerWidth(s) / 2 + edge;
+            if (line.size() >= 2)
+                cells.add(line.boundingRect().adjusted(-half, -half, half, half));
+        }
+        for (const Confetti::Paper &piece : confetti.papers()) {
+            const qreal at = since - piece.delay;
+            const std::optional<QPointF> p = piece.left == left ? paperAt(piece, from, frame.window, at) : std::nullopt;
+            if (!p)
+                continue;
+            // Turned any way, a paper stays within its half diagonal.
+            const qreal r = paperGrowth(at) * s *
+                                std::max(0.6 * piece.width, std::hypot(piece.width, piece.height) / 2) +
+                            edge;
+            cells.add(QRectF(*p - QPointF(r, r), QSizeF(2 * r, 2 * r)));
+        }
+    }
+    for (bool left : {true, false}) {
+        if (const std::optional<QTransform> place = popperPlace(frame.window, s, left, t, since, frame.bottomInset))
+            cells.add(place->mapRect(popperDesignBounds).adjusted(-edge, -edge, edge, edge));
+    }
+    return cells.region();
 }
 
 int PopperPainter::paint(QPainter &painter, const Frame &frame, const Confetti &confetti, const QList<QColor> &colors)

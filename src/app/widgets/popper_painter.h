@@ -3,6 +3,7 @@
 #include <QColor>
 #include <QList>
 #include <QPointF>
+#include <QRegion>
 #include <QSizeF>
 
 class QPainter;
@@ -29,6 +30,9 @@ public:
     // Paints the frame over what the painter holds; returns how many papers
     // it drew (those far outside the window are skipped).
     static int paint(QPainter &painter, const Frame &frame, const Confetti &confetti, const QList<QColor> &colors);
+    // What the frame covers within the area (the window's own rectangle),
+    // in whole cells of a grid.
+    static QRegion region(const Frame &frame, const Confetti &confetti, const QRect &area);
 
     // The design scale of a window: its shorter side over 400, kept within
     // 0.85 to 1.6.

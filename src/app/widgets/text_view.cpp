@@ -6,10 +6,35 @@
 #include <QFontMetricsF>
 #include <QPainter>
 #include <QTextLayout>
+#include <QVarLengthArray>
 
 #include <cmath>
 
 namespace zelmo {
+
+struct TextView::Layout {
+    Layout(const Look &look, const TextStyle &style)
+        : look(&look),
+          revision(look.revision()),
+          font(look.font(style)),
+          metrics(font),
+          spacing(style.lineSpacing(look.textScale(), look.boldText()))
+    {
+        for (char c = '0'; c <= '9'; ++c)
+            digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+    }
+
+    const Look *look;
+    int revision;
+    QFont font;
+    QFontMetricsF metrics;
+    qreal spacing;
+    // The widest digit, which every digit takes with tabular figures.
+    qreal digit = 0;
+    std::optional<qreal> natural;
+    // The lines at the widths asked for lately, the latest first.
+    QVarLengthArray<std::pair<qreal, QStringList>, 3> lines;
+};
 
 TextView::TextView(const QString &text, TextRole role, Ink ink, QWidget *parent)
     : QWidget(parent), m_text(text), m_role(role), m_ink(ink)
@@ -20,10 +45,21 @@ TextView::TextView(const QString &text, TextRole role, Ink ink, QWidget *parent)
     setSizePolicy(policy);
 }
 
+TextView::~TextView() = default;
+
 void TextView::changed()
 {
+    m_layout.reset();
     updateGeometry();
     update();
+}
+
+TextView::Layout &TextView::layout() const
+{
+    const Look &look = Look::of(this);
+    if (!m_layout || m_layout->look != &look || m_layout->revision != look.revision())
+        m_layout = std::make_unique<Layout>(look, effectiveStyle());
+    return *m_layout;
 }
 
 void TextView::setText(const QString &text)
@@ -119,7 +155,7 @@ TextStyle TextView::effectiveStyle() const
 
 QFont TextView::effectiveFont() const
 {
-    return Look::of(this).font(effectiveStyle());
+    return layout().font;
 }
 
 QColor TextView::effectiveColor() const
@@ -134,41 +170,53 @@ QString TextView::shownText() const
     return m_upper ? m_text.toUpper() : m_text;
 }
 
-qreal TextView::advance(const QFontMetricsF &metrics, const QString &line) const
+qreal TextView::advance(const Layout &layout, const QString &line) const
 {
     if (!m_tabular)
-        return metrics.horizontalAdvance(line);
-    qreal digit = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
+        return layout.metrics.horizontalAdvance(line);
     qreal width = 0;
     for (const QChar ch : line)
-        width += ch.isDigit() ? digit : metrics.horizontalAdvance(ch);
+        width += ch.isDigit() ? layout.digit : layout.metrics.horizontalAdvance(ch);
     return width;
 }
 
 qreal TextView::naturalWidth() const
 {
-    const QFontMetricsF metrics(effectiveFont());
-    qreal widest = 0;
-    for (const QString &line : shownText().split(QLatin1Char('\n')))
-        widest = std::max(widest, advance(metrics, line));
-    return std::ceil(widest);
+    Layout &l = layout();
+    if (!l.natural) {
+        qreal widest = 0;
+        for (const QString &line : shownText().split(QLatin1Char('\n')))
+            widest = std::max(widest, advance(l, line));
+        l.natural = std::ceil(widest);
+    }
+    return *l.natural;
 }
 
 QStringList TextView::linesFor(qreal width) const
 {
+    Layout &l = layout();
+    for (qsizetype i = 0; i < l.lines.size(); ++i) {
+        if (l.lines[i].first == width)
+            return l.lines[i].second;
+    }
+    QStringList lines = breakLines(l, width);
+    if (l.lines.size() == l.lines.capacity())
+        l.lines.removeLast();
+    l.lines.insert(l.lines.begin(), {width, lines});
+    return lines;
+}
+
+QStringList TextView::breakLines(const Layout &l, qreal width) const
+{
     const QString text = shownText();
-    const QFont font = effectiveFont();
-    const QFontMetricsF metrics(font);
     if (m_maxLines == 1) {
         const QString line = QString(text).replace(QLatin1Char('\n'), QLatin1Char(' '));
-        if (advance(metrics, line) <= width + 0.5)
+        if (advance(l, line) <= width + 0.5)
             return {line};
-        return {metrics.elidedText(line, Qt::ElideRight, width)};
+        return {l.metrics.elidedText(line, Qt::ElideRight, width)};
     }
     QStringList lines;
-    QTextLayout layout(text, font);
+    QTextLayout layout(text, l.font);
     QTextOption option;
     option.setWrapMode(QTextOption::WrapAtWordBoundaryOrAnywhere);
     layout.setTextOption(option);
@@ -181,7 +229,7 @@ QStringList TextView::linesFor(qreal width) const
         if (m_maxLines > 0 && lines.size() == m_maxLines - 1) {
             // The last allowed line takes the rest of the text, cut.
             const QString rest = text.mid(line.textStart()).replace(QLatin1Char('\n'), QLatin1Char(' '));
-            lines.append(metrics.elidedText(rest, Qt::ElideRight, width));
+            lines.append(l.metrics.elidedText(rest, Qt::ElideRight, width));
             break;
         }
         lines.append(text.mid(line.textStart(), line.textLength()).trimmed());
@@ -192,12 +240,20 @@ QStringList TextView::linesFor(qreal width) const
     return lines;
 }
 
+qreal TextView::lineSpacing() const
+{
+    return layout().spacing;
+}
+
+qreal TextView::lineAdvance(const QString &line) const
+{
+    return advance(layout(), line);
+}
+
 int TextView::heightForWidth(int width) const
 {
-    const TextStyle style = effectiveStyle();
-    const Look &look = Look::of(this);
     const int count = m_maxLines == 1 ? 1 : int(linesFor(width).size());
-    return int(std::ceil(count * style.lineSpacing(look.textScale(), look.boldText())));
+    return int(std::ceil(count * layout().spacing));
 }
 
 QSize TextView::sizeHint() const
@@ -214,24 +270,20 @@ QSize TextView::minimumSizeHint() const
     return QSize(0, heightForWidth(std::max(width(), 1)));
 }
 
-void TextView::drawLine(QPainter &painter, const QFontMetricsF &metrics, const QString &line, qreal x,
-                        qreal baseline) const
+void TextView::drawLine(QPainter &painter, const Layout &l, const QString &line, qreal x, qreal baseline) const
 {
     if (!m_tabular) {
         painter.drawText(QPointF(x, baseline), line);
         return;
     }
-    qreal digit = 0;
-    for (char c = '0'; c <= '9'; ++c)
-        digit = std::max(digit, metrics.horizontalAdvance(QLatin1Char(c)));
     for (const QChar ch : line) {
+        const qreal w = l.metrics.horizontalAdvance(ch);
         if (ch.isDigit()) {
-            const qreal w = metrics.horizontalAdvance(ch);
-            painter.drawText(QPointF(x + (digit - w) / 2, baseline), QString(ch));
-            x += digit;
+            painter.drawText(QPointF(x + (l.digit - w) / 2, baseline), QString(ch));
+            x += l.digit;
         } else {
             painter.drawText(QPointF(x, baseline), QString(ch));
-            x += metrics.horizontalAdvance(ch);
+            x += w;
         }
     }
 }
@@ -240,29 +292,24 @@ void TextView::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
     painter.setRenderHint(QPainter::TextAntialiasing);
-    const Look &look = Look::of(this);
-    const TextStyle style = effectiveStyle();
-    const QFont font = look.font(style);
-    const QFontMetricsF metrics(font);
-    painter.setFont(font);
-    painter.setPen(effectiveColor());
-    const qreal spacing = style.lineSpacing(look.textScale(), look.boldText());
     const QStringList lines = linesFor(width());
-    const qreal total = spacing * lines.size();
+    const Layout &l = layout();
+    painter.setFont(l.font);
+    painter.setPen(effectiveColor());
+    const qreal total = l.spacing * lines.size();
     qreal top = 0;
     if (m_alignment & Qt::AlignVCenter)
         top = (height() - total) / 2;
     else if (m_alignment & Qt::AlignBottom)
         top = height() - total;
     for (int i = 0; i < lines.size(); ++i) {
-        const qreal w = advance(metrics, lines[i]);
         qreal x = 0;
-        if (m_alignment & Qt::AlignHCenter)
-            x = (width() - w) / 2;
-        else if (m_alignment & Qt::AlignRight)
-            x = width() - w;
-        const qreal baseline = top + i * spacing + (spacing - metrics.height()) / 2 + metrics.ascent();
-        drawLine(painter, metrics, lines[i], x, baseline);
+        if (m_alignment & (Qt::AlignHCenter | Qt::AlignRight)) {
+            const qreal w = advance(l, lines[i]);
+            x = m_alignment & Qt::AlignHCenter ? (width() - w) / 2 : width() - w;
+        }
+        const qreal baseline = top + i * l.spacing + (l.spacing - l.metrics.height()) / 2 + l.metrics.ascent();
+        drawLine(painter, l, lines[i], x, baseline);
     }
 }
 

@@ -6,6 +6,7 @@
 #include <QColor>
 #include <QWidget>
 
+#include <memory>
 #include <optional>
 
 namespace zelmo {
@@ -13,11 +14,15 @@ namespace zelmo {
 // A text in one of the theme's styles and colours: plain text (outside text
 // is never interpreted), wrapped to a number of lines with an ellipsis, or on
 // one line cut with an ellipsis. It follows the look when the look changes.
+// Its font, measures and the lines at the last few widths are worked out
+// once and kept until the text, its style or the look changes: layouts ask
+// for the height at a width many times a pass.
 class TextView : public QWidget {
     Q_OBJECT
 public:
     explicit TextView(const QString &text = {}, TextRole role = TextRole::BodyLarge, Ink ink = Ink::OnSurface,
                       QWidget *parent = nullptr);
+    ~TextView() override;
 
     QString text() const { return m_text; }
     void setText(const QString &text);
@@ -53,11 +58,19 @@ public:
 protected:
     void paintEvent(QPaintEvent *event) override;
     bool event(QEvent *event) override;
+    // The distance between baselines, and a line's width, in the font drawn.
+    qreal lineSpacing() const;
+    qreal lineAdvance(const QString &line) const;
 
 private:
+    struct Layout;
+
     QString shownText() const;
-    qreal advance(const QFontMetricsF &metrics, const QString &line) const;
-    void drawLine(QPainter &painter, const QFontMetricsF &metrics, const QString &line, qreal x, qreal baseline) const;
+    // The font and measures in the look in force, made again when it changed.
+    Layout &layout() const;
+    QStringList breakLines(const Layout &layout, qreal width) const;
+    qreal advance(const Layout &layout, const QString &line) const;
+    void drawLine(QPainter &painter, const Layout &layout, const QString &line, qreal x, qreal baseline) const;
     void changed();
 
     QString m_text;
@@ -72,6 +85,7 @@ private:
     Qt::Alignment m_alignment = Qt::AlignLeft | Qt::AlignTop;
     bool m_upper = false;
     bool m_tabular = false;
+    mutable std::unique_ptr<Layout> m_layout;
 };
 
 } // namespace zelmo

@@ -1,12 +1,12 @@
 #include "core/ios_tokens.h"
 #include "data/data_store.h"
 #include "data/note.h"
+#include "screens/home/shell_rig.h"
 #include "screens/notes/note_card.h"
 #include "screens/notes/note_color.h"
 #include "screens/notes/note_editor.h"
 #include "screens/notes/note_grid.h"
 #include "screens/notes/notes_screen.h"
-#include "screens/home/shell_rig.h"
 #include "support/look_fixture.h"
 #include "widgets/add_button.h"
 #include "widgets/empty_state.h"
@@ -17,6 +17,8 @@
 #include <QScrollArea>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zelmo {
 
@@ -218,6 +220,78 @@ TEST(NotesScreen, ACardAndTheAddButtonOpenTheEditor)
 }
 
 class NoteGridEntrance : public LookFixture {};
+
+using NoteGridPaint = NoteGridEntrance;
+
+TEST_F(NoteGridPaint, AGridThatShowedANoteBeforeAChangePaintsItAsAFreshGridDoes)
+{
+    source.setMotionLevel(0);
+    const auto made = [](const QString &title, const QString &body, bool pinned, QStringList tags) {
+        Note n(QStringLiteral("n"));
+        n.title = title;
+        n.body = body;
+        n.pinned = pinned;
+        n.tags = std::move(tags);
+        return std::make_shared<const Note>(n);
+    };
+    const QString longBody = QStringLiteral("Flour, eggs, milk and a pinch of salt. ").repeated(20);
+    auto *grid = new NoteGrid(window.get());
+    grid->setGeometry(0, 0, 532, 600);
+    show();
+    const auto paintedAs = [this, grid](const QList<NotePtr> &notes) {
+        NoteGrid fresh(window.get());
+        fresh.setGeometry(grid->geometry());
+        fresh.setNotes(notes);
+        fresh.show();
+        return fresh.grab().toImage();
+    };
+    // Each step's grid was painted in the state before it.
+    const struct {
+        const char *step;
+        std::function<void()> change;
+    } steps[] = {
+        {"a first note", [&] { grid->setNotes({made(QStringLiteral("Soup"), QStringLiteral("Leeks"), false, {})}); }},
+        {"another title, pinned, tagged",
+         [&] {
+             grid->setNotes({made(QStringLiteral("Bread"), QStringLiteral("Leeks"), true, {QStringLiteral("food")})});
+         }},
+        {"a body that runs over",
+         [&] { grid->setNotes({made(QStringLiteral("Bread"), longBody, true, {QStringLiteral("food")})}); }},
+        {"a narrower grid", [&] { grid->setGeometry(0, 0, 300, 600); }},
+        {"a larger text scale", [&] { platform.setTextScale(1.4); }},
+        {"the dark theme", [&] { source.setThemeMode(ThemeMode::Dark); }},
+    };
+    for (const auto &step : steps) {
+        grid->grab();
+        step.change();
+        EXPECT_EQ(grid->grab().toImage(), paintedAs(grid->notes())) << step.step;
+    }
+}
+
+TEST(NoteCardFace, TheBodyFadesOutOnlyWhereItRunsOverTheCard)
+{
+    Look look;
+    const QSizeF card(220, 210);
+    const struct {
+        QString body;
+        bool tags;
+        bool runsOver;
+    } cases[] = {{QString(), false, false},
+                 {QStringLiteral("Leeks"), false, false},
+                 {QStringLiteral("Leeks\nPotatoes\nCream"), true, false},
+                 {QStringLiteral("Leeks, potatoes and cream. ").repeated(30), false, true},
+                 {QStringLiteral("One\n").repeated(30), true, true}};
+    for (const auto &c : cases) {
+        Note n(QStringLiteral("n"));
+        n.body = c.body;
+        if (c.tags)
+            n.tags = {QStringLiteral("food")};
+        const NoteCard::Face face = NoteCard::faceOf(n, card, look);
+        EXPECT_EQ(face.bodyRunsOver, c.runsOver) << c.body.left(30).toStdString();
+        EXPECT_EQ(face.body.isEmpty(), c.body.isEmpty());
+        EXPECT_LE(face.bodyBox.bottom(), card.height());
+    }
+}
 
 TEST_F(NoteGridEntrance, CardsFadeInOneAfterAnotherOnceAndAtOnceWithoutMotion)
 {

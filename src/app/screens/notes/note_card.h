@@ -2,7 +2,12 @@
 
 #include "data/note.h"
 
+#include <QGlyphRun>
+#include <QList>
+#include <QRectF>
 #include <QWidget>
+
+#include <optional>
 
 class QPainter;
 
@@ -28,6 +33,27 @@ public:
 
     static QString titleOf(const Note &note);
     static QString tagsOf(const Note &note);
+
+    // A card's texts laid out at one size in one look, as paint() draws
+    // them: a scroll or a lean paints the same cards again and again.
+    struct Face {
+        QSizeF size;
+        const Look *look = nullptr;
+        int revision = -1;
+        QList<QGlyphRun> title; // from the inner box's top left
+        QList<QGlyphRun> body;  // from the body box's top left
+        QList<QGlyphRun> tags;  // from the tag line's top left
+        QRectF bodyBox;         // in the card
+        qreal titleHeight = 0;
+        qreal tagsTop = 0; // in the card
+        bool bodyRunsOver = false;
+
+        // Whether it still shows a card of this size in this look.
+        bool fits(QSizeF card, const Look &look) const;
+    };
+    static Face faceOf(const Note &note, QSizeF size, const Look &look);
+    static void paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look, const Face &face);
+    // Lays the texts out afresh.
     static void paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look);
 
     bool hasHeightForWidth() const override { return true; }
@@ -44,6 +70,7 @@ protected:
 
 private:
     NotePtr m_note;
+    mutable std::optional<Face> m_face;
 };
 
 } // namespace zelmo

@@ -18,6 +18,14 @@
 
 namespace zelmo {
 
+namespace {
+
+// Faces kept beyond those of the last paint: a few screens' worth, so that
+// scrolling back and forth lays nothing out again.
+constexpr int kKeptFaces = 120;
+
+} // namespace
+
 NoteGrid::NoteGrid(QWidget *parent) : QWidget(parent), m_entrance(new Animation(this))
 {
     connect(m_entrance, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
@@ -155,6 +163,7 @@ void NoteGrid::paintEvent(QPaintEvent *event)
     const int firstRow = std::max(0, int(exposed.top() / step));
     const int lastRow = int(exposed.bottom() / step);
     m_painted = 0;
+    ++m_paints;
     for (int row = firstRow; row <= lastRow; ++row) {
         for (int column = 0; column < columns; ++column) {
             const int index = row * columns + column;
@@ -169,15 +178,37 @@ void NoteGrid::paintEvent(QPaintEvent *event)
             painter.translate(0, (1 - shown) * Reveal::defaultRise);
             if (index == m_hover)
                 painter.setTransform(tiltOf(index), true);
-            NoteCard::paint(painter, cardRect(index), *m_notes.at(index), look);
+            const QRectF box = cardRect(index);
+            const NotePtr &note = m_notes.at(index);
+            NoteCard::paint(painter, box, *note, look, faceOf(note, box.size(), look));
             painter.restore();
         }
     }
+    dropFacesAfterPaint();
     if (m_current >= 0 && m_current < m_notes.size() && FocusRing::shows(this)) {
         QPainterPath ring;
         ring.addRoundedRect(cardRect(m_current).adjusted(-2, -2, 2, 2), NoteCard::radius + 2, NoteCard::radius + 2);
         FocusRing::paint(painter, ring, this);
     }
+}
+
+const NoteCard::Face &NoteGrid::faceOf(const NotePtr &note, QSizeF size, const Look &look)
+{
+    KeptFace &kept = m_faces[note->id];
+    if (kept.note != note || !kept.face.fits(size, look)) {
+        kept.note = note;
+        kept.face = NoteCard::faceOf(*note, size, look);
+    }
+    kept.paint = m_paints;
+    return kept.face;
+}
+
+void NoteGrid::dropFacesAfterPaint()
+{
+    if (m_faces.size() <= std::max<qsizetype>(kKeptFaces, 2 * m_painted))
+        return;
+    for (auto it = m_faces.begin(); it != m_faces.end();)
+        it = it->paint == m_paints ? std::next(it) : m_faces.erase(it);
 }
 
 void NoteGrid::mouseReleaseEvent(QMouseEvent *event)

@@ -1,7 +1,9 @@
 #pragma once
 
 #include "data/note.h"
+#include "screens/notes/note_card.h"
 
+#include <QHash>
 #include <QList>
 #include <QTransform>
 #include <QWidget>
@@ -9,6 +11,7 @@
 namespace zelmo {
 
 class Animation;
+class Look;
 
 // The notes as a grid of cards, columns at most maxColumn wide with gap
 // between cards both ways. It paints the cards itself, only those in the
@@ -62,9 +65,20 @@ protected:
     void focusOutEvent(QFocusEvent *event) override;
 
 private:
+    // The faces of the cards painted lately, by note id, each with the
+    // record it shows (an edited note is another record). At most a few
+    // screens' worth are kept.
+    struct KeptFace {
+        NotePtr note;
+        NoteCard::Face face;
+        quint64 paint = 0;
+    };
+
     QSizeF cardSize(int width) const;
     void scrollTo(int index);
     void beginEntrance();
+    const NoteCard::Face &faceOf(const NotePtr &note, QSizeF size, const Look &look);
+    void dropFacesAfterPaint();
 
     QList<NotePtr> m_notes;
     int m_current = -1;
@@ -73,6 +87,8 @@ private:
     Animation *m_entrance;
     bool m_entered = false;
     QPointF m_lean;
+    QHash<QString, KeptFace> m_faces;
+    quint64 m_paints = 0;
 };
 
 } // namespace zelmo

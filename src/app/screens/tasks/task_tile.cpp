@@ -40,6 +40,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <optional>
 
 namespace zelmo {
 
@@ -121,7 +122,8 @@ private:
 };
 
 // The facts as one line that wraps: items 10 px apart, lines 2 px apart,
-// each item centred on its line.
+// each item centred on its line. The items' sizes and the height at the
+// last width are worked out once per change of the items or the look.
 class TaskTile::Facts : public QWidget {
 public:
     using QWidget::QWidget;
@@ -131,6 +133,7 @@ public:
         m_items = std::move(items);
         for (QWidget *item : std::as_const(m_items))
             item->show();
+        forget();
         updateGeometry();
         place();
     }
@@ -139,42 +142,73 @@ public:
     QSize sizeHint() const override
     {
         int width = 0;
-        for (QWidget *item : m_items)
-            width += item->sizeHint().width() + (width ? factGap : 0);
+        for (const QSize &size : sizes())
+            width += size.width() + (width ? factGap : 0);
         return QSize(width, heightForWidth(std::max(width, 1)));
     }
     QSize minimumSizeHint() const override { return QSize(0, heightForWidth(std::max(width(), 1))); }
     bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override { return layoutAt(width, false); }
+    int heightForWidth(int width) const override
+    {
+        if (width != m_heightAt) {
+            m_height = layoutAt(width, false);
+            m_heightAt = width;
+        }
+        return m_height;
+    }
 
 protected:
     void resizeEvent(QResizeEvent *) override { place(); }
+    bool event(QEvent *event) override
+    {
+        // An item that changed its size asks its parent to lay out again.
+        if (event->type() == QEvent::LayoutRequest || event->type() == Look::changeEvent())
+            forget();
+        return QWidget::event(event);
+    }
 
 private:
     void place() { layoutAt(width(), true); }
+    void forget()
+    {
+        m_sizes.reset();
+        m_heightAt = -1;
+    }
+
+    const QList<QSize> &sizes() const
+    {
+        if (!m_sizes) {
+            QList<QSize> sizes;
+            sizes.reserve(m_items.size());
+            for (QWidget *item : m_items)
+                sizes.append(item->sizeHint());
+            m_sizes = std::move(sizes);
+        }
+        return *m_sizes;
+    }
 
     // Lays the items out at a width (moving them when asked) and returns
     // the height they take.
     int layoutAt(int width, bool move) const
     {
+        const QList<QSize> &size = sizes();
         int top = 0;
         int index = 0;
-        while (index < m_items.size()) {
+        while (index < size.size()) {
             int end = index;
             int used = 0;
             int tallest = 0;
-            while (end < m_items.size()) {
-                const QSize size = m_items[end]->sizeHint();
-                const int needed = used + (end > index ? factGap : 0) + size.width();
+            while (end < size.size()) {
+                const int needed = used + (end > index ? factGap : 0) + size[end].width();
                 if (end > index && needed > width)
                     break;
                 used = needed;
-                tallest = std::max(tallest, size.height());
+                tallest = std::max(tallest, size[end].height());
                 ++end;
             }
             if (move)
                 placeLine(index, end, top, tallest, width);
-            top += tallest + (end < m_items.size() ? factLineGap : 0);
+            top += tallest + (end < size.size() ? factLineGap : 0);
             index = end;
         }
         return top;
@@ -185,7 +219,7 @@ private:
         const bool mirrored = layoutDirection() == Qt::RightToLeft;
         int x = 0;
         for (int i = from; i < to; ++i) {
-            const QSize size = m_items[i]->sizeHint();
+            const QSize size = sizes()[i];
             const int w = std::min(size.width(), width);
             const int left = mirrored ? width - x - w : x;
             m_items[i]->setGeometry(left, top + (height - size.height()) / 2, w, size.height());
@@ -194,6 +228,9 @@ private:
     }
 
     QList<QWidget *> m_items;
+    mutable std::optional<QList<QSize>> m_sizes;
+    mutable int m_heightAt = -1;
+    mutable int m_height = 0;
 };
 
 // The title, struck through in another colour once the task is done.
@@ -214,17 +251,14 @@ protected:
         TextView::paintEvent(event);
         if (!m_struck)
             return;
-        const Look &look = Look::of(this);
-        const TextStyle style = effectiveStyle();
-        const QFontMetricsF metrics(look.font(style));
-        const qreal spacing = style.lineSpacing(look.textScale(), look.boldText());
+        const qreal spacing = lineSpacing();
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
-        painter.setPen(QPen(look.ios().tertiaryLabel, 1.2));
+        painter.setPen(QPen(Look::of(this).ios().tertiaryLabel, 1.2));
         const QStringList lines = linesFor(width());
         const bool right = alignment() & Qt::AlignRight;
         for (int i = 0; i < lines.size(); ++i) {
-            const qreal w = std::min<qreal>(metrics.horizontalAdvance(lines[i]), width());
+            const qreal w = std::min<qreal>(lineAdvance(lines[i]), width());
             const qreal y = i * spacing + spacing / 2 + 0.5;
             const qreal x = right ? width() - w : 0;
             painter.drawLine(QPointF(x, y), QPointF(x + w, y));
