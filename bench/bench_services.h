@@ -39,6 +39,9 @@ struct BenchServices {
     AppServices app;
     // Nowhere to go on to: a pushed page goes at once.
     NavigatorWays ways;
+
+    // What the page factory hands out, as the home shell makes it.
+    PageContext context() { return HomeShell::contextOf(app, ways); }
 };
 
 } // namespace zelmo
