@@ -103,7 +103,7 @@ QCoro::Task<> Startup::waitForUpdateCheck(QCoro::Task<> pending)
         co_await std::move(task);
         done.complete(true);
     };
-    detach(finish(std::move(pending), over), QStringLiteral("main:update"));
+    detach(finish(std::move(pending), over));
     QTimer::singleShot(m_updateWaitMs, this, [over]() mutable { over.complete(false); });
     co_await over;
 }
@@ -167,7 +167,7 @@ QCoro::Task<> Startup::run()
     returnFreedHeap();
     tellIfSettingsWereLost(app);
     s.cloud->watchApp();
-    detach(startReminders(), QStringLiteral("main:reminders"));
+    detach(startReminders());
 }
 
 void Startup::tellIfSettingsWereLost(QuenbyApp *app)
@@ -190,7 +190,7 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     if (!self)
         co_return nullptr;
     s.secrets = std::make_unique<SecretChecks>(*s.settings);
-    detach(RatePrompt::recordFirstStart(*s.settings), QStringLiteral("services/rate_prompt:firstStart"));
+    detach(RatePrompt::recordFirstStart(*s.settings));
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
@@ -257,11 +257,11 @@ void Startup::startGoogle()
     AppServices &s = m_services;
     s.googleAuth = std::make_unique<DesktopGoogleAuth>();
     s.account = std::make_unique<GoogleAccount>(*s.googleAuth, *s.settings);
-    detach(s.account->init(), QStringLiteral("google/google_account:init"));
+    detach(s.account->init());
     s.cloud = std::make_unique<CloudSync>(*s.account, *s.data, *s.settings);
     s.cloud->start();
     s.sheets = std::make_unique<SheetsSync>(*s.account, *s.data, *s.habits, *s.journal, *s.money, *s.settings);
-    detach(s.sheets->init(), QStringLiteral("google/sheets_sync:init"));
+    detach(s.sheets->init());
 }
 
 QCoro::Task<> Startup::startDesktop(bool tray)

@@ -176,8 +176,7 @@ QWidget *editor(QWidget *window)
 {
     auto *held = new HabitServices(true);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)),
-           QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)));
     return navigator;
 }
 
@@ -185,7 +184,7 @@ QWidget *newHabit(QWidget *window)
 {
     auto *held = new HabitServices(false);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock), QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock));
     return navigator;
 }
 

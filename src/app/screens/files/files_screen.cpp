@@ -43,7 +43,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/files_screen:act");
+const QString kTag = LogTag();
 
 } // namespace
 

@@ -59,7 +59,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/money_screen:act");
+const QString kTag = LogTag();
 
 // The legend's dot in a category's colour.
 class Dot : public QWidget {

@@ -71,7 +71,7 @@ QString SettingsScreen::versionText()
             throw AppError(QStringLiteral("The program carries no version"));
         return QStringLiteral("%1 (%2)").arg(version, build.toString());
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("screens/settings_screen:105"), e);
+        Diag::quiet(e);
         return QString();
     }
 }
