@@ -155,10 +155,7 @@ int gallery(const QString &folder, const QString &filter)
          galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes() +
              taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
              reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-             taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() +
-             moneyScenes() + reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() +
-             habitScenes() + chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() +
-             searchScenes()) {
+             chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() + searchScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),
