@@ -233,13 +233,10 @@ QCoro::Task<> SecuritySection::changeQuestion()
     const bool checked = co_await PinDialog::checkPin(this, settings, secrets, m_sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
     auto *dialog = new QuestionEditDialog(settings.get(SettingKeys::secQ), settings.get(SettingKeys::secHint));
     DialogOverlay::Options options;
     options.maxWidth = 400;
-    const QVariant answer = co_await navigator->showDialog(dialog, options);
+    const QVariant answer = co_await Navigator::dialogFrom(this, dialog, options);
     if (answer.typeId() != QMetaType::QStringList || !self)
         co_return;
     const QStringList texts = answer.toStringList();
