@@ -45,25 +45,7 @@
 #include <QSystemTrayIcon>
 #include <QTimer>
 
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
-
 namespace zelmo {
-
-namespace {
-
-// The rows of the first load are freed once their records stand, but the C
-// library keeps their pages for allocations that a loaded app rarely makes
-// again: they go back to the system, once, when nothing animates.
-void returnFreedHeap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
-
-} // namespace
 
 Startup::Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent)
     : QObject(parent), m_window(window), m_host(std::move(host)), m_arguments(std::move(arguments))
@@ -163,7 +145,6 @@ QCoro::Task<> Startup::run()
     co_await opening->started();
     if (!self)
         co_return;
-    returnFreedHeap();
     tellIfSettingsWereLost(app);
     s.cloud->watchApp();
     detach(startReminders(), QStringLiteral("main:reminders"));
@@ -315,6 +296,14 @@ QCoro::Task<> Startup::startReminders()
     s.sync->setOnChanged([reminders] { return reminders->reschedule(); });
     s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
     s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });
+    // The last of start-up, once the first screen's entrance is over: what
+    // the loads and the first screen freed, and SQLite's cache, go back to
+    // the system. The rows of the first load are freed once their records
+    // stand, but the C library keeps their pages for allocations that a
+    // loaded app rarely makes again.
+    DataStore *data = s.data.get();
+    QTimer::singleShot(settleMs, this,
+                       [data] { detach(data->db().releaseMemory(), QStringLiteral("main:release memory")); });
 }
 
 } // namespace zelmo
