@@ -14,6 +14,7 @@
 #include "screens/money/money_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "ten_years.h"
@@ -38,6 +39,7 @@ struct Services {
         const QString folder = BenchSupport::freshFolder(("money" + std::to_string(n)).c_str());
         TenYears::make(folder, benchNow, TenYears::Sizes{0, 0, 0, 0, 0, n, 0});
         app.settings = std::make_unique<SettingsService>(clock);
+        app.secrets = std::make_unique<SecretChecks>(*app.settings);
         BenchSupport::await(app.settings->init(folder));
         app.data = std::make_unique<DataStore>(clock);
         BenchSupport::await(app.data->init(folder));
@@ -45,11 +47,11 @@ struct Services {
         app.money = std::make_unique<MoneyStore>(*app.data, *app.settings);
         BenchSupport::await(app.money->load());
         app.journal = std::make_unique<JournalStore>(*app.data);
-        app.journalLock = std::make_unique<JournalLock>(*app.settings);
-        app.lock = std::make_unique<LockController>(*app.settings);
+        app.journalLock = std::make_unique<JournalLock>(*app.settings, *app.secrets);
+        app.lock = std::make_unique<LockController>(*app.settings, *app.secrets);
         app.sound = std::make_unique<SoundService>(*app.settings);
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
+    NavigatorWays ways;
 
     ManualClock clock{benchNow};
     AppServices app;
@@ -66,7 +68,8 @@ struct Shown {
     {
         look.attach(window.get());
         window->resize(1280, 900);
-        page = new MoneyScreen(services(n).context(), window.get());
+        page = new MoneyScreen(*services(n).app.money, *services(n).app.settings, *services(n).app.data,
+                               *services(n).app.sound, services(n).ways, window.get());
         page->setPeriod(Period::year);
         page->resize(window->size());
         window->show();

@@ -1,9 +1,13 @@
 // A page holding a PageList of 100 and of 10,000 records, in the same run:
-// building it (the page, the list, its first layout and paint) and updating
-// one row after a change of its record (the change by id and the repaint).
-// A long list must cost about what a short one costs: each ratio of 10,000
-// rows over 100 stays at or below 2.
+// building it (the page, the list, its first layout and paint), updating
+// one row after a change of its record (the change by id and the repaint),
+// and a frame of a wheel scroll at 10,000 rows beside one at 200 (the wheel
+// event, the rows bound for what comes into view, the window's repaint). A
+// long list must cost about what a short one costs: each ratio of 10,000
+// rows over the shorter list stays at or below 2, and a scrolled frame takes
+// under 8 ms.
 #include "bench_support.h"
+#include "scroll_frame.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/page.h"
@@ -12,6 +16,7 @@
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
+#include <QScrollArea>
 
 #include <cstdio>
 #include <map>
@@ -60,11 +65,13 @@ struct Scene {
     Look look{Look::Parts{nullptr, nullptr, &clock}};
     QWidget window;
     RecordListSource<Entry> source{describe, PageListItem::TwoLines};
+    Page *page = nullptr;
     PageList *list = nullptr;
 
-    explicit Scene(int n)
+    explicit Scene(int n, bool painted = false)
     {
-        window.setAttribute(Qt::WA_DontShowOnScreen);
+        // Only a scroll's frames are painted as on screen.
+        window.setAttribute(Qt::WA_DontShowOnScreen, !painted);
         look.attach(&window);
         window.resize(420, 760);
         source.setRecords(entries(n));
@@ -72,7 +79,7 @@ struct Scene {
 
     void build()
     {
-        auto *page = new Page(&window);
+        page = new Page(&window);
         page->resize(window.size());
         page->setTitle(QStringLiteral("Entries"));
         list = new PageList;
@@ -111,6 +118,14 @@ void UpdateRow(benchmark::State &state)
     }
 }
 
+BenchSupport::Side scrollFrame(int n)
+{
+    auto scene = std::make_shared<Scene>(n, true);
+    scene->build();
+    scene->window.hide();
+    return BenchSupport::scrollFrame(scene, &scene->window, scene->page->scrollArea());
+}
+
 } // namespace
 
 int main(int argc, char **argv)
@@ -132,7 +147,13 @@ int main(int argc, char **argv)
             ->Repetitions(5)
             ->ReportAggregatesOnly(true);
     }
-    std::printf("Each ratio of 10,000 rows over 100 must stay at or below 2.00.\n");
-    return BenchSupport::runAndCompare(argc, argv,
-                                       {{"BuildList10000", "BuildList100"}, {"UpdateRow10000", "UpdateRow100"}});
+    BenchSupport::PairedRuns pairs;
+    pairs.add("ScrollFrame10000", "ScrollFrame200", scrollFrame(10000), scrollFrame(200), 100);
+    std::printf("Each ratio of 10,000 rows over the shorter list must stay at or below 2.00; a wheel-scrolled "
+                "frame takes under 8 ms.\n");
+    const int status = BenchSupport::runAndCompare(argc, argv,
+                                                   {{"BuildList10000", "BuildList100"},
+                                                    {"UpdateRow10000", "UpdateRow100"}});
+    pairs.print();
+    return status;
 }

@@ -16,6 +16,7 @@
 #include "screens/home/search_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "ten_years.h"
@@ -50,6 +51,7 @@ struct Services {
         sizes.journal = 0;
         TenYears::make(folder, kNow, sizes);
         app.settings = std::make_unique<SettingsService>();
+        app.secrets = std::make_unique<SecretChecks>(*app.settings);
         BenchSupport::await(app.settings->init(folder));
         app.data = std::make_unique<DataStore>(clock);
         BenchSupport::await(app.data->init(folder));
@@ -58,15 +60,14 @@ struct Services {
         app.journal = std::make_unique<JournalStore>(*app.data);
         BenchSupport::await(app.habits->load());
         BenchSupport::await(app.money->load());
-        app.journalLock = std::make_unique<JournalLock>(*app.settings);
-        app.lock = std::make_unique<LockController>(*app.settings);
+        app.journalLock = std::make_unique<JournalLock>(*app.settings, *app.secrets);
+        app.lock = std::make_unique<LockController>(*app.settings, *app.secrets);
         app.sound = std::make_unique<SoundService>(*app.settings);
         std::printf("%lld tasks, %lld notes, %lld habits, %lld entries, %lld visible files\n",
                     qint64(app.data->tasks().size()), qint64(app.data->notes().size()),
                     qint64(app.habits->habits().size()), qint64(app.money->expenses().size()),
                     qint64(app.data->visibleFiles().size()));
     }
-    PageContext context() { return HomeShell::contextOf(app, {}, {}); }
 
     ManualClock clock{kNow};
     AppServices app;
@@ -97,7 +98,8 @@ struct Shown {
         window->setAttribute(Qt::WA_DontShowOnScreen);
         look.attach(window.get());
         window->resize(1280, 720);
-        page = new SearchScreen(services().context(), window.get());
+        page = new SearchScreen(*services().app.data, *services().app.habits, *services().app.money,
+                                *services().app.sound, *services().app.lock, window.get());
         page->resize(window->size());
         window->show();
         QApplication::processEvents();

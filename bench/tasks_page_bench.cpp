@@ -1,8 +1,10 @@
 // The tasks page over 100 and over 10,000 tasks, in the same run: showing
 // it, switching the filter chip, ticking one task until its row shows it,
-// and the paint time of the viewport per frame of a wheel scroll. The goals:
-// showing and switching at 10,000 cost at most twice what they cost at 100,
-// a tick shows within 16 ms, a scrolled frame paints in under 8 ms.
+// and a frame of a wheel scroll at 10,000 tasks beside one at 200: the wheel
+// event, the rows bound and laid out for what comes into view, and the
+// viewport's paint. The goals: showing and switching at 10,000 cost at most
+// twice what they cost at 100, a tick shows within 16 ms, a scrolled frame
+// takes under 8 ms and at most twice the frame at 200.
 #include "bench_services.h"
 #include "bench_support.h"
 #include "core/local_time.h"
@@ -14,6 +16,7 @@
 #include "screens/tasks/task_list.h"
 #include "screens/tasks/task_tile.h"
 #include "screens/tasks/tasks_screen.h"
+#include "scroll_frame.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -37,7 +40,8 @@ const QDateTime benchNow = QDateTime(QDate(2026, 3, 14), QTime(10, 15));
 
 // The services with n tasks, made once per size outside the timings.
 struct Services : BenchServices {
-    explicit Services(int n) : BenchServices(BenchSupport::freshFolder(("tasks" + std::to_string(n)).c_str()))
+    Services(int n, const std::string &name)
+        : BenchServices(BenchSupport::freshFolder((name + std::to_string(n)).c_str()))
     {
         QList<Task> tasks;
         for (int i = 0; i < n; ++i) {
@@ -52,18 +56,30 @@ struct Services : BenchServices {
     }
 };
 
+// The same tasks for the pages a scroll is timed on: a tick written to the
+// other store must not refresh them (a page refreshes even while hidden).
+struct ScrollServices : Services {
+    explicit ScrollServices(int n) : Services(n, "scroll") {}
+};
+
 Services &services(int n)
 {
-    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size); });
+    return BenchSupport::keptFor<Services>(n, [](int size) { return std::make_unique<Services>(size, "tasks"); });
+}
+
+Services &scrollServices(int n)
+{
+    return BenchSupport::keptFor<ScrollServices>(n, [](int size) { return std::make_unique<ScrollServices>(size); });
 }
 
 // A window showing the page, settled.
 struct Shown {
-    explicit Shown(int n) : window(std::make_unique<QWidget>())
+    explicit Shown(int n) : Shown(services(n)) {}
+    explicit Shown(Services &from) : window(std::make_unique<QWidget>())
     {
         look.attach(window.get());
         window->resize(1000, 800);
-        page = new TasksScreen(services(n).context(), window.get());
+        page = new TasksScreen(*from.app.data, *from.app.settings, *from.app.sound, window.get());
         page->setClock([] { return benchNow; });
         page->resize(window->size());
         window->show();
@@ -125,6 +141,13 @@ BenchSupport::Side tick(int n)
     };
 }
 
+BenchSupport::Side scrollFrame(int n)
+{
+    auto shown = std::make_shared<Shown>(scrollServices(n));
+    shown->window->hide();
+    return BenchSupport::scrollFrame(shown, shown->window.get(), shown->page->scrollArea());
+}
+
 void scrollPaint(benchmark::State &state)
 {
     Shown shown(int(state.range(0)));
@@ -156,13 +179,14 @@ int main(int argc, char **argv)
     pairs.add("ShowPage10000", "ShowPage100", show(10000), show(100), 3);
     pairs.add("SwitchFilter10000", "SwitchFilter100", switchFilter(10000), switchFilter(100), 4);
     pairs.add("TickTask10000", "TickTask100", tick(10000), tick(100), 4);
+    pairs.add("ScrollFrame10000", "ScrollFrame200", scrollFrame(10000), scrollFrame(200), 100);
     benchmark::RegisterBenchmark("ScrollPaint10000", scrollPaint)
         ->Arg(10000)
         ->Iterations(30)
         ->UseManualTime()
         ->Unit(benchmark::kMillisecond);
     std::printf("Show and switch: 10,000 over 100 at or below 2.00x; a tick within 16 ms (baseline_ms beside it); "
-                "a scrolled frame under 8 ms.\n");
+                "a wheel-scrolled frame under 8 ms at 10,000 and at or below 2.00x the frame at 200.\n");
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     pairs.print();

@@ -10,8 +10,8 @@
 #include "data/habit_store.h"
 #include "data/journal_store.h"
 #include "data/money_store.h"
-#include "screens/tasks/dashboard_screen.h"
 #include "screens/home/home_shell.h"
+#include "screens/tasks/dashboard_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
@@ -59,7 +59,10 @@ BenchSupport::Side build(bool heavy)
     auto look = std::make_shared<Look>();
     look->attach(window.get());
     window->resize(1100, 900);
-    auto *page = new DashboardScreen(HomeShell::contextOf(stores(heavy).app, {}, {}), window.get());
+    Stores &s = stores(heavy);
+    AppServices &app = s.app;
+    auto *page = new DashboardScreen(*app.data, *app.habits, *app.money, *app.journal, *app.settings, *app.sound,
+                                     s.ways, window.get());
     page->setClock([] { return benchNow; });
     page->resize(window->size());
     window->show();

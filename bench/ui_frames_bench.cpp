@@ -213,7 +213,7 @@ struct BurstOverTasks {
 
     BurstOverTasks()
     {
-        page = new TasksScreen(services().context(), &window.widget);
+        page = new TasksScreen(*services().app.data, *services().app.settings, *services().app.sound, &window.widget);
         page->setGeometry(window.widget.rect());
         page->show();
         for (int i = 0; i < 5; ++i)

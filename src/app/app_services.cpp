@@ -15,6 +15,7 @@
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
 #include "services/reminder_service.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "services/update_service.h"
@@ -45,6 +46,7 @@ AppServices::~AppServices()
     data.reset();
     computerUpdate.reset();
     update.reset();
+    secrets.reset();
     settings.reset();
 }
 

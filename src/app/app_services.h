@@ -18,6 +18,7 @@ class LockController;
 class MoneyStore;
 class QuickAddController;
 class ReminderService;
+class SecretChecks;
 class SettingsService;
 class SheetsSync;
 class SoundService;
@@ -37,6 +38,7 @@ public:
 
     // In the order start-up makes them.
     std::unique_ptr<SettingsService> settings;
+    std::unique_ptr<SecretChecks> secrets;
     std::unique_ptr<UpdateService> update;
     std::unique_ptr<ComputerUpdate> computerUpdate;
     std::unique_ptr<DataStore> data;

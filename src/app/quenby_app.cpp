@@ -12,6 +12,7 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/aurora_background.h"
@@ -83,10 +84,10 @@ FirstScreenState QuenbyApp::state() const
     const SettingsService &settings = *m_services.settings;
     FirstScreenState state;
     state.quickAddPending = m_services.quickAdd->kind().has_value();
-    state.setupDone = settings.flag(SettingKeys::setupDone);
+    state.setupDone = settings.get(SettingKeys::setupDone);
     state.signedIn = m_services.account->user().has_value();
-    state.signInSkipped = settings.flag(SettingKeys::acctSkip);
-    state.firstCloudPassDone = settings.flag(SettingKeys::cloudFirst);
+    state.signInSkipped = settings.get(SettingKeys::acctSkip);
+    state.firstCloudPassDone = settings.get(SettingKeys::cloudFirst);
     state.welcomePending = m_services.cloud->welcomePending();
     state.locked = m_services.lock->locked();
     return state;
@@ -105,7 +106,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
     case FirstScreen::setup:
         return new SetupScreen(*s.settings, *s.lock);
     case FirstScreen::lock:
-        return new LockScreen(*s.settings, *s.lock, *s.biometric, *s.sound);
+        return new LockScreen(*s.settings, *s.secrets, *s.lock, *s.biometric, *s.sound);
     case FirstScreen::home:
         break;
     }
@@ -114,7 +115,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
 
 void QuenbyApp::applyTitle()
 {
-    QGuiApplication::setApplicationDisplayName(m_services.settings->appName());
+    QGuiApplication::setApplicationDisplayName(m_services.settings->get(SettingKeys::appName));
 }
 
 void QuenbyApp::choose()

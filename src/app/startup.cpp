@@ -25,6 +25,7 @@
 #include "services/lock_controller.h"
 #include "services/rate_prompt.h"
 #include "services/reminder_service.h"
+#include "services/secret_checks.h"
 #include "services/settings_look_source.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
@@ -169,6 +170,7 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     co_await s.settings->init(dataDir);
     if (!self)
         co_return nullptr;
+    s.secrets = std::make_unique<SecretChecks>(*s.settings);
     detach(RatePrompt::recordFirstStart(*s.settings), QStringLiteral("services/rate_prompt:firstStart"));
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
@@ -221,7 +223,7 @@ QCoro::Task<> Startup::openData(QString dataDir)
     s.habits = std::make_unique<HabitStore>(*s.data, *s.settings);
     s.money = std::make_unique<MoneyStore>(*s.data, *s.settings);
     s.journal = std::make_unique<JournalStore>(*s.data);
-    s.journalLock = std::make_unique<JournalLock>(*s.settings);
+    s.journalLock = std::make_unique<JournalLock>(*s.settings, *s.secrets);
     co_await s.habits->load();
     if (!self)
         co_return;
@@ -253,7 +255,7 @@ QCoro::Task<> Startup::startDesktop(bool tray)
     co_await optionalStep(QStringLiteral("sound"), stepFor(QStringLiteral("sound"), std::move(initSound)));
     if (!self)
         co_return;
-    s.lock = std::make_unique<LockController>(*s.settings);
+    s.lock = std::make_unique<LockController>(*s.settings, *s.secrets);
     JournalLock *journalLock = s.journalLock.get();
     LockController *lock = s.lock.get();
     connect(lock, &LockController::changed, journalLock, [lock, journalLock] {

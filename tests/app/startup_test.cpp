@@ -10,6 +10,7 @@
 #include "screens/lock/pin_pad.h"
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "startup.h"
 #include "support/diag_file.h"
@@ -176,20 +177,20 @@ TEST_F(StartupTest, AFreshInstallGoesFromSignInToSetUpToTheHome)
     settle();
     EXPECT_EQ(root()->screenKey(), FirstScreen::home);
     SettingsService &settings = *startup->services().settings;
-    EXPECT_EQ(settings.name(), QStringLiteral("asha"));
-    EXPECT_EQ(settings.nickname(), QStringLiteral("asha"));
+    EXPECT_EQ(settings.get(SettingKeys::name), QStringLiteral("asha"));
+    EXPECT_EQ(settings.get(SettingKeys::nickname), QStringLiteral("asha"));
     // Set-up marks the tour as due; the first home shell's tour offer takes
     // the mark away again after its first frame, as this computer has no
     // tour to show.
-    for (int i = 0; i < 50 && settings.flag(QStringLiteral("tour.pending")); ++i) {
+    for (int i = 0; i < 50 && settings.get(SettingKeys::tourPending); ++i) {
         QTest::qWait(2);
         settle();
     }
-    EXPECT_FALSE(settings.flag(QStringLiteral("tour.pending")));
+    EXPECT_FALSE(settings.get(SettingKeys::tourPending));
     EXPECT_TRUE(settings.value(QStringLiteral("tour.pending")).isValid());
     // Start-up records the first start, which the PIN offer waits a day from.
     EXPECT_EQ(settings.value(QStringLiteral("rate.firstSeen")).typeId(), QMetaType::LongLong);
-    EXPECT_TRUE(settings.flag(QStringLiteral("whatsNew.nav2")));
+    EXPECT_TRUE(settings.get(SettingKeys::whatsNewNav2));
     EXPECT_FALSE(startup->services().lock->locked());
     // The kv mirror is in place: the synced name reached the table.
     const Rows kv = runTask(
@@ -232,7 +233,7 @@ TEST_F(StartupTest, TheLockScreenCoversEverythingAndTheHomeComesBackAfresh)
         SettingsService settings;
         runTask(settings.init(dir.path()));
         runTask(settings.set(QStringLiteral("setupDone"), true));
-        runTask(settings.setPin(QStringLiteral("4711")));
+        runTask(SecretChecks(settings).setPin(QStringLiteral("4711")));
     }
     start(make());
     settle();
@@ -280,10 +281,10 @@ TEST_F(StartupTest, TheHomeShellOffersAPinOnceADayAfterTheFirstStart)
     ASSERT_NE(offer, nullptr);
     EXPECT_EQ(offer->findChild<QWidget *>(QStringLiteral("pinOffer"))->accessibleName(),
               QStringLiteral("Lock Zelmo with a PIN?"));
-    EXPECT_TRUE(startup->services().settings->flag(QStringLiteral("pinOffered")));
+    EXPECT_TRUE(startup->services().settings->get(SettingKeys::pinOffered));
     offer->dismiss();
     settle();
-    EXPECT_FALSE(startup->services().settings->hasPin());
+    EXPECT_FALSE(startup->services().secrets->hasPin());
 
     // A new shell after a lock and an unlock offers nothing again.
     startup->services().lock->lock();
@@ -459,7 +460,7 @@ TEST_F(StartupTest, DamagedSettingsAreLoggedAndOnlyBothDamagedStartEmptyWithAMes
             SettingsService settings;
             runTask(settings.init(dir.path()));
             runTask(settings.set(QStringLiteral("setupDone"), true));
-            runTask(settings.setPin(QStringLiteral("4711")));
+            runTask(SecretChecks(settings).setPin(QStringLiteral("4711")));
             runTask(settings.set(QStringLiteral("name"), QStringLiteral("Asha")));
         }
         for (const QString &path : copyDamaged ? QStringList{file, copy} : QStringList{file}) {
@@ -485,7 +486,7 @@ TEST_F(StartupTest, DamagedSettingsAreLoggedAndOnlyBothDamagedStartEmptyWithAMes
             // The PIN came back from the copy: the app does not open unlocked.
             EXPECT_TRUE(log().contains(QLatin1String("settings: read the last good copy preferences.json.bak")));
             EXPECT_EQ(root()->screenKey(), FirstScreen::lock);
-            EXPECT_TRUE(startup->services().settings->hasPin());
+            EXPECT_TRUE(startup->services().secrets->hasPin());
             EXPECT_EQ(bar, nullptr);
         }
         delete window.takeCentralWidget();

@@ -93,3 +93,76 @@ TEST(JsonScanner, ASpanReadsAsTheValueTheWholeDocumentHolds)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+// check() follows JSON's grammar to the letter, as the row reader does, and
+// what it passes valueOf() reads too (Qt's parser lets a few more through:
+// "1.", ".5", "\q" and raw control characters in texts).
+TEST(JsonScanner, CheckPassesJsonAndNothingElse)
+{
+    const Shape shapes[] = {
+        {"0", true},
+        {"-0", true},
+        {"12", true},
+        {"-1.5e+3", true},
+        {"2E-2", true},
+        {"1.0", true},
+        {"true", true},
+        {"false", true},
+        {"null", true},
+        {"\"\"", true},
+        {"\"a\\\"b\\\\c\\/\\b\\f\\n\\r\\t\"", true},
+        {"\"\\u00e9\\uD83D\\uDE00\"", true},
+        {"\"\xc3\xa9\xf0\x9f\x98\x80\"", true},
+        {"[]", true},
+        {"{}", true},
+        {" [ 1 , [ ] , { } ] ", true},
+        {"{\"a\":{\"b\":[1,{}]}}", true},
+        {"[[[[[[[[[[1]]]]]]]]]]", true},
+        {"", false},
+        {" ", false},
+        {"01", false},
+        {"1.", false},
+        {".5", false},
+        {"-", false},
+        {"+1", false},
+        {"1e", false},
+        {"tru", false},
+        {"True", false},
+        {"[1 2]", false},
+        {"[1,]", false},
+        {"[,1]", false},
+        {"{\"a\"}", false},
+        {"{\"a\":}", false},
+        {"{\"a\":1,}", false},
+        {"{a:1}", false},
+        {"{\"a\" 1}", false},
+        {"[1]]", false},
+        {"[[1]", false},
+        {"\"a", false},
+        {"\"\\q\"", false},
+        {"\"\\u12\"", false},
+        {"\"\x01\"", false},
+        {"\"\xc3\"", false},
+        {"\"\xed\xa0\x80\"", false},
+        {"\"\xc0\xaf\"", false},
+        {"1 2", false},
+        {"[1] x", false},
+        {"'a'", false},
+    };
+    for (const Shape &shape : shapes) {
+        bool checked = true;
+        try {
+            JsonScanner::check(QByteArrayView(shape.text));
+        } catch (const FormatError &) {
+            checked = false;
+        }
+        EXPECT_EQ(checked, shape.wellFormed) << shape.text;
+        if (checked) {
+            EXPECT_NO_THROW(JsonScanner::valueOf(QByteArrayView(shape.text))) << shape.text;
+        }
+    }
+}
+
+} // namespace zelmo

@@ -4,13 +4,18 @@
 
 namespace zelmo {
 
+namespace {
+
+struct Case {
+    double amount;
+    const char *symbol;
+    const char *text;
+};
+
+} // namespace
+
 TEST(MoneyText, GroupsRoundsAndPutsTheSymbolInFront)
 {
-    struct Case {
-        double amount;
-        const char *symbol;
-        const char *text;
-    };
     const Case cases[] = {
         // Indian grouping with the rupee sign, thousands with any other.
         {1234567.891, "₹", "₹12,34,567.89"},
@@ -39,6 +44,20 @@ TEST(MoneyText, GroupsRoundsAndPutsTheSymbolInFront)
     for (const Case &c : cases) {
         SCOPED_TRACE(c.text);
         EXPECT_EQ(money(c.amount, QString::fromUtf8(c.symbol)), QString::fromUtf8(c.text));
+    }
+}
+
+// The pages write an amount that can fall below zero with its sign first,
+// as they write an expense ("-₹250").
+TEST(MoneyText, ASignedAmountPutsTheMinusBeforeTheSymbol)
+{
+    const Case cases[] = {
+        {-1250.75, "₹", "-₹1,250.75"}, {-1234567.5, "$", "-$1,234,567.5"}, {-0.004, "₹", "₹0"},
+        {-0.006, "₹", "-₹0.01"},       {1250.75, "₹", "₹1,250.75"},        {0, "€", "€0"},
+    };
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.text);
+        EXPECT_EQ(signedMoney(c.amount, QString::fromUtf8(c.symbol)), QString::fromUtf8(c.text));
     }
 }
 

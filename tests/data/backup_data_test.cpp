@@ -2,6 +2,7 @@
 #include "data/backup_data.h"
 #include "data/backup_file.h"
 
+#include <QFile>
 #include <QJsonArray>
 #include <QJsonDocument>
 
@@ -97,6 +98,55 @@ TEST(BackupData, RowsComeOneAtATimeAsTheWholeDocumentHoldsThem)
     EXPECT_EQ(data.count(QStringLiteral("notes")), 0);
     EXPECT_TRUE(data.rows(QStringLiteral("notes")).isEmpty());
     EXPECT_EQ(BackupFile::parse(json).tables.value(QStringLiteral("tasks")), data.rows(QStringLiteral("tasks")));
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+namespace {
+
+// The resident peak of this process since the last reset, in bytes.
+qint64 residentPeak()
+{
+    QFile status(QStringLiteral("/proc/self/status"));
+    if (!status.open(QIODevice::ReadOnly))
+        return -1;
+    for (const QByteArray &line : status.readAll().split('\n'))
+        if (line.startsWith("VmHWM:"))
+            return line.mid(6).trimmed().split(' ').first().toLongLong() * 1024;
+    return -1;
+}
+
+bool resetResidentPeak()
+{
+    QFile refs(QStringLiteral("/proc/self/clear_refs"));
+    return refs.open(QIODevice::WriteOnly) && refs.write("5") == 1;
+}
+
+} // namespace
+
+// Members a backup of a later edition may add are walked over, not parsed:
+// a large one costs no copy of it. Their text must still be JSON.
+TEST(BackupData, UnknownMembersAreSkippedWithoutACopyButMustBeJson)
+{
+    QByteArray json = R"({"settings":{},"later":[")";
+    json += QByteArray(64 << 20, 'x');
+    json += R"(",{"deep":[[[1,2.5e3,true,null,"\u00e9\n"]]]}],"tables":{"tasks":[{"id":"a"}]}})";
+    if (!resetResidentPeak())
+        GTEST_SKIP() << "the resident peak cannot be reset here";
+    const qint64 base = residentPeak();
+    {
+        const BackupData data(json);
+        EXPECT_EQ(data.count(QStringLiteral("tasks")), 1);
+    }
+    EXPECT_LT(residentPeak() - base, qint64(16) << 20);
+
+    for (const char *bad :
+         {R"({"settings":{},"later":[1 2],"tables":{}})", R"({"settings":{},"later":"\q","tables":{}})",
+          R"({"settings":{},"later":{"a"},"tables":{}})", R"({"settings":{},"later":[1,],"tables":{}})",
+          R"({"settings":{},"later":01,"tables":{}})", R"({"settings":{},"later":tru,"tables":{}})"})
+        EXPECT_EQ(summaryOf(bad), QStringLiteral("Not a Zelmo backup")) << bad;
 }
 
 } // namespace zelmo

@@ -1,4 +1,5 @@
 #include "core/format_error.h"
+#include "core/state_error.h"
 #include "core/zip_reader.h"
 #include "core/zip_writer.h"
 #include "data/data_store.h"
@@ -48,9 +49,11 @@ void fill(TempStore &t, QTemporaryDir &picked)
                                                          {QStringLiteral("amount"), 1234.5},
                                                          {QStringLiteral("kind"), QStringLiteral("expense")},
                                                          {QStringLiteral("category"), QStringLiteral("food")},
+                                                         {QStringLiteral("method"), QStringLiteral("Cash")},
                                                          {QStringLiteral("date"), qint64(1773477000000)}}));
     runTask(t.store->put(QStringLiteral("journal_entries"), Row{{QStringLiteral("id"), QStringLiteral("j1")},
                                                                 {QStringLiteral("title"), QStringLiteral("Rain")},
+                                                                {QStringLiteral("date"), qint64(1773477000000)},
                                                                 {QStringLiteral("lat"), 52.52},
                                                                 {QStringLiteral("created"), qint64(5)}}));
     runTask(t.store->put(QStringLiteral("kv"), Row{{QStringLiteral("key"), QStringLiteral("name")},
@@ -100,6 +103,34 @@ TEST(Backup, ARoundTripIntoAFreshFolderGivesTheSameRecordsFilesAndSettings)
     EXPECT_EQ(target.query(QStringLiteral("SELECT COUNT(*) AS n FROM kv")).value(0).value(QStringLiteral("n")),
               qint64(0));
     EXPECT_FALSE(QDir(target.store->vaultDir() + QStringLiteral(".restore")).exists());
+}
+
+TEST(Backup, RestoredFilesAndTheVaultAreTheUsersAloneAtOnce)
+{
+    TempStore source;
+    QTemporaryDir picked;
+    fill(source, picked);
+    writeFile(picked.filePath(QStringLiteral("scan.png")), "scan bytes");
+    runTask(source.store->addFiles({picked.filePath(QStringLiteral("scan.png"))}, QString()));
+    const QString archive = picked.filePath(QStringLiteral("backup.zip"));
+    runTask(source.store->exportBackup(archive, settings()));
+
+    // Restored over a vault that exists and into a fresh one: without a
+    // reopen in between, which would mend the modes.
+    TempStore target;
+    TempStore same;
+    for (TempStore *t : {&target, &same}) {
+        if (t == &same) {
+            fill(*t, picked);
+        }
+        runTask(t->store->importBackup(archive));
+        ASSERT_EQ(t->store->files().size(), 2);
+        EXPECT_EQ(modeOf(t->store->vaultDir()), 0700u);
+        for (const VaultFilePtr &file : t->store->files()) {
+            EXPECT_TRUE(t->store->hasLocalFile(*file));
+            EXPECT_EQ(modeOf(file->path), 0600u) << file->name.toStdString();
+        }
+    }
 }
 
 TEST(Backup, TheArchiveStartsWithDataJsonOfVersionTwo)
@@ -160,9 +191,11 @@ TEST(Backup, ALargeStoreRoundTripsWhole)
     runTask(target.store->importBackup(archive, [&last](qint64 done, qint64 total) { last = {done, total}; }));
     QElapsedTimer waited;
     waited.start();
-    while (last.first != qint64(bytes.size()) && waited.elapsed() < 5000)
+    while (last.first != last.second && waited.elapsed() < 5000)
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    EXPECT_EQ(last, std::make_pair(qint64(bytes.size()), qint64(bytes.size())));
+    // The file's bytes and the rows' text.
+    EXPECT_EQ(last.first, last.second);
+    EXPECT_GT(last.second, qint64(bytes.size()) + 4000 * 60);
     EXPECT_EQ(target.store->tasks().size(), 4001);
     EXPECT_EQ(liveRows(target), liveRows(source));
     EXPECT_EQ(readFile(target.store->files().first()->path), bytes);
@@ -190,7 +223,9 @@ TEST(Backup, TheOlderLayoutAndMissingCategoriesRestore)
     const QByteArray json = R"({"settings":{"name":"Ravi"},
         "tasks":[{"id":"t1","title":"Old","priority":1,"repeat":"none","created":7,"done":0,"future":"x"}],
         "files":[{"id":"f1","name":"a.jpg","path":"/sdcard/vault/f1_a.jpg","folder":"","size":3,"created":1}],
-        "extra":{"habits":[{"id":"h1","name":"Walk","created":9}],"kv":[{"key":"pin","value":"x"}]}})";
+        "extra":{"habits":[{"id":"h1","name":"Walk","icon":0,"color":0,"type":"check","target":1,"freq":"daily",
+                             "weekdays":127,"times":3,"created":9}],
+                 "kv":[{"key":"pin","value":"x"}]}})";
     const QString archive = makeArchive(dir.filePath(QStringLiteral("old.zip")), json);
     TempStore t;
     EXPECT_EQ(runTask(t.store->importBackup(archive)).value(QStringLiteral("name")).toString(), QStringLiteral("Ravi"));
@@ -236,7 +271,7 @@ TEST(Backup, ARestoreThatFailsPartWayLeavesEverythingAsItWas)
     const QByteArray json = R"({"version":2,"settings":{},"tables":{
         "tasks":[{"id":"t9","title":"From backup","priority":1,"repeat":"none","created":7}],
         "files":[{"id":"f9","name":"b.txt","path":"x/f9_b.txt","folder":"","size":1,"created":1}],
-        "expenses":[{"id":"e9","amount":5}]}})";
+        "expenses":[{"id":"e9","amount":5,"kind":"expense","category":"food","method":"Cash","date":1}]}})";
     const QString archive = makeArchive(dir.filePath(QStringLiteral("bad.zip")), json,
                                         {{QStringLiteral("vault/f9_b.txt"), "b"}});
     DiagFile log;
@@ -349,7 +384,7 @@ TEST(Backup, AFailedWriteKeepsTheOlderFileUnderTheName)
     EXPECT_FALSE(QFileInfo::exists(archive + QStringLiteral(".part")));
 }
 
-TEST(Backup, AWriteAskedForWhileARestoreRunsLandsAfterIt)
+TEST(Backup, WritesAskedForWhileARestoreRunsFailAndNeverReachTheRestoredData)
 {
     TempStore source;
     QTemporaryDir picked;
@@ -358,14 +393,52 @@ TEST(Backup, AWriteAskedForWhileARestoreRunsLandsAfterIt)
     runTask(source.store->exportBackup(archive, settings()));
 
     TempStore target;
+    runTask(target.store->saveTask(Task(QStringLiteral("old"), QStringLiteral("Kept before"))));
+    const TaskPtr old = target.store->tasks().first();
     auto restore = target.store->importBackup(archive);
-    // Asked for once the restore has begun: it must not be swept away by it.
-    runTask(target.store->saveTask(Task(QStringLiteral("late"), QStringLiteral("Written meanwhile"))));
+    // Asked for once the restore has begun, on what the store showed before
+    // it: saving the old task again would bring it back beside the new set.
+    Task edited = *old;
+    edited.title = QStringLiteral("Edited meanwhile");
+    QCoro::Task<> saveOld = target.store->saveTask(edited);
+    QCoro::Task<> saveNew = target.store->saveTask(Task(QStringLiteral("new"), QStringLiteral("New")));
+    QCoro::Task<DeletionPtr> deleteOld = target.store->deleteTask(old);
+    const Rows during = target.query(QStringLiteral("SELECT id FROM tasks WHERE del=0"));
+    auto refused = [](auto task) {
+        try {
+            runTask(std::move(task));
+            ADD_FAILURE() << "written during the restore";
+        } catch (const StateError &e) {
+            EXPECT_EQ(e.message(), QStringLiteral("A restore replaced the data"));
+        }
+    };
+    refused(std::move(saveOld));
+    refused(std::move(saveNew));
+    refused(std::move(deleteOld));
     runTask(std::move(restore));
+    // A read asked for meanwhile worked, on the restored data.
+    EXPECT_EQ(during, (Rows{Row{{QStringLiteral("id"), QStringLiteral("t1")}}}));
     QStringList titles;
     for (const Row &row : target.query(QStringLiteral("SELECT title FROM tasks WHERE del=0 ORDER BY title")))
         titles << row.text(QStringLiteral("title"));
-    EXPECT_EQ(titles, (QStringList{QStringLiteral("Renew passport"), QStringLiteral("Written meanwhile")}));
+    EXPECT_EQ(titles, QStringList{QStringLiteral("Renew passport")});
+    ASSERT_EQ(target.store->tasks().size(), 1);
+    EXPECT_EQ(target.store->tasks().first()->id, QStringLiteral("t1"));
+    // Once it has ended, writes go through again.
+    runTask(target.store->saveTask(Task(QStringLiteral("after"), QStringLiteral("Written after"))));
+    EXPECT_EQ(target.store->tasks().size(), 2);
+}
+
+TEST(Backup, AWriteAskedForWhileARefusedRestoreRunsGoesThrough)
+{
+    QTemporaryDir dir;
+    const QString broken = makeArchive(dir.filePath(QStringLiteral("broken.zip")), "{not json");
+    TempStore t;
+    auto restore = t.store->importBackup(broken);
+    runTask(t.store->saveTask(Task(QStringLiteral("late"), QStringLiteral("Written meanwhile"))));
+    EXPECT_THROW(runTask(std::move(restore)), FormatError);
+    ASSERT_EQ(t.store->tasks().size(), 1);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM tasks WHERE del=0")).size(), 1);
 }
 
 } // namespace zelmo

@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <limits>
 
 namespace zelmo {
@@ -28,6 +29,26 @@ QByteArray digestOf(const QString &path)
     QFile file(path);
     file.open(QIODevice::ReadOnly);
     return QCryptographicHash::hash(file.readAll(), QCryptographicHash::Sha256);
+}
+
+// Opens a store on the folder of "quenby.db": the open must be refused with
+// a StateError whose message passes the check, leaving the file exactly as
+// it was, with no copy beside it.
+void expectRefusedUntouched(const QString &folder, const std::function<bool(const QString &)> &messageFits)
+{
+    const QString db = QDir(folder).filePath(QStringLiteral("quenby.db"));
+    const QByteArray before = digestOf(db);
+    DataStore store;
+    try {
+        runTask(store.init(folder));
+        ADD_FAILURE() << "opened";
+    } catch (const StateError &e) {
+        EXPECT_TRUE(messageFits(e.message())) << e.what();
+    }
+    EXPECT_FALSE(store.isOpen());
+    EXPECT_EQ(digestOf(db), before);
+    EXPECT_EQ(QDir(folder).entryList(QStringList{QStringLiteral("quenby.db*")}),
+              QStringList{QStringLiteral("quenby.db")});
 }
 
 } // namespace
@@ -141,16 +162,36 @@ TEST(DataStoreOpen, ShortFilesReadAsVersionZeroAndAreNotCopied)
         TempStore t(dir.path());
         EXPECT_EQ(scalar(t, QStringLiteral("PRAGMA user_version")), 6);
     }
-    QDir(dir.path()).removeRecursively();
-    QDir().mkpath(dir.path());
-    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-    file.write("not a db at all");
-    file.close();
-    EXPECT_EQ(DataStore::fileVersion(db), 0);
-    DataStore store;
-    EXPECT_THROW(runTask(store.init(dir.path())), SqlError);
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("*.bak-v*")}), QStringList());
+}
+
+TEST(DataStoreOpen, AFileThatIsNotSQLiteIsRefusedInPlainWordsAndLeftUntouched)
+{
+    QByteArray version3(100, 'x');
+    version3.replace(60, 4, QByteArray("\0\0\0\3", 4));
+    const struct {
+        const char *label;
+        QByteArray bytes;
+    } cases[] = {
+        // Bytes 60 to 63 read as data version 774778414.
+        {"a text of dots", QByteArray(4096, '.')},
+        // Bytes 60 to 63 read as data version 3, which would be copied.
+        {"junk that reads as version 3", version3},
+        {"a short text", "not a db at all"},
+        {"a zip archive", QByteArray("PK\x03\x04", 4) + QByteArray(200, '\0')},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        QTemporaryDir dir;
+        const QString db = dir.filePath(QStringLiteral("quenby.db"));
+        QFile file(db);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.bytes);
+        file.close();
+        expectRefusedUntouched(dir.path(), [](const QString &message) {
+            return message.startsWith(QStringLiteral("quenby.db is not a Zelmo database (it is no SQLite file)")) &&
+                   !message.contains(QStringLiteral("newer"));
+        });
+    }
 }
 
 TEST(DataStoreOpen, RefusesAFileOfALaterEditionAndLeavesItUntouched)
@@ -158,18 +199,8 @@ TEST(DataStoreOpen, RefusesAFileOfALaterEditionAndLeavesItUntouched)
     QTemporaryDir dir;
     const QString db = dir.filePath(QStringLiteral("quenby.db"));
     LegacyFiles::write(db, 7);
-    const QByteArray before = digestOf(db);
-    DataStore store;
-    try {
-        runTask(store.init(dir.path()));
-        FAIL() << "opened a later edition's file";
-    } catch (const StateError &e) {
-        EXPECT_TRUE(e.message().contains(QLatin1String("data version 7"))) << e.what();
-    }
-    EXPECT_FALSE(store.isOpen());
-    EXPECT_EQ(digestOf(db), before);
-    EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
-              QStringList{QStringLiteral("quenby.db")});
+    expectRefusedUntouched(dir.path(),
+                           [](const QString &message) { return message.contains(QLatin1String("data version 7")); });
 }
 
 TEST(DataStoreOpen, RefusesAFileOfAnUnknownVersionInPlainWordsAndLeavesItUntouched)
@@ -180,21 +211,11 @@ TEST(DataStoreOpen, RefusesAFileOfAnUnknownVersionInPlainWordsAndLeavesItUntouch
         QTemporaryDir dir;
         const QString db = dir.filePath(QStringLiteral("quenby.db"));
         LegacyFiles::write(db, version);
-        const QByteArray before = digestOf(db);
-        DataStore store;
-        try {
-            runTask(store.init(dir.path()));
-            ADD_FAILURE() << "opened a file of version " << version;
-        } catch (const StateError &e) {
-            EXPECT_TRUE(e.message().startsWith(
-                QStringLiteral("quenby.db is not a Zelmo database of a known version (data version %1").arg(version)))
-                << e.what();
-        }
-        EXPECT_FALSE(store.isOpen()) << version;
-        EXPECT_EQ(digestOf(db), before) << version;
-        EXPECT_EQ(QDir(dir.path()).entryList(QStringList{QStringLiteral("quenby.db*")}),
-                  QStringList{QStringLiteral("quenby.db")})
-            << version;
+        SCOPED_TRACE(version);
+        expectRefusedUntouched(dir.path(), [version](const QString &message) {
+            return message.startsWith(
+                QStringLiteral("quenby.db is not a Zelmo database of a known version (data version %1").arg(version));
+        });
     }
 }
 

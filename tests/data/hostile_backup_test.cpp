@@ -215,9 +215,40 @@ std::function<QString(const QTemporaryDir &)> withJson(QByteArray json, QList<Ra
 
 const QString notABackup = QStringLiteral("Not a Zelmo backup");
 
+QString unreadable(int row, const char *table, const char *why)
+{
+    return QStringLiteral("The backup cannot be restored: row %1 of \"%2\" cannot be read (%3)")
+        .arg(row)
+        .arg(QLatin1String(table), QLatin1String(why));
+}
+
+const char *const badFileId = "A file's id must be 1 to 100 letters, digits or dashes";
+
+// A backup of vault files, each row with its bytes under the name its path
+// gives, as a phone writes them.
+std::function<QString(const QTemporaryDir &)> withFiles(const QList<std::pair<QString, QString>> &idsAndNames)
+{
+    QJsonArray rows;
+    QList<RawEntry> entries;
+    for (const auto &[id, name] : idsAndNames) {
+        // Numbered, so that no two entries share a name.
+        const QString disk = QString::number(rows.size()) + QLatin1Char('-') + id + QLatin1Char('_') + name;
+        rows.append(QJsonObject{{QStringLiteral("id"), id},
+                                {QStringLiteral("name"), name},
+                                {QStringLiteral("path"), QStringLiteral("/sdcard/vault/") + disk},
+                                {QStringLiteral("folder"), QString()},
+                                {QStringLiteral("size"), 5},
+                                {QStringLiteral("created"), 1}});
+        entries.append({"vault/" + disk.toUtf8(), plain("bytes")});
+    }
+    const QJsonObject root{{QStringLiteral("settings"), QJsonObject()},
+                           {QStringLiteral("tables"), QJsonObject{{QStringLiteral("files"), rows}}}};
+    return withJson(QJsonDocument(root).toJson(QJsonDocument::Compact), entries);
+}
+
 QList<HostileCase> hostileCases()
 {
-    const QByteArray task = R"({"id":"t9","title":"From backup","created":7})";
+    const QByteArray task = R"({"id":"t9","title":"From backup","priority":1,"repeat":"none","created":7})";
     return {
         {"tables is null", withJson(R"({"settings":{},"tables":null})"), notABackup},
         {"tables is a list", withJson(R"({"settings":{},"tables":[]})"), notABackup},
@@ -263,6 +294,67 @@ QList<HostileCase> hostileCases()
              json += R"(,"tasks":[)" + task + R"(,{"title":"x"}]}})";
              return withJson(json, {{"vault/big.bin", plain("bytes")}})(dir);
          },
+         notABackup},
+        // Rows the loads could not read would stay live and unseen, in
+        // place of every record the restore marks deleted.
+        {"a task's id is a number",
+         withJson(
+             R"({"settings":{},"tables":{"tasks":[{"id":5,"title":"x","priority":1,"repeat":"none","created":1}]}})"),
+         unreadable(1, "tasks", "Column \"id\" is not a text")},
+        {"a task holds only its id and title, after a good one",
+         withJson(R"({"settings":{},"tables":{"tasks":[)" + task + R"(,{"id":"t2","title":"x"}]}})"),
+         unreadable(2, "tasks", "Column \"repeat\" is missing")},
+        {"a priority is a text",
+         withJson(
+             R"({"settings":{},"tables":{"tasks":[{"id":"t2","title":"x","priority":"high","repeat":"none","created":1}]}})"),
+         unreadable(1, "tasks", "Column \"priority\" is not an integer")},
+        {"a due time lies beyond the year 9999",
+         withJson(
+             R"({"settings":{},"tables":{"tasks":[{"id":"t2","title":"x","priority":1,"repeat":"none","created":1,"due":400000000000000000}]}})"),
+         unreadable(1, "tasks", "A due time must lie in the years 1 to 9999")},
+        {"an entry's date lies beyond the year 9999, in a later table",
+         withJson(
+             R"({"settings":{},"tables":{"tasks":[)" + task +
+             R"(],"expenses":[{"id":"e1","amount":5,"kind":"expense","category":"food","method":"Cash","date":400000000000000000}]}})"),
+         unreadable(1, "expenses", "An entry's date must lie in the years 1 to 9999")},
+        {"a habit's day is not a day key",
+         withJson(R"({"settings":{},"tables":{"habit_logs":[{"habit_id":"h1","day":"yesterday","value":1}]}})"),
+         unreadable(1, "habit_logs", "\"yesterday\" is not a day key")},
+        {"a budget is a text",
+         withJson(R"({"settings":{},"tables":{"budgets":[{"category":"food","amount":"lots"}]}})"),
+         unreadable(1, "budgets", "Column \"amount\" is not a number")},
+        // Ids that would share one file in the vault.
+        {"the ids . and ..",
+         withFiles({{QStringLiteral("."), QStringLiteral("a")}, {QStringLiteral(".."), QStringLiteral("a")}}),
+         unreadable(1, "files", badFileId)},
+        {"the ids q and p/q",
+         withFiles({{QStringLiteral("q"), QStringLiteral("a")}, {QStringLiteral("p/q"), QStringLiteral("a")}}),
+         unreadable(2, "files", badFileId)},
+        {"ids alike in their first 100 bytes",
+         withFiles({{QString(100, QLatin1Char('a')) + QLatin1Char('1'), QStringLiteral("a")},
+                    {QString(100, QLatin1Char('a')) + QLatin1Char('2'), QStringLiteral("a")}}),
+         unreadable(1, "files", badFileId)},
+        {"ids that differ in control characters only",
+         withFiles({{QStringLiteral("a\x01"), QStringLiteral("a")}, {QStringLiteral("a\x02"), QStringLiteral("a")}}),
+         unreadable(1, "files", badFileId)},
+        {"an id and name that end as another's",
+         withFiles({{QStringLiteral("a"), QStringLiteral("b_c")}, {QStringLiteral("a_b"), QStringLiteral("c")}}),
+         unreadable(2, "files", badFileId)},
+        // Files and their records are one to one.
+        {"three rows name one vault entry", withJson(fileRows(3, "big.bin"), {{"vault/big.bin", plain("bytes")}}),
+         QStringLiteral("The backup cannot be restored: row 2 of \"files\" names the same file as row 1")},
+        {"two rows have one id",
+         withFiles({{QStringLiteral("f1"), QStringLiteral("a")}, {QStringLiteral("f1"), QStringLiteral("b")}}),
+         QStringLiteral("The backup cannot be restored: row 2 of \"files\" has the same id as row 1")},
+        {"two entries are named data.json",
+         [](const QTemporaryDir &dir) {
+             return writeRawZip(dir.filePath(QStringLiteral("twice.zip")),
+                                {{"data.json", plain(R"({"settings":{}})")},
+                                 {"data.json", plain(R"({"settings":{},"tables":{"tasks":[]}})")}});
+         },
+         notABackup},
+        {"two entries are named alike in the vault",
+         withJson(fileRows(1, "big.bin"), {{"vault/big.bin", plain("bytes")}, {"vault/big.bin", plain("other")}}),
          notABackup},
         {"a vault entry holds more than it declares",
          [](const QTemporaryDir &dir) {
@@ -314,11 +406,19 @@ TEST(HostileBackup, FilesThatWouldNotFitOnTheDiskAreRefusedBeforeAnyIsWritten)
     QTemporaryDir picked;
     fill(t, picked);
     const auto before = stateOf(t);
-    // One entry of 1 GiB, taken by more rows than the disk has room for.
+    // Entries of 4095 MiB each, more of them than the disk has room for.
+    const Deflated big = deflateRepeated(QByteArray(), '\0', 4095);
     const qint64 room = QStorageInfo(t.folder).bytesAvailable();
-    const int rows = int(room >> 30) + 2;
-    const QString archive = withJson(fileRows(rows, "/sdcard/vault/big.bin"),
-                                     {{"vault/big.bin", deflateRepeated(QByteArray(), '\0', 1024)}})(picked);
+    const int count = int(room / big.size) + 2;
+    QByteArray rows;
+    QList<RawEntry> entries;
+    for (int i = 0; i < count; ++i) {
+        const QByteArray name = "f" + QByteArray::number(i) + "_big.bin";
+        rows += QByteArray(i ? "," : "") + R"({"id":"f)" + QByteArray::number(i) +
+                R"(","name":"big.bin","path":"/sdcard/vault/)" + name + R"(","folder":"","size":1,"created":1})";
+        entries.append({"vault/" + name, big});
+    }
+    const QString archive = withJson(R"({"settings":{},"tables":{"files":[)" + rows + "]}}", entries)(picked);
     try {
         runTask(t.store->importBackup(archive));
         ADD_FAILURE() << "restored";
@@ -388,9 +488,38 @@ TEST(HostileBackup, ABackupFromAnotherDeviceRestoresAllItsFilesWithProgress)
         EXPECT_EQ(QFileInfo(local).dir().absolutePath(), QDir(t.store->vaultDir()).absolutePath());
     }
     EXPECT_TRUE(onThisThread);
+    // The files' 12 bytes and the text of the rows, in order, to the end.
     ASSERT_FALSE(reports.isEmpty());
-    EXPECT_EQ(reports.first(), (std::pair<qint64, qint64>(0, 12)));
-    EXPECT_EQ(reports.last(), (std::pair<qint64, qint64>(12, 12)));
+    const qint64 total = reports.first().second;
+    EXPECT_GT(total, 12);
+    EXPECT_LT(total, 12 + QJsonDocument(root).toJson().size());
+    EXPECT_EQ(reports.first().first, 0);
+    EXPECT_EQ(reports.last(), (std::pair<qint64, qint64>(total, total)));
+    for (qsizetype i = 1; i < reports.size(); ++i) {
+        EXPECT_GE(reports[i].first, reports[i - 1].first);
+        EXPECT_EQ(reports[i].second, total);
+    }
+}
+
+TEST(HostileBackup, ABackupWithoutFilesReportsItsRowsAsTheyAreWritten)
+{
+    QByteArray tasks;
+    for (int i = 0; i < 2000; ++i)
+        tasks += QByteArray(i ? "," : "") + R"({"id":"t)" + QByteArray::number(i) +
+                 R"(","title":"A task","priority":1,"repeat":"none","created":7})";
+    QTemporaryDir dir;
+    const QString archive = withJson(R"({"settings":{},"tables":{"tasks":[)" + tasks + "]}}")(dir);
+    TempStore t;
+    QList<std::pair<qint64, qint64>> reports;
+    runTask(t.store->importBackup(archive, [&reports](qint64 done, qint64 total) { reports.append({done, total}); }));
+    EXPECT_EQ(t.store->tasks().size(), 2000);
+    ASSERT_GE(reports.size(), 3);
+    const qint64 total = reports.first().second;
+    EXPECT_GE(total, tasks.size() - 2000);
+    EXPECT_EQ(reports.first().first, 0);
+    EXPECT_EQ(reports.last(), (std::pair<qint64, qint64>(total, total)));
+    EXPECT_GT(reports.at(1).first, 0);
+    EXPECT_LT(reports.at(1).first, total) << "the rows count as they are written";
 }
 
 } // namespace zelmo

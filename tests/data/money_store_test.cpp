@@ -3,6 +3,7 @@
 #include "support/diag_file.h"
 
 #include <QSignalSpy>
+#include <QTemporaryDir>
 
 #include <limits>
 
@@ -219,6 +220,23 @@ TEST_F(MoneyStoreTest, AnItemDeletedWhileItIsBookedStaysDeleted)
     EXPECT_EQ(money.expenses().size(), 10); // the undo's reload books the rest
 }
 
+TEST_F(MoneyStoreTest, BookingsWaitWhileARestoreReplacesTheItems)
+{
+    runTask(money.saveRecurring(recurring(QStringLiteral("r1"), QStringLiteral("daily"), t.clock.now().addDays(1))));
+    QTemporaryDir saved;
+    const QString archive = saved.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, {}));
+    t.clock.set(t.clock.now().addDays(3));
+    auto restore = t.store->importBackup(archive);
+    // Neither booked on the items being replaced nor failed by the restore.
+    runTask(money.processRecurring());
+    runTask(std::move(restore));
+    EXPECT_TRUE(money.expenses().isEmpty());
+    EXPECT_TRUE(t.query(QStringLiteral("SELECT id FROM expenses")).isEmpty());
+    runTask(money.processRecurring());
+    EXPECT_EQ(money.expenses().size(), 3);
+}
+
 TEST_F(MoneyStoreTest, LoadingBooksWhatCameDueAndSkipsRowsItCannotRead)
 {
     DiagFile log;
@@ -247,6 +265,8 @@ TEST_F(MoneyStoreTest, AmountsThatAreNotNumbersAreRefusedBeforeAnyWrite)
     Recurring item = recurring(QStringLiteral("r"), QStringLiteral("monthly"), at(2026, 4, 1));
     item.amount = inf;
     EXPECT_THROW(runTask(money.saveRecurring(item)), FormatError);
+    EXPECT_THROW(runTask(money.save(expense(QStringLiteral("e"), 5, QStringLiteral("food"), at(10000, 1, 1)))),
+                 FormatError);
     runTask(money.setBudget(QStringLiteral("food"), 2000));
     EXPECT_THROW(runTask(money.setBudget(QStringLiteral("food"), nan)), FormatError);
     EXPECT_EQ(money.budget(QStringLiteral("food")), std::optional<double>(2000));

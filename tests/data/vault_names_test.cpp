@@ -1,3 +1,4 @@
+#include "core/format_error.h"
 #include "data/data_store.h"
 #include "data/vault.h"
 #include "support/file_bytes.h"
@@ -6,6 +7,7 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QSet>
 
 #include <gtest/gtest.h>
 
@@ -74,6 +76,60 @@ TEST(VaultNames, EveryNameFitsTheFileSystemWholeCharactersAndTheExtensionKept)
             EXPECT_GT(bytes.size(), 196) << c.label;
     }
     EXPECT_EQ(Vault::diskName(QStringLiteral("a/b"), QStringLiteral("x\x01y/z.txt")), QStringLiteral("b_z.txt"));
+}
+
+TEST(VaultNames, OnlyIdsThatNameTheirBytesAloneAreRead)
+{
+    const QStringList kept = {QStringLiteral("0f8fad5b-d9cb-469f-a165-70867728950e"),
+                              QStringLiteral("0F8FAD5B-D9CB-469F-A165-70867728950E"), QStringLiteral("f1"),
+                              QString(100, QLatin1Char('a'))};
+    // Each reduces to a name that another id's file has, or could have.
+    const QStringList refused = {QString(),
+                                 QStringLiteral("."),
+                                 QStringLiteral(".."),
+                                 QStringLiteral("p/q"),
+                                 QStringLiteral("p\\q"),
+                                 QStringLiteral("a_b"),
+                                 QStringLiteral("a\x01"),
+                                 QStringLiteral("a b"),
+                                 QStringLiteral("caf\u00e9"),
+                                 QString(101, QLatin1Char('a'))};
+    auto rowOf = [](const QString &id) {
+        return Row{{QStringLiteral("id"), id},          {QStringLiteral("name"), QStringLiteral("a.pdf")},
+                   {QStringLiteral("path"), QString()}, {QStringLiteral("folder"), QString()},
+                   {QStringLiteral("size"), qint64(1)}, {QStringLiteral("created"), qint64(1)}};
+    };
+    QSet<QString> names;
+    for (const QString &id : kept) {
+        EXPECT_NO_THROW(VaultFile::fromMap(rowOf(id))) << id.toStdString();
+        // The id stands as it is at the start of its name, up to the one
+        // underscore no id holds: no two ids share a name.
+        EXPECT_EQ(Vault::diskName(id, QStringLiteral("a.pdf")), id + QStringLiteral("_a.pdf"));
+        names.insert(Vault::diskName(id, QStringLiteral("a.pdf")));
+    }
+    EXPECT_EQ(names.size(), kept.size());
+    for (const QString &id : refused)
+        EXPECT_THROW(VaultFile::fromMap(rowOf(id)), FormatError) << id.toStdString();
+
+    // Rows stored under such an id are left in the table, unread; the others
+    // keep finding their bytes under today's names.
+    TempStore t;
+    const QString uuid = kept.first();
+    writeFile(t.store->localPathFor(uuid, QStringLiteral("a.pdf")), "kept");
+    writeFile(t.store->vaultDir() + QStringLiteral("/q_a.pdf"), "shared");
+    t.query(QStringLiteral(
+                "INSERT INTO files (id, name, path, folder, size, created) "
+                "VALUES (?, 'a.pdf', ?, '', 4, 1), ('p/q', 'a.pdf', ?, '', 6, 1), ('q', 'a.pdf', ?, '', 6, 1)"),
+            {uuid, t.store->localPathFor(uuid, QStringLiteral("a.pdf")),
+             t.store->vaultDir() + QStringLiteral("/q_a.pdf"), t.store->vaultDir() + QStringLiteral("/q_a.pdf")});
+    t.reopen();
+    QStringList ids;
+    for (const VaultFilePtr &file : t.store->files())
+        ids << file->id;
+    ids.sort();
+    EXPECT_EQ(ids, (QStringList{uuid, QStringLiteral("q")}));
+    EXPECT_EQ(readFile(t.store->localPathFor(uuid, QStringLiteral("a.pdf"))), QByteArray("kept"));
+    EXPECT_EQ(t.query(QStringLiteral("SELECT id FROM files WHERE del=0")).size(), 3);
 }
 
 TEST(VaultNames, AFileKeepsItsBytesThroughReloadDeleteUndoBackupAndRestore)

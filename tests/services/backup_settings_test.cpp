@@ -27,9 +27,9 @@ TEST(BackupSettings, SettingsTravelThroughABackupWithTheirKinds)
     runTask(restored.init(target.folder));
     const QJsonObject back = runTask(target.store->importBackup(archive));
     runTask(restored.importAll(back.toVariantMap()));
-    EXPECT_EQ(restored.name(), QStringLiteral("Asha"));
+    EXPECT_EQ(restored.get(SettingKeys::name), QStringLiteral("Asha"));
     EXPECT_EQ(restored.weekStart(), 7);
-    EXPECT_FALSE(restored.hapticsOn());
+    EXPECT_FALSE(restored.get(SettingKeys::haptics));
     EXPECT_FALSE(restored.value(QStringLiteral("sync.peers")).isValid());
     EXPECT_EQ(restored.value(QStringLiteral("weekStart")).typeId(),
               settings.value(QStringLiteral("weekStart")).typeId());

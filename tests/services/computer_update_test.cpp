@@ -194,6 +194,24 @@ TEST_F(ComputerUpdateTest, PlainHttpGoesOnlyToThisMachine)
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/computer_update:check")).size(), 1);
 }
 
+TEST_F(ComputerUpdateTest, WithTheBuildsExampleSiteNobodyIsAskedAndOneLineSaysSo)
+{
+    ASSERT_TRUE(QStringLiteral(ZELMO_SITE_URL).endsWith(QLatin1String(".example")));
+    ComputerUpdate::Parts parts;
+    parts.clock = &clock;
+    parts.ownBuild = [] { return QStringLiteral("49"); };
+    ComputerUpdate example(*settings, std::move(parts));
+    EXPECT_FALSE(runTask(example.check()));
+    EXPECT_FALSE(runTask(example.check()));
+    example.resumed();
+    QTest::qWait(20);
+    EXPECT_FALSE(example.release().has_value());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/computer_update")).size(), 0)
+        << log.text().toStdString();
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("update: the maker's site is not set")).size(), 1)
+        << log.text().toStdString();
+}
+
 TEST_F(ComputerUpdateTest, ACertificateNobodyVouchesForEndsTheCheck)
 {
     const SelfSigned tls;
@@ -273,9 +291,9 @@ TEST_F(ComputerUpdateTest, LaterThreeTimesRetiresTheBuildUntilANewerOne)
         later();
         EXPECT_EQ(changed.count(), 1);
         EXPECT_FALSE(update->showCard());
-        EXPECT_EQ(settings->updWebBuild(), 50);
-        EXPECT_EQ(settings->updWebLater(), round);
-        EXPECT_EQ(settings->updWebAt(), clock.nowMs());
+        EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 50);
+        EXPECT_EQ(settings->get(SettingKeys::updWebLater), round);
+        EXPECT_EQ(settings->get(SettingKeys::updWebAt), clock.nowMs());
         clock.advance(72 * hourMs - 1);
         EXPECT_FALSE(update->showCard());
         clock.advance(1);
@@ -288,8 +306,8 @@ TEST_F(ComputerUpdateTest, LaterThreeTimesRetiresTheBuildUntilANewerOne)
     ASSERT_TRUE(check());
     EXPECT_TRUE(update->showCard());
     later();
-    EXPECT_EQ(settings->updWebBuild(), 51);
-    EXPECT_EQ(settings->updWebLater(), 1);
+    EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 51);
+    EXPECT_EQ(settings->get(SettingKeys::updWebLater), 1);
 }
 
 TEST_F(ComputerUpdateTest, ACardPutOffOnceReturnsWhenTheAppIsResumedThreeDaysOn)
@@ -312,8 +330,8 @@ TEST_F(ComputerUpdateTest, LaterWithoutAReleaseChangesNothing)
     server.serve(versionDocument(49));
     ASSERT_TRUE(check());
     later();
-    EXPECT_EQ(settings->updWebBuild(), 0);
-    EXPECT_EQ(settings->updWebLater(), 0);
+    EXPECT_EQ(settings->get(SettingKeys::updWebBuild), 0);
+    EXPECT_EQ(settings->get(SettingKeys::updWebLater), 0);
 }
 
 } // namespace zelmo

@@ -1,6 +1,7 @@
 #include "core/manual_clock.h"
 #include "services/desktop_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "support/run_task.h"
 
@@ -20,6 +21,7 @@ struct DesktopTest : testing::Test {
     QTemporaryDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 0))};
     SettingsService settings{clock};
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
     QWidget window;
     std::unique_ptr<DesktopService> desktop;
@@ -28,8 +30,8 @@ struct DesktopTest : testing::Test {
     {
         runTask(settings.init(dir.path()));
         runTask(settings.set(QStringLiteral("setupDone"), true));
-        runTask(settings.setPin(QStringLiteral("4711")));
-        lock = std::make_unique<LockController>(settings, clock);
+        runTask(secrets.setPin(QStringLiteral("4711")));
+        lock = std::make_unique<LockController>(settings, secrets, clock);
         lock->unlock();
         desktop = std::make_unique<DesktopService>(settings, *lock);
         desktop->attachWindow(&window);

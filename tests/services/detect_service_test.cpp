@@ -227,6 +227,13 @@ TEST_F(DetectServiceTest, APaymentThatCannotBeBookedGoesUnbooked)
         "{\"amount\": 5, \"party\": 7}",
         "{\"amount\": 5, \"ts\": \"yesterday\"}",
         "{\"amount\": 5, \"ts\": 1.5}",
+        // Past the years the money store keeps: 31 million years on, and
+        // the year before year 1.
+        "{\"amount\": 5, \"ts\": 1000000000000000000}",
+        "{\"amount\": 5, \"ts\": -62167219200001}",
+        // Less than one minor unit would show and book as 0.
+        "{\"amount\": 5e-324, \"kind\": \"expense\"}",
+        "{\"amount\": 0.004, \"kind\": \"expense\"}",
         "[{\"amount\": 5}]",
         "250",
         "not json",
@@ -242,6 +249,20 @@ TEST_F(DetectServiceTest, APaymentThatCannotBeBookedGoesUnbooked)
     EXPECT_TRUE(money.expenses().isEmpty());
     EXPECT_TRUE(shown.isEmpty());
     EXPECT_FALSE(log.linesStartingWith(QStringLiteral("handled services/detect_service:pending")).isEmpty());
+}
+
+TEST_F(DetectServiceTest, TheEdgesOfTheKeptRangesBook)
+{
+    const QDateTime last(QDate(9999, 12, 31), QTime(12, 0));
+    const QDateTime first(QDate(1, 1, 2), QTime(12, 0));
+    pending(QStringLiteral("cent"), QStringLiteral("{\"amount\": 0.01, \"ts\": %1}").arg(last.toMSecsSinceEpoch()));
+    pending(QStringLiteral("old"), QStringLiteral("{\"amount\": 7, \"ts\": %1}").arg(first.toMSecsSinceEpoch()));
+    EXPECT_TRUE(act(QStringLiteral("txn|add|cent")));
+    EXPECT_TRUE(act(QStringLiteral("txn|add|old")));
+    ASSERT_EQ(money.expenses().size(), 2);
+    EXPECT_EQ(money.expenses().first()->amount, 0.01);
+    EXPECT_EQ(money.expenses().first()->date, last);
+    EXPECT_EQ(money.expenses().last()->date, first);
 }
 
 TEST_F(DetectServiceTest, WithoutANotifierNothingShows)

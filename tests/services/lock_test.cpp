@@ -1,6 +1,7 @@
 #include "core/manual_clock.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "support/run_task.h"
 
@@ -20,6 +21,7 @@ struct LockTest : testing::Test {
     QTemporaryDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 14), QTime(9, 0))};
     SettingsService settings{clock};
+    SecretChecks secrets{settings};
 
     void SetUp() override { runTask(settings.init(dir.path())); }
 
@@ -27,7 +29,7 @@ struct LockTest : testing::Test {
     {
         runTask(settings.set(QStringLiteral("setupDone"), true));
         if (withPin)
-            runTask(settings.setPin(QStringLiteral("4711")));
+            runTask(secrets.setPin(QStringLiteral("4711")));
     }
 };
 
@@ -53,17 +55,17 @@ int armedFor(const LockController &lock)
 TEST_F(LockTest, TheStartingStateFollowsThePinAndSetUp)
 {
     {
-        LockController fresh(settings, clock);
+        LockController fresh(settings, secrets, clock);
         EXPECT_TRUE(fresh.locked()); // before set-up
     }
     setUpDone(false);
-    LockController open(settings, clock);
+    LockController open(settings, secrets, clock);
     EXPECT_FALSE(open.locked());
     open.lock();
     EXPECT_FALSE(open.locked()) << "nothing to unlock with";
 
-    runTask(settings.setPin(QStringLiteral("4711")));
-    LockController pinned(settings, clock);
+    runTask(secrets.setPin(QStringLiteral("4711")));
+    LockController pinned(settings, secrets, clock);
     EXPECT_TRUE(pinned.locked());
 }
 
@@ -71,7 +73,7 @@ TEST_F(LockTest, IdleTimeLocksAtTheNextCheckAndActivityRestartsIt)
 {
     setUpDone(true);
     runTask(settings.set(QStringLiteral("autoLock"), 5));
-    LockController lock(settings, clock);
+    LockController lock(settings, secrets, clock);
     lock.unlock();
     QSignalSpy changed(&lock, &LockController::changed);
 
@@ -92,7 +94,7 @@ TEST_F(LockTest, AutoLockZeroNeverLocks)
 {
     setUpDone(true);
     runTask(settings.set(QStringLiteral("autoLock"), 0));
-    LockController lock(settings, clock);
+    LockController lock(settings, secrets, clock);
     lock.unlock();
     clock.advance(24 * 3600000);
     lock.checkIdle();
@@ -115,12 +117,13 @@ TEST_F(LockTest, NoTimerRunsUnlessAPinAndAutoLockCanLock)
     for (const auto &c : cases) {
         QTemporaryDir caseDir;
         SettingsService caseSettings{clock};
+        SecretChecks caseSecrets{caseSettings};
         runTask(caseSettings.init(caseDir.path()));
         runTask(caseSettings.set(QStringLiteral("setupDone"), true));
         if (c.pin)
-            runTask(caseSettings.setPin(QStringLiteral("4711")));
+            runTask(caseSecrets.setPin(QStringLiteral("4711")));
         runTask(caseSettings.set(QStringLiteral("autoLock"), c.autoLock));
-        LockController lock(caseSettings, clock);
+        LockController lock(caseSettings, caseSecrets, clock);
         if (c.unlocked)
             lock.unlock();
         lock.touch();
@@ -135,9 +138,9 @@ TEST_F(LockTest, SettingsStartAndStopTheTimer)
 {
     setUpDone(false);
     runTask(settings.set(QStringLiteral("autoLock"), 5));
-    LockController lock(settings, clock);
+    LockController lock(settings, secrets, clock);
     EXPECT_EQ(runningTimers(lock), 0);
-    runTask(settings.setPin(QStringLiteral("4711")));
+    runTask(secrets.setPin(QStringLiteral("4711")));
     EXPECT_EQ(runningTimers(lock), 1);
     runTask(settings.set(QStringLiteral("autoLock"), 0));
     EXPECT_EQ(runningTimers(lock), 0);
@@ -151,7 +154,7 @@ TEST_F(LockTest, TheTimerRunsToTheDeadlineAndActivityMovesItAtMostOnceASecond)
 {
     setUpDone(true);
     runTask(settings.set(QStringLiteral("autoLock"), 5));
-    LockController lock(settings, clock);
+    LockController lock(settings, secrets, clock);
     lock.unlock();
     ASSERT_EQ(armedFor(lock), 5 * 60000);
 
@@ -183,7 +186,7 @@ TEST_F(LockTest, TheTimerRunsToTheDeadlineAndActivityMovesItAtMostOnceASecond)
 
 TEST_F(LockTest, SetUpDoneElsewhereWithoutAPinOpensTheLock)
 {
-    LockController lock(settings, clock);
+    LockController lock(settings, secrets, clock);
     ASSERT_TRUE(lock.locked());
     // A pairing or a restore writes the flag; set-up's own finish never ran.
     runTask(settings.set(QStringLiteral("setupDone"), true));
@@ -192,8 +195,8 @@ TEST_F(LockTest, SetUpDoneElsewhereWithoutAPinOpensTheLock)
 
 TEST_F(LockTest, SetUpDoneElsewhereWithAPinStaysLocked)
 {
-    LockController lock(settings, clock);
-    runTask(settings.setPin(QStringLiteral("4711")));
+    LockController lock(settings, secrets, clock);
+    runTask(secrets.setPin(QStringLiteral("4711")));
     runTask(settings.set(QStringLiteral("setupDone"), true));
     EXPECT_TRUE(lock.locked());
     // Removing the PIN while locked does not open the lock either.
@@ -205,7 +208,7 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
 {
     setUpDone(true);
     runTask(settings.set(QStringLiteral("journalGrace"), 10));
-    JournalLock journal(settings, clock);
+    JournalLock journal(settings, secrets, clock);
     EXPECT_TRUE(journal.needsPin());
     EXPECT_FALSE(journal.tryPin(QStringLiteral("0000")));
     EXPECT_FALSE(journal.tryPin(QStringLiteral("1111")));

@@ -3,6 +3,7 @@
 #include "core/state_error.h"
 #include "services/preferences_store.h"
 #include "support/diag_file.h"
+#include "support/file_bytes.h"
 
 #include <QDir>
 #include <QFile>
@@ -11,19 +12,9 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-
 namespace zelmo {
 
 namespace {
-
-unsigned modeOf(const QString &path)
-{
-    struct stat info {};
-    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
-        return 0;
-    return info.st_mode & 07777;
-}
 
 struct PreferencesTest : testing::Test {
     DiagFile log;
@@ -138,21 +129,34 @@ TEST_F(PreferencesTest, TheFileAndItsFolderAreTheUsersAlone)
               (QStringList{QStringLiteral("preferences.json"), QStringLiteral("preferences.json.bak")}));
 }
 
-TEST_F(PreferencesTest, EveryWriteKeepsTheStateItReplacesAsTheCopy)
+TEST_F(PreferencesTest, EveryWriteKeepsTheStateItWroteAsTheCopy)
 {
     store.set(QStringLiteral("pinHash"), QStringLiteral("h1"));
-    EXPECT_TRUE(valuesIn(copy()).isEmpty());
-    store.set(QStringLiteral("name"), QStringLiteral("Asha"));
     EXPECT_EQ(valuesIn(copy()), (QMap<QString, QVariant>{{QStringLiteral("pinHash"), QStringLiteral("h1")}}));
+    store.set(QStringLiteral("name"), QStringLiteral("Asha"));
+    EXPECT_EQ(valuesIn(copy()), store.values());
     EXPECT_EQ(valuesIn(file()), store.values());
     store.replaceAll({{QStringLiteral("restored"), true}});
-    EXPECT_EQ(valuesIn(copy()).size(), 2);
+    EXPECT_EQ(valuesIn(copy()), (QMap<QString, QVariant>{{QStringLiteral("restored"), true}}));
     // A deliberate clear leaves no old settings (nor PIN hashes) in the copy.
     store.clear();
     EXPECT_TRUE(valuesIn(copy()).isEmpty());
     EXPECT_TRUE(valuesIn(file()).isEmpty());
     store.set(QStringLiteral("a"), 1);
-    EXPECT_TRUE(valuesIn(copy()).isEmpty());
+    EXPECT_EQ(valuesIn(copy()), (QMap<QString, QVariant>{{QStringLiteral("a"), qint64(1)}}));
+}
+
+TEST_F(PreferencesTest, ADamagedFileAfterOneWriteStillHasThatWrite)
+{
+    // The PIN is set in the first write ever: a file damaged after it must
+    // not fall back to a state without the PIN (the app would open unlocked).
+    store.apply({{QStringLiteral("pinHash"), QStringLiteral("h1")}, {QStringLiteral("pinSalt"), QStringLiteral("s1")}});
+    writeFile("{\"pinHash\": ");
+    PreferencesStore again;
+    again.open(folder);
+    EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::FromCopy);
+    EXPECT_EQ(again.value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h1")));
+    EXPECT_EQ(again.value(QStringLiteral("pinSalt")), QVariant(QStringLiteral("s1")));
 }
 
 TEST_F(PreferencesTest, ADamagedFileIsReadFromItsLastGoodCopy)
@@ -170,7 +174,8 @@ TEST_F(PreferencesTest, ADamagedFileIsReadFromItsLastGoodCopy)
             PreferencesStore again;
             again.open(folder);
             EXPECT_EQ(again.recovery(), PreferencesStore::Recovery::FromCopy);
-            EXPECT_EQ(again.values(), (QMap<QString, QVariant>{{QStringLiteral("pinHash"), QStringLiteral("h1")}}));
+            EXPECT_EQ(again.values(), (QMap<QString, QVariant>{{QStringLiteral("pinHash"), QStringLiteral("h1")},
+                                                               {QStringLiteral("name"), QStringLiteral("Asha")}}));
             EXPECT_EQ(bytesOf(file()), damage);
         }
         EXPECT_EQ(bytesOf(file() + QStringLiteral(".damaged")), damage);
@@ -279,8 +284,11 @@ TEST_F(PreferencesTest, AWriteThatCannotBeSavedLeavesTheCopyAsItWas)
     // A folder where the file should be: the new file cannot replace it.
     ASSERT_TRUE(QFile::remove(file()));
     ASSERT_TRUE(QDir().mkdir(file()));
+    const QByteArray copyBefore = bytesOf(copy());
     EXPECT_THROW(store.set(QStringLiteral("a"), 2), AppError);
     EXPECT_EQ(store.value(QStringLiteral("a")), QVariant(qint64(1)));
+    // A failed write is not taken for the last good state either.
+    EXPECT_EQ(bytesOf(copy()), copyBefore);
     EXPECT_THROW(store.clear(), AppError);
     EXPECT_EQ(store.keys(), QStringList{QStringLiteral("a")});
 }

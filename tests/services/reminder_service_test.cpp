@@ -4,11 +4,13 @@
 #include "services/lock_controller.h"
 #include "services/notice.h"
 #include "services/reminder_service.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/sound_service.h"
 #include "support/diag_file.h"
 
 #include <QFile>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWidget>
 
@@ -29,7 +31,8 @@ public:
 
 struct ReminderServiceTest : ReminderTest {
     DiagFile log;
-    LockController lock{settings};
+    SecretChecks secrets{settings};
+    LockController lock{settings, secrets};
     DesktopService desktop{settings, lock};
     QWidget window;
     FakeNotifier *notifier = new FakeNotifier;
@@ -76,10 +79,10 @@ struct ReminderServiceTest : ReminderTest {
 TEST_F(ReminderServiceTest, TheFirstCheckShowsNothingAndWritesTheLastCheck)
 {
     saveTask(QStringLiteral("t"), at(2026, 3, 14, 9, 0));
-    ASSERT_FALSE(settings.lastReminderCheck());
+    ASSERT_FALSE(settings.get(SettingKeys::remLast));
     check();
     EXPECT_TRUE(notifier->shown.isEmpty());
-    EXPECT_EQ(settings.lastReminderCheck(), t.clock.nowMs());
+    EXPECT_EQ(settings.get(SettingKeys::remLast), t.clock.nowMs());
     EXPECT_TRUE(sound.tones.isEmpty());
 }
 
@@ -188,6 +191,31 @@ TEST_F(ReminderServiceTest, AMalformedTimeIsLoggedOnceAndRecurringPaymentsStillB
     EXPECT_EQ(shownIds(), QStringList{QStringLiteral("open|task|t")});
     EXPECT_EQ(money.expenses().size(), before + 1);
     EXPECT_EQ(log.text().count(QStringLiteral("\"nine\"")), 1);
+}
+
+TEST_F(ReminderServiceTest, NothingIsRemindedNorBookedWhileARestoreRuns)
+{
+    check();
+    runTask(money.saveRecurring(
+        Recurring(QStringLiteral("rent"), 500, QStringLiteral("other"), t.clock.now().addSecs(60))));
+    saveTask(QStringLiteral("t"), t.clock.now().addSecs(5));
+    const qsizetype before = money.expenses().size();
+    QTemporaryDir saved;
+    const QString archive = saved.filePath(QStringLiteral("backup.zip"));
+    runTask(t.store->exportBackup(archive, {}));
+    t.clock.advance(120000);
+
+    // The records the check would read are being replaced.
+    auto restore = t.store->importBackup(archive);
+    check();
+    EXPECT_TRUE(notifier->shown.isEmpty());
+    EXPECT_EQ(money.expenses().size(), before);
+    runTask(std::move(restore));
+
+    t.clock.advance(15000);
+    check();
+    EXPECT_EQ(shownIds(), QStringList{QStringLiteral("open|task|t")});
+    EXPECT_EQ(money.expenses().size(), before + 1);
 }
 
 TEST_F(ReminderServiceTest, ActionsActOnTasksAndHabits)
@@ -308,7 +336,7 @@ TEST_F(ReminderServiceTest, InitCopiesTheIconAndStartsWhenAServiceAppears)
     EXPECT_TRUE(service->checking());
     EXPECT_EQ(notifier->inits, 2);
     // The check at once wrote the last check.
-    EXPECT_TRUE(settings.lastReminderCheck());
+    EXPECT_TRUE(settings.get(SettingKeys::remLast));
 }
 
 } // namespace zelmo

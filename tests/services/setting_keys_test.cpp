@@ -1,3 +1,4 @@
+#include "core/accent.h"
 #include "services/setting_keys.h"
 #include "settings_fixture.h"
 
@@ -100,7 +101,7 @@ TEST_F(SettingsTest, EveryBoundedNumberIsReadInItsRange)
     }
     EXPECT_EQ(numbers, 10);
     set(SettingKeys::gsRows, std::numeric_limits<qint64>::max());
-    EXPECT_EQ(settings->gsRows(), std::numeric_limits<qint64>::max());
+    EXPECT_EQ(settings->get(SettingKeys::gsRows), std::numeric_limits<qint64>::max());
 }
 
 TEST_F(SettingsTest, ExportTakesEveryKeyButTheDeviceOnlyOnes)
@@ -191,5 +192,44 @@ TEST(SettingKeys, NamesAreUniqueAndPatternsNeedAnId)
     EXPECT_EQ(SettingKeys::find(QStringLiteral("sync.since.")), nullptr);
     EXPECT_EQ(SettingKeys::find(QStringLiteral("detect.px")), nullptr);
 }
+
+TEST(SettingKeys, EveryDefaultIsOfItsKeysKind)
+{
+    // The rows take their kinds from the typed constants; the patterns are
+    // written by hand.
+    for (const Walked &w : walkedKeys()) {
+        SCOPED_TRACE(w.key.toStdString());
+        const QVariant fallback = w.entry->defaultValue;
+        if (fallback.isValid()) {
+            EXPECT_EQ(fallback.typeId(), sample(*w.entry, 1).typeId());
+        }
+    }
+    static_assert(decltype(SettingKeys::sounds)::kind == SettingKey::Kind::Bool);
+    static_assert(decltype(SettingKeys::cloudUpSq)::kind == SettingKey::Kind::Number);
+    static_assert(decltype(SettingKeys::detectIds)::kind == SettingKey::Kind::TextList);
+    EXPECT_EQ(SettingKeys::find(SettingKeys::textBold)->kind, SettingKey::Kind::Bool);
+    EXPECT_FALSE(SettingKeys::find(SettingKeys::textBold)->defaultValue.isValid());
+    EXPECT_EQ(SettingKeys::find(SettingKeys::weekStart)->low, 1);
+    EXPECT_EQ(SettingKeys::find(SettingKeys::weekStart)->high, 7);
+}
+
+TEST(SettingKeys, TheAccentsRangeIsThePalette)
+{
+    EXPECT_EQ(SettingKeys::accent.low, 0);
+    EXPECT_EQ(SettingKeys::accent.high, Accent::palette().size() - 1);
+}
+
+// What a typed write takes: a value of the key's kind, and none only for an
+// optional key. Anything else does not compile.
+static_assert(SettingValueFor<bool, bool>);
+static_assert(!SettingValueFor<int, bool>);
+static_assert(SettingValueFor<int, qint64> && SettingValueFor<qint64, int>);
+static_assert(!SettingValueFor<bool, int>);
+static_assert(!SettingValueFor<double, int>);
+static_assert(SettingValueFor<QString, QString> && SettingValueFor<QLatin1String, QString>);
+static_assert(!SettingValueFor<int, QString>);
+static_assert(SettingValueFor<std::nullopt_t, std::optional<bool>> && SettingValueFor<bool, std::optional<bool>>);
+static_assert(!SettingValueFor<std::nullopt_t, bool>);
+static_assert(!SettingValueFor<QStringList, QStringList>);
 
 } // namespace zelmo

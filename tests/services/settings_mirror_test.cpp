@@ -1,4 +1,5 @@
 #include "data/kv_mirror.h"
+#include "services/secret_checks.h"
 #include "settings_fixture.h"
 #include "support/temp_store.h"
 
@@ -65,11 +66,12 @@ TEST_F(MirrorTest, WritersWithSeveralKeysMirrorThemInOrder)
     runTask(settings->saveProfile(QStringLiteral("Asha"), QStringLiteral("Ash")));
     EXPECT_EQ(kvRows(), (QStringList{QStringLiteral("name=Asha"), QStringLiteral("nickname=Ash")}));
 
-    runTask(settings->setPin(QStringLiteral("2468")));
-    runTask(settings->setSecurity(
+    SecretChecks secrets(*settings);
+    runTask(secrets.setPin(QStringLiteral("2468")));
+    runTask(secrets.setSecurity(
         {.question = QStringLiteral("First pet?"), .hint = QStringLiteral("furry"), .answer = QStringLiteral("Rex")}));
-    runTask(settings->completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("135790")));
-    runTask(settings->completeJournalSetup(QStringLiteral("app")));
+    runTask(secrets.completeJournalSetup(QStringLiteral("own"), 6, QStringLiteral("135790")));
+    runTask(secrets.completeJournalSetup(QStringLiteral("app")));
     EXPECT_EQ(kvKeys(),
               (QStringList{QStringLiteral("name"), QStringLiteral("nickname"), QStringLiteral("pinSalt"),
                            QStringLiteral("pinHash"), QStringLiteral("secQ"), QStringLiteral("secHint"),
@@ -91,10 +93,10 @@ TEST_F(MirrorTest, ReceivedSettingsAndWritesBeforeTheHookAreNotMirrored)
     settings->setOnSynced(KvMirror(*data.store));
     remote(QStringLiteral("accent"), QStringLiteral("3"));
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
-    EXPECT_TRUE(settings->verifyPin(QStringLiteral("0000")) == false);
+    EXPECT_FALSE(SecretChecks(*settings).verifyPin(QStringLiteral("0000")));
     runTask(settings->setHabitSnooze(QStringLiteral("h"), clock.now().addSecs(60)));
     EXPECT_TRUE(kvRows().isEmpty());
-    EXPECT_EQ(settings->accentIndex(), 3);
+    EXPECT_EQ(settings->get(SettingKeys::accent), 3);
 }
 
 TEST_F(MirrorTest, AFailingMirrorKeepsTheSettingAndIsLogged)
@@ -103,13 +105,13 @@ TEST_F(MirrorTest, AFailingMirrorKeepsTheSettingAndIsLogged)
     set(QStringLiteral("sounds"), true);
     // Let the detached write fail and report.
     QCoreApplication::processEvents();
-    EXPECT_TRUE(settings->soundsOn());
+    EXPECT_TRUE(settings->get(SettingKeys::sounds));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv: StateError")).size(), 1);
 
     // A hook that throws before it has a task to give.
     settings->setOnSynced([](QString, QString) -> QCoro::Task<> { throw std::runtime_error("no hook"); });
     set(QStringLiteral("rings"), false);
-    EXPECT_FALSE(settings->ringsOn());
+    EXPECT_FALSE(settings->get(SettingKeys::rings));
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv")).size(), 2);
 }
 
@@ -140,7 +142,7 @@ TEST_F(MirrorTest, AMirrorOutlivingItsStoreWritesNothing)
     runTask(mirror(QStringLiteral("name"), QStringLiteral("Ravi")));
     set(QStringLiteral("sounds"), true);
     QCoreApplication::processEvents();
-    EXPECT_TRUE(settings->soundsOn());
+    EXPECT_TRUE(settings->get(SettingKeys::sounds));
     EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:kv")).isEmpty());
 }
 

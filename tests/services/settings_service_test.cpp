@@ -1,5 +1,6 @@
 #include "core/format_error.h"
 #include "core/state_error.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "settings_fixture.h"
 
@@ -24,9 +25,22 @@ Reader reader(T (SettingsService::*get)() const)
     return [get](const SettingsService &s) { return QVariant::fromValue((s.*get)()); };
 }
 
-Reader optionalReader(std::optional<QString> (SettingsService::*get)() const)
+template<typename T>
+QVariant variantOf(const T &value)
 {
-    return [get](const SettingsService &s) { return (s.*get)() ? QVariant(*(s.*get)()) : QVariant(); };
+    return QVariant::fromValue(value);
+}
+
+template<typename T>
+QVariant variantOf(const std::optional<T> &value)
+{
+    return value ? QVariant::fromValue(*value) : QVariant();
+}
+
+template<typename T>
+Reader reader(Setting<T> key)
+{
+    return [key](const SettingsService &s) { return variantOf(s.get(key)); };
 }
 
 } // namespace
@@ -34,49 +48,48 @@ Reader optionalReader(std::optional<QString> (SettingsService::*get)() const)
 TEST_F(SettingsTest, EveryReaderHasItsDefault)
 {
     const Read reads[] = {
-        {"name", reader(&SettingsService::name), QString()},
-        {"nickname", reader(&SettingsService::nickname), QString()},
-        {"appName", reader(&SettingsService::appName), QStringLiteral("Zelmo")},
-        {"callMeBy", reader(&SettingsService::callMeBy), QStringLiteral("nickname")},
-        {"greeting", reader(&SettingsService::greetingTemplate), QStringLiteral("Good {time}, {call}")},
+        {"name", reader(SettingKeys::name), QString()},
+        {"nickname", reader(SettingKeys::nickname), QString()},
+        {"appName", reader(SettingKeys::appName), QStringLiteral("Zelmo")},
+        {"callMeBy", reader(SettingKeys::callMeBy), QStringLiteral("nickname")},
+        {"greeting", reader(SettingKeys::greeting), QStringLiteral("Good {time}, {call}")},
         {"currency", reader(&SettingsService::currency), QStringLiteral("₹")},
-        {"secQ", reader(&SettingsService::securityQuestion), QString()},
-        {"secHint", reader(&SettingsService::securityHint), QString()},
-        {"journalMode", reader(&SettingsService::journalMode), QStringLiteral("app")},
+        {"secQ", reader(SettingKeys::secQ), QString()},
+        {"secHint", reader(SettingKeys::secHint), QString()},
+        {"journalMode", reader(SettingKeys::journalMode), QStringLiteral("app")},
         {"journalRemind", reader(&SettingsService::journalReminder), QString()},
-        {"recap", reader(&SettingsService::recapDone), QString()},
-        {"acct.email", reader(&SettingsService::acctEmail), QString()},
-        {"acct.name", reader(&SettingsService::acctName), QString()},
-        {"acct.id", reader(&SettingsService::acctId), QString()},
-        {"gs.sheet", reader(&SettingsService::gsSheetId), QString()},
-        {"gs.hash", reader(&SettingsService::gsHash), QString()},
-        {"tasks.order", optionalReader(&SettingsService::taskOrder), QVariant()},
+        {"recap", reader(SettingKeys::recap), QString()},
+        {"acct.email", reader(SettingKeys::acctEmail), QString()},
+        {"acct.name", reader(SettingKeys::acctName), QString()},
+        {"acct.id", reader(SettingKeys::acctId), QString()},
+        {"gs.sheet", reader(SettingKeys::gsSheet), QString()},
+        {"gs.hash", reader(SettingKeys::gsHash), QString()},
+        {"tasks.order", reader(SettingKeys::tasksOrder), QVariant()},
         {"weekStart", reader(&SettingsService::weekStart), 1},
         {"journalPinLen", reader(&SettingsService::journalPinLen), 4},
-        {"journalGrace", reader(&SettingsService::journalGraceMinutes), 0},
-        {"snooze", reader(&SettingsService::snoozeMinutes), 10},
-        {"autoLock", reader(&SettingsService::autoLockMinutes), 5},
-        {"accent", reader(&SettingsService::accentIndex), 0},
+        {"journalGrace", reader(SettingKeys::journalGrace), 0},
+        {"snooze", reader(SettingKeys::snooze), 10},
+        {"autoLock", reader(SettingKeys::autoLock), 5},
+        {"accent", reader(SettingKeys::accent), 0},
         {"motion", reader(&SettingsService::motionLevel), 3},
-        {"failed", reader(&SettingsService::failedAttempts), 0},
-        {"gs.rows", reader(&SettingsService::gsRows), qint64(0)},
-        {"upd.web.at", reader(&SettingsService::updWebAt), qint64(0)},
-        {"upd.web.later", reader(&SettingsService::updWebLater), qint64(0)},
-        {"upd.web.build", reader(&SettingsService::updWebBuild), qint64(0)},
-        {"hasPin", reader(&SettingsService::hasPin), false},
-        {"journalSetup", reader(&SettingsService::journalSetupDone), false},
-        {"rings", reader(&SettingsService::ringsOn), true},
-        {"haptics", reader(&SettingsService::hapticsOn), true},
-        {"sounds", reader(&SettingsService::soundsOn), false},
-        {"followups", reader(&SettingsService::followUpsOn), true},
-        {"hideNotif", reader(&SettingsService::hideNotifContent), false},
-        {"lockOnTray", reader(&SettingsService::lockOnTray), true},
-        {"startup", reader(&SettingsService::startWithWindows), false},
-        {"tray", reader(&SettingsService::minimizeToTray), true},
-        {"bioApp", reader(&SettingsService::bioApp), false},
-        {"bioJournal", reader(&SettingsService::bioJournal), false},
-        {"gs.on", reader(&SettingsService::gsOn), false},
-        {"gs.auto", reader(&SettingsService::gsAuto), true},
+        {"failed", reader(SettingKeys::failed), 0},
+        {"gs.rows", reader(SettingKeys::gsRows), qint64(0)},
+        {"upd.web.at", reader(SettingKeys::updWebAt), qint64(0)},
+        {"upd.web.later", reader(SettingKeys::updWebLater), qint64(0)},
+        {"upd.web.build", reader(SettingKeys::updWebBuild), qint64(0)},
+        {"journalSetup", reader(SettingKeys::journalSetup), false},
+        {"rings", reader(SettingKeys::rings), true},
+        {"haptics", reader(SettingKeys::haptics), true},
+        {"sounds", reader(SettingKeys::sounds), false},
+        {"followups", reader(SettingKeys::followups), true},
+        {"hideNotif", reader(SettingKeys::hideNotif), false},
+        {"lockOnTray", reader(SettingKeys::lockOnTray), true},
+        {"startup", reader(SettingKeys::startup), false},
+        {"tray", reader(SettingKeys::tray), true},
+        {"bioApp", reader(SettingKeys::bioApp), false},
+        {"bioJournal", reader(SettingKeys::bioJournal), false},
+        {"gs.on", reader(SettingKeys::gsOn), false},
+        {"gs.auto", reader(SettingKeys::gsAuto), true},
         {"accent colour", reader(&SettingsService::accent), QColor::fromRgba(0xFF007AFF)},
     };
     for (const Read &r : reads) {
@@ -89,13 +102,13 @@ TEST_F(SettingsTest, EveryReaderHasItsDefault)
     }
     EXPECT_EQ(settings->themeMode(), ThemeMode::System);
     EXPECT_EQ(settings->reminderTone(), ReminderTone::Carme);
-    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_FALSE(settings->get(SettingKeys::textBold).has_value());
     EXPECT_FALSE(settings->gsLast().has_value());
     EXPECT_TRUE(settings->gsTabs().isEmpty());
     EXPECT_TRUE(settings->habitSnoozes().isEmpty());
-    EXPECT_FALSE(settings->flag(QStringLiteral("setupDone")));
-    EXPECT_FALSE(settings->deviceInt(QStringLiteral("cloud.upSq")).has_value());
-    EXPECT_FALSE(settings->deviceString(QStringLiteral("cloud.dev")).has_value());
+    EXPECT_FALSE(settings->get(SettingKeys::setupDone));
+    EXPECT_FALSE(settings->get(SettingKeys::cloudUpSq).has_value());
+    EXPECT_FALSE(settings->get(SettingKeys::cloudDev).has_value());
     EXPECT_TRUE(settings->keys().isEmpty());
 
     settings->setLowMemory(true);
@@ -117,11 +130,11 @@ TEST_F(SettingsTest, WritesAreReadBackWithTheirKindsAfterAReopen)
 
     open();
     EXPECT_EQ(settings->motionLevel(), 0);
-    EXPECT_FALSE(settings->ringsOn());
+    EXPECT_FALSE(settings->get(SettingKeys::rings));
     EXPECT_EQ(settings->value(QStringLiteral("rings")).typeId(), QMetaType::Bool);
-    EXPECT_EQ(settings->name(), QStringLiteral("Asha"));
-    EXPECT_EQ(settings->taskOrder(), std::optional<QString>(QStringLiteral("priority")));
-    EXPECT_EQ(settings->deviceInt(QStringLiteral("cloud.upSq")), std::optional<qint64>(4102444800000));
+    EXPECT_EQ(settings->get(SettingKeys::name), QStringLiteral("Asha"));
+    EXPECT_EQ(settings->get(SettingKeys::tasksOrder), std::optional<QString>(QStringLiteral("priority")));
+    EXPECT_EQ(settings->get(SettingKeys::cloudUpSq), std::optional<qint64>(4102444800000));
     EXPECT_EQ(settings->reminderTone(), ReminderTone::BellDing);
     EXPECT_EQ(settings->themeMode(), ThemeMode::Dark);
     EXPECT_EQ(settings->gsLast(), std::optional<QDateTime>(QDateTime(QDate(2026, 3, 14), QTime(10, 30))));
@@ -149,7 +162,7 @@ TEST_F(SettingsTest, AValueOfAnotherKindIsNotStoredAndOnlyLogged)
         EXPECT_NO_THROW(runTask(settings->set(QStringLiteral("detect.ids"), value))) << value.typeId();
     }
     EXPECT_EQ(settings->keys(), QStringList{QStringLiteral("snooze")});
-    EXPECT_EQ(settings->snoozeMinutes(), 15);
+    EXPECT_EQ(settings->get(SettingKeys::snooze), 15);
     EXPECT_EQ(changes->count(), 0);
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:kind: FormatError: ")),
               QStringList{QStringLiteral("handled services/settings_service:kind: FormatError: The setting \"snooze\" "
@@ -173,25 +186,25 @@ TEST_F(SettingsTest, ReceivedNumbersAreClampedToTheirSettingsRange)
         {"journalPinLen", 5, reader(&SettingsService::journalPinLen), 4},
         {"journalPinLen", 99, reader(&SettingsService::journalPinLen), 6},
         {"journalPinLen", -6, reader(&SettingsService::journalPinLen), 4},
-        {"accent", 12, reader(&SettingsService::accentIndex), 7},
+        {"accent", 12, reader(SettingKeys::accent), 7},
         {"accent", 12, reader(&SettingsService::accent), QColor::fromRgba(0xFFA2845E)},
         {"accent", -3, reader(&SettingsService::accent), QColor::fromRgba(0xFF007AFF)},
         {"accent", 2, reader(&SettingsService::accent), QColor::fromRgba(0xFFFF2D55)},
         {"motion", 7, reader(&SettingsService::motionLevel), 3},
         {"motion", -1, reader(&SettingsService::motionLevel), 0},
-        {"journalGrace", 4, reader(&SettingsService::journalGraceMinutes), 4},
-        {"journalGrace", 100000, reader(&SettingsService::journalGraceMinutes), 120},
-        {"journalGrace", -5, reader(&SettingsService::journalGraceMinutes), 0},
-        {"snooze", 0, reader(&SettingsService::snoozeMinutes), 1},
-        {"snooze", qint64(1) << 40, reader(&SettingsService::snoozeMinutes), 1440},
-        {"autoLock", -2, reader(&SettingsService::autoLockMinutes), 0},
-        {"autoLock", 30, reader(&SettingsService::autoLockMinutes), 30},
-        {"failed", -4, reader(&SettingsService::failedAttempts), 0},
+        {"journalGrace", 4, reader(SettingKeys::journalGrace), 4},
+        {"journalGrace", 100000, reader(SettingKeys::journalGrace), 120},
+        {"journalGrace", -5, reader(SettingKeys::journalGrace), 0},
+        {"snooze", 0, reader(SettingKeys::snooze), 1},
+        {"snooze", qint64(1) << 40, reader(SettingKeys::snooze), 1440},
+        {"autoLock", -2, reader(SettingKeys::autoLock), 0},
+        {"autoLock", 30, reader(SettingKeys::autoLock), 30},
+        {"failed", -4, reader(SettingKeys::failed), 0},
         {"journalRemind", QStringLiteral("21:00"), reader(&SettingsService::journalReminder), QStringLiteral("21:00")},
         {"journalRemind", QStringLiteral("9:00"), reader(&SettingsService::journalReminder), QString()},
         {"journalRemind", QStringLiteral("24:00"), reader(&SettingsService::journalReminder), QString()},
         {"journalRemind", QStringLiteral("21:00 "), reader(&SettingsService::journalReminder), QString()},
-        {"rings", QStringLiteral("false"), reader(&SettingsService::ringsOn), true},
+        {"rings", QStringLiteral("false"), reader(SettingKeys::rings), true},
     };
     for (const Case &c : cases) {
         SCOPED_TRACE(std::string(c.key) + " = " + c.stored.toString().toStdString());
@@ -243,14 +256,14 @@ TEST_F(SettingsTest, ApplyRemoteStoresSyncedKeysInTheirKinds)
     for (const char *key : {"startup", "failed", "acct.id", "sync.peers", "tray", "unknown"})
         remote(QString::fromLatin1(key), QStringLiteral("true"));
     EXPECT_EQ(changes->count(), before);
-    EXPECT_FALSE(settings->startWithWindows());
+    EXPECT_FALSE(settings->get(SettingKeys::startup));
     EXPECT_FALSE(settings->value(QStringLiteral("sync.peers")).isValid());
 
     set(QStringLiteral("failed"), 3);
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
     EXPECT_EQ(settings->value(QStringLiteral("pinHash")), QVariant(QStringLiteral("h")));
-    EXPECT_EQ(settings->failedAttempts(), 0);
-    EXPECT_TRUE(settings->hasPin());
+    EXPECT_EQ(settings->get(SettingKeys::failed), 0);
+    EXPECT_TRUE(SecretChecks(*settings).hasPin());
     EXPECT_EQ(hookCalls, 0);
 }
 
@@ -346,10 +359,10 @@ TEST_F(SettingsTest, ImportKeepsThisDevicesOwnKeysAndTakesNoOthers)
 
     // The same after a reopen: the restore was saved.
     open();
-    EXPECT_EQ(settings->acctEmail(), QStringLiteral("me@example.com"));
-    EXPECT_EQ(settings->acctId(), QString());
+    EXPECT_EQ(settings->get(SettingKeys::acctEmail), QStringLiteral("me@example.com"));
+    EXPECT_EQ(settings->get(SettingKeys::acctId), QString());
     EXPECT_EQ(settings->weekStart(), 7);
-    EXPECT_EQ(settings->recapDone(), QString());
+    EXPECT_EQ(settings->get(SettingKeys::recap), QString());
 }
 
 TEST_F(SettingsTest, ExportThenImportGivesTheSameSettings)
@@ -364,7 +377,7 @@ TEST_F(SettingsTest, ExportThenImportGivesTheSameSettings)
     set(QStringLiteral("cloud.first"), false);
     runTask(settings->importAll(exported));
     EXPECT_EQ(settings->exportAll(), exported);
-    EXPECT_FALSE(settings->flag(QStringLiteral("cloud.first")));
+    EXPECT_FALSE(settings->get(SettingKeys::cloudFirst));
 }
 
 TEST_F(SettingsTest, GreetingWordsFollowTheHour)
@@ -470,23 +483,23 @@ TEST_F(SettingsTest, PendingDetectedPayments)
 TEST_F(SettingsTest, BoldTextFollowsThePlatformUnlessOverridden)
 {
     runTask(settings->setBoldText(true));
-    EXPECT_EQ(settings->boldText(), std::optional<bool>(true));
+    EXPECT_EQ(settings->get(SettingKeys::textBold), std::optional<bool>(true));
     runTask(settings->setBoldText(false));
-    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_FALSE(settings->get(SettingKeys::textBold).has_value());
     EXPECT_FALSE(settings->value(QStringLiteral("text.bold")).isValid());
 
     settings->setPlatformBoldText(true);
     runTask(settings->setBoldText(false));
-    EXPECT_EQ(settings->boldText(), std::optional<bool>(false));
+    EXPECT_EQ(settings->get(SettingKeys::textBold), std::optional<bool>(false));
     runTask(settings->setBoldText(true));
-    EXPECT_FALSE(settings->boldText().has_value());
+    EXPECT_FALSE(settings->get(SettingKeys::textBold).has_value());
     EXPECT_EQ(changes->count(), 4);
 }
 
 TEST_F(SettingsTest, CompleteSetupSetsTheFlag)
 {
     runTask(settings->completeSetup());
-    EXPECT_TRUE(settings->flag(QStringLiteral("setupDone")));
+    EXPECT_TRUE(settings->get(SettingKeys::setupDone));
     EXPECT_EQ(changes->count(), 1);
 }
 
@@ -494,10 +507,10 @@ TEST(SettingsService, NothingWorksBeforeInit)
 {
     SettingsService settings;
     EXPECT_FALSE(settings.isOpen());
-    EXPECT_THROW(settings.name(), StateError);
+    EXPECT_THROW(settings.get(SettingKeys::name), StateError);
     EXPECT_THROW(runTask(settings.set(QStringLiteral("name"), QStringLiteral("x"))), StateError);
     EXPECT_THROW(runTask(settings.applyRemote(QStringLiteral("name"), QStringLiteral("x"))), StateError);
-    EXPECT_THROW(settings.checkPin(QStringLiteral("1234")), StateError);
+    EXPECT_THROW(SecretChecks(settings).checkPin(QStringLiteral("1234")), StateError);
 }
 
 namespace {
@@ -524,7 +537,7 @@ TEST_F(SettingsTest, EachWrittenKeyIsNamedBeforeOneChange)
     SignalLog heard(*settings);
     set(QStringLiteral("rings"), false);
     EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("rings"), QStringLiteral("*")}));
-    runTask(settings->setPin(QStringLiteral("2468")));
+    runTask(SecretChecks(*settings).setPin(QStringLiteral("2468")));
     EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("pinSalt"), QStringLiteral("pinHash"), QStringLiteral("failed"),
                                          QStringLiteral("*")}));
     remote(QStringLiteral("pinHash"), QStringLiteral("h"));
@@ -536,7 +549,7 @@ TEST_F(SettingsTest, EachWrittenKeyIsNamedBeforeOneChange)
 
     // Writers that do not notify name no key either.
     remote(QStringLiteral("startup"), QStringLiteral("true"));
-    settings->verifyPin(QStringLiteral("0000"));
+    SecretChecks(*settings).verifyPin(QStringLiteral("0000"));
     runTask(settings->setHabitSnooze(QStringLiteral("h"), clock.now().addSecs(60)));
     EXPECT_TRUE(heard.take().isEmpty());
 }
@@ -571,19 +584,19 @@ TEST_F(SettingsTest, NamedWritersSetTheirKeys)
     using Writer = QCoro::Task<> (SettingsService::*)();
     struct Case {
         Writer write;
-        const char *key;
+        Setting<bool> key;
     };
     const Case cases[] = {
-        {&SettingsService::skipSignIn, "acct.skip"},
-        {&SettingsService::markTourPending, "tour.pending"},
-        {&SettingsService::markWhatsNewNav2, "whatsNew.nav2"},
-        {&SettingsService::completeSetup, "setupDone"},
+        {&SettingsService::skipSignIn, SettingKeys::acctSkip},
+        {&SettingsService::markTourPending, SettingKeys::tourPending},
+        {&SettingsService::markWhatsNewNav2, SettingKeys::whatsNewNav2},
+        {&SettingsService::completeSetup, SettingKeys::setupDone},
     };
     SignalLog heard(*settings);
     for (const Case &c : cases) {
-        SCOPED_TRACE(c.key);
-        const QString key = QString::fromLatin1(c.key);
-        EXPECT_FALSE(settings->flag(key));
+        const QString key = c.key;
+        SCOPED_TRACE(key.toStdString());
+        EXPECT_FALSE(settings->get(c.key));
         runTask((settings.get()->*c.write)());
         EXPECT_EQ(settings->value(key), QVariant(true));
         EXPECT_EQ(heard.take(), (QStringList{key, QStringLiteral("*")}));
@@ -591,6 +604,39 @@ TEST_F(SettingsTest, NamedWritersSetTheirKeys)
     // None of them travels to other devices but set-up's own flag.
     EXPECT_EQ(settings->exportAll().keys(), (QStringList{QStringLiteral("setupDone"), QStringLiteral("tour.pending"),
                                                          QStringLiteral("whatsNew.nav2")}));
+}
+
+TEST_F(SettingsTest, TypedWritesStoreTheKeysKindAndNotify)
+{
+    SignalLog heard(*settings);
+    runTask(settings->set(SettingKeys::snooze, 30));
+    EXPECT_EQ(settings->value(QStringLiteral("snooze")), QVariant(qint64(30)));
+    EXPECT_EQ(settings->get(SettingKeys::snooze), 30);
+    runTask(settings->set(SettingKeys::sounds, true));
+    runTask(settings->set(SettingKeys::name, QStringLiteral("Asha")));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("snooze"), QStringLiteral("*"), QStringLiteral("sounds"),
+                                         QStringLiteral("*"), QStringLiteral("name"), QStringLiteral("*")}));
+
+    // Read as the table reads: clamped, and unset as none.
+    runTask(settings->set(SettingKeys::snooze, 5000));
+    EXPECT_EQ(settings->get(SettingKeys::snooze), 1440);
+    EXPECT_EQ(settings->get(SettingKeys::gsLast), std::nullopt);
+    runTask(settings->set(SettingKeys::gsLast, qint64(1773480600000)));
+    EXPECT_EQ(settings->get(SettingKeys::gsLast), std::optional<qint64>(1773480600000));
+    runTask(settings->set(SettingKeys::gsLast, std::nullopt));
+    EXPECT_FALSE(settings->value(QStringLiteral("gs.last")).isValid());
+    heard.take();
+
+    runTask(settings->set({{SettingKeys::name, QStringLiteral("Sam")}, {SettingKeys::weekStart, 3}}));
+    EXPECT_EQ(heard.take(), (QStringList{QStringLiteral("name"), QStringLiteral("weekStart"), QStringLiteral("*")}));
+    EXPECT_EQ(settings->weekStart(), 3);
+
+    // A quiet write is kept but wakes nobody.
+    settings->setQuietly(SettingKeys::failed, 2);
+    EXPECT_TRUE(heard.take().isEmpty());
+    open();
+    EXPECT_EQ(settings->get(SettingKeys::failed), 2);
+    EXPECT_EQ(settings->get(SettingKeys::name), QStringLiteral("Sam"));
 }
 
 } // namespace zelmo

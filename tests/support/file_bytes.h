@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QString>
 
+#include <sys/stat.h>
+
 namespace zelmo {
 
 // A file's bytes, or none when it cannot be read.
@@ -20,6 +22,15 @@ inline QString writeFile(const QString &path, const QByteArray &bytes)
     file.open(QIODevice::WriteOnly);
     file.write(bytes);
     return path;
+}
+
+// A file's or folder's permission bits (0600, 0700), or 0 when it is missing.
+inline unsigned modeOf(const QString &path)
+{
+    struct stat info {};
+    if (::stat(QFile::encodeName(path).constData(), &info) != 0)
+        return 0;
+    return info.st_mode & 07777;
 }
 
 } // namespace zelmo

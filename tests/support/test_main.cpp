@@ -1,10 +1,12 @@
 #include "core/drain_events.h"
+#include "widgets/paint_warnings.h"
 
 #include <QApplication>
 #include <QDir>
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <cstdlib>
 #include <ctime>
 
@@ -18,6 +20,21 @@ namespace {
 class DrainAfterEachTest : public ::testing::EmptyTestEventListener {
     void OnTestEnd(const ::testing::TestInfo &) override { drainEvents(); }
 };
+
+QtMessageHandler g_previousHandler = nullptr;
+
+// A paint that went wrong draws nothing offscreen that a test would see, yet
+// leaves the window undrawn on a real display: the test it happens in fails
+// with Qt's message.
+void trapPaintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && isPaintWarning(message))
+        ADD_FAILURE() << "Qt painting warning: " << message.toStdString();
+    if (g_previousHandler)
+        g_previousHandler(type, context, message);
+    else
+        std::fprintf(stderr, "%s\n", qPrintable(qFormatLogMessage(type, context, message)));
+}
 
 } // namespace
 
@@ -44,6 +61,7 @@ int main(int argc, char **argv)
         qputenv("XDG_DATA_HOME", (QDir::tempPath() + QStringLiteral("/zelmo-tests-data")).toUtf8());
     if (qEnvironmentVariableIsEmpty("XDG_CONFIG_HOME"))
         qputenv("XDG_CONFIG_HOME", (QDir::tempPath() + QStringLiteral("/zelmo-tests-config")).toUtf8());
+    g_previousHandler = qInstallMessageHandler(trapPaintWarnings);
     QApplication app(argc, argv);
     QCoreApplication::setOrganizationName(QStringLiteral("com.pelko"));
     QCoreApplication::setApplicationName(QStringLiteral("quenby-tests"));

@@ -17,7 +17,7 @@ CrossFade::Style style(int ms, qreal fromScale = 1.0, bool followsMotion = true)
 
 TransformEffect *effectOf(QWidget *widget)
 {
-    return qobject_cast<TransformEffect *>(widget->graphicsEffect());
+    return TransformEffect::of(widget);
 }
 
 } // namespace
@@ -57,7 +57,9 @@ TEST_F(CrossFadeTest, AFadeInRunsItsCurveAndGrowsThenDropsTheEffect)
     advance(220);
     EXPECT_FALSE(CrossFade::isFading(w));
     EXPECT_DOUBLE_EQ(CrossFade::shown(w), 1.0);
-    EXPECT_EQ(w->graphicsEffect(), nullptr) << "a widget that came in is drawn as it is";
+    EXPECT_EQ(effectOf(w), nullptr) << "a widget that came in is drawn as it is";
+    EXPECT_TRUE(w->updatesEnabled());
+    EXPECT_EQ(w->graphicsEffect(), nullptr);
 }
 
 TEST_F(CrossFadeTest, AFadeOutEndsInvisibleAndThenRunsItsCallbackOnce)
@@ -113,7 +115,7 @@ TEST_F(CrossFadeTest, WithoutMotionAFadeThatFollowsItEndsAtOnceAndOneThatDoesNot
     EXPECT_TRUE(gone);
     QWidget *incoming = child();
     CrossFade::fadeIn(incoming, style(200));
-    EXPECT_EQ(incoming->graphicsEffect(), nullptr);
+    EXPECT_EQ(effectOf(incoming), nullptr);
 
     QWidget *screen = child();
     CrossFade::fadeIn(screen, style(380, 0.97, false));

@@ -158,6 +158,33 @@ TEST_F(EffectsTest, StatGridLaysTheLastRowFromTheLeft)
     EXPECT_EQ(grid->heightForWidth(330), 130);
 }
 
+TEST_F(EffectsTest, AStatGridGrowsWithACardThatGrows)
+{
+    // A caption shown after the first layout makes its card taller: the
+    // grid grows with it rather than cutting the card off.
+    auto *column = new QVBoxLayout(window.get());
+    auto *grid = new StatGrid(150);
+    auto *card = new QWidget;
+    auto *inside = new QVBoxLayout(card);
+    auto *value = new QWidget;
+    value->setFixedHeight(40);
+    inside->addWidget(value);
+    auto *caption = new QWidget;
+    caption->setFixedHeight(30);
+    caption->hide();
+    inside->addWidget(caption);
+    grid->addCard(card);
+    column->addWidget(grid);
+    column->addStretch(1);
+    show();
+    settle();
+    const int before = grid->height();
+    caption->show();
+    settle();
+    EXPECT_GT(grid->height(), before);
+    EXPECT_GE(grid->height(), card->geometry().bottom() + 1);
+}
+
 TEST_F(EffectsTest, RingsDrawATrackAloneBelowTheThresholdAndAFullCircleAtOne)
 {
     const QColor colour(0x34, 0xC7, 0x59);
@@ -356,7 +383,7 @@ TEST_F(EffectsTest, ARevealedSectionRisesAndFadesOnTheEaseOutCubicCurve)
     show();
     advance(240);
     EXPECT_NEAR(reveal->shown(), Curves::easeOutCubic().valueForProgress(0.5), 1e-9);
-    auto *effect = qobject_cast<TransformEffect *>(reveal->graphicsEffect());
+    auto *effect = TransformEffect::of(reveal);
     ASSERT_TRUE(effect);
     EXPECT_NEAR(effect->opacity(), reveal->shown(), 1e-9);
     EXPECT_NEAR(effect->transform().dy(), (1 - reveal->shown()) * 14, 1e-9);

@@ -141,6 +141,24 @@ TEST_F(PageListTest, ScrollingRebindsTheSameWidgetsToTheRowsNowOnScreen)
     EXPECT_EQ(list->rowWidgets().last()->row(), 9999);
 }
 
+TEST_F(PageListTest, AHiddenListGivesItsRowsBackAndBindsThemAgainBeforeItPaints)
+{
+    auto source = CountingSource::make(10000);
+    build(source.get());
+    scrollTo(250000);
+    ASSERT_GT(list->madeRows(), 0);
+    page->hide();
+    settle();
+    QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(list->madeRows(), 0);
+    EXPECT_TRUE(list->findChildren<PageListRow *>().isEmpty()) << "deleted, not only hidden";
+    // Shown again, the rows are there before anything paints.
+    page->show();
+    expectRowsForTheVisibleRangeOnly();
+    for (PageListRow *row : list->rowWidgets())
+        EXPECT_EQ(row->item().title, QStringLiteral("Row %1").arg(row->row()));
+}
+
 TEST_F(PageListTest, TheKeyboardMovesTheCurrentRowIntoViewAndEnterActivatesIt)
 {
     auto source = CountingSource::make(300, 10);

@@ -238,6 +238,24 @@ TEST_F(SpendingChartsTest, TheBarsGrowInOncePerRunAndTheGridIsDrawnOnlyWhenItCha
     EXPECT_FALSE(again->play()->animation()->isRunning());
 }
 
+TEST_F(SpendingChartsTest, AHiddenChartGivesItsGridBackAndDrawsItAgainWhenShown)
+{
+    show();
+    settle();
+    bars->repaint();
+    const int draws = bars->gridDraws();
+    EXPECT_GE(draws, 1);
+    window->hide();
+    settle();
+    EXPECT_EQ(bars->gridDraws(), draws);
+    window->show();
+    settle();
+    bars->repaint();
+    EXPECT_EQ(bars->gridDraws(), draws + 1);
+    bars->repaint();
+    EXPECT_EQ(bars->gridDraws(), draws + 1) << "kept while shown";
+}
+
 TEST_F(SpendingChartsTest, WithoutMotionTheChartsShowTheirEndAtOnce)
 {
     source.setMotionLevel(0);

@@ -24,6 +24,8 @@ void wait(QCoro::Task<T> task)
     QCoro::waitFor(task);
 }
 
+} // namespace
+
 void fillBusyDay(SceneServices &held)
 {
     const QDate today = QDate::currentDate();
@@ -71,6 +73,8 @@ void fillBusyDay(SceneServices &held)
         wait(held.services.data->addFiles({file.fileName()}, QString()));
     }
 }
+
+namespace {
 
 QWidget *todayPage(QWidget *window, bool busy, bool rings)
 {

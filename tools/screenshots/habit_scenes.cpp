@@ -1,5 +1,5 @@
-// Pictures of the habits: the page empty and with a dozen habits of every
-// kind, wide and narrow, a row mid-celebration, the habit form wide and
+// Pictures of the habits: the page empty, on a rest day and with a dozen
+// habits of every kind, wide and narrow, a row mid-celebration, the habit form wide and
 // narrow, and a habit's page with a full history grid and bars.
 
 #include "core/detach.h"
@@ -139,6 +139,25 @@ QWidget *fullPage(QWidget *window)
     return navigatorIn(window, new HabitServices(true));
 }
 
+// A Saturday with workday habits only: a rest day.
+QWidget *restDayPage(QWidget *window)
+{
+    auto *held = new HabitServices(false);
+    int n = 0;
+    for (const char *name : {"Write code", "Commute by bike"}) {
+        Habit habit(QStringLiteral("w%1").arg(n), QString::fromUtf8(name));
+        habit.icon = n == 0 ? 7 : 5;
+        habit.color = n * 3;
+        habit.freq = QStringLiteral("weekdays");
+        habit.weekdays = 31;
+        habit.created = sceneNow.addDays(-30 + n);
+        QCoro::Task<> save = held->habits->save(habit);
+        QCoro::waitFor(save);
+        ++n;
+    }
+    return navigatorIn(window, held);
+}
+
 // The row of "Meditate" just ticked off, its burst on the way.
 void tickOne(ManualUiClock &clock, QWidget *scene)
 {
@@ -196,6 +215,8 @@ QList<Scene> habitScenes()
         {QStringLiteral("habits-wide"), 1280, 720, fullPage, {}},
         {QStringLiteral("habits-narrow"), 400, 800, fullPage, {}},
         {QStringLiteral("habits-celebrating"), 400, 800, fullPage, tickOne},
+        {QStringLiteral("habits-rest-day"), 400, 800, restDayPage, {}},
+        {QStringLiteral("habits-rest-day-wide"), 1280, 720, restDayPage, {}},
         {QStringLiteral("habit-editor-wide"), 1280, 820, editor, {}},
         {QStringLiteral("habit-editor-narrow"), 400, 820, newHabit, {}},
         {QStringLiteral("habit-detail-wide"), 1280, 720, detail, {}},

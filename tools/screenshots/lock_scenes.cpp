@@ -13,6 +13,7 @@
 #include "screens/settings/security_section.h"
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/navigator.h"
@@ -36,17 +37,18 @@ public:
     explicit LockServices(bool pin, bool hint = false)
     {
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         SettingsService &settings = *services.settings;
         run(settings.init(dir.path()));
         run(settings.set(QStringLiteral("setupDone"), true));
         run(settings.saveProfile(QStringLiteral("Asha"), QStringLiteral("Asha")));
         if (pin) {
-            run(settings.setSecurity({QStringLiteral("What was the name of your first pet?"),
+            run(services.secrets->setSecurity({QStringLiteral("What was the name of your first pet?"),
                                       hint ? QStringLiteral("It had four legs and barked") : QString(),
                                       QStringLiteral("Rex")}));
-            run(settings.setPin(QStringLiteral("1234")));
+            run(services.secrets->setPin(QStringLiteral("1234")));
         }
-        services.lock = std::make_unique<LockController>(settings);
+        services.lock = std::make_unique<LockController>(settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(settings);
         services.biometric = std::make_unique<BiometricService>();
     }
@@ -72,7 +74,7 @@ LockScreen *lockScreen(QWidget *window, bool hint = false)
     AppServices &s = held->services;
     Navigator *navigator = navigatorIn(window);
     navigator->setRootPage(new Page);
-    auto *screen = new LockScreen(*s.settings, *s.lock, *s.biometric, *s.sound);
+    auto *screen = new LockScreen(*s.settings, *s.secrets, *s.lock, *s.biometric, *s.sound);
     navigator->setCover(screen);
     return screen;
 }
@@ -137,7 +139,7 @@ QWidget *section(QWidget *window, bool pin)
     Navigator *navigator = navigatorIn(window);
     auto *page = new Page;
     page->setTitle(QStringLiteral("Settings"));
-    page->add(new SecuritySection(*held->services.settings, *held->services.sound));
+    page->add(new SecuritySection(*held->services.settings, *held->services.secrets, *held->services.sound));
     navigator->setRootPage(page);
     return page;
 }
@@ -162,6 +164,11 @@ SettingsService &settingsOf(QWidget *scene)
     return *scene->window()->findChild<LockServices *>()->services.settings;
 }
 
+SecretChecks &secretsOf(QWidget *scene)
+{
+    return *scene->window()->findChild<LockServices *>()->services.secrets;
+}
+
 void choosePinMismatch(ManualUiClock &clock, QWidget *scene)
 {
     detach(PinDialog::chooseNewPin(scene, soundOf(scene)), QStringLiteral("tools/lock_scenes:choose"));
@@ -177,7 +184,7 @@ void choosePinMismatch(ManualUiClock &clock, QWidget *scene)
 
 void askQuestion(ManualUiClock &clock, QWidget *scene)
 {
-    detach(askRecoveryQuestion(scene, settingsOf(scene)), QStringLiteral("tools/lock_scenes:question"));
+    detach(askRecoveryQuestion(scene, secretsOf(scene)), QStringLiteral("tools/lock_scenes:question"));
     clock.advance(500);
     auto *dialog = scene->window()->findChild<RecoveryQuestion *>();
     dialog->questionField()->setText(QStringLiteral("First pet's name?"));
@@ -188,7 +195,7 @@ void offerPin(ManualUiClock &clock, QWidget *scene)
 {
     SettingsService &settings = settingsOf(scene);
     LockServices::run(settings.set(QStringLiteral("rate.firstSeen"), QDateTime::currentMSecsSinceEpoch() - 90'000'000));
-    auto *offers = new FirstFrameOffers(scene, settings, soundOf(scene), {});
+    auto *offers = new FirstFrameOffers(scene, settings, secretsOf(scene), soundOf(scene), {});
     detach(offers->offerPin(), QStringLiteral("tools/lock_scenes:offer"));
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();

@@ -1,12 +1,16 @@
 // Renders the shared controls in the light and the dark theme at fixed sizes
-// into PNG files: zelmo_screenshots <output folder> [name filter]
+// into PNG files: zelmo_screenshots <output folder> [name filter]; with
+// --real <output folder>, the whole program on the real display it is given
+// (real_display.cpp). Fails when Qt warned of a paint that went wrong.
 
 #include "core/accent.h"
 #include "core/look_source.h"
 #include "core/platform_prefs.h"
 #include "gallery.h"
+#include "real_display.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
+#include "widgets/paint_warnings.h"
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
@@ -103,31 +107,58 @@ QImage withPopUps(QWidget &window)
     return image;
 }
 
+int g_paintWarnings = 0;
+QtMessageHandler g_previousHandler = nullptr;
+
+// A paint that went wrong leaves a real window undrawn where a picture
+// rendered apart looks right: every one is counted and fails the run.
+void countPaintWarnings(QtMsgType type, const QMessageLogContext &context, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg && isPaintWarning(message))
+        ++g_paintWarnings;
+    g_previousHandler(type, context, message);
+}
+
+int gallery(const QString &folder, const QString &filter);
+
 } // namespace
 
 int main(int argc, char **argv)
 {
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    const bool real = argc > 1 && qstrcmp(argv[1], "--real") == 0;
+    if (!real && qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         qputenv("QT_QPA_PLATFORM", "offscreen");
+    g_previousHandler = qInstallMessageHandler(countPaintWarnings);
     QApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    const QString folder = args.size() > 1 ? args[1] : QStringLiteral("screenshots");
-    const QString filter = args.size() > 2 ? args[2] : QString();
+    const QStringList args = QCoreApplication::arguments().mid(real ? 2 : 1);
+    const QString folder = !args.isEmpty() ? args[0] : QStringLiteral("screenshots");
+    const QString filter = args.size() > 1 ? args[1] : QString();
     QDir().mkpath(folder);
     const QStringList families = AppFonts::ensureLoaded();
     if (families.size() < 2)
         std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
+    const int code = real ? runRealDisplay(folder) : gallery(folder, filter);
+    if (g_paintWarnings > 0) {
+        std::fprintf(stderr, "%d painting warnings from Qt (above): parts of a real window stay undrawn\n",
+                     g_paintWarnings);
+        return 1;
+    }
+    return code;
+}
 
+namespace {
+
+int gallery(const QString &folder, const QString &filter)
+{
     int written = 0;
-    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
-                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
-                                  tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
-                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
-                                  tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
-                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-                                  chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
-                                  moneyPageScenes() + searchScenes()) {
+    for (const Scene &scene :
+         galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes() +
+             taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
+             reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
+             taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() +
+             moneyScenes() + reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() +
+             habitScenes() + chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() +
+             searchScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),
@@ -175,3 +206,5 @@ int main(int argc, char **argv)
     std::printf("%d pictures in %s\n", written, qPrintable(folder));
     return 0;
 }
+
+} // namespace

@@ -9,9 +9,11 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
+#include "screens/home/navigation.h"
 #include "screens/money/money_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/navigator.h"
@@ -44,24 +46,14 @@ public:
         habits = std::make_unique<HabitStore>(*data, settings);
         money = std::make_unique<MoneyStore>(*data, settings);
         journal = std::make_unique<JournalStore>(*data);
-        journalLock = std::make_unique<JournalLock>(settings);
-        lock = std::make_unique<LockController>(settings);
+        journalLock = std::make_unique<JournalLock>(settings, secrets);
+        lock = std::make_unique<LockController>(settings, secrets);
         sound = std::make_unique<SoundService>(settings);
         wait(money->load());
         fill();
     }
 
-    PageContext context()
-    {
-        return PageContext{.data = *data,
-                           .habits = *habits,
-                           .money = *money,
-                           .journal = *journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .lock = *lock,
-                           .sound = *sound};
-    }
+    NavigatorWays ways;
 
     void entry(const QString &id, double amount, const QString &category, const QDate &day, const QString &note,
                bool income = false)
@@ -106,6 +98,7 @@ public:
     ManualClock clock;
     std::unique_ptr<DataStore> data;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<HabitStore> habits;
     std::unique_ptr<MoneyStore> money;
     std::unique_ptr<JournalStore> journal;
@@ -121,7 +114,7 @@ std::function<QWidget *(QWidget *)> pageAt(std::function<void(MoneyScreen &)> ch
         navigator->setGeometry(window->rect());
         auto *held = new PageServices;
         held->setParent(window);
-        auto *page = new MoneyScreen(held->context());
+        auto *page = new MoneyScreen(*held->money, held->settings, *held->data, *held->sound, held->ways);
         navigator->setRootPage(page);
         if (choose)
             choose(*page);

@@ -1,7 +1,8 @@
 // Pictures of the money entries made by hand: the expense form for an
 // expense and for an income with a receipt (a dialog on a wide window, a
-// sheet on a narrow one), the recurring entries and their editor, and the
-// categories with budgets over and under.
+// sheet on a narrow one), the recurring entries (none and some) and their
+// editor, and the categories with budgets over and under, a new category's
+// editor and the overall budget's dialog.
 
 #include "core/detach.h"
 #include "core/local_time.h"
@@ -11,6 +12,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "gallery.h"
+#include "screens/home/navigation.h"
 #include "screens/money/categories_screen.h"
 #include "screens/money/category_editor.h"
 #include "screens/money/expense_form.h"
@@ -18,6 +20,7 @@
 #include "screens/money/recurring_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/aurora_background.h"
@@ -49,7 +52,7 @@ void wait(QCoro::Task<T> task)
 // kept until the picture's window goes (after the screens made with them).
 class MoneyServices : public QObject {
 public:
-    MoneyServices() : clock(sceneNow)
+    explicit MoneyServices(bool filled = true) : clock(sceneNow)
     {
         data = std::make_unique<DataStore>(clock);
         wait(data->init(dir.path()));
@@ -57,25 +60,16 @@ public:
         habits = std::make_unique<HabitStore>(*data, settings);
         money = std::make_unique<MoneyStore>(*data, settings);
         journal = std::make_unique<JournalStore>(*data);
-        journalLock = std::make_unique<JournalLock>(settings);
-        lock = std::make_unique<LockController>(settings);
+        journalLock = std::make_unique<JournalLock>(settings, secrets);
+        lock = std::make_unique<LockController>(settings, secrets);
         sound = std::make_unique<SoundService>(settings);
         wait(money->load());
-        fill();
+        if (filled)
+            fill();
     }
     ~MoneyServices() override = default;
 
-    PageContext context()
-    {
-        return PageContext{.data = *data,
-                           .habits = *habits,
-                           .money = *money,
-                           .journal = *journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .lock = *lock,
-                           .sound = *sound};
-    }
+    NavigatorWays ways;
 
     void spend(const QString &id, double amount, const QString &category, int day, const QString &note = {})
     {
@@ -116,6 +110,7 @@ public:
     ManualClock clock;
     std::unique_ptr<DataStore> data;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<HabitStore> habits;
     std::unique_ptr<MoneyStore> money;
     std::unique_ptr<JournalStore> journal;
@@ -137,7 +132,8 @@ QWidget *expenseEditor(QWidget *window)
     Navigator *navigator = navigatorIn(window);
     auto *held = new MoneyServices;
     held->setParent(window);
-    detach(showExpenseEditor(navigator, held->context()), QStringLiteral("screenshots:expense"));
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound),
+           QStringLiteral("screenshots:expense"));
     return navigator;
 }
 
@@ -163,7 +159,7 @@ QWidget *incomeEditor(QWidget *window)
     if (!added.isEmpty())
         income.fileId = added.first()->id;
     wait(held->money->save(income));
-    detach(showExpenseEditor(navigator, held->context(), held->money->expenses().first()),
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound, held->money->expenses().first()),
            QStringLiteral("screenshots:income"));
     return navigator;
 }
@@ -217,21 +213,31 @@ void tabToUpi(ManualUiClock &clock, QWidget *scene)
     clock.advance(500);
 }
 
-QWidget *recurringPage(QWidget *window)
+// The window's navigator with a page over the money services, which the
+// window keeps.
+template<typename Screen>
+Navigator *pushedPage(QWidget *window, MoneyServices *held)
 {
     Navigator *navigator = navigatorIn(window);
-    auto *held = new MoneyServices;
     held->setParent(window);
-    navigator->push(new RecurringScreen(*held->money, held->clock));
+    navigator->push(new Screen(*held->money, held->clock));
     return navigator;
+}
+
+QWidget *recurringPage(QWidget *window)
+{
+    return pushedPage<RecurringScreen>(window, new MoneyServices);
+}
+
+QWidget *emptyRecurringPage(QWidget *window)
+{
+    return pushedPage<RecurringScreen>(window, new MoneyServices(false));
 }
 
 QWidget *recurringEditor(QWidget *window)
 {
-    Navigator *navigator = navigatorIn(window);
     auto *held = new MoneyServices;
-    held->setParent(window);
-    navigator->push(new RecurringScreen(*held->money, held->clock));
+    Navigator *navigator = pushedPage<RecurringScreen>(window, held);
     detach(RecurringEditor::show(navigator, *held->money, held->money->recurring().first(), sceneNow),
            QStringLiteral("screenshots:recurring"));
     return navigator;
@@ -239,22 +245,37 @@ QWidget *recurringEditor(QWidget *window)
 
 QWidget *categoriesPage(QWidget *window)
 {
-    Navigator *navigator = navigatorIn(window);
+    return pushedPage<CategoriesScreen>(window, new MoneyServices);
+}
+
+// The editor of a category, or of a new one (every field showing its hint).
+QWidget *categoryEditorOf(QWidget *window, const QString &id)
+{
     auto *held = new MoneyServices;
-    held->setParent(window);
-    navigator->push(new CategoriesScreen(*held->money, held->clock));
+    Navigator *navigator = pushedPage<CategoriesScreen>(window, held);
+    detach(showCategoryEditor(navigator, *held->money, id.isEmpty() ? nullptr : held->money->cat(id),
+                              QStringLiteral("expense")),
+           QStringLiteral("screenshots:category"));
     return navigator;
 }
 
 QWidget *categoryEditor(QWidget *window)
 {
-    Navigator *navigator = navigatorIn(window);
+    return categoryEditorOf(window, QStringLiteral("food"));
+}
+
+QWidget *newCategoryEditor(QWidget *window)
+{
+    return categoryEditorOf(window, QString());
+}
+
+// The overall budget's dialog with nothing set yet.
+QWidget *overallBudget(QWidget *window)
+{
     auto *held = new MoneyServices;
-    held->setParent(window);
-    navigator->push(new CategoriesScreen(*held->money, held->clock));
-    detach(showCategoryEditor(navigator, *held->money, held->money->cat(QStringLiteral("food")),
-                              QStringLiteral("expense")),
-           QStringLiteral("screenshots:category"));
+    Navigator *navigator = pushedPage<CategoriesScreen>(window, held);
+    detach(CategoriesScreen::askAmount(navigator, held->money->symbol(), std::nullopt),
+           QStringLiteral("screenshots:budget"));
     return navigator;
 }
 
@@ -271,10 +292,16 @@ QList<Scene> moneyScenes()
         {QStringLiteral("income-receipt-narrow"), 400, 820, incomeEditor, nullptr},
         {QStringLiteral("recurring-list"), 1280, 720, recurringPage, nullptr},
         {QStringLiteral("recurring-list-narrow"), 400, 720, recurringPage, nullptr},
+        {QStringLiteral("recurring-empty"), 400, 720, emptyRecurringPage, nullptr},
+        {QStringLiteral("recurring-empty-wide"), 1280, 720, emptyRecurringPage, nullptr},
         {QStringLiteral("recurring-editor"), 400, 820, recurringEditor, nullptr},
         {QStringLiteral("categories-budgets"), 1280, 900, categoriesPage, nullptr},
         {QStringLiteral("categories-budgets-narrow"), 400, 1000, categoriesPage, nullptr},
         {QStringLiteral("category-editor"), 400, 820, categoryEditor, nullptr},
+        {QStringLiteral("category-editor-new"), 400, 820, newCategoryEditor, nullptr},
+        {QStringLiteral("category-editor-new-wide"), 1280, 820, newCategoryEditor, nullptr},
+        {QStringLiteral("overall-budget"), 400, 600, overallBudget, nullptr},
+        {QStringLiteral("overall-budget-wide"), 1280, 720, overallBudget, nullptr},
     };
 }
 

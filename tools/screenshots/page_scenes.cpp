@@ -5,6 +5,7 @@
 #include "gallery.h"
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/add_button.h"
@@ -126,9 +127,10 @@ public:
     SetupServices()
     {
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         QCoro::Task<> init = services.settings->init(dir.path());
         QCoro::waitFor(init);
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(*services.settings);
     }
     ~SetupServices() override { services.lock.reset(); }

@@ -9,6 +9,7 @@
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/day_spinner.h"
 #include "widgets/day_wait.h"
@@ -38,11 +39,12 @@ public:
     SettingsServices()
     {
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         QCoro::waitFor(services.settings->init(dir.path()));
         QCoro::waitFor(services.settings->saveProfile(QStringLiteral("Asha Rao"), QStringLiteral("Asha")));
         services.data = std::make_unique<DataStore>();
         QCoro::waitFor(services.data->init(dir.path()));
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
     }
     ~SettingsServices() override
     {
@@ -65,7 +67,7 @@ SettingsScreen *settingsPage(QWidget *window, bool aboutOpen)
 {
     auto *held = new SettingsServices;
     Navigator *navigator = navigatorIn(window);
-    auto *screen = new SettingsScreen(*held->services.settings, *held->services.lock, *held->services.data);
+    auto *screen = new SettingsScreen(*held->services.settings, *held->services.secrets, *held->services.lock, *held->services.data);
     navigator->setRootPage(screen);
     held->setParent(window);
     screen->setAboutOpen(aboutOpen);

@@ -12,6 +12,7 @@
 #include "services/computer_update.h"
 #include "services/desktop_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/aurora_background.h"
 #include "widgets/grouped_list.h"
@@ -44,7 +45,7 @@ public:
         server.route(QStringLiteral("/version.json"), [document] { return document; });
         QCoro::Task<> open = settings.init(dir.path());
         QCoro::waitFor(open);
-        lock = std::make_unique<LockController>(settings);
+        lock = std::make_unique<LockController>(settings, secrets);
         desktop = std::make_unique<DesktopService>(settings, *lock);
         ComputerUpdate::Parts parts;
         parts.site = QStringLiteral("http://127.0.0.1:%1").arg(port);
@@ -60,6 +61,7 @@ public:
     ManualClock clock;
     QHttpServer server;
     SettingsService settings{clock};
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
     std::unique_ptr<DesktopService> desktop;
     std::unique_ptr<ComputerUpdate> update;

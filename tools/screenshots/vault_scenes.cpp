@@ -17,6 +17,7 @@
 #include "screens/notes/notes_screen.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/navigator.h"
@@ -43,14 +44,15 @@ public:
     VaultServices()
     {
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         run(services.settings->init(dir.path()));
         services.data = std::make_unique<DataStore>();
         run(services.data->init(dir.path()));
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
         services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings, *services.secrets);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
     }

@@ -5,6 +5,7 @@
 #include "core/type_scale.h"
 
 #include <QColor>
+#include <QMargins>
 #include <QPalette>
 
 #include <optional>
@@ -102,6 +103,32 @@ struct ThemeMetrics {
     int rowChevron = 14;
     int groupHeaderTop = 18;
     int groupHeaderBottom = 7;
+
+    // Dialogs (DialogBox) and forms (FormPage).
+    QMargins dialogInsets{24, 20, 16, 12};    // around a dialog's column
+    int dialogGap = 8;                        // between a dialog's parts
+    int dialogButtonsTop = 12;                // above its row of buttons
+    int dialogButtonGap = 8;                  // between its buttons
+    int formTop = 8;                          // above a form's first card
+    int formBottom = 40;                      // below its last
+    QMargins dialogFormInsets{24, 20, 24, 8}; // the fields of a form shown as a dialog
+    int dialogFormGap = 12;                   // between them
+    int formFieldInset = 20;                  // left and right of plain fields in a form sheet
+    QMargins pageBarInsets{4, 0, 8, 0};       // a pushed form's bar around Back and its actions
+    int cardRowPad = 6;                       // left and right of a card row of several controls
+    int fieldGap = 4;                         // between a field and the line under it
+    // Cards and panels a page lays out itself (task cards, the Today and
+    // habits pages' cards, the home shell's sheet and offers).
+    int cardInset = 16;                    // left and right of such a card in the column
+    int cardGap = 12;                      // between cards side by side, and above a row of them
+    int cardPadding = 16;                  // around a chart or a legend in a card
+    int glassPadding = 18;                 // left and right of a glass card's content
+    int captionInset = 4;                  // left and right of a caption line in the column
+    QMargins chartPadding{12, 24, 12, 12}; // around a bar chart, with room for its bubble above
+    QMargins menuPadding{20, 14, 20, 12};  // around a page's menu of text buttons
+    QMargins offerPadding{24, 24, 16, 12}; // around an offer that opens by itself
+    QMargins sheetPadding{0, 4, 0, 20};    // around a sheet's list of rows
+    int sidebarPadding = 10;               // around the sidebar's rows
 
     bool operator==(const ThemeMetrics &other) const = default;
 };

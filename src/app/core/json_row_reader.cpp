@@ -1,7 +1,8 @@
 #include "core/json_row_reader.h"
 
-#include "core/format_error.h"
+#include "core/json_cursor.h"
 #include "core/json_scanner.h"
+#include "core/utf8_char.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -13,16 +14,6 @@
 namespace zelmo {
 
 namespace {
-
-[[noreturn]] void malformed()
-{
-    throw FormatError(QStringLiteral("Not well-formed JSON"));
-}
-
-bool isDigit(char c)
-{
-    return c >= '0' && c <= '9';
-}
 
 int hexValue(char c)
 {
@@ -60,12 +51,9 @@ constexpr char32_t kReplacement = 0xfffd;
 
 } // namespace
 
-class JsonRowReader::Parse {
+class JsonRowReader::Parse : private JsonCursor {
 public:
-    Parse(QByteArrayView text, JsonRowReader &reader)
-        : m_at(text.data()), m_end(text.data() + text.size()), m_reader(reader)
-    {
-    }
+    Parse(QByteArrayView text, JsonRowReader &reader) : JsonCursor(text), m_reader(reader) {}
 
     void object()
     {
@@ -98,19 +86,6 @@ public:
     }
 
 private:
-    char peek() const { return m_at < m_end ? *m_at : '\0'; }
-    void expect(char c)
-    {
-        if (peek() != c)
-            malformed();
-        ++m_at;
-    }
-    void skipSpace()
-    {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-            ++m_at;
-    }
-
     void value(Field &field)
     {
         switch (peek()) {
@@ -140,13 +115,6 @@ private:
         default:
             number(field);
         }
-    }
-
-    void literal(QByteArrayView word)
-    {
-        if (m_end - m_at < word.size() || QByteArrayView(m_at, word.size()) != word)
-            malformed();
-        m_at += word.size();
     }
 
     // Plain texts are handed over as they lie in the span; only one with an
@@ -272,34 +240,13 @@ private:
         return unit;
     }
 
-    // One multi-byte character: no overlong form, no surrogate, nothing
-    // past U+10FFFF.
+    // One multi-byte character.
     void utf8Char()
     {
-        const uchar lead = uchar(*m_at);
-        int extra = 0;
-        char32_t c = 0;
-        char32_t least = 0;
-        if (lead >= 0xc2 && lead <= 0xdf) {
-            extra = 1, c = lead & 0x1f, least = 0x80;
-        } else if (lead >= 0xe0 && lead <= 0xef) {
-            extra = 2, c = lead & 0x0f, least = 0x800;
-        } else if (lead >= 0xf0 && lead <= 0xf4) {
-            extra = 3, c = lead & 0x07, least = 0x10000;
-        } else {
+        const char *next = utf8CharEnd(m_at, m_end);
+        if (!next)
             malformed();
-        }
-        if (m_end - m_at <= extra)
-            malformed();
-        for (int i = 1; i <= extra; ++i) {
-            const uchar next = uchar(m_at[i]);
-            if ((next & 0xc0) != 0x80)
-                malformed();
-            c = (c << 6) | (next & 0x3f);
-        }
-        if (c < least || c > 0x10ffff || (c >= 0xd800 && c <= 0xdfff))
-            malformed();
-        m_at += extra + 1;
+        m_at = next;
     }
 
     void number(Field &field)
@@ -337,14 +284,6 @@ private:
             }
         }
         real(start, field);
-    }
-
-    void digits()
-    {
-        if (!isDigit(peek()))
-            malformed();
-        while (isDigit(peek()))
-            ++m_at;
     }
 
     // A double that is a whole number within 64 bits is read as that
@@ -395,8 +334,6 @@ private:
         return m_reader.m_nested.constLast();
     }
 
-    const char *m_at;
-    const char *m_end;
     JsonRowReader &m_reader;
 };
 
@@ -410,6 +347,29 @@ const std::vector<JsonRowReader::Field> &JsonRowReader::read(QByteArrayView obje
     m_unescaped.reserve(size_t(object.size()));
     Parse(object, *this).object();
     return m_fields;
+}
+
+Row JsonRowReader::readRow(QByteArrayView object)
+{
+    Row row;
+    for (const Field &field : read(object)) {
+        const QString key = QString::fromUtf8(field.key);
+        switch (field.kind) {
+        case Kind::Null:
+            row.insert(key, QVariant());
+            break;
+        case Kind::Integer:
+            row.insert(key, field.integer);
+            break;
+        case Kind::Real:
+            row.insert(key, field.real);
+            break;
+        case Kind::Text:
+            row.insert(key, QString::fromUtf8(field.text));
+            break;
+        }
+    }
+    return row;
 }
 
 } // namespace zelmo

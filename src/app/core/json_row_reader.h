@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/row.h"
+
 #include <QByteArray>
 #include <QByteArrayList>
 #include <QByteArrayView>
@@ -30,6 +32,10 @@ public:
     // time. Throws FormatError unless the span is one JSON object. The views
     // point into the span or into this reader, valid until the next read().
     const std::vector<Field> &read(QByteArrayView object);
+    // The same object as a Row of the values a database reads back for the
+    // fields (NULL, qint64, double, QString); of a key given twice the last
+    // counts, as in a JSON object.
+    Row readRow(QByteArrayView object);
 
 private:
     class Parse;

@@ -1,21 +1,18 @@
 #include "core/json_scanner.h"
 
-#include "core/format_error.h"
+#include "core/json_cursor.h"
+#include "core/utf8_char.h"
 
 #include <QJsonArray>
 #include <QJsonDocument>
 
 #include <array>
+#include <cctype>
 #include <string>
 
 namespace zelmo {
 
 namespace {
-
-[[noreturn]] void malformed()
-{
-    throw FormatError(QStringLiteral("Not well-formed JSON"));
-}
 
 // The bytes a string holds as they are, and those that open or close
 // something: a large text is skipped a run of bytes at a time.
@@ -32,22 +29,17 @@ constexpr auto kStructural = [] {
     return structural;
 }();
 
-class Cursor {
+class Cursor : private JsonCursor {
 public:
-    explicit Cursor(QByteArrayView text) : m_at(text.data()), m_end(text.data() + text.size()) {}
+    explicit Cursor(QByteArrayView text) : JsonCursor(text) {}
 
-    void skipSpace()
-    {
-        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
-            ++m_at;
-    }
-    char peek() const { return m_at < m_end ? *m_at : '\0'; }
+    using JsonCursor::peek;
+    using JsonCursor::skipSpace;
+    // The character, after any white space.
     void expect(char c)
     {
         skipSpace();
-        if (peek() != c)
-            malformed();
-        ++m_at;
+        JsonCursor::expect(c);
     }
     bool atEnd() const { return m_at == m_end; }
 
@@ -120,9 +112,157 @@ private:
         if (m_at == start)
             malformed();
     }
+};
 
-    const char *m_at;
-    const char *m_end;
+// Checks JSON's grammar over a span without building any value. Containers
+// nest without recursion: a hostile depth costs a byte of the stack each.
+class Checker : private JsonCursor {
+public:
+    explicit Checker(QByteArrayView text) : JsonCursor(text) {}
+
+    void run()
+    {
+        std::string open; // the closing bracket of each container left open
+        for (;;) {
+            skipSpace();
+            if (!startValue(open))
+                closeOrNext(open);
+            if (open.empty())
+                break;
+        }
+        skipSpace();
+        if (m_at != m_end)
+            malformed();
+    }
+
+private:
+    // A scalar is read whole; a container is opened. False when the value
+    // read was complete.
+    bool startValue(std::string &open)
+    {
+        const char c = peek();
+        if (c != '{' && c != '[') {
+            scalar();
+            return false;
+        }
+        ++m_at;
+        skipSpace();
+        if (peek() == (c == '{' ? '}' : ']')) {
+            ++m_at;
+            return false;
+        }
+        open.push_back(c == '{' ? '}' : ']');
+        if (c == '{')
+            memberKey();
+        return true;
+    }
+
+    // After a complete value: close what ends here, up to the next value.
+    void closeOrNext(std::string &open)
+    {
+        while (!open.empty()) {
+            skipSpace();
+            if (peek() == open.back()) {
+                ++m_at;
+                open.pop_back();
+                continue;
+            }
+            expect(',');
+            if (open.back() == '}') {
+                skipSpace();
+                memberKey();
+            }
+            return;
+        }
+    }
+
+    void memberKey()
+    {
+        string();
+        skipSpace();
+        expect(':');
+    }
+
+    void scalar()
+    {
+        switch (peek()) {
+        case '"':
+            string();
+            return;
+        case 't':
+            literal("true");
+            return;
+        case 'f':
+            literal("false");
+            return;
+        case 'n':
+            literal("null");
+            return;
+        default:
+            number();
+        }
+    }
+
+    void string()
+    {
+        expect('"');
+        for (;;) {
+            while (m_at < m_end && kPlain[uchar(*m_at)] && uchar(*m_at) < 0x80)
+                ++m_at;
+            if (m_at >= m_end)
+                malformed();
+            const uchar c = uchar(*m_at);
+            if (c == '"') {
+                ++m_at;
+                return;
+            }
+            if (c == '\\') {
+                escape();
+            } else if (c >= 0x80) {
+                m_at = utf8CharEnd(m_at, m_end);
+                if (!m_at)
+                    malformed();
+            } else {
+                malformed(); // a control character
+            }
+        }
+    }
+
+    void escape()
+    {
+        ++m_at; // the backslash
+        if (m_at >= m_end)
+            malformed();
+        const char c = *m_at++;
+        if (c == 'u') {
+            for (int i = 0; i < 4; ++i, ++m_at)
+                if (m_at >= m_end || !std::isxdigit(uchar(*m_at)))
+                    malformed();
+            return;
+        }
+        if (!QByteArrayView("\"\\/bfnrt").contains(c))
+            malformed();
+    }
+
+    void number()
+    {
+        if (peek() == '-')
+            ++m_at;
+        if (peek() == '0')
+            ++m_at;
+        else
+            digits();
+        if (peek() == '.') {
+            ++m_at;
+            digits();
+        }
+        if (peek() == 'e' || peek() == 'E') {
+            ++m_at;
+            if (peek() == '+' || peek() == '-')
+                ++m_at;
+            digits();
+        }
+    }
 };
 
 QString keyOf(QByteArrayView span)
@@ -145,7 +285,7 @@ void JsonScanner::eachMember(QByteArrayView object, const Member &onMember)
         for (;;) {
             cursor.skipSpace();
             if (cursor.peek() != '"')
-                malformed();
+                JsonCursor::malformed();
             const QString key = keyOf(cursor.value());
             cursor.expect(':');
             onMember(key, cursor.value());
@@ -159,7 +299,7 @@ void JsonScanner::eachMember(QByteArrayView object, const Member &onMember)
     }
     cursor.skipSpace();
     if (!cursor.atEnd())
-        malformed();
+        JsonCursor::malformed();
 }
 
 void JsonScanner::eachElement(QByteArrayView array, const Element &onElement)
@@ -182,7 +322,7 @@ void JsonScanner::eachElement(QByteArrayView array, const Element &onElement)
     }
     cursor.skipSpace();
     if (!cursor.atEnd())
-        malformed();
+        JsonCursor::malformed();
 }
 
 QJsonValue JsonScanner::valueOf(QByteArrayView span)
@@ -195,8 +335,13 @@ QJsonValue JsonScanner::valueOf(QByteArrayView span)
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(text, &error);
     if (error.error != QJsonParseError::NoError || !doc.isArray() || doc.array().size() != 1)
-        malformed();
+        JsonCursor::malformed();
     return doc.array().at(0);
+}
+
+void JsonScanner::check(QByteArrayView span)
+{
+    Checker(span).run();
 }
 
 } // namespace zelmo

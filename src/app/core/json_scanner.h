@@ -23,6 +23,10 @@ public:
     static void eachElement(QByteArrayView array, const Element &onElement);
     // The value a span holds; throws FormatError when it is not JSON.
     static QJsonValue valueOf(QByteArrayView span);
+    // Throws FormatError unless the span is one JSON value, as valueOf would
+    // read it, building nothing: a member nobody reads is walked over in
+    // place, however large.
+    static void check(QByteArrayView span);
 };
 
 } // namespace zelmo

@@ -26,4 +26,10 @@ QString money(double amount, const QString &symbol)
     return symbol + text;
 }
 
+QString signedMoney(double amount, const QString &symbol)
+{
+    const QString text = money(std::abs(amount), symbol);
+    return amount < 0 && text != money(0, symbol) ? QLatin1Char('-') + text : text;
+}
+
 } // namespace zelmo

@@ -11,4 +11,8 @@ namespace zelmo {
 // "₹-250".
 QString money(double amount, const QString &symbol);
 
+// The same with the minus sign before the symbol ("-₹250"), as the pages
+// write an amount that may fall below zero, a balance or a day's total.
+QString signedMoney(double amount, const QString &symbol);
+
 } // namespace zelmo

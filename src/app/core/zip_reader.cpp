@@ -54,15 +54,22 @@ qint64 ZipReader::indexOf(const QString &name) const
 
 // Names as the writer stored their bytes first, then as libzip reads them:
 // a name not flagged UTF-8 that holds a control character reads as code
-// page 437, and libzip's own lookup goes only by that reading.
+// page 437, and libzip's own lookup goes only by that reading. A name that
+// two entries answer to is refused: which of them a reader took would be
+// the archive's choice (libzip keeps them all).
 void ZipReader::indexNames()
 {
     const zip_int64_t count = zip_get_num_entries(m_archive.get(), 0);
     for (zip_flags_t flags : {zip_flags_t(ZIP_FL_ENC_RAW), zip_flags_t(ZIP_FL_ENC_GUESS)})
-        for (zip_int64_t i = 0; i < count; ++i)
-            if (const char *name = zip_get_name(m_archive.get(), zip_uint64_t(i), flags);
-                name && !m_names.contains(name))
-                m_names.insert(name, qint64(i));
+        for (zip_int64_t i = 0; i < count; ++i) {
+            const char *name = zip_get_name(m_archive.get(), zip_uint64_t(i), flags);
+            if (!name)
+                continue;
+            const auto known = m_names.constFind(name);
+            if (known != m_names.cend() && *known != qint64(i))
+                throw FormatError(QStringLiteral("Two zip entries are named \"%1\"").arg(QString::fromUtf8(name)));
+            m_names.insert(name, qint64(i));
+        }
 }
 
 qint64 ZipReader::existingIndexOf(const QString &name) const
@@ -123,7 +130,9 @@ void ZipReader::extractTo(const QString &name, const QString &target) const
     const qint64 size = checkedSize(index);
     std::unique_ptr<zip_file_t, FileCloser> file(zip_fopen_index(m_archive.get(), zip_uint64_t(index), 0));
     QFile out(target);
-    if (!file || !out.open(QIODevice::WriteOnly | QIODevice::Truncate))
+    // The user's alone from the first byte: an entry is nobody else's to read.
+    if (!file || !out.open(QIODevice::WriteOnly | QIODevice::Truncate, QFile::ReadOwner | QFile::WriteOwner) ||
+        !out.setPermissions(QFile::ReadOwner | QFile::WriteOwner))
         throw FormatError(QStringLiteral("Cannot extract \"%1\"").arg(name));
     QByteArray chunk(std::min(kCopyChunk, std::max(size, kChunk)), Qt::Uninitialized);
     qint64 done = 0;

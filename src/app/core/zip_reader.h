@@ -11,9 +11,10 @@ struct zip;
 namespace zelmo {
 
 // Reads entries of a zip archive by the names the app gave them; nothing is
-// ever extracted under a name taken from the archive. Entries whose size is
-// more than their compressed bytes could plausibly hold (a zip bomb) are
-// refused, and no entry yields more bytes than its header declares.
+// ever extracted under a name taken from the archive. An archive in which two
+// entries have one name is refused, as are entries whose size is more than
+// their compressed bytes could plausibly hold (a zip bomb), and no entry
+// yields more bytes than its header declares.
 class ZipReader {
 public:
     // The most that read() takes into memory unless told less.
@@ -32,8 +33,8 @@ public:
     // The whole entry; throws FormatError when it is missing, declares more
     // than maxSize bytes, is implausibly large or damaged.
     QByteArray read(const QString &name, qint64 maxSize = maxRead) const;
-    // Streams the entry into a new file at the target path, stopping at
-    // its declared size.
+    // Streams the entry into a new file at the target path, readable by the
+    // user alone (0600), stopping at its declared size.
     void extractTo(const QString &name, const QString &target) const;
 
 private:

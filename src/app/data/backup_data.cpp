@@ -1,9 +1,11 @@
 #include "data/backup_data.h"
 
 #include "core/format_error.h"
+#include "core/json_row_reader.h"
 #include "core/json_scanner.h"
 #include "data/backup_file.h"
 #include "data/sync_table.h"
+#include "data/table_reader.h"
 #include "data/tables.h"
 
 #include <QJsonDocument>
@@ -45,8 +47,9 @@ BackupData::BackupData(QByteArray json) : m_json(std::move(json))
 
 // The current layout keeps its lists under "tables"; the older one has
 // "tasks", "notes" and "files" at the top and the others under "extra".
-// Every other member is still parsed: a text that is not JSON throughout is
-// not a backup.
+// Every other member is checked in place, never parsed into values (a later
+// edition's member may be large): a text that is not JSON throughout is not
+// a backup.
 void BackupData::readTop()
 {
     bool hasSettings = false;
@@ -63,7 +66,7 @@ void BackupData::readTop()
         } else if (key == Tables::tasks || key == Tables::notes || key == Tables::files) {
             older.insert(key, value);
         } else {
-            JsonScanner::valueOf(value);
+            JsonScanner::check(value);
         }
     };
     JsonScanner::eachMember(m_json, member);
@@ -72,9 +75,9 @@ void BackupData::readTop()
     if (!tables.isNull()) {
         readTables(tables);
         for (QByteArrayView value : std::as_const(older))
-            JsonScanner::valueOf(value);
+            JsonScanner::check(value);
         if (!extra.isNull())
-            JsonScanner::valueOf(extra);
+            JsonScanner::check(extra);
         return;
     }
     for (QLatin1StringView name : {Tables::tasks, Tables::notes, Tables::files}) {
@@ -134,6 +137,53 @@ void BackupData::checkFiles()
         if (name.isEmpty() || name == QLatin1String(".") || name == QLatin1String(".."))
             refuse();
     }
+}
+
+// Each table's rows as its load would read them, in the order a restore
+// writes the tables. A row without the shape a backup writes is no backup's;
+// one the load would skip is named.
+void BackupData::checkRecords() const
+{
+    JsonRowReader reader;
+    for (const SyncTable &table : SyncTable::backup()) {
+        qsizetype number = 0;
+        auto check = [&](const Row &row) {
+            ++number;
+            for (const QString &key : table.keys)
+                if (!row.hasValue(key))
+                    refuse();
+            try {
+                TableReader::check(table.name, row);
+            } catch (const FormatError &e) {
+                throw FormatError(QStringLiteral("The backup cannot be restored: row %1 of \"%2\" cannot be read (%3)")
+                                      .arg(number)
+                                      .arg(table.name, e.message()));
+            }
+        };
+        // The vault rows were read once already; they are restored as read.
+        if (table.name == Tables::files) {
+            for (const Row &row : m_files)
+                check(row);
+            continue;
+        }
+        auto readRow = [&](QByteArrayView json) {
+            Row row;
+            try {
+                row = reader.readRow(json);
+            } catch (const FormatError &) {
+                refuse();
+            }
+            check(row);
+        };
+        eachRowText(table.name, readRow);
+    }
+}
+
+qint64 BackupData::textSize(const QString &table) const
+{
+    qint64 size = 0;
+    eachRowText(table, [&size](QByteArrayView row) { size += row.size(); });
+    return size;
 }
 
 qsizetype BackupData::count(const QString &table) const

@@ -37,6 +37,13 @@ public:
     // Each row's JSON text as it lies in the data, checked for its nesting
     // only: the reader of it checks the rest.
     void eachRowText(const QString &table, const std::function<void(QByteArrayView)> &onRow) const;
+    // The bytes of a table's rows' text.
+    qint64 textSize(const QString &table) const;
+    // Reads every row of the backup tables as the load of its table would,
+    // one row at a time. Throws FormatError(BackupFile::notABackup()) at the
+    // first row without the shape a backup writes, and a FormatError naming
+    // the table and the row at the first one the load would skip.
+    void checkRecords() const;
 
 private:
     // Where each row of a table's list lies in the text.

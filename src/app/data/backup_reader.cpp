@@ -22,6 +22,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QHash>
 #include <QSet>
 
 namespace zelmo {
@@ -32,8 +33,10 @@ BackupReader::Folders::Folders(const QString &vaultDir)
 }
 
 QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QString path, Progress progress,
-                                               VaultSwap::Hook hook)
+                                               VaultSwap::Hook hook, std::shared_ptr<bool> committed)
 {
+    if (!committed)
+        committed = std::make_shared<bool>(false);
     Database &database = store->db();
     // From here until the restore ends, every other job of the store waits
     // behind it: nothing lands in the store it replaces.
@@ -63,12 +66,13 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
     Plan plan = reserveNumbers(*store, *archive.data);
     plan.data = archive.data;
     plan.files = std::move(archive.files);
+    plan.progress = archive.progress;
 
     const QJsonObject settings = archive.data->settings();
     archive.data.reset();
     const std::shared_ptr<StagedVault> staged = archive.staged;
-    auto job = [staged, folders, plan = std::move(plan), hook](SqlConnection &c) mutable {
-        restoreInOne(c, plan, folders, hook, *staged);
+    auto job = [staged, folders, plan = std::move(plan), hook, committed](SqlConnection &c) mutable {
+        restoreInOne(c, plan, folders, hook, *staged, *committed);
     };
     std::exception_ptr failure;
     try {
@@ -88,7 +92,9 @@ QCoro::Task<QJsonObject> BackupReader::restore(QPointer<DataStore> store, QStrin
 // --- reading the archive ------------------------------------------------------
 
 // Runs off the UI thread; nothing local has changed when it fails. Once the
-// vault rows are known their files start to be laid out.
+// vault rows are known their files start to be laid out in the staging
+// folder, while every row is read as its load would read it: a row it would
+// skip stops the restore before any record is written.
 BackupReader::Archive BackupReader::readArchive(const QString &path, const Folders &folders, const QString &dataDir,
                                                 const Report &report)
 {
@@ -97,9 +103,27 @@ BackupReader::Archive BackupReader::readArchive(const QString &path, const Folde
     archive.data = parseData(*zip);
     archive.files = archive.data->files();
     QList<StagedVault::Placement> placements = placeFiles(folders.vault, archive.files);
+    const qint64 total = rowBytesOf(*archive.data) + StagedVault::bytesOf(*zip, placements);
+    archive.progress = std::make_shared<RestoreProgress>(report, total);
+    archive.progress->start();
     archive.staged = std::make_shared<StagedVault>(std::move(zip), std::move(placements), folders.staging, dataDir,
-                                                   report);
+                                                   archive.progress);
+    try {
+        archive.data->checkRecords();
+    } catch (...) {
+        archive.staged->stop();
+        removeStaging(folders);
+        throw;
+    }
     return archive;
+}
+
+qint64 BackupReader::rowBytesOf(const BackupData &data)
+{
+    qint64 bytes = 0;
+    for (const SyncTable &table : SyncTable::backup())
+        bytes += data.textSize(table.name);
+    return bytes;
 }
 
 std::unique_ptr<ZipReader> BackupReader::openArchive(const QString &path)
@@ -123,17 +147,33 @@ std::shared_ptr<const BackupData> BackupReader::parseData(const ZipReader &zip)
 // Points each vault row at its file in this vault.
 // The entry is looked up by the name the writing device gave it, which may
 // be longer or hold characters this device's names do not; the bytes take
-// the vault's own name for the record.
+// the vault's own name for the record. Records and entries are one to one:
+// a second row naming an entry or an id is refused, as each would be laid
+// out again (a small archive could fill the disk).
 QList<StagedVault::Placement> BackupReader::placeFiles(const QString &vaultDir, Rows &files)
 {
     QList<StagedVault::Placement> placements;
     placements.reserve(files.size());
-    for (Row &row : files) {
-        const QString target = Vault::localPathIn(vaultDir, row.value(QStringLiteral("id")).toString(),
-                                                  row.value(QStringLiteral("name")).toString());
-        placements.append(
-            {BackupFile::vaultEntry(BackupFile::entryNameOf(row.value(QStringLiteral("path")).toString())),
-             QFileInfo(target).fileName()});
+    QHash<QString, qsizetype> entries;
+    QHash<QString, qsizetype> ids;
+    auto once = [](QHash<QString, qsizetype> &seen, const QString &key, qsizetype row, const char *what) {
+        const auto earlier = seen.constFind(key);
+        if (earlier != seen.cend())
+            throw FormatError(QStringLiteral("The backup cannot be restored: row %1 of \"%2\" %3 row %4")
+                                  .arg(row + 1)
+                                  .arg(Tables::files, QLatin1String(what))
+                                  .arg(*earlier + 1));
+        seen.insert(key, row);
+    };
+    for (qsizetype i = 0; i < files.size(); ++i) {
+        Row &row = files[i];
+        const QString id = row.value(QStringLiteral("id")).toString();
+        const QString entry = BackupFile::vaultEntry(
+            BackupFile::entryNameOf(row.value(QStringLiteral("path")).toString()));
+        once(ids, id, i, "has the same id as");
+        once(entries, entry, i, "names the same file as");
+        const QString target = Vault::localPathIn(vaultDir, id, row.value(QStringLiteral("name")).toString());
+        placements.append({entry, QFileInfo(target).fileName()});
         row.insert(QStringLiteral("path"), target);
     }
     return placements;
@@ -180,7 +220,7 @@ BackupReader::Plan BackupReader::reserveNumbers(DataStore &store, const BackupDa
 // swap that a crash cut short: records and vault change together or not at
 // all.
 void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
-                                StagedVault &staged)
+                                StagedVault &staged, bool &committed)
 {
     VaultSwap swap(folders.vault, std::move(hook));
     const CheckpointsDeferred deferred(c);
@@ -203,6 +243,7 @@ void BackupReader::restoreInOne(SqlConnection &c, const Plan &plan, const Folder
         swap.abandon();
         throw;
     }
+    committed = true;
     try {
         swap.complete();
     } catch (const std::exception &e) {
@@ -236,7 +277,11 @@ void BackupReader::writeTable(SqlConnection &tx, const Plan &plan, qsizetype ind
         return;
     }
     BackupTableWriter writer(tx, table.name, columns, table.keys, plan.now + 1);
-    auto put = [&writer, &number](QByteArrayView json) { writer.write(json, number++); };
+    RestoreProgress &progress = *plan.progress;
+    auto put = [&writer, &number, &progress](QByteArrayView json) {
+        writer.write(json, number++);
+        progress.add(json.size());
+    };
     plan.data->eachRowText(table.name, put);
 }
 
@@ -252,6 +297,7 @@ void BackupReader::writeFiles(SqlConnection &tx, const Plan &plan, const QString
         DataStore::stamp(row, plan.now + 1, number++);
         tx.statement(DataStore::insertSql(Tables::files, row.keys())).execute(row);
     }
+    plan.progress->add(plan.data->textSize(Tables::files));
 }
 
 void BackupReader::removeStaging(const Folders &folders)

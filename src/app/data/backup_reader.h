@@ -3,6 +3,7 @@
 #include "core/row.h"
 #include "data/backup_data.h"
 #include "data/backup_file.h"
+#include "data/restore_progress.h"
 #include "data/staged_vault.h"
 #include "data/vault_swap.h"
 
@@ -39,11 +40,16 @@ public:
 
     // Returns the backup's settings for the caller to apply; the caller
     // reloads the store. Throws FormatError(BackupFile::notABackup()) for
-    // anything that is not a backup, and refuses a backup whose files do not
-    // fit on the data folder's disk. The hook hears each step of the vault's
-    // swap as it comes (a test's seam).
+    // anything that is not a backup, a FormatError naming the table and the
+    // row for the first row the loads could not read (every row is read
+    // before any is written), and refuses a backup whose files do not fit on
+    // the data folder's disk. The progress counts the bytes of the rows'
+    // text as they are written and of the vault files as they are laid out.
+    // `committed`, when given, is set once the records have been replaced,
+    // also when the swap of the vault fails after that. The hook hears each
+    // step of the vault's swap as it comes (a test's seam).
     static QCoro::Task<QJsonObject> restore(QPointer<DataStore> store, QString path, Progress progress = {},
-                                            VaultSwap::Hook hook = {});
+                                            VaultSwap::Hook hook = {}, std::shared_ptr<bool> committed = {});
 
 private:
     // The vault and the two folders a restore keeps beside it.
@@ -58,6 +64,7 @@ private:
     struct Archive {
         std::shared_ptr<const BackupData> data;
         Rows files;
+        std::shared_ptr<RestoreProgress> progress;
         std::shared_ptr<StagedVault> staged;
     };
     // Everything the restore's transaction writes, with its change numbers.
@@ -68,6 +75,7 @@ private:
         QList<std::pair<QString, qint64>> marks;
         std::shared_ptr<const BackupData> data;
         Rows files;
+        std::shared_ptr<RestoreProgress> progress;
         bool seedCategories = false;
         QList<qint64> categoryNumbers;
         // Per backup table, its columns and its first row's number.
@@ -77,13 +85,14 @@ private:
 
     static Archive readArchive(const QString &path, const Folders &folders, const QString &dataDir,
                                const Report &report);
+    static qint64 rowBytesOf(const BackupData &data);
     static std::unique_ptr<ZipReader> openArchive(const QString &path);
     static std::shared_ptr<const BackupData> parseData(const ZipReader &zip);
     static QList<StagedVault::Placement> placeFiles(const QString &vaultDir, Rows &files);
     static Report reporterFor(QObject *receiver, Progress progress);
     static Plan reserveNumbers(DataStore &store, const BackupData &data);
     static void restoreInOne(SqlConnection &c, const Plan &plan, const Folders &folders, VaultSwap::Hook hook,
-                             StagedVault &staged);
+                             StagedVault &staged, bool &committed);
     static void writeRecords(SqlConnection &tx, const Plan &plan);
     static void writeTable(SqlConnection &tx, const Plan &plan, qsizetype index);
     static void writeFiles(SqlConnection &tx, const Plan &plan, const QStringList &columns, qint64 number);

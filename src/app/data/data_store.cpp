@@ -176,26 +176,6 @@ int DataStore::fileVersion(const QString &path)
 
 // --- change bookkeeping ---------------------------------------------------------
 
-QString DataStore::insertSql(const QString &table, const QStringList &columns)
-{
-    QStringList quoted, marks;
-    for (const QString &column : columns) {
-        quoted << SqlConnection::quoted(column);
-        marks << QStringLiteral("?");
-    }
-    return QStringLiteral("INSERT OR REPLACE INTO %1 (%2) VALUES (%3)")
-        .arg(SqlConnection::quoted(table), quoted.join(QLatin1Char(',')), marks.join(QLatin1Char(',')));
-}
-
-void DataStore::stamp(Row &row, qint64 ts, qint64 sq)
-{
-    row.reserve(row.size() + 4);
-    row.insert(QStringLiteral("ts"), ts);
-    row.insert(QStringLiteral("del"), qint64(0));
-    row.insert(QStringLiteral("sq"), sq);
-    row.insert(QStringLiteral("src"), QString());
-}
-
 void DataStore::checkColumns(const QString &table, const QStringList &columns) const
 {
     const auto known = m_columns.constFind(table);
@@ -239,8 +219,16 @@ void DataStore::noteEdit(const QString &verb, const QString &table)
     Diag::event(QStringLiteral("edit"), QStringLiteral("%1 %2 #%3").arg(verb, table, QString::number(m_seq)));
 }
 
+bool DataStore::heldByRestore(const QString &table) const
+{
+    // "kv" is no table of a backup: a restore leaves it as it is.
+    return m_restores.isClosed() && table != Tables::kv;
+}
+
 QCoro::Task<> DataStore::put(QString table, Row row)
 {
+    if (heldByRestore(table))
+        co_await m_restores.pass();
     Database &database = db();
     stamp(row, nowTs(), nextSeq());
     QString sql = insertSqlFor(table, row);
@@ -255,6 +243,8 @@ QCoro::Task<> DataStore::put(QString table, Row row)
 
 QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
 {
+    if (heldByRestore(table))
+        co_await m_restores.pass();
     Database &database = db();
     const qint64 n = nextSeq();
     QVariantList args{nowTs(), n};
@@ -272,6 +262,8 @@ QCoro::Task<qint64> DataStore::tombstone(QString table, Row match)
 
 QCoro::Task<ChangedRows> DataStore::restoreDeleted(QString table, qint64 n)
 {
+    if (heldByRestore(table))
+        co_await m_restores.pass();
     Database &database = db();
     checkColumns(table, {});
     QStringList keys;
@@ -294,8 +286,10 @@ QCoro::Task<ChangedRows> DataStore::restoreDeleted(QString table, qint64 n)
 
 QCoro::Task<qint64> DataStore::touch(Row values, Row match)
 {
-    Database &database = db();
     const QString table = Tables::expenses;
+    if (heldByRestore(table))
+        co_await m_restores.pass();
+    Database &database = db();
     const qint64 n = nextSeq();
     values.insert(QStringLiteral("ts"), nowTs());
     values.insert(QStringLiteral("sq"), n);
@@ -493,8 +487,10 @@ QCoro::Task<> DataStore::saveTask(Task task)
 
 QCoro::Task<> DataStore::saveTasks(QList<Task> tasks)
 {
-    Database &database = db();
     const QString table = Tables::tasks;
+    if (heldByRestore(table))
+        co_await m_restores.pass();
+    Database &database = db();
     const qint64 ts = nowTs();
     QList<TaskPtr> records;
     QList<Row> rows;
@@ -750,11 +746,38 @@ QCoro::Task<> DataStore::exportBackup(QString path, QJsonObject settings, std::f
 QCoro::Task<QJsonObject> DataStore::importBackup(QString path, std::function<void(qint64, qint64)> progress)
 {
     QPointer<DataStore> self(this);
-    const QJsonObject settings = co_await BackupReader::restore(self, std::move(path), std::move(progress));
-    if (!self)
+    // Until the reload has published the new records, every write asked for
+    // is one of the old: it waits, to fail once the data was replaced.
+    m_restores.begin();
+    const auto committed = std::make_shared<bool>(false);
+    QJsonObject settings;
+    std::exception_ptr failure;
+    try {
+        VaultSwap::Hook noHook;
+        settings = co_await BackupReader::restore(self, std::move(path), std::move(progress), noHook, committed);
+    } catch (...) {
+        failure = std::current_exception();
+    }
+    if (!self) {
+        if (failure)
+            std::rethrow_exception(failure);
         co_return settings;
-    Q_EMIT localChanges();
-    co_await reload();
+    }
+    // Also when the records were replaced but the vault's swap failed: the
+    // lists would show records that are gone.
+    if (*committed) {
+        Q_EMIT localChanges();
+        try {
+            co_await reload();
+        } catch (...) {
+            if (!failure)
+                failure = std::current_exception();
+        }
+    }
+    if (self)
+        m_restores.end(*committed);
+    if (failure)
+        std::rethrow_exception(failure);
     co_return settings;
 }
 

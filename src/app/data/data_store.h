@@ -9,6 +9,7 @@
 #include "data/database.h"
 #include "data/note.h"
 #include "data/record_list.h"
+#include "data/restore_gate.h"
 #include "data/schema.h"
 #include "data/task.h"
 #include "data/vault_file.h"
@@ -171,9 +172,16 @@ public:
     QCoro::Task<> exportBackup(QString path, QJsonObject settings, std::function<void(qint64, qint64)> progress = {});
     // Replaces every record and vault file with the backup's and returns its
     // settings for the caller to apply. Throws FormatError("Not a Zelmo
-    // backup") for anything that is not one; nothing local changes then.
-    // The progress, when given, hears the bytes of vault files laid out.
+    // backup") for anything that is not one, and a FormatError naming the
+    // table and the row when a row could not be read; nothing local changes
+    // then. The progress, when given, hears the bytes of the rows written
+    // and the vault files laid out. Writes of the backup's tables asked for
+    // until it and its reload have ended wait, then fail with
+    // StateError(RestoreGate::replacedData()) when the data was replaced;
+    // reads go on.
     QCoro::Task<QJsonObject> importBackup(QString path, std::function<void(qint64, qint64)> progress = {});
+    // Whether a restore is running (from its start to the end of its reload).
+    bool isRestoring() const { return m_restores.isClosed(); }
 
     // The schema steps (see Schema), run inside the open's transaction.
     static void createAllTables(SqlConnection &c);
@@ -213,6 +221,8 @@ private:
     // for as long as its rows keep the same columns.
     const QString &insertSqlFor(const QString &table, const Row &row);
     static QCoro::Task<> unlessWiped(QPointer<DataStore> store, int wipes, Deletion::Action action);
+    // A write of the table waits for the restore that runs (see RestoreGate).
+    bool heldByRestore(const QString &table) const;
 
     Clock &m_clock;
     std::unique_ptr<Database> m_db;
@@ -236,6 +246,7 @@ private:
     std::unique_ptr<Vault> m_vault;
     // One reload at a time; a call made meanwhile gets the run after it.
     CoalescedRun m_reloads;
+    RestoreGate m_restores;
 };
 
 } // namespace zelmo

@@ -59,6 +59,13 @@ void Expense::checkAmount(double amount)
         throw FormatError(QStringLiteral("An amount must be a finite number, not %1").arg(amount));
 }
 
+void Expense::checkDate(const QDateTime &date)
+{
+    const int year = date.date().year();
+    if (!date.isValid() || year < 1 || year > 9999)
+        throw FormatError(QStringLiteral("An entry's date must lie in the years 1 to 9999"));
+}
+
 Row Expense::toMap() const
 {
     return Row{
@@ -85,6 +92,7 @@ Expense Expense::fromMap(const Row &row, TextPool *pool)
     expense.method = TextPool::text(pool, row.text(QStringLiteral("method")));
     expense.note = shortShared(pool, row.optionalText(QStringLiteral("note")));
     expense.date = timeFrom(row.integer(QStringLiteral("date")));
+    checkDate(expense.date);
     expense.fileId = textFrom(row, QStringLiteral("fileId"));
     expense.recurringId = textFrom(row, QStringLiteral("recurringId"));
     if (expense.recurringId)

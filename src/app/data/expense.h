@@ -20,7 +20,7 @@ public:
     // The row with its columns in table order (no change columns).
     Row toMap() const;
     // Throws FormatError for a row that cannot be read, an amount that is
-    // not a finite number among them.
+    // not a finite number or a date outside the kept years among them.
     static Expense fromMap(const Row &row, TextPool *pool = nullptr);
 
     bool isIncome() const { return kind == QLatin1String("income"); }
@@ -28,6 +28,10 @@ public:
     // Throws FormatError unless the amount is a finite number: an amount
     // that is not one would spoil every total it is counted in.
     static void checkAmount(double amount);
+    // Throws FormatError unless the date lies in the years 1 to 9999, the
+    // range the money store keeps: a row from a backup or another device
+    // may carry any number, and no period, chart or picker reaches beyond.
+    static void checkDate(const QDateTime &date);
 
     QString id; // "rec-<recurring id>-<due time in epoch ms>" when booked from a recurring payment
     double amount = 0;

@@ -132,4 +132,15 @@ QStringList HabitLog::keys() const
     return out;
 }
 
+HabitLogRow HabitLogRow::fromMap(const Row &row, bool deleted)
+{
+    HabitLogRow log{row.text(QStringLiteral("habit_id")), row.text(QStringLiteral("day"))};
+    // Only a day key in its one written form finds its day again.
+    if (dayKey(parseDayKey(log.day)) != log.day)
+        throw FormatError(QStringLiteral("\"%1\" is not a day key").arg(log.day));
+    if (!deleted)
+        log.value = int(row.integer(QStringLiteral("value")));
+    return log;
+}
+
 } // namespace zelmo

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/row.h"
+
 #include <QDate>
 #include <QList>
 #include <QString>
@@ -67,6 +69,18 @@ private:
     qsizetype indexOf(qint32 day) const;
 
     QList<Entry> m_entries;
+};
+
+// One row of "habit_logs" as the habit store reads it.
+struct HabitLogRow {
+    QString habit;
+    QString day;
+    int value = 0;
+
+    // Throws FormatError for a row that cannot be read, a day that is not a
+    // day key in its one written form among them. The value of a row marked
+    // deleted is not read.
+    static HabitLogRow fromMap(const Row &row, bool deleted = false);
 };
 
 } // namespace zelmo

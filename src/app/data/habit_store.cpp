@@ -2,7 +2,6 @@
 
 #include "core/day_keys.h"
 #include "core/diag.h"
-#include "core/format_error.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
 #include "data/drop_on_worker.h"
@@ -22,13 +21,6 @@ namespace {
 
 const QString kHabits = Tables::habits;
 const QString kLogs = Tables::habitLogs;
-
-// Only a day key in its one written form finds its day again.
-void checkDayKey(const QString &key)
-{
-    if (dayKey(parseDayKey(key)) != key)
-        throw FormatError(QStringLiteral("\"%1\" is not a day key").arg(key));
-}
 
 QCoro::Task<> undoDelete(QPointer<DataStore> data, qint64 habitsSeq, qint64 logsSeq)
 {
@@ -67,9 +59,8 @@ QHash<QString, HabitLog> logsOf(SqlConnection &c)
     const QString sql = QStringLiteral("SELECT habit_id, day, value FROM %1 WHERE del=0").arg(Tables::habitLogs);
     c.each(sql, [&logs](Row &&row) {
         try {
-            const QString day = row.text(QStringLiteral("day"));
-            checkDayKey(day);
-            logs[row.text(QStringLiteral("habit_id"))].insert(day, int(row.integer(QStringLiteral("value"))));
+            const HabitLogRow log = HabitLogRow::fromMap(row);
+            logs[log.habit].insert(log.day, log.value);
         } catch (const std::exception &e) {
             Diag::quiet(LogTags::habitStoreLogs, e);
         }
@@ -137,9 +128,7 @@ namespace {
 
 // One day of a habit's log read back; deleted when its row is marked so.
 struct LogDay {
-    QString habit;
-    QString day;
-    int value = 0;
+    HabitLogRow log;
     bool deleted = false;
 };
 
@@ -152,12 +141,8 @@ QCoro::Task<> HabitStore::readBackLogs(ChangedRows rows)
         QList<LogDay> days;
         for (const Row &row : rows.read(c)) {
             try {
-                LogDay day{row.text(QStringLiteral("habit_id")), row.text(QStringLiteral("day"))};
-                checkDayKey(day.day);
-                day.deleted = row.integer(QStringLiteral("del")) != 0;
-                if (!day.deleted)
-                    day.value = int(row.integer(QStringLiteral("value")));
-                days << day;
+                const bool deleted = row.integer(QStringLiteral("del")) != 0;
+                days << LogDay{HabitLogRow::fromMap(row, deleted), deleted};
             } catch (const std::exception &e) {
                 Diag::quiet(LogTags::habitStoreReadBack, e);
             }
@@ -168,16 +153,16 @@ QCoro::Task<> HabitStore::readBackLogs(ChangedRows rows)
     if (!self)
         co_return;
     ChangeSet changes;
-    for (const LogDay &day : days) {
-        if (!day.deleted) {
-            m_logs[day.habit].insert(day.day, day.value);
-        } else if (const auto it = m_logs.find(day.habit); it != m_logs.end()) {
-            it->remove(day.day);
+    for (const auto &[log, deleted] : days) {
+        if (!deleted) {
+            m_logs[log.habit].insert(log.day, log.value);
+        } else if (const auto it = m_logs.find(log.habit); it != m_logs.end()) {
+            it->remove(log.day);
             if (it->isEmpty())
                 m_logs.erase(it);
         }
-        if (m_habits.contains(day.habit))
-            changes.updated.insert(day.habit);
+        if (m_habits.contains(log.habit))
+            changes.updated.insert(log.habit);
     }
     announce(changes);
 }

@@ -5,6 +5,7 @@
 #include "core/local_time.h"
 #include "core/money_text.h"
 #include "core/state_error.h"
+#include "data/budget.h"
 #include "data/calendar_settings.h"
 #include "data/data_store.h"
 #include "data/drop_on_worker.h"
@@ -118,9 +119,8 @@ MoneyStore::Budgets budgetsOf(const Rows &rows, const QString &tag)
     MoneyStore::Budgets budgets;
     for (const Row &row : rows) {
         try {
-            const double amount = row.real(QStringLiteral("amount"));
-            Expense::checkAmount(amount);
-            budgets.append({row.text(QStringLiteral("category")), amount});
+            const Budget budget = Budget::fromMap(row);
+            budgets.append({budget.category, budget.amount});
         } catch (const std::exception &e) {
             Diag::quiet(tag, e);
         }
@@ -130,8 +130,7 @@ MoneyStore::Budgets budgetsOf(const Rows &rows, const QString &tag)
 
 // One budget read back; removed when its row is marked deleted.
 struct BudgetBack {
-    QString key;
-    double amount = 0;
+    Budget budget;
     bool deleted = false;
 };
 
@@ -247,13 +246,8 @@ QCoro::Task<> MoneyStore::readBackBudgets(ChangedRows rows)
         QList<BudgetBack> budgets;
         for (const Row &row : rows.read(c)) {
             try {
-                BudgetBack budget{row.text(QStringLiteral("category"))};
-                budget.deleted = row.integer(QStringLiteral("del")) != 0;
-                if (!budget.deleted) {
-                    budget.amount = row.real(QStringLiteral("amount"));
-                    Expense::checkAmount(budget.amount);
-                }
-                budgets << budget;
+                const bool deleted = row.integer(QStringLiteral("del")) != 0;
+                budgets << BudgetBack{Budget::fromMap(row, deleted), deleted};
             } catch (const std::exception &e) {
                 Diag::quiet(LogTags::moneyStoreReadBack, e);
             }
@@ -264,8 +258,8 @@ QCoro::Task<> MoneyStore::readBackBudgets(ChangedRows rows)
     if (!self)
         co_return;
     ChangeSet changes;
-    for (const BudgetBack &budget : budgets)
-        changes.unite(budget.deleted ? removeBudget(budget.key) : putBudget(budget.key, budget.amount));
+    for (const auto &[budget, deleted] : budgets)
+        changes.unite(deleted ? removeBudget(budget.category) : putBudget(budget.category, budget.amount));
     tell(&MoneyStore::budgetsChanged, changes);
     Q_EMIT changed();
 }
@@ -273,6 +267,7 @@ QCoro::Task<> MoneyStore::readBackBudgets(ChangedRows rows)
 QCoro::Task<> MoneyStore::save(Expense expense)
 {
     Expense::checkAmount(expense.amount);
+    Expense::checkDate(expense.date);
     const ExpensePtr record = std::make_shared<const Expense>(std::move(expense));
     QPointer<MoneyStore> self(this);
     co_await m_data.put(kExpenses, record->toMap());
@@ -406,7 +401,11 @@ QCoro::Task<DeletionPtr> MoneyStore::deleteRecurring(RecurringPtr item)
 
 QCoro::Task<> MoneyStore::processRecurring()
 {
-    return m_bookings.run();
+    // The items are being replaced: the first run after the restore books
+    // what came due meanwhile.
+    if (m_data.isRestoring())
+        co_return;
+    co_await m_bookings.run();
 }
 
 QCoro::Task<> MoneyStore::processOnce()

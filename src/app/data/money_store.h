@@ -46,8 +46,8 @@ public:
     // notifies, then books the recurring payments that have come due.
     QCoro::Task<> load();
 
-    // Amounts that are not finite numbers are refused with a FormatError
-    // before anything is written.
+    // Amounts that are not finite numbers and dates outside the years 1 to
+    // 9999 are refused with a FormatError before anything is written.
     QCoro::Task<> save(Expense expense);
     QCoro::Task<DeletionPtr> deleteExpense(ExpensePtr expense);
     QCoro::Task<> saveCat(ExpenseCategory category);
@@ -67,7 +67,7 @@ public:
     // replaces it), then saves each item that moved on. One run at a time:
     // a call made while one runs makes it run once more and completes with
     // the outcome of that run (its failure too), so no occurrence is skipped
-    // by two runs stepping one item.
+    // by two runs stepping one item. Books nothing while a restore runs.
     QCoro::Task<> processRecurring();
 
     const QList<ExpenseCategoryPtr> &categories() const { return m_categories.items(); }

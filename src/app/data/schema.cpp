@@ -117,10 +117,31 @@ int Schema::fileVersion(const QString &path)
     return int((quint32(b[0]) << 24) | (quint32(b[1]) << 16) | (quint32(b[2]) << 8) | quint32(b[3]));
 }
 
+StateError Schema::notADatabase()
+{
+    return StateError(QStringLiteral("%1 is not a Zelmo database (it is no SQLite file); it has been left as it is.")
+                          .arg(fileName()));
+}
+
+bool Schema::isSqliteFile(const QString &path)
+{
+    QFile file(path);
+    // One that cannot be read is for SQLite to report; an empty one is a
+    // new database.
+    if (!file.open(QIODevice::ReadOnly) || file.size() == 0)
+        return true;
+    static const QByteArray magic("SQLite format 3\0", 16);
+    return file.read(magic.size()) == magic;
+}
+
 void Schema::checkFile(const QString &path)
 {
     if (!QFileInfo::exists(path))
         return;
+    // The version is read from SQLite's header: bytes of any other file
+    // would read as a version they never meant.
+    if (!isSqliteFile(path))
+        throw notADatabase();
     int version = 0;
     try {
         version = fileVersion(path);

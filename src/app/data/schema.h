@@ -19,9 +19,10 @@ public:
     // The database's file name in the data folder.
     static QString fileName() { return QStringLiteral("quenby.db"); }
 
-    // Run before a file is opened: a later edition's file is refused and left
-    // exactly as it is (no copy, no open); one of versions 1 to 5 is first
-    // copied to "<file>.bak-v<n>".
+    // Run before a file is opened: a file that is not an SQLite database and
+    // a later edition's file are refused and left exactly as they are (no
+    // copy, no open); one of versions 1 to 5 is first copied to
+    // "<file>.bak-v<n>".
     static void checkFile(const QString &path);
     // Throws the error of a later edition's file for a version above ours.
     static void refuseNewer(int version);
@@ -51,6 +52,8 @@ public:
     static void insertDefaultCategories(SqlConnection &c, qint64 ts, const QList<qint64> &numbers);
 
 private:
+    static StateError notADatabase();
+    static bool isSqliteFile(const QString &path);
     static StateError newerEdition(int version);
     static StateError unknownVersion(const QString &what);
     static void copyOlderVersion(const QString &path);

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "data/queued_progress.h"
+#include "data/restore_progress.h"
 
 #include <QList>
 #include <QString>
@@ -26,11 +26,13 @@ public:
     };
 
     // Entries are only read under the names the placements give, and never
-    // written under a name taken from the archive. Refuses files whose
+    // written under a name taken from the archive; the folder and its files
+    // are the user's alone (0700, 0600), as the vault is. Refuses files whose
     // declared sizes do not fit on the data folder's disk (when it tells its
-    // free space) before any is written.
+    // free space) before any is written. Each file laid out adds its bytes
+    // to the progress.
     StagedVault(std::shared_ptr<const ZipReader> zip, QList<Placement> placements, QString staging, QString dataDir,
-                ByteProgress report);
+                std::shared_ptr<RestoreProgress> progress);
     ~StagedVault();
     StagedVault(const StagedVault &) = delete;
     StagedVault &operator=(const StagedVault &) = delete;
@@ -41,16 +43,19 @@ public:
     // Stops the work at the next file and waits for it; never throws.
     void stop() noexcept;
 
+    // The bytes the placements' entries hold, once each.
+    static qint64 bytesOf(const ZipReader &zip, const QList<Placement> &placements);
+
 private:
     struct Work {
         std::shared_ptr<const ZipReader> zip;
         QList<Placement> placements;
         QString staging;
         QString dataDir;
-        ByteProgress report;
+        std::shared_ptr<RestoreProgress> progress;
     };
     static void run(const Work &work, const std::atomic<bool> &stopped);
-    static void layOut(const Work &work, const std::atomic<bool> &stopped, qint64 total);
+    static void layOut(const Work &work, const std::atomic<bool> &stopped);
 
     std::atomic<bool> m_stopped{false};
     std::future<void> m_done;

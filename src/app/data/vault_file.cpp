@@ -1,7 +1,10 @@
 #include "data/vault_file.h"
 
+#include "core/format_error.h"
 #include "data/record_text.h"
 #include "data/text_pool.h"
+
+#include <algorithm>
 
 namespace zelmo {
 
@@ -30,9 +33,21 @@ VaultFile VaultFile::fromMap(const Row &row, TextPool *pool)
     VaultFile file(row.text(QStringLiteral("id")), row.text(QStringLiteral("name")), row.text(QStringLiteral("path")),
                    TextPool::text(pool, row.optionalText(QStringLiteral("folder"))),
                    row.integer(QStringLiteral("size")));
+    checkId(file.id);
     file.tags = TextPool::tags(pool, row.optionalText(QStringLiteral("tags")));
     file.created = timeFrom(row.integer(QStringLiteral("created")));
     return file;
+}
+
+void VaultFile::checkId(const QString &id)
+{
+    constexpr qsizetype kMaxId = 100;
+    auto fits = [](QChar c) {
+        const char16_t u = c.unicode();
+        return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || (u >= '0' && u <= '9') || u == '-';
+    };
+    if (id.isEmpty() || id.size() > kMaxId || !std::all_of(id.cbegin(), id.cend(), fits))
+        throw FormatError(QStringLiteral("A file's id must be 1 to 100 letters, digits or dashes"));
 }
 
 QString VaultFile::ext() const

@@ -18,8 +18,14 @@ public:
     VaultFile(const QString &id, const QString &name, const QString &path, const QString &folder, qint64 size);
 
     Row toMap() const;
-    // Throws FormatError for a row that cannot be read.
+    // Throws FormatError for a row that cannot be read, an id outside the
+    // vault's rule among them.
     static VaultFile fromMap(const Row &row, TextPool *pool = nullptr);
+    // Throws FormatError unless the id is 1 to 100 ASCII letters, digits and
+    // dashes, as a UUID is: such an id stands in its file's name as it is,
+    // up to an underscore no id holds, so no two records share a file (the
+    // vault's safe names would make ".", ".." and "p/q" alike, for one).
+    static void checkId(const QString &id);
 
     // The text after the last dot of the name, in lower case.
     QString ext() const;

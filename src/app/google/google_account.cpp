@@ -17,10 +17,10 @@ QCoro::Task<> GoogleAccount::init()
 
 std::optional<GoogleUser> GoogleAccount::user() const
 {
-    const QString id = m_settings.acctId();
+    const QString id = m_settings.get(SettingKeys::acctId);
     if (id.isEmpty())
         return std::nullopt;
-    return GoogleUser{id, m_settings.acctEmail(), m_settings.acctName()};
+    return GoogleUser{id, m_settings.get(SettingKeys::acctEmail), m_settings.get(SettingKeys::acctName)};
 }
 
 } // namespace zelmo

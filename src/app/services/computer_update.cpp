@@ -94,14 +94,22 @@ QCoro::Task<bool> ComputerUpdate::runCheck()
         m_ownBuild = m_readBuild ? parseBuild(m_readBuild()) : 0;
     const QUrl address(m_site + QStringLiteral("/version.json"));
     bool answered = false;
-    try {
-        const HttpAnswer answer = co_await m_http.get(address, m_limits);
-        if (self && answer.status == 200 && !answer.tooLarge) {
-            take(answer);
-            answered = true;
+    if (HttpFetch::reserved(address)) {
+        // A build without the maker's site (the default one) has nobody to
+        // ask; that is no failure.
+        if (!std::exchange(m_siteUnsetSaid, true))
+            Diag::event(QStringLiteral("update"),
+                        QStringLiteral("the maker's site is not set (%1): no update check").arg(m_site));
+    } else {
+        try {
+            const HttpAnswer answer = co_await m_http.get(address, m_limits);
+            if (self && answer.status == 200 && !answer.tooLarge) {
+                take(answer);
+                answered = true;
+            }
+        } catch (...) {
+            Diag::quiet(QStringLiteral("services/computer_update:check"), std::current_exception());
         }
-    } catch (...) {
-        Diag::quiet(QStringLiteral("services/computer_update:check"), std::current_exception());
     }
     if (!self)
         co_return answered;
@@ -124,11 +132,11 @@ bool ComputerUpdate::showCard() const
 {
     if (!m_release)
         return false;
-    if (m_settings.updWebBuild() != m_release->build)
+    if (m_settings.get(SettingKeys::updWebBuild) != m_release->build)
         return true;
-    if (m_settings.updWebLater() >= laterMax)
+    if (m_settings.get(SettingKeys::updWebLater) >= laterMax)
         return false;
-    return m_clock.nowMs() - m_settings.updWebAt() >= laterWaitMs;
+    return m_clock.nowMs() - m_settings.get(SettingKeys::updWebAt) >= laterWaitMs;
 }
 
 QCoro::Task<> ComputerUpdate::later()
@@ -137,7 +145,9 @@ QCoro::Task<> ComputerUpdate::later()
         co_return;
     QPointer<ComputerUpdate> self(this);
     const qint64 build = m_release->build;
-    const qint64 count = m_settings.updWebBuild() == build ? m_settings.updWebLater() + 1 : 1;
+    const qint64 count = m_settings.get(SettingKeys::updWebBuild) == build
+                             ? m_settings.get(SettingKeys::updWebLater) + 1
+                             : 1;
     const qint64 now = m_clock.nowMs();
     co_await m_settings.set(SettingKeys::updWebBuild, build);
     if (!self)

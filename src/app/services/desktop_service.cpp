@@ -35,7 +35,7 @@ DesktopService::~DesktopService()
 
 bool DesktopService::startsHidden(const SettingsService &settings, bool hidden, bool trayAvailable)
 {
-    return hidden && settings.minimizeToTray() && trayAvailable;
+    return hidden && settings.get(SettingKeys::tray) && trayAvailable;
 }
 
 void DesktopService::applyWindowOptions(QWidget *window, const SettingsService &settings)
@@ -44,7 +44,7 @@ void DesktopService::applyWindowOptions(QWidget *window, const SettingsService &
     window->setMinimumSize(420, 560);
     if (const QScreen *screen = window->screen())
         window->move(screen->availableGeometry().center() - window->rect().center());
-    window->setWindowTitle(settings.appName());
+    window->setWindowTitle(settings.get(SettingKeys::appName));
 }
 
 QCoro::Task<> DesktopService::init(bool hidden)
@@ -64,7 +64,7 @@ QCoro::Task<> DesktopService::init(bool hidden)
         m_tray = std::make_unique<QSystemTrayIcon>();
         QIcon icon(QStringLiteral(":/icon.svg"));
         m_tray->setIcon(icon.isNull() ? QApplication::windowIcon() : icon);
-        m_tray->setToolTip(m_settings.appName());
+        m_tray->setToolTip(m_settings.get(SettingKeys::appName));
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
                 detach(showWindow(), QStringLiteral("services/desktop_service:tray"));
@@ -97,7 +97,8 @@ QCoro::Task<> DesktopService::rebuildTrayMenu()
         co_return;
     m_menu = std::make_unique<QMenu>();
     const QString tag = QStringLiteral("services/desktop_service:menu");
-    m_menu->addAction(QStringLiteral("Open ") + m_settings.appName(), this, [this, tag] { detach(showWindow(), tag); });
+    m_menu->addAction(QStringLiteral("Open ") + m_settings.get(SettingKeys::appName), this,
+                      [this, tag] { detach(showWindow(), tag); });
     m_menu->addAction(QStringLiteral("Lock now"), this, [this, tag] {
         m_lock.lock();
         detach(showWindow(), tag);
@@ -117,7 +118,7 @@ QString DesktopService::autostartPath()
 QCoro::Task<> DesktopService::applyStartup()
 {
     const QString path = autostartPath();
-    if (!m_settings.startWithWindows()) {
+    if (!m_settings.get(SettingKeys::startup)) {
         if (QFile::exists(path) && !QFile::remove(path))
             throw StateError(QStringLiteral("Cannot remove %1").arg(path));
         co_return;
@@ -135,10 +136,10 @@ QCoro::Task<> DesktopService::applyStartup()
 
 void DesktopService::onWindowClose()
 {
-    if (m_settings.minimizeToTray() && m_trayAvailable) {
+    if (m_settings.get(SettingKeys::tray) && m_trayAvailable) {
         m_window->hide();
         QTimer::singleShot(300, this, [this] {
-            if (m_settings.lockOnTray())
+            if (m_settings.get(SettingKeys::lockOnTray))
                 m_lock.lock();
         });
         return;

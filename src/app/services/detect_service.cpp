@@ -39,6 +39,20 @@ std::optional<qint64> paymentTime(const QJsonObject &json)
     return number.toLongLong();
 }
 
+// The smallest amount an entry shows: anything less books as 0.
+constexpr double kMinorUnit = 0.01;
+
+// An amount below one minor unit would book nothing sensible, one that is
+// not finite would spoil every total, and a time outside the money store's
+// years would be refused by it (or land where no period reaches).
+void checkBookable(const std::optional<qint64> &ts, double amount)
+{
+    if (!std::isfinite(amount) || amount < kMinorUnit)
+        throw FormatError(QStringLiteral("The detected payment's amount is less than one minor unit"));
+    if (ts)
+        Expense::checkDate(QDateTime::fromMSecsSinceEpoch(*ts));
+}
+
 } // namespace
 
 DetectService::DetectService(MoneyStore &money, SettingsService &settings, TxnNotifier notifier, Clock &clock,
@@ -117,10 +131,7 @@ QCoro::Task<std::optional<DetectService::Pending>> DetectService::readPending(QS
         if (error.error != QJsonParseError::NoError || !document.isObject())
             throw FormatError(QStringLiteral("The detected payment is not a JSON object"));
         Pending read{ParsedTxn::fromJson(document.object()), paymentTime(document.object())};
-        // An amount that is not above zero would book nothing sensible, and
-        // one that is not finite would spoil every total.
-        if (!std::isfinite(read.txn.amount) || read.txn.amount <= 0)
-            throw FormatError(QStringLiteral("The detected payment's amount is not above zero"));
+        checkBookable(read.ts, read.txn.amount);
         pending = std::move(read);
     } catch (const FormatError &error) {
         Diag::quiet(QStringLiteral("services/detect_service:pending"), error);

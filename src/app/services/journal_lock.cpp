@@ -1,11 +1,12 @@
 #include "services/journal_lock.h"
 
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 
 namespace zelmo {
 
-JournalLock::JournalLock(SettingsService &settings, Clock &clock, QObject *parent)
-    : QObject(parent), m_settings(settings), m_clock(clock)
+JournalLock::JournalLock(SettingsService &settings, SecretChecks &secrets, Clock &clock, QObject *parent)
+    : QObject(parent), m_settings(settings), m_secrets(secrets), m_clock(clock)
 {
 }
 
@@ -20,7 +21,7 @@ void JournalLock::markUnlocked()
 {
     m_inside = true;
     m_failures = 0;
-    const int grace = m_settings.journalGraceMinutes();
+    const int grace = m_settings.get(SettingKeys::journalGrace);
     if (grace >= 1)
         m_graceUntil = m_clock.nowMs() + qint64(grace) * 60000;
     else
@@ -30,7 +31,7 @@ void JournalLock::markUnlocked()
 
 bool JournalLock::tryPin(const QString &pin)
 {
-    if (m_settings.checkJournalPin(pin)) {
+    if (m_secrets.checkJournalPin(pin)) {
         markUnlocked();
         return true;
     }

@@ -8,6 +8,7 @@
 
 namespace zelmo {
 
+class SecretChecks;
 class SettingsService;
 
 // Whether opening the journal needs its PIN, with a grace time after an
@@ -15,7 +16,8 @@ class SettingsService;
 class JournalLock : public QObject {
     Q_OBJECT
 public:
-    explicit JournalLock(SettingsService &settings, Clock &clock = Clock::system(), QObject *parent = nullptr);
+    JournalLock(SettingsService &settings, SecretChecks &secrets, Clock &clock = Clock::system(),
+                QObject *parent = nullptr);
 
     bool needsPin() const;
     bool inside() const { return m_inside; }
@@ -37,6 +39,7 @@ Q_SIGNALS:
 
 private:
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     Clock &m_clock;
     std::optional<qint64> m_graceUntil;
     bool m_inside = false;

@@ -1,5 +1,6 @@
 #include "services/lock_controller.h"
 
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 
@@ -8,11 +9,11 @@
 
 namespace zelmo {
 
-LockController::LockController(SettingsService &settings, Clock &clock, QObject *parent)
-    : QObject(parent), m_settings(settings), m_clock(clock), m_timer(this)
+LockController::LockController(SettingsService &settings, SecretChecks &secrets, Clock &clock, QObject *parent)
+    : QObject(parent), m_settings(settings), m_secrets(secrets), m_clock(clock), m_timer(this)
 {
-    m_setupDone = settings.flag(SettingKeys::setupDone);
-    m_locked = settings.hasPin() || !m_setupDone;
+    m_setupDone = settings.get(SettingKeys::setupDone);
+    m_locked = secrets.hasPin() || !m_setupDone;
     m_lastActivity = clock.nowMs();
     m_timer.setSingleShot(true);
     connect(&m_timer, &QTimer::timeout, this, &LockController::checkIdle);
@@ -22,7 +23,7 @@ LockController::LockController(SettingsService &settings, Clock &clock, QObject 
 
 void LockController::lock()
 {
-    if (m_locked || !m_settings.flag(SettingKeys::setupDone) || !m_settings.hasPin())
+    if (m_locked || !m_settings.get(SettingKeys::setupDone) || !m_secrets.hasPin())
         return;
     m_locked = true;
     m_timer.stop();
@@ -48,7 +49,7 @@ void LockController::touch()
 
 void LockController::checkIdle()
 {
-    const int minutes = m_settings.autoLockMinutes();
+    const int minutes = m_settings.get(SettingKeys::autoLock);
     if (minutes <= 0 || m_locked)
         return;
     const qint64 idleMinutes = (m_clock.nowMs() - m_lastActivity) / 60000;
@@ -60,8 +61,8 @@ void LockController::checkIdle()
 
 void LockController::arm()
 {
-    const int minutes = m_settings.autoLockMinutes();
-    if (m_locked || minutes <= 0 || !m_settings.hasPin() || !m_settings.flag(SettingKeys::setupDone)) {
+    const int minutes = m_settings.get(SettingKeys::autoLock);
+    if (m_locked || minutes <= 0 || !m_secrets.hasPin() || !m_settings.get(SettingKeys::setupDone)) {
         m_timer.stop();
         return;
     }
@@ -74,13 +75,18 @@ void LockController::onSettingsChanged()
 {
     // Set-up can end without its own finish (paired from a phone, restored
     // from a copy); without a PIN nothing could open the lock, so it opens.
-    const bool setupDone = m_settings.flag(SettingKeys::setupDone);
+    const bool setupDone = m_settings.get(SettingKeys::setupDone);
     const bool justDone = setupDone && !m_setupDone;
     m_setupDone = setupDone;
-    if (justDone && m_locked && !m_settings.hasPin())
+    if (justDone && m_locked && !m_secrets.hasPin())
         unlock();
     else
         arm();
+}
+
+bool LockController::hasRecoveryQuestion() const
+{
+    return !m_settings.get(SettingKeys::secQ).trimmed().isEmpty() && !m_settings.get(SettingKeys::secHash).isEmpty();
 }
 
 } // namespace zelmo

@@ -7,6 +7,7 @@
 
 namespace zelmo {
 
+class SecretChecks;
 class SettingsService;
 
 // The app lock: whether the whole app is behind its PIN. It locks after the
@@ -17,7 +18,8 @@ class SettingsService;
 class LockController : public QObject {
     Q_OBJECT
 public:
-    explicit LockController(SettingsService &settings, Clock &clock = Clock::system(), QObject *parent = nullptr);
+    LockController(SettingsService &settings, SecretChecks &secrets, Clock &clock = Clock::system(),
+                   QObject *parent = nullptr);
 
     bool locked() const { return m_locked; }
 
@@ -31,6 +33,11 @@ public:
     // The idle check the timer runs at the deadline.
     void checkIdle();
 
+    // Whether too many wrong PINs lead to the recovery question: only with
+    // both the question and its answer's hash stored, since without the hash
+    // no answer passes and the question would shut the user out for good.
+    bool hasRecoveryQuestion() const;
+
 Q_SIGNALS:
     void changed();
 
@@ -39,6 +46,7 @@ private:
     void arm();
 
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     Clock &m_clock;
     QTimer m_timer;
     bool m_locked = false;

@@ -16,7 +16,7 @@ int LockDelay::misses() const
 
 qint64 LockDelay::remainingMs() const
 {
-    const std::optional<qint64> until = m_settings.deviceInt(SettingKeys::lockWaitUntil);
+    const std::optional<qint64> until = m_settings.get(SettingKeys::lockWaitUntil);
     if (!until)
         return 0;
     return std::clamp<qint64>(*until - m_clock.nowMs(), 0, longestWaitMs);
@@ -65,7 +65,7 @@ QCoro::Task<> LockDelay::noteMiss()
 QCoro::Task<> LockDelay::clear()
 {
     SettingsService &settings = m_settings;
-    if (misses() == 0 && !settings.deviceInt(SettingKeys::lockWaitUntil))
+    if (misses() == 0 && !settings.get(SettingKeys::lockWaitUntil))
         co_return;
     co_await settings.set(SettingKeys::lockMisses, qint64(0));
     co_await settings.removeKey(SettingKeys::lockWaitUntil);

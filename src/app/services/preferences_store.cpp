@@ -249,10 +249,18 @@ PreferencesStore::Loaded PreferencesStore::load(const QString &path)
 
 void PreferencesStore::save(const QMap<QString, QVariant> &values)
 {
-    // What the file held until now becomes the last good copy first, so a
-    // file damaged later has it beside it.
-    writeBytes(copyPath(), bytesOf(m_values));
-    writeBytes(m_path, bytesOf(values));
+    // The copy holds what the file holds, so a file damaged later loses no
+    // write that went through (a PIN set in the last one among them). The
+    // file first: a write it refuses leaves the copy as it was, not holding
+    // a state that never was saved.
+    const QByteArray bytes = bytesOf(values);
+    writeBytes(m_path, bytes);
+    try {
+        writeBytes(copyPath(), bytes);
+    } catch (const std::exception &e) {
+        // The file holds the write; only its spare is behind.
+        Diag::quiet(QStringLiteral("services/preferences_store:copy"), e);
+    }
 }
 
 void PreferencesStore::commit(QMap<QString, QVariant> values)
@@ -334,9 +342,9 @@ void PreferencesStore::clear()
     // A deliberate clear leaves nothing of the old settings behind, in the
     // copy neither.
     const QByteArray empty = bytesOf({});
-    writeBytes(copyPath(), empty);
     writeBytes(m_path, empty);
     m_values.clear();
+    writeBytes(copyPath(), empty);
 }
 
 void PreferencesStore::reload()

@@ -12,10 +12,10 @@ namespace zelmo {
 // The settings' backing store: text keys mapped to true/false, whole
 // numbers (64-bit), texts or lists of texts, kept in memory and saved as a
 // typed JSON file in the data folder (QSettings would hand bools and numbers
-// back as texts). Every write first saves the state it replaces as the last
-// good copy beside the file, then saves the whole file through a temporary
-// file that replaces it; both are readable by the user alone. A write that
-// cannot be saved leaves the values in memory as they were and throws.
+// back as texts). Every write saves the whole file through a temporary file
+// that replaces it, then the same state the same way as the last good copy
+// beside it; both are readable by the user alone. A write that cannot be
+// saved leaves the values in memory and the copy as they were and throws.
 class PreferencesStore {
 public:
     // A key with its new value; an invalid value removes the key.

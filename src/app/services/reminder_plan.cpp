@@ -262,8 +262,8 @@ QString Planner::streakText(const Habit &habit)
 
 NoticeSettings NoticeSettings::from(const SettingsService &settings)
 {
-    return NoticeSettings{settings.hideNotifContent(), settings.followUpsOn(), settings.journalReminder(),
-                          settings.appName(), settings.callName()};
+    return NoticeSettings{settings.get(SettingKeys::hideNotif), settings.get(SettingKeys::followups),
+                          settings.journalReminder(), settings.get(SettingKeys::appName), settings.callName()};
 }
 
 QList<Notice> planNotices(const QDateTime &windowStart, const PlanInputs &in)

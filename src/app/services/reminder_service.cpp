@@ -79,7 +79,7 @@ void ReminderService::copyIcon()
 QCoro::Task<> ReminderService::startNotifications()
 {
     QPointer<ReminderService> self(this);
-    co_await m_notifier->init(m_settings.appName(), m_iconPath);
+    co_await m_notifier->init(m_settings.get(SettingKeys::appName), m_iconPath);
     if (!self || m_timer.isActive())
         co_return;
     m_timer.start();
@@ -88,7 +88,9 @@ QCoro::Task<> ReminderService::startNotifications()
 
 QCoro::Task<> ReminderService::check()
 {
-    if (m_busy)
+    // A restore is replacing what the check reads: the first check after it
+    // reaches back over the time it took.
+    if (m_busy || m_data.isRestoring())
         co_return;
     m_busy = true;
     QPointer<ReminderService> self(this);
@@ -98,7 +100,7 @@ QCoro::Task<> ReminderService::check()
             self->m_busy = false;
     });
     const QDateTime now = m_data.clock().now();
-    const std::optional<qint64> last = m_settings.lastReminderCheck();
+    const std::optional<qint64> last = m_settings.get(SettingKeys::remLast);
     QDateTime start = m_lastCheck ? *m_lastCheck : last ? QDateTime::fromMSecsSinceEpoch(*last) : now;
     start = std::clamp(start, now.addMSecs(-kReachBackMs), now);
     QStringList malformed;
@@ -123,7 +125,7 @@ QCoro::Task<> ReminderService::check()
 QCoro::Task<> ReminderService::showAll(QList<Notice> due)
 {
     QPointer<ReminderService> self(this);
-    const int snooze = m_settings.snoozeMinutes();
+    const int snooze = m_settings.get(SettingKeys::snooze);
     for (const Notice &notice : std::as_const(due)) {
         NotificationRequest request{notice.id, notice.title, notice.body, notice.payload, actionsFor(notice, snooze)};
         m_shown.insert(notice.id);
@@ -202,7 +204,7 @@ QCoro::Task<bool> ReminderService::handleAction(NotificationResponse response)
     const QString &verb = fields[0];
     if (verb != QLatin1String("done") && verb != QLatin1String("snooze"))
         co_return false;
-    int minutes = m_settings.snoozeMinutes();
+    int minutes = m_settings.get(SettingKeys::snooze);
     if (fields.size() >= 4) {
         bool ok = false;
         const int given = fields[3].toInt(&ok);

@@ -53,7 +53,8 @@ public:
     // the icon cannot be copied or no notification service answers; the
     // checks then start once a notification service appears on the bus.
     QCoro::Task<> init();
-    // One check; a tick that comes while one runs is skipped.
+    // One check; a tick that comes while one runs, or while a restore runs,
+    // is skipped.
     QCoro::Task<> check();
     // Acts on a response; false when it named nothing to act on (a click on
     // the notification, an unknown target, too few fields), and then the

@@ -1,12 +1,12 @@
 #include "services/setting_keys.h"
 
-#include "core/accent.h"
 #include "core/motion.h"
 #include "services/reminder_tone.h"
 
 #include <QHash>
 
 #include <algorithm>
+#include <type_traits>
 
 namespace zelmo {
 
@@ -16,26 +16,34 @@ using Class = SettingKey::Class;
 using Kind = SettingKey::Kind;
 using Outside = SettingKey::Outside;
 
-constexpr qint64 kNoLow = std::numeric_limits<qint64>::min();
-constexpr qint64 kNoHigh = std::numeric_limits<qint64>::max();
-
 constexpr QLatin1String kDetectPayload{"detect.p."};
 constexpr QLatin1String kSyncSince{"sync.since."};
 
-SettingKey flagKey(QLatin1String name, Class keyClass, QVariant fallback = false)
+// A default as the preferences store would hold it: numbers as qint64.
+template<typename T>
+QVariant stored(T value)
 {
-    return {QString(name), Kind::Bool, keyClass, std::move(fallback)};
+    if constexpr (std::same_as<T, int>)
+        return QVariant(qint64(value));
+    else
+        return QVariant(value);
 }
 
-SettingKey numberKey(QLatin1String name, Class keyClass, QVariant fallback, qint64 low = kNoLow, qint64 high = kNoHigh,
-                     Outside outside = Outside::Clamped)
+// A row whose kind and range come from its key and whose default is of the
+// key's type.
+template<typename T>
+SettingKey row(Setting<T> key, Class keyClass, std::type_identity_t<T> fallback = T(),
+               Outside outside = Outside::Clamped)
 {
-    return {QString(name), Kind::Number, keyClass, std::move(fallback), low, high, outside};
+    static_assert(!Setting<T>::optional, "an optional setting has no default");
+    return {QString(key), Setting<T>::kind, keyClass, stored<T>(fallback), key.low, key.high, outside};
 }
 
-SettingKey textKey(QLatin1String name, Class keyClass, QVariant fallback = QString())
+// A row of a key that reads as none when unset.
+template<typename T>
+SettingKey row(Setting<std::optional<T>> key, Class keyClass)
 {
-    return {QString(name), Kind::Text, keyClass, std::move(fallback)};
+    return {QString(key), Setting<std::optional<T>>::kind, keyClass, QVariant(), key.low, key.high};
 }
 
 QList<SettingKey> identityTable()
@@ -43,28 +51,28 @@ QList<SettingKey> identityTable()
     using K = SettingKeys;
     const Class c = Class::Identity;
     return {
-        textKey(K::name, c),
-        textKey(K::nickname, c),
-        textKey(K::appName, c, QStringLiteral("Zelmo")),
-        textKey(K::callMeBy, c, QStringLiteral("nickname")),
-        textKey(K::greeting, c, QStringLiteral("Good {time}, {call}")),
-        textKey(K::currency, c, QStringLiteral("₹")),
-        numberKey(K::weekStart, c, qint64(1), 1, 7),
-        flagKey(K::setupDone, c),
-        textKey(K::pinHash, c),
-        textKey(K::pinSalt, c),
-        textKey(K::secQ, c),
-        textKey(K::secHint, c),
-        textKey(K::secSalt, c),
-        textKey(K::secHash, c),
-        flagKey(K::journalSetup, c),
-        textKey(K::journalMode, c, QStringLiteral("app")),
+        row(K::name, c),
+        row(K::nickname, c),
+        row(K::appName, c, QStringLiteral("Zelmo")),
+        row(K::callMeBy, c, QStringLiteral("nickname")),
+        row(K::greeting, c, QStringLiteral("Good {time}, {call}")),
+        row(K::currency, c, QStringLiteral("₹")),
+        row(K::weekStart, c, 1),
+        row(K::setupDone, c),
+        row(K::pinHash, c),
+        row(K::pinSalt, c),
+        row(K::secQ, c),
+        row(K::secHint, c),
+        row(K::secSalt, c),
+        row(K::secHash, c),
+        row(K::journalSetup, c),
+        row(K::journalMode, c, QStringLiteral("app")),
         // The journal's PIN pad has 4 or 6 digits.
-        numberKey(K::journalPinLen, c, qint64(4), 4, 6),
-        textKey(K::journalPinHash, c),
-        textKey(K::journalPinSalt, c),
-        numberKey(K::journalGrace, c, qint64(0), 0, 120),
-        textKey(K::journalRemind, c),
+        row(K::journalPinLen, c, 4),
+        row(K::journalPinHash, c),
+        row(K::journalPinSalt, c),
+        row(K::journalGrace, c, 0),
+        row(K::journalRemind, c),
     };
 }
 
@@ -74,18 +82,18 @@ QList<SettingKey> syncedTable()
     const Class c = Class::Synced;
     return {
         // A mode this program does not know follows the system.
-        numberKey(K::themeMode, c, qint64(0), 0, 2, Outside::Default),
-        numberKey(K::accent, c, qint64(0), 0, Accent::palette().size() - 1),
-        numberKey(K::motion, c, qint64(Motion::maxLevel), 0, Motion::maxLevel),
-        flagKey(K::rings, c, true),
-        flagKey(K::haptics, c, true),
-        flagKey(K::sounds, c, false),
-        flagKey(K::followups, c, true),
-        numberKey(K::snooze, c, qint64(10), 1, 1440),
-        textKey(K::remindTone, c, ReminderTone().name()),
-        numberKey(K::autoLock, c, qint64(5), 0, 1440),
-        flagKey(K::lockOnTray, c, true),
-        flagKey(K::hideNotif, c, false),
+        row(K::themeMode, c, 0, Outside::Default),
+        row(K::accent, c, 0),
+        row(K::motion, c, Motion::maxLevel),
+        row(K::rings, c, true),
+        row(K::haptics, c, true),
+        row(K::sounds, c, false),
+        row(K::followups, c, true),
+        row(K::snooze, c, 10),
+        row(K::remindTone, c, ReminderTone().name()),
+        row(K::autoLock, c, 5),
+        row(K::lockOnTray, c, true),
+        row(K::hideNotif, c, false),
     };
 }
 
@@ -94,19 +102,19 @@ QList<SettingKey> localTable()
     using K = SettingKeys;
     const Class c = Class::Local;
     return {
-        numberKey(K::failed, c, qint64(0), 0, qint64(1) << 30),
-        flagKey(K::startup, c, false),
-        flagKey(K::tray, c, true),
-        flagKey(K::bioApp, c),
-        flagKey(K::bioJournal, c),
-        textKey(K::recap, c),
-        textKey(K::habitSnz, c, QStringLiteral("{}")),
-        {QString(K::detectIds), Kind::TextList, c, QStringList()},
-        flagKey(K::pinOffered, c),
-        flagKey(K::tourPending, c),
-        flagKey(K::whatsNewNav2, c),
+        row(K::failed, c, 0),
+        row(K::startup, c, false),
+        row(K::tray, c, true),
+        row(K::bioApp, c),
+        row(K::bioJournal, c),
+        row(K::recap, c),
+        row(K::habitSnz, c, QStringLiteral("{}")),
+        row(K::detectIds, c),
+        row(K::pinOffered, c),
+        row(K::tourPending, c),
+        row(K::whatsNewNav2, c),
         // Epoch milliseconds of the first start.
-        numberKey(K::rateFirstSeen, c, {}),
+        row(K::rateFirstSeen, c),
     };
 }
 
@@ -115,44 +123,44 @@ QList<SettingKey> deviceTable()
     using K = SettingKeys;
     const Class c = Class::DeviceOnly;
     return {
-        flagKey(K::exactAsked, c),
-        flagKey(K::notifAsked, c),
+        row(K::exactAsked, c),
+        row(K::notifAsked, c),
         // Unset follows the platform.
-        flagKey(K::textBold, c, {}),
-        textKey(K::tasksOrder, c, {}),
-        textKey(K::acctEmail, c),
-        textKey(K::acctName, c),
-        textKey(K::acctId, c),
-        flagKey(K::acctSkip, c),
-        flagKey(K::cloudFirst, c),
-        numberKey(K::cloudUpSq, c, {}),
-        numberKey(K::cloudFormat, c, {}),
-        numberKey(K::cloudLast, c, {}),
-        numberKey(K::cloudApplied, c, {}),
-        numberKey(K::cloudGot, c, {}),
-        flagKey(K::cloudLarge, c),
-        textKey(K::cloudBlobs, c, {}),
-        textKey(K::cloudSeen, c, {}),
-        textKey(K::cloudLog, c, {}),
-        textKey(K::cloudDev, c, {}),
-        flagKey(K::gsOn, c, false),
-        flagKey(K::gsAuto, c, true),
-        textKey(K::gsSheet, c),
-        numberKey(K::gsRows, c, qint64(0)),
-        numberKey(K::gsLast, c, {}),
-        textKey(K::gsTabs, c),
-        textKey(K::gsHash, c),
-        numberKey(K::updWebAt, c, qint64(0)),
-        numberKey(K::updWebLater, c, qint64(0)),
-        numberKey(K::updWebBuild, c, qint64(0)),
-        numberKey(K::remLast, c, {}),
-        textKey(K::syncDev, c, {}),
-        textKey(K::syncPeers, c, {}),
-        textKey(K::syncDeclined, c, {}),
-        flagKey(K::syncEnabled, c),
-        flagKey(K::syncNotify, c),
-        numberKey(K::lockMisses, c, qint64(0), 0, qint64(1) << 30),
-        numberKey(K::lockWaitUntil, c, {}),
+        row(K::textBold, c),
+        row(K::tasksOrder, c),
+        row(K::acctEmail, c),
+        row(K::acctName, c),
+        row(K::acctId, c),
+        row(K::acctSkip, c),
+        row(K::cloudFirst, c),
+        row(K::cloudUpSq, c),
+        row(K::cloudFormat, c),
+        row(K::cloudLast, c),
+        row(K::cloudApplied, c),
+        row(K::cloudGot, c),
+        row(K::cloudLarge, c),
+        row(K::cloudBlobs, c),
+        row(K::cloudSeen, c),
+        row(K::cloudLog, c),
+        row(K::cloudDev, c),
+        row(K::gsOn, c, false),
+        row(K::gsAuto, c, true),
+        row(K::gsSheet, c),
+        row(K::gsRows, c, 0),
+        row(K::gsLast, c),
+        row(K::gsTabs, c),
+        row(K::gsHash, c),
+        row(K::updWebAt, c, 0),
+        row(K::updWebLater, c, 0),
+        row(K::updWebBuild, c, 0),
+        row(K::remLast, c),
+        row(K::syncDev, c),
+        row(K::syncPeers, c),
+        row(K::syncDeclined, c),
+        row(K::syncEnabled, c),
+        row(K::syncNotify, c),
+        row(K::lockMisses, c, 0),
+        row(K::lockWaitUntil, c),
     };
 }
 
@@ -160,8 +168,8 @@ QList<SettingKey> deviceTable()
 const QList<SettingKey> &patternTable()
 {
     static const QList<SettingKey> table = {
-        textKey(kDetectPayload, Class::Local, {}),
-        numberKey(kSyncSince, Class::DeviceOnly, {}),
+        {QString(kDetectPayload), Kind::Text, Class::Local, QVariant()},
+        {QString(kSyncSince), Kind::Number, Class::DeviceOnly, QVariant()},
     };
     return table;
 }

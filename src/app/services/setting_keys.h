@@ -1,110 +1,114 @@
 #pragma once
 
+#include "core/motion.h"
 #include "services/setting_key.h"
 
-#include <QLatin1String>
 #include <QList>
 #include <QStringList>
+
+#include <optional>
 
 namespace zelmo {
 
 // The settings' key table: every key this program writes or reads, with its
-// kind, class, default and range. The settings service takes its defaults,
-// clamping, key groups and import, export and sync rules from here, and every
-// other file names a key by its constant here.
+// kind, class, default and range. Each key is a typed constant here (the
+// type it reads as, a number's range with it), which the settings service's
+// get() and set() take; the service takes its defaults, clamping, key groups
+// and import, export and sync rules from the table, and every other file
+// names a key by its constant here.
 class SettingKeys {
 public:
     // Synced identity keys, in the order paired devices expect them.
-    static constexpr QLatin1String name{"name"};
-    static constexpr QLatin1String nickname{"nickname"};
-    static constexpr QLatin1String appName{"appName"};
-    static constexpr QLatin1String callMeBy{"callMeBy"};
-    static constexpr QLatin1String greeting{"greeting"};
-    static constexpr QLatin1String currency{"currency"};
-    static constexpr QLatin1String weekStart{"weekStart"};
-    static constexpr QLatin1String setupDone{"setupDone"};
-    static constexpr QLatin1String pinHash{"pinHash"};
-    static constexpr QLatin1String pinSalt{"pinSalt"};
-    static constexpr QLatin1String secQ{"secQ"};
-    static constexpr QLatin1String secHint{"secHint"};
-    static constexpr QLatin1String secSalt{"secSalt"};
-    static constexpr QLatin1String secHash{"secHash"};
-    static constexpr QLatin1String journalSetup{"journalSetup"};
-    static constexpr QLatin1String journalMode{"journalMode"};
-    static constexpr QLatin1String journalPinLen{"journalPinLen"};
-    static constexpr QLatin1String journalPinHash{"journalPinHash"};
-    static constexpr QLatin1String journalPinSalt{"journalPinSalt"};
-    static constexpr QLatin1String journalGrace{"journalGrace"};
-    static constexpr QLatin1String journalRemind{"journalRemind"};
+    static constexpr Setting<QString> name{"name"};
+    static constexpr Setting<QString> nickname{"nickname"};
+    static constexpr Setting<QString> appName{"appName"};
+    static constexpr Setting<QString> callMeBy{"callMeBy"};
+    static constexpr Setting<QString> greeting{"greeting"};
+    static constexpr Setting<QString> currency{"currency"};
+    static constexpr Setting<int> weekStart{"weekStart", 1, 7};
+    static constexpr Setting<bool> setupDone{"setupDone"};
+    static constexpr Setting<QString> pinHash{"pinHash"};
+    static constexpr Setting<QString> pinSalt{"pinSalt"};
+    static constexpr Setting<QString> secQ{"secQ"};
+    static constexpr Setting<QString> secHint{"secHint"};
+    static constexpr Setting<QString> secSalt{"secSalt"};
+    static constexpr Setting<QString> secHash{"secHash"};
+    static constexpr Setting<bool> journalSetup{"journalSetup"};
+    static constexpr Setting<QString> journalMode{"journalMode"};
+    static constexpr Setting<int> journalPinLen{"journalPinLen", 4, 6};
+    static constexpr Setting<QString> journalPinHash{"journalPinHash"};
+    static constexpr Setting<QString> journalPinSalt{"journalPinSalt"};
+    static constexpr Setting<int> journalGrace{"journalGrace", 0, 120};
+    static constexpr Setting<QString> journalRemind{"journalRemind"};
 
     // The other synced keys: looks and behaviour.
-    static constexpr QLatin1String themeMode{"themeMode"};
-    static constexpr QLatin1String accent{"accent"};
-    static constexpr QLatin1String motion{"motion"};
-    static constexpr QLatin1String rings{"rings"};
-    static constexpr QLatin1String haptics{"haptics"};
-    static constexpr QLatin1String sounds{"sounds"};
-    static constexpr QLatin1String followups{"followups"};
-    static constexpr QLatin1String snooze{"snooze"};
-    static constexpr QLatin1String remindTone{"remindTone"};
-    static constexpr QLatin1String autoLock{"autoLock"};
-    static constexpr QLatin1String lockOnTray{"lockOnTray"};
-    static constexpr QLatin1String hideNotif{"hideNotif"};
+    static constexpr Setting<int> themeMode{"themeMode", 0, 2};
+    static constexpr Setting<int> accent{"accent", 0, 7};
+    static constexpr Setting<int> motion{"motion", 0, Motion::maxLevel};
+    static constexpr Setting<bool> rings{"rings"};
+    static constexpr Setting<bool> haptics{"haptics"};
+    static constexpr Setting<bool> sounds{"sounds"};
+    static constexpr Setting<bool> followups{"followups"};
+    static constexpr Setting<int> snooze{"snooze", 1, 1440};
+    static constexpr Setting<QString> remindTone{"remindTone"};
+    static constexpr Setting<int> autoLock{"autoLock", 0, 1440};
+    static constexpr Setting<bool> lockOnTray{"lockOnTray"};
+    static constexpr Setting<bool> hideNotif{"hideNotif"};
 
     // Local keys: in backups, not synced.
-    static constexpr QLatin1String failed{"failed"};
-    static constexpr QLatin1String startup{"startup"};
-    static constexpr QLatin1String tray{"tray"};
-    static constexpr QLatin1String bioApp{"bioApp"};
-    static constexpr QLatin1String bioJournal{"bioJournal"};
-    static constexpr QLatin1String recap{"recap"};
-    static constexpr QLatin1String habitSnz{"habitSnz"};
-    static constexpr QLatin1String detectIds{"detect.ids"};
-    static constexpr QLatin1String pinOffered{"pinOffered"};
-    static constexpr QLatin1String tourPending{"tour.pending"};
-    static constexpr QLatin1String whatsNewNav2{"whatsNew.nav2"};
-    static constexpr QLatin1String rateFirstSeen{"rate.firstSeen"};
+    static constexpr Setting<int> failed{"failed", 0, qint64(1) << 30};
+    static constexpr Setting<bool> startup{"startup"};
+    static constexpr Setting<bool> tray{"tray"};
+    static constexpr Setting<bool> bioApp{"bioApp"};
+    static constexpr Setting<bool> bioJournal{"bioJournal"};
+    static constexpr Setting<QString> recap{"recap"};
+    static constexpr Setting<QString> habitSnz{"habitSnz"};
+    static constexpr Setting<QStringList> detectIds{"detect.ids"};
+    static constexpr Setting<bool> pinOffered{"pinOffered"};
+    static constexpr Setting<bool> tourPending{"tour.pending"};
+    static constexpr Setting<bool> whatsNewNav2{"whatsNew.nav2"};
+    static constexpr Setting<std::optional<qint64>> rateFirstSeen{"rate.firstSeen"};
 
     // Device-only keys: never in a backup, never replaced by a restore.
-    static constexpr QLatin1String exactAsked{"exactAsked"};
-    static constexpr QLatin1String notifAsked{"notifAsked"};
-    static constexpr QLatin1String textBold{"text.bold"};
-    static constexpr QLatin1String tasksOrder{"tasks.order"};
-    static constexpr QLatin1String acctEmail{"acct.email"};
-    static constexpr QLatin1String acctName{"acct.name"};
-    static constexpr QLatin1String acctId{"acct.id"};
-    static constexpr QLatin1String acctSkip{"acct.skip"};
-    static constexpr QLatin1String cloudFirst{"cloud.first"};
-    static constexpr QLatin1String cloudUpSq{"cloud.upSq"};
-    static constexpr QLatin1String cloudFormat{"cloud.format"};
-    static constexpr QLatin1String cloudLast{"cloud.last"};
-    static constexpr QLatin1String cloudApplied{"cloud.applied"};
-    static constexpr QLatin1String cloudGot{"cloud.got"};
-    static constexpr QLatin1String cloudLarge{"cloud.large"};
-    static constexpr QLatin1String cloudBlobs{"cloud.blobs"};
-    static constexpr QLatin1String cloudSeen{"cloud.seen"};
-    static constexpr QLatin1String cloudLog{"cloud.log"};
-    static constexpr QLatin1String cloudDev{"cloud.dev"};
-    static constexpr QLatin1String gsOn{"gs.on"};
-    static constexpr QLatin1String gsAuto{"gs.auto"};
-    static constexpr QLatin1String gsSheet{"gs.sheet"};
-    static constexpr QLatin1String gsRows{"gs.rows"};
-    static constexpr QLatin1String gsLast{"gs.last"};
-    static constexpr QLatin1String gsTabs{"gs.tabs"};
-    static constexpr QLatin1String gsHash{"gs.hash"};
-    static constexpr QLatin1String updWebAt{"upd.web.at"};
-    static constexpr QLatin1String updWebLater{"upd.web.later"};
-    static constexpr QLatin1String updWebBuild{"upd.web.build"};
-    static constexpr QLatin1String remLast{"rem.last"};
-    static constexpr QLatin1String syncDev{"sync.dev"};
-    static constexpr QLatin1String syncPeers{"sync.peers"};
-    static constexpr QLatin1String syncDeclined{"sync.declined"};
-    static constexpr QLatin1String syncEnabled{"sync.enabled"};
-    static constexpr QLatin1String syncNotify{"sync.notify"};
+    static constexpr Setting<bool> exactAsked{"exactAsked"};
+    static constexpr Setting<bool> notifAsked{"notifAsked"};
+    static constexpr Setting<std::optional<bool>> textBold{"text.bold"};
+    static constexpr Setting<std::optional<QString>> tasksOrder{"tasks.order"};
+    static constexpr Setting<QString> acctEmail{"acct.email"};
+    static constexpr Setting<QString> acctName{"acct.name"};
+    static constexpr Setting<QString> acctId{"acct.id"};
+    static constexpr Setting<bool> acctSkip{"acct.skip"};
+    static constexpr Setting<bool> cloudFirst{"cloud.first"};
+    static constexpr Setting<std::optional<qint64>> cloudUpSq{"cloud.upSq"};
+    static constexpr Setting<std::optional<qint64>> cloudFormat{"cloud.format"};
+    static constexpr Setting<std::optional<qint64>> cloudLast{"cloud.last"};
+    static constexpr Setting<std::optional<qint64>> cloudApplied{"cloud.applied"};
+    static constexpr Setting<std::optional<qint64>> cloudGot{"cloud.got"};
+    static constexpr Setting<bool> cloudLarge{"cloud.large"};
+    static constexpr Setting<std::optional<QString>> cloudBlobs{"cloud.blobs"};
+    static constexpr Setting<std::optional<QString>> cloudSeen{"cloud.seen"};
+    static constexpr Setting<std::optional<QString>> cloudLog{"cloud.log"};
+    static constexpr Setting<std::optional<QString>> cloudDev{"cloud.dev"};
+    static constexpr Setting<bool> gsOn{"gs.on"};
+    static constexpr Setting<bool> gsAuto{"gs.auto"};
+    static constexpr Setting<QString> gsSheet{"gs.sheet"};
+    static constexpr Setting<qint64> gsRows{"gs.rows"};
+    static constexpr Setting<std::optional<qint64>> gsLast{"gs.last"};
+    static constexpr Setting<QString> gsTabs{"gs.tabs"};
+    static constexpr Setting<QString> gsHash{"gs.hash"};
+    static constexpr Setting<qint64> updWebAt{"upd.web.at"};
+    static constexpr Setting<qint64> updWebLater{"upd.web.later"};
+    static constexpr Setting<qint64> updWebBuild{"upd.web.build"};
+    static constexpr Setting<std::optional<qint64>> remLast{"rem.last"};
+    static constexpr Setting<std::optional<QString>> syncDev{"sync.dev"};
+    static constexpr Setting<std::optional<QString>> syncPeers{"sync.peers"};
+    static constexpr Setting<std::optional<QString>> syncDeclined{"sync.declined"};
+    static constexpr Setting<bool> syncEnabled{"sync.enabled"};
+    static constexpr Setting<bool> syncNotify{"sync.notify"};
     // The lock's growing wait after wrong answers: how many in a row, and
     // until when (epoch milliseconds) the next try waits.
-    static constexpr QLatin1String lockMisses{"lock.misses"};
-    static constexpr QLatin1String lockWaitUntil{"lock.waitUntil"};
+    static constexpr Setting<int> lockMisses{"lock.misses", 0, qint64(1) << 30};
+    static constexpr Setting<std::optional<qint64>> lockWaitUntil{"lock.waitUntil"};
 
     // The keys made of a prefix and an id: "detect.p.<id>" (local, the
     // payload of a pending detected payment) and "sync.since.<peer>"

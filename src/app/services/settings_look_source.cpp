@@ -17,7 +17,7 @@ ThemeMode SettingsLookSource::themeMode() const
 
 int SettingsLookSource::accentIndex() const
 {
-    return m_settings.accentIndex();
+    return m_settings.get(SettingKeys::accent);
 }
 
 QColor SettingsLookSource::accent() const
@@ -32,7 +32,7 @@ int SettingsLookSource::motionLevel() const
 
 std::optional<bool> SettingsLookSource::boldText() const
 {
-    return m_settings.boldText();
+    return m_settings.get(SettingKeys::textBold);
 }
 
 } // namespace zelmo

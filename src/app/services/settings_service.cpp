@@ -5,7 +5,6 @@
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/format_error.h"
-#include "services/secret_hash.h"
 #include "services/setting_keys.h"
 
 #include <QJsonDocument>
@@ -18,17 +17,6 @@
 namespace zelmo {
 
 namespace {
-
-bool isDigits(const QString &pin)
-{
-    return !pin.isEmpty() && std::all_of(pin.cbegin(), pin.cend(), [](QChar c) { return c >= u'0' && c <= u'9'; });
-}
-
-void checkPinText(const QString &pin)
-{
-    if (!isDigits(pin))
-        throw FormatError(QStringLiteral("A PIN is made of digits only"));
-}
 
 QStringList keysOf(const QList<PreferencesStore::Change> &changes)
 {
@@ -137,6 +125,16 @@ QCoro::Task<> SettingsService::set(QString key, QVariant value)
     co_return;
 }
 
+QCoro::Task<> SettingsService::set(QList<SettingWrite> writes)
+{
+    QList<PreferencesStore::Change> changes;
+    changes.reserve(writes.size());
+    for (const SettingWrite &write : writes)
+        changes.append(write.change);
+    write(changes);
+    co_return;
+}
+
 QCoro::Task<> SettingsService::removeKey(QString key)
 {
     m_store.remove(key);
@@ -190,12 +188,7 @@ QStringList SettingsService::keys() const
     return m_store.keys();
 }
 
-bool SettingsService::flag(const QString &key) const
-{
-    return boolean(key);
-}
-
-std::optional<qint64> SettingsService::deviceInt(const QString &key) const
+std::optional<qint64> SettingsService::storedNumber(const QString &key) const
 {
     const QVariant v = m_store.value(key);
     if (v.typeId() != QMetaType::LongLong)
@@ -203,27 +196,7 @@ std::optional<qint64> SettingsService::deviceInt(const QString &key) const
     return v.toLongLong();
 }
 
-std::optional<QString> SettingsService::deviceString(const QString &key) const
-{
-    return optionalText(key);
-}
-
-QString SettingsService::text(const QString &key) const
-{
-    return setting(key).toString();
-}
-
-qint64 SettingsService::number(const QString &key) const
-{
-    return setting(key).toLongLong();
-}
-
-bool SettingsService::boolean(const QString &key) const
-{
-    return setting(key).toBool();
-}
-
-std::optional<QString> SettingsService::optionalText(const QString &key) const
+std::optional<QString> SettingsService::storedText(const QString &key) const
 {
     const QVariant v = m_store.value(key);
     if (v.typeId() != QMetaType::QString)
@@ -277,218 +250,47 @@ QCoro::Task<> SettingsService::importAll(QVariantMap map)
     co_return;
 }
 
-// --- typed reads ---------------------------------------------------------------------------
-
-QString SettingsService::name() const
-{
-    return text(SettingKeys::name);
-}
-QString SettingsService::nickname() const
-{
-    return text(SettingKeys::nickname);
-}
-QString SettingsService::appName() const
-{
-    return text(SettingKeys::appName);
-}
-QString SettingsService::callMeBy() const
-{
-    return text(SettingKeys::callMeBy);
-}
-QString SettingsService::greetingTemplate() const
-{
-    return text(SettingKeys::greeting);
-}
-QString SettingsService::currency() const
-{
-    return text(SettingKeys::currency);
-}
-QString SettingsService::securityQuestion() const
-{
-    return text(SettingKeys::secQ);
-}
-QString SettingsService::securityHint() const
-{
-    return text(SettingKeys::secHint);
-}
-QString SettingsService::journalMode() const
-{
-    return text(SettingKeys::journalMode);
-}
-QString SettingsService::recapDone() const
-{
-    return text(SettingKeys::recap);
-}
-QString SettingsService::acctEmail() const
-{
-    return text(SettingKeys::acctEmail);
-}
-QString SettingsService::acctName() const
-{
-    return text(SettingKeys::acctName);
-}
-QString SettingsService::acctId() const
-{
-    return text(SettingKeys::acctId);
-}
-QString SettingsService::gsSheetId() const
-{
-    return text(SettingKeys::gsSheet);
-}
-QString SettingsService::gsHash() const
-{
-    return text(SettingKeys::gsHash);
-}
-std::optional<QString> SettingsService::taskOrder() const
-{
-    return optionalText(SettingKeys::tasksOrder);
-}
+// --- readers that compute ---------------------------------------------------------------------
 
 QString SettingsService::journalReminder() const
 {
     static const QRegularExpression shape(QStringLiteral("^([01][0-9]|2[0-3]):[0-5][0-9]$"));
-    const QString time = text(SettingKeys::journalRemind);
+    const QString time = get(SettingKeys::journalRemind);
     return shape.match(time).hasMatch() ? time : QString();
-}
-
-int SettingsService::weekStart() const
-{
-    return int(number(SettingKeys::weekStart));
-}
-int SettingsService::journalGraceMinutes() const
-{
-    return int(number(SettingKeys::journalGrace));
-}
-int SettingsService::snoozeMinutes() const
-{
-    return int(number(SettingKeys::snooze));
-}
-int SettingsService::autoLockMinutes() const
-{
-    return int(number(SettingKeys::autoLock));
-}
-int SettingsService::accentIndex() const
-{
-    return int(number(SettingKeys::accent));
-}
-int SettingsService::failedAttempts() const
-{
-    return int(number(SettingKeys::failed));
-}
-qint64 SettingsService::gsRows() const
-{
-    return number(SettingKeys::gsRows);
-}
-qint64 SettingsService::updWebAt() const
-{
-    return number(SettingKeys::updWebAt);
-}
-qint64 SettingsService::updWebLater() const
-{
-    return number(SettingKeys::updWebLater);
-}
-qint64 SettingsService::updWebBuild() const
-{
-    return number(SettingKeys::updWebBuild);
 }
 
 int SettingsService::journalPinLen() const
 {
     // Anything but 4 or 6 would show a pad on which the stored PIN can
     // never be typed.
-    return number(SettingKeys::journalPinLen) >= 6 ? 6 : 4;
+    return get(SettingKeys::journalPinLen) >= 6 ? 6 : 4;
 }
 
 int SettingsService::motionLevel() const
 {
-    if (m_lowMemory && !deviceInt(SettingKeys::motion))
+    if (m_lowMemory && !storedNumber(SettingKeys::motion))
         return 1;
-    return int(number(SettingKeys::motion));
-}
-
-bool SettingsService::hasPin() const
-{
-    return !text(SettingKeys::pinHash).isEmpty();
-}
-bool SettingsService::journalSetupDone() const
-{
-    return boolean(SettingKeys::journalSetup);
-}
-bool SettingsService::ringsOn() const
-{
-    return boolean(SettingKeys::rings);
-}
-bool SettingsService::hapticsOn() const
-{
-    return boolean(SettingKeys::haptics);
-}
-bool SettingsService::soundsOn() const
-{
-    return boolean(SettingKeys::sounds);
-}
-bool SettingsService::followUpsOn() const
-{
-    return boolean(SettingKeys::followups);
-}
-bool SettingsService::hideNotifContent() const
-{
-    return boolean(SettingKeys::hideNotif);
-}
-bool SettingsService::lockOnTray() const
-{
-    return boolean(SettingKeys::lockOnTray);
-}
-bool SettingsService::startWithWindows() const
-{
-    return boolean(SettingKeys::startup);
-}
-bool SettingsService::minimizeToTray() const
-{
-    return boolean(SettingKeys::tray);
-}
-bool SettingsService::bioApp() const
-{
-    return boolean(SettingKeys::bioApp);
-}
-bool SettingsService::bioJournal() const
-{
-    return boolean(SettingKeys::bioJournal);
-}
-bool SettingsService::gsOn() const
-{
-    return boolean(SettingKeys::gsOn);
-}
-bool SettingsService::gsAuto() const
-{
-    return boolean(SettingKeys::gsAuto);
-}
-
-std::optional<bool> SettingsService::boldText() const
-{
-    const QVariant v = setting(SettingKeys::textBold);
-    if (!v.isValid())
-        return std::nullopt;
-    return v.toBool();
+    return get(SettingKeys::motion);
 }
 
 ThemeMode SettingsService::themeMode() const
 {
-    return ThemeMode(number(SettingKeys::themeMode));
+    return ThemeMode(get(SettingKeys::themeMode));
 }
 
 QColor SettingsService::accent() const
 {
-    return Accent::at(accentIndex());
+    return Accent::at(get(SettingKeys::accent));
 }
 
 ReminderTone SettingsService::reminderTone() const
 {
-    return ReminderTone::named(text(SettingKeys::remindTone));
+    return ReminderTone::named(get(SettingKeys::remindTone));
 }
 
 std::optional<QDateTime> SettingsService::gsLast() const
 {
-    const std::optional<qint64> ms = deviceInt(SettingKeys::gsLast);
+    const std::optional<qint64> ms = get(SettingKeys::gsLast);
     if (!ms)
         return std::nullopt;
     return QDateTime::fromMSecsSinceEpoch(*ms);
@@ -496,7 +298,7 @@ std::optional<QDateTime> SettingsService::gsLast() const
 
 QSet<QString> SettingsService::gsTabs() const
 {
-    const QStringList tabs = text(SettingKeys::gsTabs).split(QLatin1Char(','), Qt::SkipEmptyParts);
+    const QStringList tabs = get(SettingKeys::gsTabs).split(QLatin1Char(','), Qt::SkipEmptyParts);
     return QSet<QString>(tabs.cbegin(), tabs.cend());
 }
 
@@ -504,8 +306,7 @@ QSet<QString> SettingsService::gsTabs() const
 
 QCoro::Task<> SettingsService::saveProfile(QString name, QString nickname)
 {
-    write({{SettingKeys::name, name}, {SettingKeys::nickname, nickname}});
-    co_return;
+    return set({{SettingKeys::name, name}, {SettingKeys::nickname, nickname}});
 }
 
 QCoro::Task<> SettingsService::completeSetup()
@@ -540,8 +341,9 @@ QCoro::Task<> SettingsService::markWhatsNewNav2()
 
 QString SettingsService::callName() const
 {
-    const QString chosen = callMeBy() == QLatin1String("name") ? name() : nickname();
-    return chosen.isEmpty() ? name() : chosen;
+    const QString name = get(SettingKeys::name);
+    const QString chosen = get(SettingKeys::callMeBy) == QLatin1String("name") ? name : get(SettingKeys::nickname);
+    return chosen.isEmpty() ? name : chosen;
 }
 
 QString SettingsService::greeting() const
@@ -550,17 +352,17 @@ QString SettingsService::greeting() const
     const QString word = hour < 12   ? QStringLiteral("morning")
                          : hour < 17 ? QStringLiteral("afternoon")
                                      : QStringLiteral("evening");
-    QString out = greetingTemplate();
+    QString out = get(SettingKeys::greeting);
     out.replace(QLatin1String("{time}"), word);
     out.replace(QLatin1String("{call}"), callName());
-    out.replace(QLatin1String("{name}"), name());
-    out.replace(QLatin1String("{nick}"), nickname());
+    out.replace(QLatin1String("{name}"), get(SettingKeys::name));
+    out.replace(QLatin1String("{nick}"), get(SettingKeys::nickname));
     return out;
 }
 
 QMap<QString, qint64> SettingsService::habitSnoozes() const
 {
-    const QString stored = text(SettingKeys::habitSnz);
+    const QString stored = get(SettingKeys::habitSnz);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(stored.toUtf8(), &error);
     QMap<QString, qint64> out;
@@ -601,23 +403,18 @@ QCoro::Task<> SettingsService::setHabitSnooze(QString habitId, std::optional<QDa
     for (auto it = snoozes.begin(); it != snoozes.end(); ++it)
         object.insert(it.key(), it.value());
     const QString json = QString::fromUtf8(QJsonDocument(object).toJson(QJsonDocument::Compact));
-    m_store.set(SettingKeys::habitSnz, json);
+    setQuietly(SettingKeys::habitSnz, json);
     co_return;
-}
-
-std::optional<qint64> SettingsService::lastReminderCheck() const
-{
-    return deviceInt(SettingKeys::remLast);
 }
 
 void SettingsService::setLastReminderCheck(qint64 ms)
 {
-    m_store.set(SettingKeys::remLast, ms);
+    setQuietly(SettingKeys::remLast, ms);
 }
 
 std::optional<QString> SettingsService::detectPending(const QString &id) const
 {
-    return optionalText(SettingKeys::detectPayload(id));
+    return storedText(SettingKeys::detectPayload(id));
 }
 
 QCoro::Task<> SettingsService::setDetectPending(QString id)
@@ -627,104 +424,6 @@ QCoro::Task<> SettingsService::setDetectPending(QString id)
     ids.removeAll(id);
     m_store.apply({{SettingKeys::detectPayload(id), QVariant()}, {SettingKeys::detectIds, ids}});
     co_return;
-}
-
-// --- PIN, journal PIN and recovery answer ------------------------------------------------------
-
-bool SettingsService::matches(const QString &secret, const QString &hashKey, const QString &saltKey) const
-{
-    const std::optional<QString> stored = optionalText(hashKey);
-    if (!stored)
-        return false;
-    return SecretHash::equal(SecretHash::hash(secret, text(saltKey)), *stored);
-}
-
-QCoro::Task<> SettingsService::setPin(QString pin)
-{
-    checkPinText(pin);
-    const QString salt = SecretHash::newSalt();
-    write({{SettingKeys::pinSalt, salt},
-           {SettingKeys::pinHash, SecretHash::hash(pin, salt)},
-           {SettingKeys::failed, qint64(0)}});
-    co_return;
-}
-
-bool SettingsService::checkPin(const QString &pin) const
-{
-    return matches(pin, SettingKeys::pinHash, SettingKeys::pinSalt);
-}
-
-bool SettingsService::verifyPin(const QString &pin)
-{
-    const bool match = checkPin(pin);
-    try {
-        m_store.set(SettingKeys::failed, qint64(match ? 0 : failedAttempts() + 1));
-    } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("services/settings_service:failed"), e);
-    }
-    return match;
-}
-
-QCoro::Task<> SettingsService::setSecurity(SecurityQuestion security)
-{
-    const QString answer = SecretHash::normalizedAnswer(security.answer);
-    if (security.question.trimmed().isEmpty() || answer.isEmpty())
-        throw FormatError(QStringLiteral("The security question needs a question and an answer"));
-    const QString salt = SecretHash::newSalt();
-    write({{SettingKeys::secQ, security.question},
-           {SettingKeys::secHint, security.hint},
-           {SettingKeys::secSalt, salt},
-           {SettingKeys::secHash, SecretHash::hash(answer, salt)}});
-    co_return;
-}
-
-bool SettingsService::verifyAnswer(const QString &answer) const
-{
-    return matches(SecretHash::normalizedAnswer(answer), SettingKeys::secHash, SettingKeys::secSalt);
-}
-
-namespace {
-
-QList<PreferencesStore::Change> journalPinChanges(const QString &pin, int length)
-{
-    if (length != 4 && length != 6)
-        throw FormatError(QStringLiteral("A journal PIN has 4 or 6 digits"));
-    checkPinText(pin);
-    if (pin.size() != length)
-        throw FormatError(QStringLiteral("The journal PIN must have %1 digits").arg(length));
-    const QString salt = SecretHash::newSalt();
-    return {{SettingKeys::journalPinSalt, salt},
-            {SettingKeys::journalPinHash, SecretHash::hash(pin, salt)},
-            {SettingKeys::journalPinLen, qint64(length)}};
-}
-
-} // namespace
-
-QCoro::Task<> SettingsService::completeJournalSetup(QString mode, int length, std::optional<QString> pin)
-{
-    if (mode != QLatin1String("app") && mode != QLatin1String("own"))
-        throw FormatError(QStringLiteral("\"%1\" is not a way to lock the journal").arg(mode));
-    QList<PreferencesStore::Change> changes{{SettingKeys::journalMode, mode}};
-    if (mode == QLatin1String("own") && pin)
-        changes += journalPinChanges(*pin, length);
-    else
-        changes.append({SettingKeys::journalPinLen, qint64(4)});
-    changes.append({SettingKeys::journalSetup, true});
-    write(changes);
-    co_return;
-}
-
-QCoro::Task<> SettingsService::setJournalPin(QString pin, int length)
-{
-    write(journalPinChanges(pin, length));
-    co_return;
-}
-
-bool SettingsService::checkJournalPin(const QString &pin) const
-{
-    if (journalMode() == QLatin1String("app"))
-        return checkPin(pin);
-    return matches(pin, SettingKeys::journalPinHash, SettingKeys::journalPinSalt);
 }
 
 } // namespace zelmo

@@ -5,6 +5,7 @@
 #include "data/calendar_settings.h"
 #include "services/preferences_store.h"
 #include "services/reminder_tone.h"
+#include "services/setting_keys.h"
 
 #include <QColor>
 #include <QDateTime>
@@ -21,12 +22,15 @@
 
 namespace zelmo {
 
-// The three texts of the recovery question, by name: the answer must never
-// land where the question goes.
-struct SecurityQuestion {
-    QString question;
-    QString hint;
-    QString answer;
+// One key and its value in a write of several keys; std::nullopt (for an
+// optional setting) removes the key.
+struct SettingWrite {
+    template<typename T, SettingValueFor<T> V>
+    SettingWrite(Setting<T> key, V value) : change(QString(key), storedValue<T>(std::move(value)))
+    {
+    }
+
+    PreferencesStore::Change change;
 };
 
 // Every setting of the user and the small per-device state, over the
@@ -35,8 +39,10 @@ struct SecurityQuestion {
 // and the cloud copy read it), device-only (never in a backup, never replaced
 // by a restore) or local, and what it reads as when unset. Numbers that may
 // have come from another device or a backup are brought into their setting's
-// range when read. It also keeps the hashed app PIN, journal PIN and
-// recovery answer.
+// range when read. A setting is read with get() and written with set(),
+// both by its typed constant in SettingKeys; the readers and writers below
+// are those that compute something of their own. The hashed PINs and the
+// recovery answer are SecretChecks' business.
 //
 // Writers complete once the file is saved and emit keyChanged() for each key
 // they wrote, then changed() once (those that say otherwise excepted);
@@ -82,6 +88,36 @@ public:
     // overrides; false where the platform has none.
     void setPlatformBoldText(bool on) { m_platformBold = on; }
 
+    // --- typed access -------------------------------------------------------
+
+    // The setting as the key table reads it: the stored value when it is of
+    // the key's kind (a number brought into its range, or the default where
+    // the table says so), else the key's default; none for an optional
+    // setting that is unset.
+    template<typename T>
+    T get(Setting<T> key) const
+    {
+        return Setting<T>::fromRead(setting(key));
+    }
+    // Stores the value, mirrors a synced key, notifies; std::nullopt removes
+    // an optional setting.
+    template<typename T, SettingValueFor<T> V>
+    QCoro::Task<> set(Setting<T> key, V value)
+    {
+        return set(QList<SettingWrite>{SettingWrite(key, std::move(value))});
+    }
+    // Stores every value as one write, mirrors the synced ones in the order
+    // given, then emits keyChanged() for each key and changed() once.
+    QCoro::Task<> set(QList<SettingWrite> writes);
+    // Stores the value without mirroring or notifying, for state that
+    // nobody is to be woken for (the count of wrong PINs). Throws when the
+    // file cannot be written.
+    template<typename T, SettingValueFor<T> V>
+    void setQuietly(Setting<T> key, V value)
+    {
+        m_store.apply({SettingWrite(key, std::move(value)).change});
+    }
+
     // --- raw access --------------------------------------------------------
 
     // Stores a true/false, whole number or text, mirrors a synced key,
@@ -99,18 +135,13 @@ public:
 
     // The stored value of any kind, invalid when unset.
     QVariant value(const QString &key) const;
-    // The setting as its typed reader reads it: the stored value when it is
-    // of the key's kind (a number brought into its range), else the key's
-    // default; invalid for a key the table does not know.
+    // What get() reads for a key given by its text; invalid for a key the
+    // table does not know.
     QVariant setting(const QString &key) const;
     // A stored value as a "kv" row carries it: "true" or "false", the
     // decimal digits of a number, a text as it is.
     static QString kvText(const QVariant &value);
     QStringList keys() const;
-    // A true/false key; its default (false when it has none) when unset.
-    bool flag(const QString &key) const;
-    std::optional<qint64> deviceInt(const QString &key) const;
-    std::optional<QString> deviceString(const QString &key) const;
 
     // --- other devices and backups -----------------------------------------
 
@@ -125,64 +156,18 @@ public:
     // keyChanged() comes for each key whose value differs.
     QCoro::Task<> importAll(QVariantMap map);
 
-    // --- typed reads -------------------------------------------------------
+    // --- readers that compute ----------------------------------------------
 
-    QString name() const;
-    QString nickname() const;
-    QString appName() const;
-    QString callMeBy() const;
-    QString greetingTemplate() const;
-    QString currency() const override;
-    QString securityQuestion() const;
-    QString securityHint() const;
-    QString journalMode() const;
+    QString currency() const override { return get(SettingKeys::currency); }
+    // 1 = Monday ... 7 = Sunday.
+    int weekStart() const override { return get(SettingKeys::weekStart); }
     // "HH:MM" on the 24-hour clock, or empty (off); a stored text of any
     // other shape reads as off.
     QString journalReminder() const;
-    QString recapDone() const;
-    QString acctEmail() const;
-    QString acctName() const;
-    QString acctId() const;
-    QString gsSheetId() const;
-    QString gsHash() const;
-    std::optional<QString> taskOrder() const;
-
-    // 1 = Monday ... 7 = Sunday.
-    int weekStart() const override;
-    // 4 or 6.
+    // 4 or 6: a pad of any other length could never take the stored PIN.
     int journalPinLen() const;
-    // 0 to 120.
-    int journalGraceMinutes() const;
-    // 1 to 1440.
-    int snoozeMinutes() const;
-    // 0 (never) to 1440.
-    int autoLockMinutes() const;
-    // 0 to 7.
-    int accentIndex() const;
-    // 0 (off) to 3.
+    // 0 (off) to 3; unset reads as 1 when the device is short of memory.
     int motionLevel() const;
-    int failedAttempts() const;
-    qint64 gsRows() const;
-    qint64 updWebAt() const;
-    qint64 updWebLater() const;
-    qint64 updWebBuild() const;
-
-    bool hasPin() const;
-    bool journalSetupDone() const;
-    bool ringsOn() const;
-    bool hapticsOn() const;
-    bool soundsOn() const;
-    bool followUpsOn() const;
-    bool hideNotifContent() const;
-    bool lockOnTray() const;
-    bool startWithWindows() const;
-    bool minimizeToTray() const;
-    bool bioApp() const;
-    bool bioJournal() const;
-    bool gsOn() const;
-    bool gsAuto() const;
-    std::optional<bool> boldText() const;
-
     // A number outside 0..2 follows the system.
     ThemeMode themeMode() const;
     // The accent's colour in Accent::palette().
@@ -190,6 +175,17 @@ public:
     ReminderTone reminderTone() const;
     std::optional<QDateTime> gsLast() const;
     QSet<QString> gsTabs() const;
+    // The name when "callMeBy" is "name", else the nickname; the name when
+    // the chosen one is empty.
+    QString callName() const;
+    // The template with "{time}" (morning, afternoon, evening by the hour
+    // of now), "{call}", "{name}" and "{nick}" filled in.
+    QString greeting() const;
+    // Habit id to the epoch milliseconds its reminder is snoozed until;
+    // empty (and logged) when the stored text is not an object of numbers.
+    QMap<QString, qint64> habitSnoozes() const;
+    // The payload of a pending detected payment, or none.
+    std::optional<QString> detectPending(const QString &id) const;
 
     // --- writers with a meaning of their own --------------------------------
 
@@ -206,49 +202,15 @@ public:
     QCoro::Task<> markTourPending();
     QCoro::Task<> markWhatsNewNav2();
 
-    // The name when "callMeBy" is "name", else the nickname; the name when
-    // the chosen one is empty.
-    QString callName() const;
-    // The template with "{time}" (morning, afternoon, evening by the hour
-    // of now), "{call}", "{name}" and "{nick}" filled in.
-    QString greeting() const;
-
-    // Habit id to the epoch milliseconds its reminder is snoozed until;
-    // empty (and logged) when the stored text is not an object of numbers.
-    QMap<QString, qint64> habitSnoozes() const;
     // Sets or (without a time) clears one habit's snooze, dropping snoozes
     // already past. Neither notifies nor mirrors.
     QCoro::Task<> setHabitSnooze(QString habitId, std::optional<QDateTime> until);
     // When reminders last checked ("rem.last", epoch milliseconds); this
     // device only. Written every minute or so: neither notifies nor mirrors.
-    std::optional<qint64> lastReminderCheck() const;
     void setLastReminderCheck(qint64 ms);
 
-    // The payload of a pending detected payment, or none.
-    std::optional<QString> detectPending(const QString &id) const;
     // Forgets one pending detected payment. Does not notify.
     QCoro::Task<> setDetectPending(QString id);
-
-    // --- PIN, journal PIN and recovery answer --------------------------------
-
-    // A new salt and hash for the app PIN (digits only; FormatError
-    // otherwise); the failed-attempt count starts again.
-    QCoro::Task<> setPin(QString pin);
-    // Whether the PIN opens the app; changes nothing.
-    bool checkPin(const QString &pin) const;
-    // The same, counting a failed attempt in "failed" (reset by a match).
-    // Does not notify.
-    bool verifyPin(const QString &pin);
-    // FormatError when the question or the answer is blank.
-    QCoro::Task<> setSecurity(SecurityQuestion security);
-    bool verifyAnswer(const QString &answer) const;
-    // Mode "app" (the app PIN opens the journal) or "own"; with "own" and a
-    // PIN, the journal gets that PIN of the given length.
-    QCoro::Task<> completeJournalSetup(QString mode, int length = 4, std::optional<QString> pin = std::nullopt);
-    // The journal's own PIN: `length` (4 or 6) digits.
-    QCoro::Task<> setJournalPin(QString pin, int length);
-    // In mode "app" the app PIN, else the journal's own. Counts nothing.
-    bool checkJournalPin(const QString &pin) const;
 
 Q_SIGNALS:
     // After every notifying write, once, after keyChanged() for each key.
@@ -256,12 +218,9 @@ Q_SIGNALS:
     void keyChanged(const QString &key);
 
 private:
-    // Through the key table.
-    QString text(const QString &key) const;
-    qint64 number(const QString &key) const;
-    bool boolean(const QString &key) const;
-    // The stored text, with no default.
-    std::optional<QString> optionalText(const QString &key) const;
+    // The stored value when it is of the kind, with no default.
+    std::optional<qint64> storedNumber(const QString &key) const;
+    std::optional<QString> storedText(const QString &key) const;
 
     // Saves the changes as one write, then hands the synced ones to the
     // hook in the order given, then notifies.
@@ -270,7 +229,6 @@ private:
     // Notifies the keys whose values differ from before.
     void notifyChangesSince(const QMap<QString, QVariant> &before);
     void mirror(const QString &key, const QVariant &value);
-    bool matches(const QString &secret, const QString &hashKey, const QString &saltKey) const;
 
     Clock &m_clock;
     PreferencesStore m_store;

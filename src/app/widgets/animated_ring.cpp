@@ -2,40 +2,40 @@
 
 #include "core/curves.h"
 #include "widgets/animation.h"
+#include "widgets/companion.h"
 #include "widgets/look.h"
 #include "widgets/rings_painter.h"
 
-#include <QGraphicsEffect>
 #include <QPainter>
+
+#include <cmath>
 
 namespace zelmo {
 
 namespace {
 
-// Draws the ring's glow past the ring's own square, as an unclipped
-// painting would, and the ring itself on top.
-class GlowEffect : public QGraphicsEffect {
+// The ring's glow, which reaches past the ring's own square, drawn just
+// under the ring by a widget of its own.
+class RingGlow : public Companion {
 public:
-    explicit GlowEffect(AnimatedRing *ring) : QGraphicsEffect(ring), m_ring(ring) {}
+    explicit RingGlow(AnimatedRing *ring) : Companion(ring, Side::Below), m_ring(ring) {}
 
-    QRectF boundingRectFor(const QRectF &rect) const override
+    void follow()
     {
-        const qreal reach = m_ring->painter().glowReach();
-        return rect.adjusted(-reach, -reach, reach, reach);
+        const int reach = int(std::ceil(m_ring->painter().glowReach()));
+        setMargins(QMargins(reach, reach, reach, reach));
+        update();
     }
 
 protected:
-    void draw(QPainter *painter) override
+    void paintEvent(QPaintEvent *) override
     {
         const RingsPainter rings = m_ring->painter();
-        if (rings.glow > 0) {
-            painter->save();
-            const QRectF box = sourceBoundingRect(Qt::LogicalCoordinates);
-            painter->translate(box.topLeft());
-            rings.paintGlow(*painter, box.size());
-            painter->restore();
-        }
-        drawSource(painter);
+        if (rings.glow <= 0)
+            return;
+        QPainter painter(this);
+        painter.translate(margins().left(), margins().top());
+        rings.paintGlow(painter, QSizeF(m_ring->size()));
     }
 
 private:
@@ -55,8 +55,17 @@ AnimatedRing::AnimatedRing(int size, qreal stroke, QList<QColor> colors, QWidget
     setFixedSize(size, size);
     if (child)
         child->setParent(this);
-    connect(m_animation, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
-    setGraphicsEffect(new GlowEffect(this));
+    connect(m_animation, &Animation::valueChanged, this, &AnimatedRing::redraw);
+}
+
+void AnimatedRing::redraw()
+{
+    update();
+    // The glow's widget comes once the ring has a parent to share.
+    if (!m_glow && parentWidget())
+        m_glow = new RingGlow(this);
+    if (m_glow)
+        static_cast<RingGlow *>(m_glow.data())->follow();
 }
 
 void AnimatedRing::setValue(qreal value)
@@ -81,7 +90,7 @@ qreal AnimatedRing::shownValue() const
 void AnimatedRing::setColors(QList<QColor> colors)
 {
     m_colors = std::move(colors);
-    update();
+    redraw();
 }
 
 RingsPainter AnimatedRing::painter() const
@@ -106,6 +115,14 @@ void AnimatedRing::paintEvent(QPaintEvent *)
         return;
     QPainter painter(this);
     this->painter().paintRings(painter, QSizeF(size()));
+}
+
+bool AnimatedRing::event(QEvent *event)
+{
+    // The glow follows the animation level and the ring's parent.
+    if (event->type() == Look::changeEvent() || event->type() == QEvent::ParentChange || event->type() == QEvent::Show)
+        redraw();
+    return QWidget::event(event);
 }
 
 void AnimatedRing::resizeEvent(QResizeEvent *event)

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QPointer>
 #include <QWidget>
 
 namespace zelmo {
@@ -28,10 +29,14 @@ public:
     RingsPainter painter() const;
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
 
 private:
+    // Draws the ring and its glow again.
+    void redraw();
+
     int m_size;
     qreal m_stroke;
     QList<QColor> m_colors;
@@ -39,6 +44,8 @@ private:
     Animation *m_animation;
     qreal m_value = 0;
     bool m_set = false;
+    // Under the ring, in its parent: the glow at the highest level.
+    QPointer<QWidget> m_glow;
 };
 
 } // namespace zelmo

@@ -75,11 +75,10 @@ void CrossFade::show(qreal level)
 {
     m_level = level;
     if (!m_effect) {
-        m_effect = qobject_cast<TransformEffect *>(m_widget->graphicsEffect());
-        if (!m_effect) {
+        m_effect = TransformEffect::of(m_widget);
+        m_ownsEffect = !m_effect;
+        if (!m_effect)
             m_effect = new TransformEffect(m_widget);
-            m_widget->setGraphicsEffect(m_effect);
-        }
     }
     const qreal scale = m_fromScale + (1 - m_fromScale) * level;
     m_effect->setOpacity(level);
@@ -89,8 +88,9 @@ void CrossFade::show(qreal level)
 void CrossFade::finish()
 {
     if (m_level >= 1) {
-        if (m_effect)
-            m_widget->setGraphicsEffect(nullptr);
+        // At rest the widget draws itself; an effect of its own stays.
+        if (m_effect && m_ownsEffect)
+            delete m_effect;
         return;
     }
     if (std::function<void()> done = std::exchange(m_done, {}))

@@ -14,12 +14,13 @@ class Animation;
 class TransformEffect;
 
 // Fades a widget in or out on its look's clock, drawn through its
-// TransformEffect: the opacity runs on a curve from where it is now, and a
+// TransformEffect (a picture of it, taken once, with what moves inside it
+// painted live): the opacity runs on a curve from where it is now, and a
 // widget may grow from a smaller size as it shows. A fade that is still
 // running turns back from where it is, for the share of the time that is
-// left. At its end a widget that came in loses the effect; one that went out
-// stays invisible and `done` runs (which may delete it later, never at
-// once).
+// left. At its end a widget that came in draws itself again, its effect
+// gone; one that went out stays invisible and `done` runs (which may delete
+// it later, never at once).
 class CrossFade : public QObject {
     Q_OBJECT
 public:
@@ -53,6 +54,7 @@ private:
     QPointer<TransformEffect> m_effect;
     qreal m_level = 1.0;
     qreal m_fromScale = 1.0;
+    bool m_ownsEffect = false;
     std::function<void()> m_done;
 };
 

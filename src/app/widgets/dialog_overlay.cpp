@@ -1,6 +1,8 @@
 #include "widgets/dialog_overlay.h"
 
+#include "core/squircle.h"
 #include "widgets/look.h"
+#include "widgets/rounded_mask.h"
 #include "widgets/transform_effect.h"
 
 #include <QPainter>
@@ -10,18 +12,28 @@ namespace zelmo {
 
 namespace {
 
-// The card behind the content, in the dialog colour.
+// The card behind the content, in the dialog colour, with its rounded
+// corners at rest.
 class DialogCard : public QWidget {
 public:
     DialogCard(bool page, QWidget *parent) : QWidget(parent), m_page(page) {}
 
+    QColor colour() const
+    {
+        const IosTokens &ios = Look::of(this).ios();
+        return m_page ? ios.groupedBackground : ios.elevated;
+    }
+
+    qreal radius() const { return Look::of(this).theme().metrics.dialogRadius; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
-        const IosTokens &ios = Look::of(this).ios();
         QPainter painter(this);
-        painter.fillRect(rect(), m_page ? ios.groupedBackground : ios.elevated);
+        painter.fillRect(rect(), colour());
     }
+
+    void resizeEvent(QResizeEvent *) override { setMask(roundedMask(size(), radius())); }
 
 private:
     bool m_page;
@@ -34,14 +46,23 @@ DialogOverlay::DialogOverlay(QWidget *content, Options options, QWidget *parent)
       m_frame(new DialogCard(options.pageBackground, this)),
       m_card(m_frame),
       m_content(content),
-      m_effect(new TransformEffect(this)),
+      m_effect(new TransformEffect(m_frame)),
       m_options(options)
 {
     auto *layout = new QVBoxLayout(m_card);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(content);
     m_effect->setClip(Look::of(parent).theme().metrics.dialogRadius);
-    m_frame->setGraphicsEffect(m_effect);
+}
+
+void DialogOverlay::paintUnder(QPainter &painter)
+{
+    // The card's smooth edge, outside its mask, while it draws itself.
+    if (m_effect->isDrawnApart() || m_frame->isHidden())
+        return;
+    const auto *card = static_cast<const DialogCard *>(m_frame);
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Squircle::path(QRectF(m_frame->geometry()), card->radius()), card->colour());
 }
 
 QRect DialogOverlay::cardRect() const

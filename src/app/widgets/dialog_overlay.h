@@ -26,6 +26,7 @@ public:
 
 protected:
     void place(qreal shown) override;
+    void paintUnder(QPainter &painter) override;
     QRect contentRect() const override;
 
 private:

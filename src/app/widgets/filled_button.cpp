@@ -36,6 +36,20 @@ QSize FilledButton::minimumSizeHint() const
     return QSize(Look::of(this).theme().metrics.filledButtonMin.width(), sizeHint().height());
 }
 
+void FilledButton::setDestructive(bool on)
+{
+    m_destructive = on;
+    update();
+}
+
+QColor FilledButton::fillColor() const
+{
+    const AppTheme &theme = Look::of(this).theme();
+    if (!isEnabled())
+        return theme.ios().fill;
+    return m_destructive ? theme.ios().red : theme.accent();
+}
+
 void FilledButton::paintEvent(QPaintEvent *)
 {
     const Look &look = Look::of(this);
@@ -50,7 +64,7 @@ void FilledButton::paintEvent(QPaintEvent *)
     const QPainterPath fill = ring ? Squircle::path(QRectF(rect()).adjusted(inset, inset, -inset, -inset),
                                                     theme.metrics.buttonRadius - inset)
                                    : shape;
-    painter.fillPath(fill, isEnabled() ? theme.accent() : theme.ios().fill);
+    painter.fillPath(fill, fillColor());
     if (isEnabled() && (isDown() || underMouse()))
         painter.fillPath(fill, isDown() ? QColor(0, 0, 0, 38) : QColor(255, 255, 255, 24));
     if (ring)

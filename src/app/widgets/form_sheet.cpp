@@ -23,4 +23,12 @@ QCoro::Task<QVariant> FormSheet::show(Navigator &navigator, std::function<QWidge
     return navigator.showSheet(content, sheet);
 }
 
+QCoro::Task<QVariant> FormSheet::showFrom(const QWidget *near, std::function<QWidget *()> builder, Options options)
+{
+    Navigator *navigator = Navigator::of(near);
+    if (!navigator)
+        co_return QVariant();
+    co_return co_await show(*navigator, std::move(builder), options);
+}
+
 } // namespace zelmo

@@ -26,6 +26,9 @@ public:
     };
 
     static QCoro::Task<QVariant> show(Navigator &navigator, std::function<QWidget *()> builder, Options options);
+    // From a control: in the navigator of its window; without one nothing is
+    // built and the call completes as dismissed.
+    static QCoro::Task<QVariant> showFrom(const QWidget *near, std::function<QWidget *()> builder, Options options);
     static bool opensAsDialog(int windowWidth) { return windowWidth >= wideFrom; }
 };
 
@@ -33,6 +36,12 @@ inline QCoro::Task<QVariant> showFormSheet(Navigator &navigator, std::function<Q
                                            FormSheet::Options options = {})
 {
     return FormSheet::show(navigator, std::move(builder), options);
+}
+
+inline QCoro::Task<QVariant> showFormSheet(const QWidget *near, std::function<QWidget *()> builder,
+                                           FormSheet::Options options = {})
+{
+    return FormSheet::showFrom(near, std::move(builder), options);
 }
 
 } // namespace zelmo

@@ -68,6 +68,30 @@ Navigator *Navigator::of(const QWidget *widget)
     return nullptr;
 }
 
+Navigator *Navigator::takerOf(const QWidget *near, QWidget *handed)
+{
+    Navigator *navigator = of(near);
+    if (!navigator)
+        delete handed;
+    return navigator;
+}
+
+QCoro::Task<QVariant> Navigator::dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options)
+{
+    Navigator *navigator = takerOf(near, content);
+    if (!navigator)
+        co_return QVariant();
+    co_return co_await navigator->showDialog(content, options);
+}
+
+QCoro::Task<QVariant> Navigator::overlayFrom(const QWidget *near, Overlay *overlay)
+{
+    Navigator *navigator = takerOf(near, overlay);
+    if (!navigator)
+        co_return QVariant();
+    co_return co_await navigator->showOverlay(overlay);
+}
+
 void Navigator::setRootPage(QWidget *page)
 {
     for (Page &old : m_pages) {

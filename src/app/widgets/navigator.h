@@ -84,6 +84,18 @@ public:
             return std::nullopt;
         return converted.value<T>();
     }
+    // The calls above from a control: in the navigator of its window.
+    // Without one (no control, or one in no navigator's window) the content
+    // is deleted and the call completes as dismissed.
+    static QCoro::Task<QVariant> dialogFrom(const QWidget *near, QWidget *content, DialogOverlay::Options options = {});
+    static QCoro::Task<QVariant> overlayFrom(const QWidget *near, Overlay *overlay);
+    template<typename T>
+    static QCoro::Task<std::optional<T>> dialogFromFor(const QWidget *near, QWidget *content,
+                                                       DialogOverlay::Options options = {})
+    {
+        return typed<T>(dialogFrom(near, content, options));
+    }
+
     QList<Overlay *> overlays() const;
     Overlay *topOverlay() const;
     // Closes the overlay that holds this widget.
@@ -118,6 +130,9 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
+    // The navigator of a control's window; without one what was handed over
+    // is deleted.
+    static Navigator *takerOf(const QWidget *near, QWidget *handed);
     // Needs nothing of the navigator once the call has been made.
     template<typename T>
     static QCoro::Task<std::optional<T>> typed(QCoro::Task<QVariant> call)

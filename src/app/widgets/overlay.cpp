@@ -81,6 +81,7 @@ void Overlay::paintEvent(QPaintEvent *)
     QColor scrim(0, 0, 0);
     scrim.setAlphaF(float(0.35 * std::clamp(shown(), 0.0, 1.0)));
     painter.fillRect(rect(), scrim);
+    paintUnder(painter);
 }
 
 void Overlay::mousePressEvent(QMouseEvent *event)

@@ -7,6 +7,8 @@
 
 #include <qcoro/qcorotask.h>
 
+class QPainter;
+
 namespace zelmo {
 
 class Animation;
@@ -55,6 +57,8 @@ protected:
     virtual void place(qreal shown) = 0;
     virtual QRect contentRect() const = 0;
     virtual int entranceMs() const { return 220; }
+    // Paints over the scrim, under the content.
+    virtual void paintUnder(QPainter &) {}
 
 private:
     void finish();

@@ -14,13 +14,11 @@
 
 namespace zelmo {
 
-PageList::PageList(QWidget *parent) : QWidget(parent)
+PageList::PageList(QWidget *parent) : RecyclingList(parent)
 {
     setFocusPolicy(Qt::StrongFocus);
-    setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
     measure();
     rebuild();
-    m_viewport = new ViewportWatch(this, [this] { layoutRows(); });
 }
 
 PageList::~PageList() = default;
@@ -35,17 +33,14 @@ void PageList::setSource(PageListSource *source)
 
 void PageList::setMargin(const QMargins &margin)
 {
-    m_margin = margin;
-    restack(0);
-    layoutRows();
+    setMargins(margin);
 }
 
 void PageList::setLeadingSize(int px)
 {
     m_leading = std::max(0, px);
     measure();
-    layoutRows();
-    for (PageListRow *row : std::as_const(m_bound))
+    for (QWidget *row : boundWidgets())
         row->update();
 }
 
@@ -53,7 +48,6 @@ void PageList::setPainter(int kind, int height, Painter painter)
 {
     m_custom.insert(kind, Custom{height, std::move(painter)});
     measure();
-    layoutRows();
 }
 
 const PageList::Painter *PageList::painter(int kind) const
@@ -85,7 +79,15 @@ void PageList::measure()
     if (heights == m_heights)
         return;
     m_heights = std::move(heights);
-    restack(0);
+    setRows(rowHeights());
+}
+
+std::vector<int> PageList::rowHeights() const
+{
+    std::vector<int> heights(m_kinds.size());
+    for (size_t row = 0; row < m_kinds.size(); ++row)
+        heights[row] = kindHeight(m_kinds[row]);
+    return heights;
 }
 
 int PageList::kindHeight(int kind) const
@@ -95,33 +97,21 @@ int PageList::kindHeight(int kind) const
     return m_heights[PageListItem::Line];
 }
 
+// The kinds are read again (one cheap pass) and the rows on screen bound
+// again, each widget to its record's row.
 void PageList::rebuild()
 {
     const int n = m_source ? m_source->count() : 0;
-    m_kinds.resize(n);
+    m_kinds.resize(size_t(n));
     for (int row = 0; row < n; ++row)
-        m_kinds[row] = m_source->kind(row);
+        m_kinds[size_t(row)] = m_source->kind(row);
     m_index.clear();
     m_indexed = false;
-    restack(0);
-}
-
-void PageList::restack(int from)
-{
-    const int n = count();
-    m_tops.resize(n + 1);
-    if (from <= 0) {
-        from = 0;
-        m_tops[0] = 0;
-    }
-    for (int row = from; row < n; ++row)
-        m_tops[row + 1] = m_tops[row] + kindHeight(m_kinds[row]);
-    setFixedHeight(m_margin.top() + m_tops[n] + m_margin.bottom());
+    setRows(rowHeights());
 }
 
 void PageList::reset()
 {
-    releaseAll();
     rebuild();
     // The current row follows its record, or stays where it was.
     int row = m_currentId.isEmpty() ? -1 : indexOf(m_currentId);
@@ -135,7 +125,6 @@ void PageList::reset()
     const QString oldId = m_currentId;
     m_current = row;
     m_currentId = row >= 0 ? m_source->id(row) : QString();
-    layoutRows();
     if (old != m_current || oldId != m_currentId)
         Q_EMIT currentChanged(m_current, m_currentId);
 }
@@ -146,7 +135,11 @@ void PageList::apply(const ChangeSet &changes)
         reset();
         return;
     }
-    int restackFrom = -1;
+    if (m_source && m_source->count() != count()) {
+        // The source added or removed rows without saying so.
+        reset();
+        return;
+    }
     QList<int> rows;
     for (const QString &id : changes.updated) {
         const int row = boundRowOf(id);
@@ -159,19 +152,16 @@ void PageList::apply(const ChangeSet &changes)
     }
     for (int row : std::as_const(rows)) {
         const int kind = m_source->kind(row);
-        if (kind != m_kinds[row]) {
-            m_kinds[row] = kind;
-            restackFrom = restackFrom < 0 ? row : std::min(restackFrom, row);
+        if (kind == m_kinds[size_t(row)]) {
+            rebind(row);
+            continue;
         }
-        if (PageListRow *widget = m_bound.value(row))
-            bind(widget, row);
-    }
-    if (restackFrom >= 0) {
         // A new kind changes the row's height and its group's ends.
-        restack(restackFrom);
-        releaseAll();
+        m_kinds[size_t(row)] = kind;
+        setRowHeight(row, kindHeight(kind));
+        for (int near = row - 1; near <= row + 1; ++near)
+            rebind(near);
     }
-    layoutRows();
 }
 
 int PageList::indexOf(const QString &id) const
@@ -200,34 +190,24 @@ int PageList::boundRowOf(const QString &id) const
 {
     // A change is mostly of a row on screen: those are known without the
     // index of all rows.
-    for (const PageListRow *widget : m_bound) {
-        if (widget->id() == id && m_source->id(widget->row()) == id)
-            return widget->row();
+    for (auto it = boundWidgets().cbegin(); it != boundWidgets().cend(); ++it) {
+        if (static_cast<const PageListRow *>(it.value())->id() == id && m_source->id(it.key()) == id)
+            return it.key();
     }
     return indexOf(id);
 }
 
-QRect PageList::rowRect(int row) const
-{
-    if (row < 0 || row >= count())
-        return {};
-    return QRect(m_margin.left(), m_margin.top() + m_tops[row], width() - m_margin.left() - m_margin.right(),
-                 m_tops[row + 1] - m_tops[row]);
-}
-
-int PageList::rowAt(int y) const
-{
-    const int inside = y - m_margin.top();
-    if (inside < 0 || count() == 0 || inside >= m_tops.back())
-        return -1;
-    return int(std::upper_bound(m_tops.begin(), m_tops.end(), inside) - m_tops.begin()) - 1;
-}
-
 QList<PageListRow *> PageList::rowWidgets() const
 {
-    QList<PageListRow *> rows = m_bound.values();
-    std::sort(rows.begin(), rows.end(), [](const PageListRow *a, const PageListRow *b) { return a->row() < b->row(); });
+    QList<PageListRow *> rows;
+    for (int row : boundRows())
+        rows << rowWidget(row);
     return rows;
+}
+
+PageListRow *PageList::rowWidget(int row) const
+{
+    return static_cast<PageListRow *>(widgetOf(row));
 }
 
 bool PageList::showsFocus(int row) const
@@ -235,62 +215,28 @@ bool PageList::showsFocus(int row) const
     return row >= 0 && row == m_current && m_keyboard && hasFocus();
 }
 
-QSize PageList::sizeHint() const
+QWidget *PageList::makeWidget(int)
 {
-    return QSize(QWidget::sizeHint().width(), height());
+    return new PageListRow(this);
 }
 
-void PageList::layoutRows()
-{
-    const QRect visible = ViewportWatch::visibleRect(this);
-    int first = 0;
-    int last = -1;
-    if (!visible.isEmpty() && count() > 0) {
-        const int top = std::max(visible.top() - m_margin.top(), 0);
-        const int bottom = std::min(visible.bottom() - m_margin.top(), m_tops.back() - 1);
-        if (top <= bottom) {
-            first = int(std::upper_bound(m_tops.begin(), m_tops.end(), top) - m_tops.begin()) - 1;
-            last = int(std::upper_bound(m_tops.begin(), m_tops.end(), bottom) - m_tops.begin()) - 1;
-        }
-    }
-    for (auto it = m_bound.begin(); it != m_bound.end();) {
-        if (it.key() < first || it.key() > last) {
-            it.value()->hide();
-            it.value()->unbind();
-            m_spare.append(it.value());
-            it = m_bound.erase(it);
-        } else {
-            ++it;
-        }
-    }
-    for (int row = first; row <= last; ++row) {
-        PageListRow *widget = m_bound.value(row);
-        if (!widget) {
-            widget = m_spare.isEmpty() ? new PageListRow(this) : m_spare.takeLast();
-            bind(widget, row);
-            widget->show();
-        }
-        widget->setGeometry(rowRect(row));
-    }
-}
-
-void PageList::bind(PageListRow *widget, int row)
+void PageList::bindWidget(QWidget *widget, int row)
 {
     const int n = count();
-    const bool first = row == 0 || m_kinds[row - 1] == PageListItem::Header;
-    const bool last = row == n - 1 || m_kinds[row + 1] == PageListItem::Header;
-    widget->bind(row, m_source->id(row), m_kinds[row], m_source->item(row), first, last);
-    m_bound.insert(row, widget);
+    const bool first = row == 0 || m_kinds[size_t(row - 1)] == PageListItem::Header;
+    const bool last = row == n - 1 || m_kinds[size_t(row + 1)] == PageListItem::Header;
+    static_cast<PageListRow *>(widget)->bind(row, m_source->id(row), m_kinds[size_t(row)], m_source->item(row), first,
+                                             last);
 }
 
-void PageList::releaseAll()
+void PageList::unbindWidget(QWidget *widget)
 {
-    for (PageListRow *widget : std::as_const(m_bound)) {
-        widget->hide();
-        widget->unbind();
-        m_spare.append(widget);
-    }
-    m_bound.clear();
+    static_cast<PageListRow *>(widget)->unbind();
+}
+
+QString PageList::keyOf(int row) const
+{
+    return m_source ? m_source->id(row) : QString();
 }
 
 int PageList::selectable(int from, int step) const
@@ -316,10 +262,10 @@ void PageList::moveCurrent(int row, bool scroll)
     m_current = row;
     m_currentId = m_source->id(row);
     if (scroll)
-        ensureVisible(row);
-    if (PageListRow *widget = m_bound.value(old))
+        scrollToRow(row);
+    if (QWidget *widget = widgetOf(old))
         widget->update();
-    if (PageListRow *widget = m_bound.value(row))
+    if (QWidget *widget = widgetOf(row))
         widget->update();
     if (old != row)
         Q_EMIT currentChanged(row, m_currentId);
@@ -334,23 +280,9 @@ void PageList::activate(int row)
     Q_EMIT activated(row, m_source->id(row));
 }
 
-void PageList::ensureVisible(int row)
-{
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(w);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
-        const QRect box = rowRect(row);
-        const QPoint top = mapTo(area->widget(), box.topLeft());
-        area->ensureVisible(top.x(), top.y() + box.height() / 2, 0, box.height() / 2 + 1);
-        layoutRows();
-        return;
-    }
-}
-
 void PageList::announce(int row)
 {
-    if (PageListRow *widget = m_bound.value(row)) {
+    if (PageListRow *widget = rowWidget(row)) {
         QAccessibleEvent event(widget, QAccessible::Focus);
         QAccessible::updateAccessibility(&event);
     }
@@ -381,8 +313,9 @@ void PageList::keyPressEvent(QKeyEvent *event)
     case Qt::Key_PageDown: {
         const int page = std::max(ViewportWatch::visibleRect(this).height(), kindHeight(PageListItem::Line));
         const int step = event->key() == Qt::Key_PageUp ? -1 : 1;
-        const int from = current < 0 ? m_margin.top() : rowRect(current).center().y();
-        const int y = std::clamp(from + step * page, m_margin.top(), m_margin.top() + m_tops.back() - 1);
+        const int top = margins().top();
+        const int from = current < 0 ? top : rowRect(current).center().y();
+        const int y = std::clamp(from + step * page, top, top + contentHeight() - 1);
         const int row = rowAt(y);
         target = selectable(row, step);
         if (target < 0)
@@ -436,38 +369,28 @@ void PageList::focusInEvent(QFocusEvent *event)
 void PageList::focusOutEvent(QFocusEvent *event)
 {
     QWidget::focusOutEvent(event);
-    if (PageListRow *widget = m_bound.value(m_current))
+    if (QWidget *widget = widgetOf(m_current))
         widget->update();
-}
-
-void PageList::resizeEvent(QResizeEvent *event)
-{
-    QWidget::resizeEvent(event);
-    layoutRows();
 }
 
 bool PageList::event(QEvent *event)
 {
-    if (event->type() == Look::changeEvent()) {
+    // The look's text size decides the kinds' heights; a list put into
+    // another window may have another look.
+    switch (event->type()) {
+    case QEvent::ParentChange:
+    case QEvent::Show:
+    case QEvent::Move:
         measure();
-        layoutRows();
-    } else {
-        switch (event->type()) {
-        case QEvent::ParentChange:
-            m_viewport->rewatch();
+        break;
+    default:
+        if (event->type() == Look::changeEvent()) {
             measure();
             layoutRows();
-            break;
-        case QEvent::Show:
-        case QEvent::Move:
-            measure();
-            layoutRows();
-            break;
-        default:
-            break;
         }
+        break;
     }
-    return QWidget::event(event);
+    return RecyclingList::event(event);
 }
 
 } // namespace zelmo

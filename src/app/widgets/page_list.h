@@ -2,10 +2,9 @@
 
 #include "core/change_set.h"
 #include "widgets/page_list_item.h"
+#include "widgets/recycling_list.h"
 
 #include <QHash>
-#include <QPointer>
-#include <QWidget>
 
 #include <functional>
 #include <vector>
@@ -17,15 +16,14 @@ namespace zelmo {
 class Look;
 class PageListRow;
 class PageListSource;
-class ViewportWatch;
 
 // A list for records that may run to thousands (tasks, money entries,
 // files, journal entries, search results) in the look of grouped lists:
 // rows in cards, a header row starting each group, hairlines between rows.
 // It is as tall as all its rows and lies in a page's scroll area, but makes
 // row widgets only for the rows its ancestors leave visible, and binds them
-// to other rows as they scroll away. Its source is asked for items only for
-// those rows.
+// to other rows as they scroll away (RecyclingList). Its source is asked for
+// items only for those rows.
 //
 // The list takes the keyboard focus as one control: Up, Down, Page Up, Page
 // Down, Home and End move the current row (headers are passed over) and
@@ -34,8 +32,9 @@ class ViewportWatch;
 // keyboard. Each row widget carries its item's spoken name, and the current
 // row is announced as focused.
 //
-// Changes come by record id (apply()) or as a whole (reset()).
-class PageList : public QWidget {
+// Changes come by record id (apply()) or as a whole (reset()); a row widget
+// stays with its record through both.
+class PageList : public RecyclingList {
     Q_OBJECT
 public:
     // Draws the content of a row of a caller's kind: the part between the
@@ -69,11 +68,7 @@ public:
     // Changed rows alone re-read only those rows.
     void apply(const ChangeSet &changes);
 
-    int count() const { return int(m_kinds.size()); }
     int kindHeight(int kind) const;
-    QRect rowRect(int row) const;
-    // The row at a height in the list's coordinates, -1 outside the rows.
-    int rowAt(int y) const;
     int indexOf(const QString &id) const;
 
     int currentRow() const { return m_current; }
@@ -83,20 +78,21 @@ public:
 
     // The row widgets bound now, top to bottom, and the one of a row.
     QList<PageListRow *> rowWidgets() const;
-    PageListRow *rowWidget(int row) const { return m_bound.value(row); }
-    // Every row widget made so far, bound or spare.
-    int madeRows() const { return int(m_bound.size() + m_spare.size()); }
+    PageListRow *rowWidget(int row) const;
+    // Every row widget there is, bound or spare.
+    int madeRows() const { return madeWidgets(); }
     bool showsFocus(int row) const;
-
-    QSize sizeHint() const override;
 
 Q_SIGNALS:
     void currentChanged(int row, const QString &id);
     void activated(int row, const QString &id);
 
 protected:
+    QWidget *makeWidget(int row) override;
+    void bindWidget(QWidget *widget, int row) override;
+    void unbindWidget(QWidget *widget) override;
+    QString keyOf(int row) const override;
     bool event(QEvent *event) override;
-    void resizeEvent(QResizeEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
     void focusOutEvent(QFocusEvent *event) override;
@@ -105,10 +101,7 @@ private:
     friend class PageListRow;
     void measure();
     void rebuild();
-    void restack(int from);
-    void layoutRows();
-    void bind(PageListRow *widget, int row);
-    void releaseAll();
+    std::vector<int> rowHeights() const;
     void moveCurrent(int row, bool byKeyboard);
     int selectable(int from, int step) const;
     void ensureVisible(int row);
@@ -117,7 +110,6 @@ private:
     int boundRowOf(const QString &id) const;
 
     PageListSource *m_source = nullptr;
-    QMargins m_margin;
     int m_leading = 0;
     struct Custom {
         int height;
@@ -126,15 +118,11 @@ private:
     QHash<int, Custom> m_custom;
     std::vector<int> m_heights; // by kind, at the look's text size
     std::vector<int> m_kinds;   // by row
-    std::vector<int> m_tops;    // by row, and the end
-    QHash<int, PageListRow *> m_bound;
-    QList<PageListRow *> m_spare;
     mutable QHash<QString, int> m_index;
     mutable bool m_indexed = false;
     int m_current = -1;
     QString m_currentId;
     bool m_keyboard = false;
-    ViewportWatch *m_viewport = nullptr;
 };
 
 } // namespace zelmo

@@ -24,7 +24,6 @@ Reveal::Reveal(QWidget *child, int index, int rise, QWidget *parent)
     setSizePolicy(child->sizePolicy());
     m_effect->setMargin(rise);
     m_animation->jumpTo(0);
-    setGraphicsEffect(m_effect);
     connect(m_animation, &Animation::valueChanged, this, &Reveal::apply);
     apply();
 }

@@ -19,7 +19,8 @@ SheetAppBar::SheetAppBar(const QString &title, const QString &saveLabel, QWidget
     m_cancel->setShrinkToFit(true);
     m_title->setMaxLines(1);
     m_title->setAlignment(Qt::AlignCenter);
-    m_actions->setContentsMargins(0, 0, 4, 0);
+    // As far in from the end as Cancel is from the start.
+    m_actions->setContentsMargins(0, 0, Look::of(this).theme().metrics.pageBarInsets.left(), 0);
     m_actions->setSpacing(0);
     m_actions->addStretch(1);
     m_actions->addWidget(m_save);

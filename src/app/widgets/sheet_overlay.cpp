@@ -2,6 +2,7 @@
 
 #include "core/squircle.h"
 #include "widgets/look.h"
+#include "widgets/rounded_mask.h"
 #include "widgets/transform_effect.h"
 
 #include <QPainter>
@@ -11,6 +12,23 @@ namespace zelmo {
 
 namespace {
 
+// The sheet's shape in its colour: rounded at the top, and in the dark page
+// colour (the scrim's black) edged with a hairline, as its lighter colour
+// edges it in the light look.
+void paintShape(QPainter &painter, const QRectF &box, const Look &look, bool page)
+{
+    const qreal radius = look.theme().metrics.sheetRadius;
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.fillPath(Squircle::topPath(box, radius), page ? look.ios().groupedBackground : look.ios().elevated);
+    if (page && look.isDark()) {
+        const qreal line = 1.0 / painter.device()->devicePixelRatioF();
+        painter.setPen(QPen(look.ios().separator, line));
+        painter.setBrush(Qt::NoBrush);
+        const qreal half = line / 2;
+        painter.drawPath(Squircle::topPath(box.adjusted(half, half, -half, 8), radius));
+    }
+}
+
 class SheetPanel : public QWidget {
 public:
     SheetPanel(bool handle, bool pageBackground, QWidget *parent)
@@ -18,31 +36,26 @@ public:
     {
     }
 
+    bool onPage() const { return m_page; }
+
 protected:
     void paintEvent(QPaintEvent *) override
     {
         const Look &look = Look::of(this);
         QPainter painter(this);
-        painter.fillRect(rect(), m_page ? look.ios().groupedBackground : look.ios().elevated);
-        if (m_page && look.isDark()) {
-            // The dark page colour is the scrim's black: a hairline draws the
-            // sheet's edge, as its lighter colour does in the light look.
-            const qreal line = 1.0 / devicePixelRatioF();
-            painter.setRenderHint(QPainter::Antialiasing);
-            painter.setPen(QPen(look.ios().separator, line));
-            painter.setBrush(Qt::NoBrush);
-            const qreal half = line / 2;
-            painter.drawPath(
-                Squircle::topPath(QRectF(rect()).adjusted(half, half, -half, 8), look.theme().metrics.sheetRadius));
-        }
+        paintShape(painter, QRectF(rect()), look, m_page);
         if (m_handle) {
             const QSize handle = look.theme().metrics.sheetHandle;
-            painter.setRenderHint(QPainter::Antialiasing);
             painter.setPen(Qt::NoPen);
             painter.setBrush(look.ios().tertiaryLabel);
             painter.drawRoundedRect(QRectF((width() - handle.width()) / 2.0, 8, handle.width(), handle.height()),
                                     handle.height() / 2.0, handle.height() / 2.0);
         }
+    }
+
+    void resizeEvent(QResizeEvent *) override
+    {
+        setMask(roundedMask(size(), Look::of(this).theme().metrics.sheetRadius, true));
     }
 
 private:
@@ -56,14 +69,13 @@ SheetOverlay::SheetOverlay(QWidget *content, Options options, QWidget *parent)
     : Overlay(parent),
       m_panel(new SheetPanel(options.dragHandle, options.pageBackground, this)),
       m_content(content),
+      m_effect(new TransformEffect(m_panel)),
       m_options(options)
 {
     auto *layout = new QVBoxLayout(m_panel);
     layout->setContentsMargins(0, options.dragHandle ? 22 : 0, 0, 0);
     layout->addWidget(content);
-    auto *clip = new TransformEffect(m_panel);
-    clip->setClip(Look::of(parent).theme().metrics.sheetRadius, true);
-    m_panel->setGraphicsEffect(clip);
+    m_effect->setClip(Look::of(parent).theme().metrics.sheetRadius, true);
 }
 
 QRect SheetOverlay::panelRect() const
@@ -85,9 +97,18 @@ QRect SheetOverlay::contentRect() const
 
 void SheetOverlay::place(qreal shown)
 {
-    QRect box = panelRect();
-    box.translate(0, int((1 - std::clamp(shown, 0.0, 1.0)) * box.height()));
+    // The panel lies where it rests; its picture rises into place.
+    const QRect box = panelRect();
     m_panel->setGeometry(box);
+    m_effect->setTransform(QTransform::fromTranslate(0, int((1 - std::clamp(shown, 0.0, 1.0)) * box.height())));
+}
+
+void SheetOverlay::paintUnder(QPainter &painter)
+{
+    // The panel's smooth edge, outside its mask, while it draws itself.
+    if (m_effect->isDrawnApart() || m_panel->isHidden())
+        return;
+    paintShape(painter, QRectF(m_panel->geometry()), Look::of(this), static_cast<SheetPanel *>(m_panel)->onPage());
 }
 
 } // namespace zelmo

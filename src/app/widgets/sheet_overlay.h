@@ -6,6 +6,8 @@
 
 namespace zelmo {
 
+class TransformEffect;
+
 // A panel rising from the bottom edge over a scrim: bottom sheets and, on
 // narrow windows, forms.
 class SheetOverlay : public Overlay {
@@ -27,6 +29,7 @@ public:
 
 protected:
     void place(qreal shown) override;
+    void paintUnder(QPainter &painter) override;
     QRect contentRect() const override;
     int entranceMs() const override { return 300; }
 
@@ -35,6 +38,7 @@ private:
 
     QWidget *m_panel;
     QWidget *m_content;
+    TransformEffect *m_effect;
     Options m_options;
 };
 

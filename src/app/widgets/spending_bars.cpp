@@ -210,11 +210,17 @@ QSize SpendingBars::minimumSizeHint() const
 bool SpendingBars::event(QEvent *event)
 {
     switch (event->type()) {
+    case QEvent::Hide:
+        // A page out of sight gives its grid's pixmap back; the grid is
+        // drawn again when it paints next.
+        m_gridLayer = QPixmap();
+        m_gridDrawn.reset();
+        placeBubble();
+        break;
     case QEvent::ParentChange:
     case QEvent::Move:
     case QEvent::Resize:
     case QEvent::Show:
-    case QEvent::Hide:
     case QEvent::ZOrderChange:
         placeBubble();
         break;

@@ -97,8 +97,12 @@ void StatGrid::resizeEvent(QResizeEvent *event)
 
 bool StatGrid::event(QEvent *event)
 {
-    if (event->type() == QEvent::LayoutRequest)
+    // A card that grew (a caption shown) makes the grid taller too, not only
+    // its row: else the card is cut off until the window is resized.
+    if (event->type() == QEvent::LayoutRequest) {
+        updateGeometry();
         arrange();
+    }
     return QWidget::event(event);
 }
 

@@ -26,7 +26,6 @@ Tilt::Tilt(QWidget *child, qreal strength, QWidget *parent)
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(child);
     m_effect->setMargin(16);
-    setGraphicsEffect(m_effect);
     setSizePolicy(child->sizePolicy());
     connect(m_lean, &Animation::valueChanged, this, &Tilt::apply);
 }
@@ -131,6 +130,9 @@ void Tilt::setTarget(QPointF target, bool active)
     m_lean->setCurve(releasing ? Curves::elasticOut() : Curves::easeOut());
     m_lean->start(0, 1, releasing ? 420 : 120);
     apply();
+    // The leaning picture shows what the pointer's move changed in it.
+    if (active)
+        m_effect->refresh();
 }
 
 void Tilt::apply()

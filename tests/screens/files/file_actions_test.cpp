@@ -1,12 +1,12 @@
+#include "core/zip_writer.h"
 #include "data/vault_file.h"
-#include "screens/files/file_delete_button.h"
-#include "screens/files/file_delete_question.h"
 #include "screens/files/file_image_viewer.h"
 #include "screens/files/file_info_form.h"
 #include "screens/files/file_menu.h"
 #include "screens/files/file_runnable.h"
 #include "screens/files/files_rig.h"
 #include "screens/files/open_vault_file.h"
+#include "widgets/ask_question.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/message_bar.h"
@@ -18,8 +18,10 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QDir>
 #include <QFileInfo>
 #include <QLineEdit>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -50,6 +52,13 @@ void swipe(QWidget *row, QPoint from, QPoint to)
     for (int i = 1; i <= 6; ++i)
         send(QEvent::MouseMove, from + (to - from) * i / 6, Qt::LeftButton);
     send(QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+// The info sheet a call of editMeta opened.
+FileInfoForm *infoSheet(FilesRig &f)
+{
+    f.rig.advance(500);
+    return overlayContent<FileInfoForm>(f.rig.navigator);
 }
 
 QString barText(FilesRig &f)
@@ -85,14 +94,54 @@ INSTANTIATE_TEST_SUITE_P(
                     NameCase{QStringLiteral("a/b.pdf"), false}, NameCase{QStringLiteral("/"), false},
                     NameCase{QStringLiteral("a") + QChar(0) + QStringLiteral("b"), false}));
 
+class FolderRuleTest : public testing::TestWithParam<NameCase> {};
+
+// Folders starting with "." are the app's own (".journal" holds journal
+// attachments, which the page never lists).
+TEST_P(FolderRuleTest, RefusesFoldersStartingWithADot)
+{
+    EXPECT_EQ(FileInfoForm::folderProblemWith(GetParam().name).isEmpty(), GetParam().ok)
+        << GetParam().name.toStdString();
+}
+
+INSTANTIATE_TEST_SUITE_P(Folders, FolderRuleTest,
+                         testing::Values(NameCase{QString(), true}, NameCase{QStringLiteral("Work"), true},
+                                         NameCase{QStringLiteral("Tax 2026.old"), true},
+                                         NameCase{QStringLiteral(".journal"), false},
+                                         NameCase{QStringLiteral("  .journal "), false},
+                                         NameCase{QStringLiteral(".hidden"), false},
+                                         NameCase{QStringLiteral("."), false}));
+
+TEST(FileActions, TheInfoSheetKeepsAFileOutOfTheAppsOwnFolders)
+{
+    FilesRig f;
+    VaultFilePtr file = f.add(QStringLiteral("scan.pdf"));
+    QCoro::Task<> editing = f.screen->editMeta(file);
+    FileInfoForm *form = infoSheet(f);
+    ASSERT_NE(form, nullptr);
+    form->folderField()->setText(QStringLiteral(".journal"));
+    QTest::mouseClick(form->appBar()->saveButton(), Qt::LeftButton);
+    f.rig.settle();
+    ASSERT_EQ(overlayContent<FileInfoForm>(f.rig.navigator), form) << "stays open";
+    EXPECT_TRUE(form->folderProblemView()->isVisibleTo(form));
+    EXPECT_EQ(form->folderProblemView()->text(), QStringLiteral("A folder name cannot start with \".\"."));
+    EXPECT_TRUE(form->folderField()->hasFocus());
+
+    form->folderField()->setText(QStringLiteral("Journal"));
+    QTest::mouseClick(form->appBar()->saveButton(), Qt::LeftButton);
+    f.rig.advance(500);
+    runTask(std::move(editing));
+    EXPECT_EQ(f.data().files().first()->folder, QStringLiteral("Journal"));
+    EXPECT_EQ(f.shownNames(), QStringList{QStringLiteral("scan.pdf")}) << "still listed";
+}
+
 TEST(FileActions, TheInfoSheetRefusesABadNameThenSavesNameFolderAndTagsKeepingTheBytes)
 {
     FilesRig f;
     VaultFilePtr file = f.add(QStringLiteral("scan.pdf"), QStringLiteral("Work"));
     ASSERT_NE(file, nullptr);
     QCoro::Task<> editing = f.screen->editMeta(file);
-    f.rig.advance(500);
-    auto *form = overlayContent<FileInfoForm>(f.rig.navigator);
+    FileInfoForm *form = infoSheet(f);
     ASSERT_NE(form, nullptr);
     EXPECT_EQ(form->nameField()->text(), QStringLiteral("scan.pdf"));
     EXPECT_EQ(form->folderField()->text(), QStringLiteral("Work"));
@@ -134,8 +183,7 @@ TEST(FileActions, CancellingTheInfoSheetChangesNothing)
     FilesRig f;
     VaultFilePtr file = f.add(QStringLiteral("scan.pdf"));
     QCoro::Task<> editing = f.screen->editMeta(file);
-    f.rig.advance(500);
-    auto *form = overlayContent<FileInfoForm>(f.rig.navigator);
+    FileInfoForm *form = infoSheet(f);
     ASSERT_NE(form, nullptr);
     form->nameField()->setText(QStringLiteral("other.pdf"));
     QTest::mouseClick(form->appBar()->cancelButton(), Qt::LeftButton);
@@ -150,10 +198,10 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
     VaultFilePtr file = f.add(QStringLiteral("keep.pdf"), {}, "precious");
     QCoro::Task<> cancelled = f.screen->confirmDelete(file);
     f.rig.advance(500);
-    auto *question = overlayContent<FileDeleteQuestion>(f.rig.navigator);
+    auto *question = overlayContent<QuestionDialog>(f.rig.navigator);
     ASSERT_NE(question, nullptr);
     EXPECT_EQ(question->textView()->text(), QStringLiteral("\"keep.pdf\" will be removed from the vault."));
-    EXPECT_EQ(question->deleteButton()->fillColor(), Look::of(question).ios().red);
+    EXPECT_EQ(question->confirmButton()->fillColor(), Look::of(question).ios().red);
     QTest::mouseClick(question->cancelButton(), Qt::LeftButton);
     f.rig.advance(500);
     runTask(std::move(cancelled));
@@ -161,9 +209,9 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
 
     QCoro::Task<> deleting = f.screen->confirmDelete(file);
     f.rig.advance(500);
-    question = overlayContent<FileDeleteQuestion>(f.rig.navigator);
+    question = overlayContent<QuestionDialog>(f.rig.navigator);
     ASSERT_NE(question, nullptr);
-    QTest::mouseClick(question->deleteButton(), Qt::LeftButton);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
     f.rig.advance(500);
     runTask(std::move(deleting));
     f.rig.settle();
@@ -203,8 +251,8 @@ TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
 
     f.rig.press(list, Qt::Key_Delete, Qt::NoModifier);
     f.rig.advance(500);
-    EXPECT_NE(overlayContent<FileDeleteQuestion>(f.rig.navigator), nullptr);
-    Navigator::close(overlayContent<FileDeleteQuestion>(f.rig.navigator));
+    EXPECT_NE(overlayContent<QuestionDialog>(f.rig.navigator), nullptr);
+    Navigator::close(overlayContent<QuestionDialog>(f.rig.navigator));
     f.rig.advance(500);
 
     PageListRow *row = list->rowWidget(0);
@@ -220,6 +268,27 @@ struct RunCase {
     QByteArray bytes;
     bool runs;
 };
+
+// A zip archive holding these entries, each with a few bytes.
+QByteArray zipOf(const QStringList &entries)
+{
+    QTemporaryDir dir;
+    const QString path = QDir(dir.path()).filePath(QStringLiteral("a.zip"));
+    ZipWriter writer(path);
+    for (const QString &entry : entries)
+        writer.addBytes(entry, "Manifest-Version: 1.0\n");
+    writer.close();
+    QFile file(path);
+    return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray elf()
+{
+    return QByteArray("\x7f"
+                      "ELF\x02\x01\x01\x00",
+                      8) +
+           QByteArray(64, '\0');
+}
 
 inline void PrintTo(const RunCase &c, std::ostream *os)
 {
@@ -249,13 +318,46 @@ INSTANTIATE_TEST_SUITE_P(
                     RunCase{"setup.exe", "MZ\x90\x00", true}, RunCase{"install.sh", "echo hi\n", true},
                     RunCase{"Tool.AppImage", "x", true}, RunCase{"run.desktop", "[Desktop Entry]\n", true},
                     RunCase{"macro.PY", "print(1)\n", true}, RunCase{"helper.bat", "@echo off\n", true},
-                    RunCase{"innocent.txt", "#!/bin/sh\nrm -rf ~\n", true},
-                    RunCase{"README",
-                            QByteArray("\x7f"
-                                       "ELF\x02\x01\x01\x00",
-                                       8) +
-                                QByteArray(64, '\0'),
-                            true}));
+                    RunCase{"innocent.txt", "#!/bin/sh\nrm -rf ~\n", true}, RunCase{"README", elf(), true},
+                    // Firmware, disk images and program output are data
+                    // unless their bytes say otherwise.
+                    RunCase{"firmware.bin", QByteArray("\x00\x01\xfe\xed firmware", 14), false},
+                    RunCase{"backup.run", "plain log\n", false}, RunCase{"results.out", "42\n", false},
+                    RunCase{"router.bin", elf(), true}, RunCase{"setup.run", "#!/bin/sh\nexit 0\n", true},
+                    RunCase{"report.dat", QByteArray("MZ\x90\x00", 4) + QByteArray(60, '\0'), true},
+                    // A Java or Android program is a zip with a manifest; an
+                    // office document's manifest is of another name.
+                    RunCase{"tool.zip", zipOf({QStringLiteral("META-INF/MANIFEST.MF")}), true},
+                    RunCase{"game.zip", zipOf({QStringLiteral("AndroidManifest.xml")}), true},
+                    RunCase{"letter.odt", zipOf({QStringLiteral("META-INF/manifest.xml")}), false},
+                    RunCase{"photos.zip", zipOf({QStringLiteral("a.jpg")}), false}));
+
+// The desktop opens the bytes by the name they lie under, which keeps the
+// name they came with until the next load: a script renamed to a text
+// still runs.
+TEST(FileActions, ARenamedProgramStillOpensItsFolder)
+{
+    FilesRig f;
+    for (const char *name : {"tool.py", "setup.exe", "run.desktop"}) {
+        SCOPED_TRACE(name);
+        VaultFilePtr file = f.add(QString::fromLatin1(name), {}, "print(1)\n");
+        ASSERT_NE(file, nullptr);
+        VaultFile renamed = *file;
+        renamed.name = QStringLiteral("notes.txt");
+        runTask(f.data().saveFileMeta(renamed));
+        VaultFilePtr saved;
+        for (const VaultFilePtr &stored : f.data().files())
+            if (stored->id == file->id)
+                saved = stored;
+        ASSERT_NE(saved, nullptr);
+        ASSERT_EQ(saved->ext(), QStringLiteral("txt"));
+        EXPECT_TRUE(fileRunsAsProgram(*saved));
+        f.opener.opened.clear();
+        runTask(openVaultFile(f.screen, f.data(), saved));
+        ASSERT_EQ(f.opener.opened.size(), 1);
+        EXPECT_EQ(f.opener.opened.first(), QUrl::fromLocalFile(QFileInfo(saved->path).absolutePath()));
+    }
+}
 
 // Chmod 0755 on the source does not reach the vault copy.
 TEST(FileActions, AnExecutableSourceGivesAPlainCopy)
@@ -279,9 +381,9 @@ TEST(FileActions, APictureOpensInTheViewerAndAFileNotHereSaysWhere)
     ASSERT_TRUE(image.save(source));
     runTask(f.data().addFiles({source}, {}));
     const VaultFilePtr picture = f.data().files().first();
-    // Through the page context, as the Today page opens it.
+    // From another page of the shell, as the Today page opens it.
     QApplication::setActiveWindow(f.rig.window.get());
-    runTask(openVaultFile(f.rig.context(), picture));
+    runTask(openVaultFile(f.rig.shell, f.data(), picture));
     f.rig.advance(500);
     auto *viewer = overlayContent<FileImageViewer>(f.rig.navigator);
     ASSERT_NE(viewer, nullptr);

@@ -13,6 +13,7 @@
 #include "widgets/message_host.h"
 #include "widgets/overlay.h"
 #include "widgets/page_list.h"
+#include "widgets/page_list_row.h"
 #include "widgets/sheet_app_bar.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -22,6 +23,7 @@
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QSignalSpy>
 
 #include <gtest/gtest.h>
 
@@ -111,6 +113,50 @@ TEST(FilesScreen, TheFolderFilterListsOneFolderWhileTheTitleCountsEveryFile)
     EXPECT_TRUE(f.screen->emptyState()->isVisibleTo(f.screen));
     for (ChoiceChip *chip : f.screen->chips())
         EXPECT_FALSE(chip->isSelected()) << chip->label().toStdString();
+}
+
+TEST(FilesScreen, RowsKeepTheirWidgetsThroughOtherChangesAndAnEditShowsInItsRow)
+{
+    FilesRig f;
+    for (const char *name : {"a.pdf", "b.pdf", "c.pdf"})
+        f.add(QLatin1String(name));
+    PageList *list = f.screen->list();
+    const QList<PageListRow *> before = list->rowWidgets();
+    ASSERT_EQ(before.size(), 3);
+    const auto idsOf = [](const QList<PageListRow *> &rows) {
+        QStringList ids;
+        for (const PageListRow *row : rows)
+            ids << row->id();
+        return ids;
+    };
+    const QStringList ids = idsOf(before);
+
+    // A task saved is no change of the files: the rows are not even bound
+    // again, so a click under way still opens its file.
+    QSignalSpy activated(list, &PageList::activated);
+    QTest::mousePress(before.at(2), Qt::LeftButton, {}, QPoint(20, 10));
+    f.rig.saveTasks({Task(QStringLiteral("task"), QStringLiteral("Scan the receipts"))});
+    QTest::mouseRelease(before.at(2), Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(list->rowWidgets() == before);
+    ASSERT_EQ(activated.size(), 1);
+    EXPECT_EQ(activated.at(0).at(1).toString(), ids.at(2));
+
+    // A renamed file shows its new name in its own row.
+    VaultFile renamed = *f.screen->shown().at(1);
+    renamed.name = QStringLiteral("Renamed.pdf");
+    runTask(f.data().saveFileMeta(renamed));
+    f.rig.settle();
+    EXPECT_TRUE(list->rowWidgets() == before);
+    EXPECT_EQ(idsOf(before), ids);
+    EXPECT_EQ(before.at(1)->item().title, QStringLiteral("Renamed.pdf"));
+
+    // A new file comes first; the rows of the others keep their widgets.
+    f.add(QStringLiteral("d.pdf"));
+    const QList<PageListRow *> after = list->rowWidgets();
+    ASSERT_EQ(after.size(), 4);
+    EXPECT_TRUE(after.mid(1) == before);
+    EXPECT_EQ(idsOf(after.mid(1)), ids);
+    EXPECT_EQ(after.first()->item().title, QStringLiteral("d.pdf"));
 }
 
 TEST(FilesScreen, ARowSaysSizeDayFolderAndTags)

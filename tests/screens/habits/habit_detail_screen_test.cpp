@@ -1,4 +1,3 @@
-#include "screens/habits/delete_habit_question.h"
 #include "screens/habits/habit_count_dialog.h"
 #include "screens/habits/habit_detail_screen.h"
 #include "screens/habits/habit_form.h"
@@ -7,6 +6,8 @@
 #include "screens/habits/habit_rig.h"
 #include "screens/habits/habit_week_chart.h"
 #include "screens/habits/habit_weekday_bars.h"
+#include "widgets/ask_question.h"
+#include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
@@ -60,6 +61,7 @@ TEST_F(HabitDetailTest, TheFiguresOfAHabitKeptFourDays)
     EXPECT_EQ(card(1), QStringLiteral("4 days"));
     EXPECT_EQ(card(2), QStringLiteral("4"));
     EXPECT_EQ(card(3), QStringLiteral("1 Mar 2026"));
+    EXPECT_EQ(page->statCards()[3]->findChildren<TextView *>().last()->text(), QStringLiteral("14 days ago"));
     // 1 to 14 March, both counted: 14 calendar days, whatever the clock
     // change of late March would do to hours.
     EXPECT_EQ(HabitDetailScreen::daysSince(QDate(2026, 3, 1), today()), 14);
@@ -71,7 +73,7 @@ TEST_F(HabitDetailTest, TheFiguresOfAHabitKeptFourDays)
     for (TextView *view : page->rateViews())
         rates << view->text();
     EXPECT_EQ(rates, (QStringList{"67%", "31%", "31%", "31%"}));
-    EXPECT_EQ(page->bestDayView()->text(), QStringLiteral("Tuesday — 1 check-ins")) << "the first of equal days";
+    EXPECT_EQ(page->bestDayView()->text(), QStringLiteral("Tuesday — 1 check-in")) << "the first of equal days";
     EXPECT_EQ(page->weekChart()->counts(), (QList<int>{0, 0, 0, 0, 0, 0, 0, 4}));
     EXPECT_EQ(page->weekChart()->labels().first(), QStringLiteral("19 Jan"));
     EXPECT_EQ(page->weekChart()->labels().last(), QStringLiteral("9 Mar"));
@@ -233,7 +235,7 @@ TEST_F(HabitDetailTest, DeletingAsksClosesThePageAndUndoBringsBackTheHistory)
     QPointer<HabitDetailScreen> shown(page);
     detach(page->remove(), QStringLiteral("test:delete"));
     settle();
-    auto *question = topContent<DeleteHabitQuestion>();
+    auto *question = topContent<QuestionDialog>();
     ASSERT_NE(question, nullptr);
     question->cancelButton()->click();
     settle();
@@ -242,7 +244,7 @@ TEST_F(HabitDetailTest, DeletingAsksClosesThePageAndUndoBringsBackTheHistory)
 
     detach(page->remove(), QStringLiteral("test:delete"));
     settle();
-    topContent<DeleteHabitQuestion>()->deleteButton()->click();
+    topContent<QuestionDialog>()->confirmButton()->click();
     advance(600);
     EXPECT_TRUE(QTest::qWaitFor(
         [&] {
@@ -299,9 +301,23 @@ TEST_F(HabitDetailTest, AMissingHabitSaysSo)
     EXPECT_FALSE(page->heatmap()->isVisible());
 }
 
+// The streak cards keep "days" after 1, as their unit.
+TEST_F(HabitDetailTest, AHabitStartedTodayWasStartedADayAgo)
+{
+    Habit fresh = habit("fresh", "Stretch");
+    fresh.created = QDateTime(today(), QTime(8, 0));
+    add(fresh);
+    runTask(habits.setValue(stored("fresh"), today(), 1));
+    showPage("fresh");
+    EXPECT_EQ(page->statCards()[3]->findChildren<TextView *>().last()->text(), QStringLiteral("1 day ago"));
+    EXPECT_EQ(card(0), QStringLiteral("1 days"));
+    EXPECT_EQ(page->bestDayView()->text(), QStringLiteral("Saturday — 1 check-in"));
+}
+
 TEST(HabitWeekdayBarsRules, TheBestDayIsTheFirstOfTheMostDays)
 {
     EXPECT_EQ(HabitWeekdayBars::textFor({3, 1, 3, 0, 2, 0, 0}), QStringLiteral("Monday — 3 check-ins"));
+    EXPECT_EQ(HabitWeekdayBars::textFor({0, 0, 0, 0, 0, 0, 1}), QStringLiteral("Sunday — 1 check-in"));
     EXPECT_EQ(HabitWeekdayBars::textFor(QList<int>(7, 0)), QStringLiteral("Not enough data yet."));
     EXPECT_EQ(HabitWeekdayBars::barHeight(0, 0), 4);
     EXPECT_EQ(HabitWeekdayBars::barHeight(3, 3), 54);

@@ -96,6 +96,9 @@ TEST_F(HabitsScreenTest, TheTitleLineAndTheCardTellHowTodayStands)
     EXPECT_EQ(subtitle(), QStringLiteral("Nothing is scheduled today."));
     EXPECT_EQ(page->headlineView()->text(), QStringLiteral("Nothing scheduled today"));
     EXPECT_TRUE(page->restView()->isVisible());
+    EXPECT_TRUE(page->todayGroup()->headerView()->isVisible()) << "a rest day keeps its heading";
+    EXPECT_EQ(page->todayGroup()->headerView()->text(), QStringLiteral("Today"));
+    EXPECT_FALSE(page->todayGroup()->card()->isVisible()) << "and has no empty card";
     EXPECT_EQ(page->todayRing()->value(), 0);
 
     const struct {
@@ -120,10 +123,23 @@ TEST_F(HabitsScreenTest, TheTitleLineAndTheCardTellHowTodayStands)
         EXPECT_DOUBLE_EQ(page->todayRing()->value(), c.done.size() / 3.0);
     }
     EXPECT_FALSE(page->restView()->isVisible());
+    EXPECT_TRUE(page->todayGroup()->card()->isVisible());
     // The rings run from six days ago to today; today's is full.
     ASSERT_EQ(page->dayRings().size(), 7);
     EXPECT_TRUE(page->dayRings().last()->accessibleName().startsWith(QStringLiteral("Saturday 14 March: 100%")));
     EXPECT_TRUE(page->dayRings().first()->accessibleName().startsWith(QStringLiteral("Sunday 8 March: 0%")));
+}
+
+TEST_F(HabitsScreenTest, OneHabitDueReadsInTheSingular)
+{
+    add(habit("a", "Read"));
+    showPage();
+    const auto subtitle = [this] { return page->largeTitle()->subtitleView()->text(); };
+    EXPECT_EQ(subtitle(), QStringLiteral("0 of 1 kept today. Read is left."));
+    runTask(habits.setValue(stored("a"), today(), 1));
+    settle();
+    EXPECT_EQ(subtitle(), QStringLiteral("1 of 1 kept today."));
+    EXPECT_EQ(page->headlineView()->text(), QStringLiteral("All done. Great job!"));
 }
 
 TEST_F(HabitsScreenTest, RowsTellTheirStreakTheWeekAndTodaysCount)

@@ -38,7 +38,7 @@ struct FirstFrameOffersTest : testing::Test {
     FirstFrameOffers *offers()
     {
         return new FirstFrameOffers(
-            shell, *rig.settings, *rig.sound, [this] { return onScreen; }, rig.wall);
+            shell, *rig.settings, *rig.secrets, *rig.sound, [this] { return onScreen; }, rig.wall);
     }
 
     // Starts a chain as a new shell does and lets it run as far as it goes.
@@ -91,14 +91,14 @@ TEST_F(FirstFrameOffersTest, ThePinOfferWaitsForADayAfterTheFirstStart)
             firstSeen(*c.ago);
         auto finished = start();
         EXPECT_EQ(pinOffer() != nullptr, c.offered);
-        EXPECT_EQ(rig.settings->flag(QStringLiteral("pinOffered")), c.offered);
+        EXPECT_EQ(rig.settings->get(SettingKeys::pinOffered), c.offered);
         EXPECT_EQ(finished->size(), c.offered ? 0 : 1) << "the chain waits on the dialog that showed";
         if (c.offered) {
             press(QStringLiteral("Not now"));
             EXPECT_EQ(finished->size(), 1);
         }
     }
-    EXPECT_FALSE(rig.settings->hasPin());
+    EXPECT_FALSE(rig.secrets->hasPin());
     // Made once on this device, whatever the answer.
     auto finished = start();
     EXPECT_EQ(pinOffer(), nullptr);
@@ -110,7 +110,7 @@ TEST_F(FirstFrameOffersTest, ThePendingTourIsClearedAndThePinOfferRunsNext)
     runTask(rig.settings->set(QStringLiteral("tour.pending"), true));
     firstSeen(48 * hour);
     start();
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::tourPending));
     EXPECT_NE(pinOffer(), nullptr);
 }
 
@@ -120,22 +120,22 @@ TEST_F(FirstFrameOffersTest, TheTourFlagIsClearedWheneverTheSettingsNotifyWhileO
     onScreen = false;
     runTask(rig.settings->set(QStringLiteral("tour.pending"), true));
     rig.settle();
-    EXPECT_TRUE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_TRUE(rig.settings->get(SettingKeys::tourPending));
     onScreen = true;
     runTask(rig.settings->set(QStringLiteral("name"), QStringLiteral("Asha")));
     rig.settle();
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("tour.pending")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::tourPending));
     EXPECT_FALSE(chain->isTourBusy());
 }
 
 TEST_F(FirstFrameOffersTest, APinAlreadySetIsNeverOffered)
 {
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     firstSeen(100 * hour);
     auto finished = start();
     EXPECT_EQ(pinOffer(), nullptr);
     EXPECT_EQ(finished->size(), 1);
-    EXPECT_FALSE(rig.settings->flag(QStringLiteral("pinOffered")));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::pinOffered));
 }
 
 TEST_F(FirstFrameOffersTest, AShellNoLongerOnScreenOffersNothing)
@@ -149,14 +149,14 @@ TEST_F(FirstFrameOffersTest, AShellNoLongerOnScreenOffersNothing)
 
 TEST_F(FirstFrameOffersTest, WithAStoredQuestionThePinIsSetAtOnce)
 {
-    runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
     firstSeen(30 * hour);
     auto finished = start();
     ASSERT_NE(pinOffer(), nullptr);
     press(QStringLiteral("Set a PIN"));
     choosePin(QStringLiteral("2468"));
     EXPECT_EQ(rig.top<RecoveryQuestion>(), nullptr);
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("2468")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("2468")));
     MessageBar *bar = rig.navigator->messages()->current();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->textView()->text(), QStringLiteral("PIN set. You can change it in Settings."));
@@ -174,8 +174,8 @@ TEST_F(FirstFrameOffersTest, CancellingTheQuestionLeavesNoPinAndNoSecondOffer)
     ASSERT_NE(question, nullptr);
     question->cancelButton()->click();
     rig.advance(400);
-    EXPECT_FALSE(rig.settings->hasPin());
-    EXPECT_TRUE(rig.settings->flag(QStringLiteral("pinOffered")));
+    EXPECT_FALSE(rig.secrets->hasPin());
+    EXPECT_TRUE(rig.settings->get(SettingKeys::pinOffered));
     start();
     EXPECT_EQ(pinOffer(), nullptr);
 }

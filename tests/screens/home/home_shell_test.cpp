@@ -1,7 +1,5 @@
 #include "core/detach.h"
 #include "journal/journal_gate.h"
-#include "screens/tasks/calendar_screen.h"
-#include "screens/tasks/dashboard_screen.h"
 #include "screens/files/files_screen.h"
 #include "screens/habits/habits_screen.h"
 #include "screens/home/home_app_bar.h"
@@ -10,14 +8,17 @@
 #include "screens/home/home_sidebar.h"
 #include "screens/home/home_tab_bar.h"
 #include "screens/home/home_tab_item.h"
-#include "screens/money/money_screen.h"
-#include "screens/tasks/new_tasks_screen.h"
-#include "screens/notes/notes_screen.h"
 #include "screens/home/page_factory.h"
 #include "screens/home/search_screen.h"
-#include "screens/settings/settings_screen.h"
 #include "screens/home/shell_rig.h"
+#include "screens/money/money_screen.h"
+#include "screens/notes/notes_screen.h"
+#include "screens/settings/settings_screen.h"
+#include "screens/tasks/calendar_screen.h"
+#include "screens/tasks/dashboard_screen.h"
+#include "screens/tasks/new_tasks_screen.h"
 #include "screens/tasks/tasks_screen.h"
+#include "services/secret_checks.h"
 #include "widgets/guide_targets.h"
 #include "widgets/icon_button.h"
 #include "widgets/large_title.h"
@@ -128,13 +129,24 @@ TEST(HomeShellPages, ANumberFromOutsideIsItsPageAndAnyOtherNumberSettings)
     EXPECT_TRUE(shows<SettingsScreen>(rig));
 }
 
+namespace {
+
+// Ways on that keep the pages they were asked to open.
+class RecordingWays : public Navigation {
+public:
+    void open(HomePage page) override { opened << page; }
+    void push(QWidget *page) override { delete page; }
+
+    QList<HomePage> opened;
+};
+
+} // namespace
+
 TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
 {
     ShellRig rig;
-    QList<HomePage> opened;
-    PageContext context = rig.context();
-    context.openPage = [&opened](HomePage page) { opened << page; };
-    const PageFactory pages(context);
+    RecordingWays ways;
+    const PageFactory pages(HomeShell::contextOf(rig.services, ways));
     for (HomePage page : HomePages::all()) {
         std::unique_ptr<QWidget> made(pages.make(page));
         // A built page or the placeholder of one still to come.
@@ -149,20 +161,18 @@ TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
     std::unique_ptr<QWidget> made(pages.make(HomePage::today));
     auto *today = qobject_cast<DashboardScreen *>(made.get());
     ASSERT_NE(today, nullptr);
-    today->openPage()(HomePage::money);
-    EXPECT_EQ(opened, QList<HomePage>{HomePage::money});
+    today->navigation().open(HomePage::money);
+    EXPECT_EQ(ways.opened, QList<HomePage>{HomePage::money});
     EXPECT_EQ(rig.shell->current(), HomePage::today) << "the context's own page switch, not the shell's";
 
     // Without a page switch or a place to push, nothing breaks and a pushed
     // page goes.
-    PageContext bare = rig.context();
-    bare.openPage = {};
-    bare.pushPage = {};
-    const PageFactory alone(bare);
+    NavigatorWays nowhere;
+    const PageFactory alone(HomeShell::contextOf(rig.services, nowhere));
     std::unique_ptr<QWidget> first(alone.make(HomePage::today));
-    qobject_cast<DashboardScreen *>(first.get())->openPage()(HomePage::files);
+    qobject_cast<DashboardScreen *>(first.get())->navigation().open(HomePage::files);
     QPointer<QWidget> pushed = alone.search();
-    alone.context().push(pushed);
+    alone.context().navigation.push(pushed);
     EXPECT_TRUE(pushed.isNull());
 }
 
@@ -193,13 +203,13 @@ TEST(HomeShellPages, TheTodayPageSwitchesThroughTheShell)
     ShellRig rig(QSize(600, 700));
     auto *today = qobject_cast<DashboardScreen *>(rig.shell->currentPage());
     ASSERT_NE(today, nullptr);
-    today->openPage()(HomePage::files);
+    today->navigation().open(HomePage::files);
     EXPECT_TRUE(shows<FilesScreen>(rig));
     EXPECT_EQ(rig.shell->tabBar()->selectedSlot(), HomeTabBar::moreSlot);
     // Called after the Today page is gone: nothing breaks.
-    const DashboardScreen::OpenPage stale = today->openPage();
+    Navigation &stale = today->navigation();
     rig.advance(400);
-    stale(HomePage::calendar);
+    stale.open(HomePage::calendar);
     EXPECT_TRUE(shows<CalendarScreen>(rig));
 }
 
@@ -377,7 +387,7 @@ TEST(HomeShellButtons, SearchPushesTheSearchPageAndLockLocksOnlyWithAPin)
     EXPECT_TRUE(rig.services.lock->locked());
     rig.services.lock->unlock();
     runTask(rig.services.settings->removeKey(QStringLiteral("pinHash")));
-    ASSERT_FALSE(rig.services.settings->hasPin());
+    ASSERT_FALSE(rig.services.secrets->hasPin());
     QTest::mouseClick(rig.shell->appBar()->lockButton(), Qt::LeftButton);
     EXPECT_FALSE(rig.services.lock->locked()) << "no PIN, no lock";
 }

@@ -7,9 +7,9 @@
 #include "data/money_store.h"
 #include "screens/home/home_pages.h"
 #include "screens/home/home_shell.h"
-#include "screens/home/page_context.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "support/fake_look_source.h"
@@ -71,19 +71,20 @@ struct ShellRig {
     {
         source.setMotionLevel(motion);
         services.settings = std::make_unique<SettingsService>();
+        services.secrets = std::make_unique<SecretChecks>(*services.settings);
         runTask(services.settings->init(dir.path()));
         runTask(services.settings->set(QStringLiteral("setupDone"), true));
-        runTask(services.settings->setPin(QStringLiteral("4711")));
+        runTask(services.secrets->setPin(QStringLiteral("4711")));
         services.data = std::make_unique<DataStore>();
         runTask(services.data->init(dir.path()));
         services.habits = std::make_unique<HabitStore>(*services.data, *services.settings);
         services.money = std::make_unique<MoneyStore>(*services.data, *services.settings);
         services.journal = std::make_unique<JournalStore>(*services.data);
-        services.journalLock = std::make_unique<JournalLock>(*services.settings);
+        services.journalLock = std::make_unique<JournalLock>(*services.settings, *services.secrets);
         runTask(services.habits->load());
         runTask(services.money->load());
         runTask(services.journal->load());
-        services.lock = std::make_unique<LockController>(*services.settings);
+        services.lock = std::make_unique<LockController>(*services.settings, *services.secrets);
         services.sound = std::make_unique<SoundService>(*services.settings);
         services.lock->unlock();
         look.attach(window.get());
@@ -99,14 +100,6 @@ struct ShellRig {
     {
         // The screens go before the services they were made with.
         window.reset();
-    }
-
-    // A page context over the same services, for pages made apart from the
-    // shell: its page switch goes to the shell, its pages to the navigator.
-    PageContext context()
-    {
-        return HomeShell::contextOf(
-            services, [this](HomePage page) { shell->go(page); }, [this](QWidget *page) { navigator->push(page); });
     }
 
     // Goes to a page of the shell and returns it as its screen, reading the

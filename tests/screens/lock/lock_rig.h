@@ -4,6 +4,7 @@
 #include "screens/lock/pin_pad.h"
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "support/fake_look_source.h"
@@ -34,6 +35,7 @@ struct LockRig {
     Look look{Look::Parts{&source, &platform, &uiClock}};
     ManualClock wall{QDateTime(QDate(2026, 3, 29), QTime(12, 0))};
     std::unique_ptr<SettingsService> settings = std::make_unique<SettingsService>();
+    std::unique_ptr<SecretChecks> secrets = std::make_unique<SecretChecks>(*settings);
     std::unique_ptr<RecordingSound> sound;
     std::unique_ptr<LockController> lock;
     BiometricService biometric;
@@ -46,7 +48,7 @@ struct LockRig {
         runTask(settings->init(dir.path()));
         runTask(settings->set(QStringLiteral("setupDone"), true));
         sound = std::make_unique<RecordingSound>(*settings);
-        lock = std::make_unique<LockController>(*settings);
+        lock = std::make_unique<LockController>(*settings, *secrets);
         look.attach(window.get());
         navigator = new Navigator(window.get());
         window->resize(800, 900);
@@ -64,9 +66,10 @@ struct LockRig {
         lock.reset();
         sound.reset();
         settings = std::make_unique<SettingsService>();
+        secrets = std::make_unique<SecretChecks>(*settings);
         runTask(settings->init(dir.path()));
         sound = std::make_unique<RecordingSound>(*settings);
-        lock = std::make_unique<LockController>(*settings);
+        lock = std::make_unique<LockController>(*settings, *secrets);
         window = std::make_unique<QWidget>();
         look.attach(window.get());
         navigator = new Navigator(window.get());

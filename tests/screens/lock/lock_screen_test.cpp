@@ -8,10 +8,16 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QDir>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QLineEdit>
 #include <QPointer>
 
 #include <gtest/gtest.h>
+
+#include <functional>
 
 namespace zelmo {
 
@@ -25,8 +31,8 @@ struct LockScreenTest : testing::Test {
 
     void SetUp() override
     {
-        runTask(rig.settings->setPin(pin));
-        runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+        runTask(rig.secrets->setPin(pin));
+        runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
         rig.lock->lock();
     }
 
@@ -36,7 +42,7 @@ struct LockScreenTest : testing::Test {
     {
         delete screen;
         rig.lock->lock();
-        screen = new LockScreen(*rig.settings, *rig.lock, rig.biometric, *rig.sound, rig.wall);
+        screen = new LockScreen(*rig.settings, *rig.secrets, *rig.lock, rig.biometric, *rig.sound, rig.wall);
         rig.navigator->setCover(screen);
         rig.settle();
         return screen;
@@ -73,7 +79,7 @@ TEST_F(LockScreenTest, WrongPinsCountDownToTheQuestion)
     enter(QStringLiteral("0000"));
     EXPECT_EQ(screen->mode(), LockScreen::Mode::question);
     EXPECT_EQ(screen->message(), QString());
-    EXPECT_EQ(rig.settings->failedAttempts(), 5);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 5);
     EXPECT_EQ(QApplication::focusWidget(), screen->answerField());
     EXPECT_TRUE(rig.lock->locked());
 }
@@ -95,7 +101,7 @@ TEST_F(LockScreenTest, TheRightPinUnlocksAndResetsTheCount)
     open();
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
@@ -122,15 +128,15 @@ TEST_F(LockScreenTest, FiveFailedAtTheStartOpensOnTheQuestionAndRecovers)
     enter(QStringLiteral("5678"));
     enter(QStringLiteral("5678"));
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("5678")));
-    EXPECT_FALSE(rig.settings->checkPin(pin));
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("5678")));
+    EXPECT_FALSE(rig.secrets->checkPin(pin));
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
 }
 
 TEST_F(LockScreenTest, TheHintShowsOnlyWhenAskedFor)
 {
     runTask(
-        rig.settings->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
+        rig.secrets->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
     setFailed(5);
     open();
     ASSERT_TRUE(screen->hintButton()->isVisible());
@@ -139,6 +145,30 @@ TEST_F(LockScreenTest, TheHintShowsOnlyWhenAskedFor)
     EXPECT_FALSE(screen->hintButton()->isVisible());
     EXPECT_TRUE(screen->hintView()->isVisible());
     EXPECT_EQ(screen->hintView()->text(), QStringLiteral("Hint: Four legs"));
+}
+
+TEST_F(LockScreenTest, TheNextTryTypedAfterAWrongAnswerReplacesIt)
+{
+    setFailed(5);
+    open();
+    // Enter in the field, and the Continue button.
+    const std::function<void()> sends[] = {
+        [this] { QTest::keyClick(screen->answerField(), Qt::Key_Return); },
+        [this] { QTest::mouseClick(screen->continueButton(), Qt::LeftButton); },
+    };
+    for (const auto &send : sends) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tom"));
+        send();
+        rig.settle();
+        ASSERT_EQ(screen->message(), QStringLiteral("That answer is not right."));
+        EXPECT_EQ(screen->answerField()->text(), QStringLiteral("Tom")) << "the try stays in sight";
+        EXPECT_EQ(QApplication::focusWidget(), screen->answerField());
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rex"));
+    EXPECT_EQ(screen->answerField()->text(), QStringLiteral("rex"));
+    QTest::keyClick(screen->answerField(), Qt::Key_Return);
+    rig.settle();
+    EXPECT_EQ(screen->mode(), LockScreen::Mode::reset);
 }
 
 TEST_F(LockScreenTest, WrongAnswersWaitLongerAndLongerAlsoAfterARestart)
@@ -191,7 +221,7 @@ TEST_F(LockScreenTest, MismatchedNewPinsWaitLongerAndLonger)
     enter(QStringLiteral("1111"));
     enter(QStringLiteral("1111"));
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("1111")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("1111")));
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
@@ -210,7 +240,7 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     EXPECT_EQ(screen->message(), QStringLiteral("Wrong PIN. Try again in 1 second."));
     enter(pin);
     EXPECT_TRUE(rig.lock->locked()) << "the right PIN waits too";
-    EXPECT_EQ(rig.settings->failedAttempts(), 8) << "a refused entry is not checked";
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 8) << "a refused entry is not checked";
 
     delete screen;
     rig.restartSettings();
@@ -220,8 +250,48 @@ TEST_F(LockScreenTest, WithoutAQuestionThePinStaysTheWayInBehindTheWait)
     rig.wall.advance(1000);
     enter(pin);
     EXPECT_FALSE(rig.lock->locked());
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
+}
+
+TEST_F(LockScreenTest, AQuestionWithoutItsAnswerKeepsThePinBehindTheWait)
+{
+    // Settings files as another device or an older edition may leave them:
+    // a question that could never be answered must not become the only way in.
+    const struct {
+        const char *label;
+        QStringList dropped;
+    } cases[] = {
+        {"a question without its answer's hash", {QStringLiteral("secHash")}},
+        {"a question without its answer's hash nor salt", {QStringLiteral("secHash"), QStringLiteral("secSalt")}},
+        {"an answer's hash without its question", {QStringLiteral("secQ")}},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.label);
+        runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+        setFailed(5);
+        delete screen;
+        const QString path = QDir(rig.dir.path()).filePath(QStringLiteral("preferences.json"));
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        QJsonObject stored = QJsonDocument::fromJson(file.readAll()).object();
+        file.close();
+        for (const QString &key : c.dropped)
+            stored.remove(key);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(QJsonDocument(stored).toJson());
+        file.close();
+        rig.restartSettings();
+
+        open();
+        EXPECT_EQ(screen->mode(), LockScreen::Mode::pin);
+        enter(QStringLiteral("0000"));
+        EXPECT_EQ(screen->mode(), LockScreen::Mode::pin);
+        EXPECT_EQ(screen->message(), QStringLiteral("Wrong PIN."));
+        rig.wall.advance(10 * 60 * 1000);
+        enter(pin);
+        EXPECT_FALSE(rig.lock->locked());
+    }
 }
 
 TEST_F(LockScreenTest, TheBiometricCheckNeverOpensThisComputer)

@@ -82,7 +82,7 @@ protected:
 
     void saveAndWait(CategoryEditor *editor)
     {
-        editor->saveButton()->click();
+        editor->primaryButton()->click();
         ASSERT_TRUE(overlaysClose());
         settle();
     }
@@ -103,6 +103,32 @@ TEST_F(CategoriesScreenTest, ListsTheCategoriesOfEachKindInTheStoresOrder)
     EXPECT_EQ(screen->overallRow()->subtitleView()->text(), QStringLiteral("Not set"));
     for (ListRow *row : screen->rows(QStringLiteral("expense")))
         EXPECT_TRUE(row->subtitleView()->text().isEmpty());
+}
+
+// Every text of the overall budget's dialog shows whole in a narrow window.
+TEST_F(CategoriesScreenTest, TheBudgetDialogShowsItsWholeLabel)
+{
+    screen->overallRow()->tapped();
+    advance(400);
+    settle();
+    QLineEdit *field = topContent<QLineEdit>();
+    ASSERT_NE(field, nullptr);
+    QWidget *dialog = navigator->topOverlay();
+    const int room = field->width() - 2 * 12;
+    EXPECT_LE(field->fontMetrics().horizontalAdvance(field->placeholderText()), room)
+        << field->placeholderText().toStdString();
+    QStringList texts;
+    for (TextView *view : dialog->findChildren<TextView *>()) {
+        const QStringList lines = view->linesFor(view->width());
+        for (const QString &line : lines)
+            EXPECT_FALSE(line.endsWith(QStringLiteral("…"))) << line.toStdString();
+        texts << lines.join(u' ');
+    }
+    EXPECT_TRUE(texts.contains(QStringLiteral("Amount per month (empty = no budget)")))
+        << texts.join(u'|').toStdString();
+    EXPECT_EQ(field->accessibleName(), QStringLiteral("Amount per month (empty = no budget)"));
+    QTest::keyClick(field, Qt::Key_Escape);
+    ASSERT_TRUE(overlaysClose());
 }
 
 TEST_F(CategoriesScreenTest, BudgetsShowThisMonthsSpendingOverAndUnder)
@@ -165,7 +191,7 @@ TEST_F(CategoriesScreenTest, TheEditorMakesChangesAndRemovesCategoriesAndTheirBu
     EXPECT_TRUE(editor->nameField()->hasFocus());
     // No name: nothing happens.
     const int before = int(money.categories().size());
-    editor->saveButton()->click();
+    editor->primaryButton()->click();
     settle();
     EXPECT_EQ(topContent<CategoryEditor>(), editor);
     EXPECT_EQ(int(money.categories().size()), before);

@@ -52,7 +52,7 @@ class ExpenseFormTest : public MoneyFixture {
 protected:
     ExpenseForm *open(ExpensePtr entry = nullptr)
     {
-        pending.emplace(showExpenseEditor(navigator, context(), std::move(entry)));
+        pending.emplace(showExpenseEditor(navigator, money, *t.store, sound, std::move(entry)));
         advance(400);
         settle();
         return topContent<ExpenseForm>();
@@ -273,7 +273,7 @@ TEST_F(ExpenseFormTest, EditingKeepsTheIdAndWhatTheFormDoesNotShow)
     EXPECT_EQ(form->appBar()->titleView()->text(), QStringLiteral("Edit entry"));
     EXPECT_EQ(form->appBar()->saveButton()->text(), QStringLiteral("Save"));
     EXPECT_EQ(form->deleteButton()->toolTip(), QStringLiteral("Delete entry"));
-    EXPECT_FALSE(form->amountField()->hasFocus());
+    EXPECT_TRUE(form->amountField()->hasFocus()) << "an editor opens with the focus in its first field";
     EXPECT_TRUE(selected(form->methodChips()).isEmpty());
     ASSERT_NE(form->autoBlock(), nullptr);
     EXPECT_EQ(form->amountField()->text(), QStringLiteral("80"));
@@ -495,7 +495,8 @@ TEST_F(ExpenseFormTest, EmbeddedWithACloseActionItRunsThatInsteadOfClosingASheet
     QuickAddController quick;
     QSignalSpy leaving(&quick, &QuickAddController::leaveRequested);
     auto finish = [&quick] { quick.finish(); };
-    auto *form = new ExpenseForm(context(), finish, nullptr, QStringLiteral("income"), navigator->topPage());
+    auto *form = new ExpenseForm(money, *t.store, sound, finish, nullptr, QStringLiteral("income"),
+                                 navigator->topPage());
     form->resize(400, 700);
     form->QWidget::show();
     settle();

@@ -5,10 +5,12 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "screens/files/file_picker.h"
-#include "screens/home/page_context.h"
+#include "screens/home/navigation.h"
+#include "screens/money/money_screen.h"
 #include "screens/tasks/task_rig.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "support/recording_sound.h"
@@ -41,14 +43,14 @@ public:
 
 // The real money, data and settings services over a temporary folder (on
 // the data store's manual clock: 09:30 on 14 March 2026) and a window with
-// its navigator, with a page context over them all.
+// its navigator, where the pages it opens go.
 class MoneyFixture : public NavigatorFixture {
 protected:
     explicit MoneyFixture(QSize size = QSize(420, 900)) : NavigatorFixture(size)
     {
         runTask(settings.init(settingsDir.path()));
-        journalLock = std::make_unique<JournalLock>(settings);
-        lock = std::make_unique<LockController>(settings);
+        journalLock = std::make_unique<JournalLock>(settings, secrets);
+        lock = std::make_unique<LockController>(settings, secrets);
         runTask(money.load());
         FilePicker::setFor(window.get(), &picker);
     }
@@ -60,17 +62,8 @@ protected:
         settle();
     }
 
-    PageContext context()
-    {
-        return PageContext{.data = *t.store,
-                           .habits = habits,
-                           .money = money,
-                           .journal = journal,
-                           .journalLock = *journalLock,
-                           .settings = settings,
-                           .lock = *lock,
-                           .sound = sound};
-    }
+    // The money page, its pages pushed onto the navigator.
+    MoneyScreen *makeScreen() { return new MoneyScreen(money, settings, *t.store, sound, ways); }
 
     // Every later write to the tables fails in SQLite, as on a full disk.
     void failWrites(const QString &table, bool on = true)
@@ -113,6 +106,7 @@ protected:
     TempStore t;
     QTemporaryDir settingsDir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     HabitStore habits{*t.store, settings};
     MoneyStore money{*t.store, settings};
     JournalStore journal{*t.store};
@@ -121,6 +115,7 @@ protected:
     std::unique_ptr<LockController> lock;
     RecordingSound sound{settings};
     FakeFilePicker picker;
+    NavigatorWays ways{navigator};
 };
 
 } // namespace zelmo

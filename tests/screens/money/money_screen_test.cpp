@@ -1,3 +1,4 @@
+#include "core/category_look.h"
 #include "core/detach.h"
 #include "core/local_time.h"
 #include "screens/money/budget_bar.h"
@@ -28,6 +29,8 @@
 #include <QFile>
 #include <QLineEdit>
 #include <QMouseEvent>
+#include <QScrollArea>
+#include <QScrollBar>
 
 namespace zelmo {
 
@@ -92,9 +95,7 @@ protected:
         runTask(money.setBudget(QString(), 2000));
         runTask(money.setBudget(QStringLiteral("food"), 500));
         runTask(money.setBudget(QStringLiteral("transport"), 300));
-        PageContext c = context();
-        c.pushPage = [this](QWidget *page) { navigator->push(page); };
-        screen = new MoneyScreen(c);
+        screen = makeScreen();
         screen->setFileChooser(chooser);
         navigator->setRootPage(screen);
         advance(100);
@@ -163,6 +164,42 @@ TEST_F(MoneyScreenTest, TheMonthsTotalsComparisonAndBudgetsAreTheOnesWorkedOutBy
     ASSERT_EQ(buckets.size(), 31);
     EXPECT_DOUBLE_EQ(buckets[1].amount, 300);
     EXPECT_EQ(buckets[1].label, QStringLiteral("2"));
+}
+
+// 219.06 + 682.55 + 98.39 adds up to 999.9999999999999 in doubles.
+TEST_F(MoneyScreenTest, ABudgetSpentToTheLastPaisaIsOverByNothing)
+{
+    runTask(money.setBudget(QStringLiteral("shopping"), 1000));
+    int id = 0;
+    for (double amount : {219.06, 682.55, 98.39})
+        entry(QStringLiteral("s%1").arg(++id), amount, QStringLiteral("shopping"), at(QDate(2026, 3, 3), 12, 0), {});
+    settle();
+    const QList<BudgetBar *> bars = screen->budgetBars();
+    ASSERT_EQ(bars.size(), 4);
+    EXPECT_EQ(bars[3]->amounts(), QStringLiteral("₹1,000 / ₹1,000"));
+    EXPECT_EQ(bars[3]->note(), QStringLiteral("Over budget by ₹0"));
+    EXPECT_EQ(BudgetBar::levelOf(bars[3]->ratio()), BudgetBar::Level::Over);
+
+    using Level = BudgetBar::Level;
+    const struct {
+        double spent;
+        double budget;
+        const char *note;
+        Level level;
+    } cases[] = {
+        {219.06 + 682.55 + 98.39, 1000, "Over budget by ₹0", Level::Over},
+        {0.1 + 0.2, 0.3, "Over budget by ₹0", Level::Over},
+        {800, 1000, "₹200 left (80% used)", Level::Near},
+        {999.99, 1000, "₹0.01 left (100% used)", Level::Near},
+        {1000.01, 1000, "Over budget by ₹0.01", Level::Over},
+        {0, 1000, "₹1,000 left (0% used)", Level::Fine},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.note);
+        BudgetBar bar(QStringLiteral("Shopping"), c.spent, c.budget, money);
+        EXPECT_EQ(bar.note(), QString::fromUtf8(c.note));
+        EXPECT_EQ(BudgetBar::levelOf(bar.ratio()), c.level);
+    }
 }
 
 TEST_F(MoneyScreenTest, EachPeriodHasItsLabelBucketsAndComparison)
@@ -301,7 +338,8 @@ TEST_F(MoneyScreenTest, SearchAndCategoryNarrowTheEntriesAndTheExportFollows)
         EXPECT_EQ(idsOf(screen->figures().shown()), c.ids) << c.search.toStdString();
         EXPECT_EQ(screen->emptyState()->isVisibleTo(screen), c.ids.isEmpty());
         exportNow();
-        EXPECT_EQ(barText(), QStringLiteral("Exported %1 entries").arg(c.ids.size()));
+        EXPECT_EQ(barText(), c.ids.size() == 1 ? QStringLiteral("Exported 1 entry")
+                                               : QStringLiteral("Exported %1 entries").arg(c.ids.size()));
         QFile file(path);
         ASSERT_TRUE(file.open(QIODevice::ReadOnly));
         EXPECT_EQ(QString::fromUtf8(file.readAll()), money.toCsv(screen->figures().shown()));
@@ -328,6 +366,77 @@ TEST_F(MoneyScreenTest, TheDropDownAndTheLegendSetTheCategoryFilter)
     EXPECT_EQ(box->currentText(), QStringLiteral("Transport"));
     screen->legendRows()[1]->tapped();
     EXPECT_EQ(screen->choice().category, std::nullopt);
+}
+
+TEST_F(MoneyScreenTest, ARenamedCategoryShowsItsNewNameAndColourInTheLegendAndTheFilter)
+{
+    ExpenseCategory food = *money.cat(QStringLiteral("food"));
+    const int colour = (food.color + 1) % 10;
+    food.name = QStringLiteral("Groceries");
+    food.color = colour;
+    runTask(money.saveCat(food));
+    settle();
+    ListRow *legend = screen->legendRows().value(0);
+    ASSERT_NE(legend, nullptr);
+    EXPECT_EQ(legend->titleView()->text(), QStringLiteral("Groceries"));
+    QWidget *dot = nullptr;
+    for (QWidget *child : legend->findChildren<QWidget *>())
+        if (child->size() == QSize(12, 12))
+            dot = child;
+    ASSERT_NE(dot, nullptr);
+    EXPECT_EQ(dot->grab().toImage().pixelColor(6, 6), CategoryLook::color(colour));
+    QComboBox *box = screen->categoryBox();
+    EXPECT_EQ(box->findText(QStringLiteral("Food")), -1);
+    EXPECT_GT(box->findText(QStringLiteral("Groceries")), 0);
+}
+
+// A range of days in April, when nothing else was spent.
+TEST_F(MoneyScreenTest, WhereItWentShowsOnlyForSpendingAboveNothing)
+{
+    struct Case {
+        const char *name;
+        QList<std::pair<double, const char *>> entries;
+        QStringList legend;
+    };
+    const QList<Case> cases{
+        {"nothing", {{0, "food"}}, {}},
+        {"a refund", {{-50, "food"}}, {}},
+        {"more refunded than spent", {{100, "food"}, {-150, "transport"}}, {}},
+        {"a refund beside spending", {{100, "food"}, {-30, "transport"}}, {QStringLiteral("Food")}},
+        {"an entry of nothing beside spending", {{100, "food"}, {0, "transport"}}, {QStringLiteral("Food")}},
+    };
+    int day = 1;
+    for (const Case &c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const auto &[amount, category] : c.entries)
+            entry(QStringLiteral("%1-%2").arg(day).arg(amount), amount, QString::fromLatin1(category),
+                  at(QDate(2026, 4, day), 12, 0), {});
+        screen->setCustomDays(QDate(2026, 4, day), QDate(2026, 4, day));
+        settle();
+        EXPECT_EQ(screen->ringCard()->isVisibleTo(screen), !c.legend.isEmpty());
+        QStringList legend;
+        for (ListRow *row : screen->legendRows())
+            legend << row->titleView()->text();
+        if (!c.legend.isEmpty()) {
+            EXPECT_EQ(legend, c.legend);
+        }
+        EXPECT_EQ(screen->ring()->parts().size(), c.legend.size());
+        ++day;
+    }
+}
+
+TEST_F(MoneyScreenTest, ANegativeBalanceHasItsSignBeforeTheSymbol)
+{
+    Expense pay(QStringLiteral("pay"), 100, QStringLiteral("salary"));
+    pay.kind = QStringLiteral("income");
+    pay.date = at(QDate(2026, 4, 2), 9, 0);
+    runTask(money.save(pay));
+    entry(QStringLiteral("rent"), 1350.75, QStringLiteral("bills"), at(QDate(2026, 4, 2), 10, 0), {});
+    screen->setCustomDays(QDate(2026, 4, 1), QDate(2026, 4, 30));
+    settle();
+    advance(3000);
+    EXPECT_EQ(screen->statCards()[2]->valueLine()->shownText(), QStringLiteral("-₹1,250.75"));
+    EXPECT_EQ(screen->statCards()[0]->valueLine()->shownText(), QStringLiteral("₹1,350.75"));
 }
 
 TEST_F(MoneyScreenTest, AFailedExportSaysWhyAndShowsNoSnack)
@@ -383,6 +492,57 @@ TEST_F(MoneyScreenTest, TheStoresChangesShowAtOnce)
     EXPECT_DOUBLE_EQ(screen->figures().summary().spent, 800);
     runTask(money.deleteExpense(money.expenses().first()));
     ASSERT_TRUE(waitFor([this] { return screen->figures().shown().size() == 5; }));
+}
+
+TEST_F(MoneyScreenTest, RowsKeepTheirWidgetsThroughOtherChangesAndAnEditShowsInItsRow)
+{
+    PageList *list = screen->list();
+    // The entries lie below the charts: scrolled to the top of the view.
+    screen->scrollArea()->verticalScrollBar()->setValue(list->mapTo(screen->scrollArea()->widget(), QPoint()).y());
+    settle();
+    const QList<PageListRow *> before = list->rowWidgets();
+    ASSERT_GE(before.size(), 4);
+    QStringList ids;
+    for (const PageListRow *row : before)
+        ids << row->id();
+    const int row = list->indexOf(MoneyDaySource::entryRowId(QStringLiteral("b")));
+    ASSERT_GE(row, 1);
+    ASSERT_NE(list->rowWidget(row - 1), nullptr);
+    const QString dayTotal = list->rowWidget(row - 1)->item().trailing;
+
+    // A task saved is no change of the entries: the rows are not even bound
+    // again, so a click under way still opens its entry.
+    PageListRow *pressed = list->rowWidget(row);
+    QTest::mousePress(pressed, Qt::LeftButton, {}, QPoint(20, 10));
+    runTask(t.store->saveTasks({Task(QStringLiteral("task"), QStringLiteral("Pay the rent"))}));
+    settle();
+    QTest::mouseRelease(pressed, Qt::LeftButton, {}, QPoint(20, 10));
+    EXPECT_TRUE(list->rowWidgets() == before);
+    ASSERT_TRUE(waitFor([this] { return topContent<ExpenseForm>() != nullptr; }));
+    EXPECT_EQ(topContent<ExpenseForm>()->entry()->id, QStringLiteral("b"));
+    topContent<ExpenseForm>()->cancel();
+    ASSERT_TRUE(overlaysClose());
+
+    // An edited entry shows in its own row; every row keeps its widget.
+    Expense bakery = *money.expenses().first();
+    ASSERT_EQ(bakery.id, QStringLiteral("b"));
+    bakery.note = QStringLiteral("Croissants");
+    runTask(money.save(bakery));
+    settle();
+    ASSERT_TRUE(list->rowWidgets() == before);
+    for (qsizetype i = 0; i < before.size(); ++i)
+        EXPECT_EQ(before[i]->id(), ids[i]) << i;
+    EXPECT_EQ(list->rowWidget(row)->item().subtitle, QStringLiteral("Cash · Croissants"));
+
+    // A new amount shows in the day's header too.
+    bakery.amount = 210;
+    runTask(money.save(bakery));
+    settle();
+    const int moved = list->indexOf(MoneyDaySource::entryRowId(QStringLiteral("b")));
+    ASSERT_NE(list->rowWidget(moved - 1), nullptr);
+    EXPECT_TRUE(list->rowWidget(moved - 1)->isHeader());
+    EXPECT_NE(list->rowWidget(moved - 1)->item().trailing, dayTotal);
+    EXPECT_TRUE(list->rowWidget(moved - 1)->item().trailing.contains(QStringLiteral("210")));
 }
 
 TEST_F(MoneyScreenTest, DeleteRemovesTheCurrentEntryAndUndoBringsItBack)

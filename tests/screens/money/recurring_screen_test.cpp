@@ -72,8 +72,8 @@ protected:
 
     void saveAndWait(RecurringEditor *editor)
     {
-        ASSERT_TRUE(editor->saveButton()->isEnabled());
-        editor->saveButton()->click();
+        ASSERT_TRUE(editor->primaryButton()->isEnabled());
+        editor->primaryButton()->click();
         ASSERT_TRUE(overlaysClose());
         settle();
     }
@@ -104,8 +104,10 @@ TEST_F(RecurringScreenTest, WithNothingRepeatingItSaysHowItWorks)
 {
     EXPECT_TRUE(screen->emptyState()->isVisible());
     EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing repeats yet"));
-    EXPECT_EQ(screen->emptyState()->messageView()->text(),
-              QStringLiteral("Rent, subscriptions, salary…\nAdd them once and they add themselves."));
+    EXPECT_EQ(screen->emptyState()->messageView()->linesFor(1000),
+              (QStringList{QStringLiteral("Rent, subscriptions, salary…"),
+                           QStringLiteral("Add them once and they add themselves.")}))
+        << "on two lines at any width";
     EXPECT_FALSE(screen->list()->isVisible());
     EXPECT_EQ(screen->addButton()->label(), QStringLiteral("Add"));
 }
@@ -123,10 +125,10 @@ TEST_F(RecurringScreenTest, ANewItemStartsMonthlyByUpiNowAndItsPastOccurrencesAr
     EXPECT_EQ(editor->next(), now);
     EXPECT_EQ(editor->nextButton()->text(), QStringLiteral("Next: 14 Mar 2026"));
     EXPECT_EQ(editor->deleteButton(), nullptr);
-    EXPECT_FALSE(editor->saveButton()->isEnabled());
+    EXPECT_FALSE(editor->primaryButton()->isEnabled());
     for (const char *text : {"0", "-3", "x"}) {
         editor->amountField()->setText(QLatin1String(text));
-        EXPECT_FALSE(editor->saveButton()->isEnabled());
+        EXPECT_FALSE(editor->primaryButton()->isEnabled());
         EXPECT_FALSE(editor->amountProblem()->text().isEmpty());
     }
     editor->amountField()->setText(QStringLiteral("₹12,000"));
@@ -206,6 +208,38 @@ TEST_F(RecurringScreenTest, PausingKeepsTheNextOccurrenceAndResumingBooksWhatFel
     }));
     EXPECT_TRUE(money.recurring().first()->active);
     EXPECT_EQ(money.recurring().first()->next, now.addDays(23));
+}
+
+TEST_F(RecurringScreenTest, AFailedPauseKeepsTheSwitchOnAndSaysWhy)
+{
+    runTask(money.saveRecurring(stored(QStringLiteral("r1"), now.addDays(2))));
+    settle();
+    ASSERT_TRUE(screen->switches()[0]->isChecked());
+    failWrites(QStringLiteral("recurring"));
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return navigator->messages()->current() != nullptr; }));
+    EXPECT_TRUE(navigator->messages()->current()->textView()->text().startsWith(
+        QStringLiteral("The recurring entry could not be paused")))
+        << navigator->messages()->current()->textView()->text().toStdString();
+    EXPECT_TRUE(money.recurring().first()->active);
+    advance(400);
+    EXPECT_TRUE(screen->switches()[0]->isChecked()) << "the switch shows what the store holds";
+
+    // Resuming fails alike; once writes go through, the switch follows.
+    navigator->messages()->removeCurrent();
+    failWrites(QStringLiteral("recurring"), false);
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return !money.recurring().first()->active; }));
+    advance(400);
+    EXPECT_FALSE(screen->switches()[0]->isChecked());
+    failWrites(QStringLiteral("recurring"));
+    screen->switches()[0]->click();
+    ASSERT_TRUE(waitFor([this] { return navigator->messages()->current() != nullptr; }));
+    EXPECT_TRUE(navigator->messages()->current()->textView()->text().startsWith(
+        QStringLiteral("The recurring entry could not be resumed")));
+    advance(400);
+    EXPECT_FALSE(screen->switches()[0]->isChecked());
+    EXPECT_FALSE(money.recurring().first()->active);
 }
 
 TEST_F(RecurringScreenTest, DeletedFromTheDialogUndoBringsItBackAndBookedEntriesStay)

@@ -1,11 +1,11 @@
 #include "core/ios_tokens.h"
 #include "data/data_store.h"
 #include "data/note.h"
+#include "screens/home/shell_rig.h"
 #include "screens/notes/note_color.h"
 #include "screens/notes/note_editor.h"
 #include "screens/notes/note_swatch.h"
 #include "screens/notes/open_note.h"
-#include "screens/home/shell_rig.h"
 #include "widgets/icon_button.h"
 #include "widgets/look.h"
 #include "widgets/message_bar.h"
@@ -46,7 +46,7 @@ struct EditorRig {
 
     NoteEditor *open(NotePtr n)
     {
-        openNote(rig.context(), std::move(n));
+        openNote(rig.shell->navigation(), data(), *rig.services.lock, std::move(n));
         rig.advance(500);
         return qobject_cast<NoteEditor *>(rig.navigator->topPage());
     }
@@ -79,6 +79,16 @@ Note sample()
 }
 
 } // namespace
+
+TEST(NoteEditor, OpensWithTheFocusInTheTitleSoTypingLandsThere)
+{
+    EditorRig e;
+    NoteEditor *editor = e.open(nullptr);
+    ASSERT_NE(editor, nullptr);
+    ASSERT_TRUE(editor->titleField()->hasFocus());
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Groceries"));
+    EXPECT_EQ(editor->titleField()->text(), QStringLiteral("Groceries"));
+}
 
 TEST(NoteEditor, ANewNoteLeftAtOnceStoresNothing)
 {

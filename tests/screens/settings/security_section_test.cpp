@@ -55,7 +55,7 @@ struct SecuritySectionTest : testing::Test {
 
     void SetUp() override
     {
-        section = new SecuritySection(*rig.settings, *rig.sound, rig.wall);
+        section = new SecuritySection(*rig.settings, *rig.secrets, *rig.sound, rig.wall);
         auto *page = new QWidget;
         section->setParent(page);
         section->setGeometry(0, 0, 600, 500);
@@ -117,16 +117,16 @@ TEST_F(SecuritySectionTest, CancellingTheNewPinGivesNothing)
 
 TEST_F(SecuritySectionTest, TheCurrentPinCheckCountsFailuresAndWaitsFromFiveOn)
 {
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     Result<bool> result;
-    auto task = keep(PinDialog::checkPin(section, *rig.settings, *rig.sound, rig.wall), &result);
+    auto task = keep(PinDialog::checkPin(section, *rig.settings, *rig.secrets, *rig.sound, rig.wall), &result);
     rig.settle();
     ASSERT_EQ(pinDialog()->titleView()->text(), QStringLiteral("Enter your current PIN"));
     for (int i = 1; i <= 4; ++i) {
         enterPin(QStringLiteral("0000"));
         EXPECT_EQ(pinDialog()->errorView()->text(), QStringLiteral("Wrong PIN"));
         EXPECT_EQ(pinDialog()->pad()->enteredCount(), 0);
-        EXPECT_EQ(rig.settings->failedAttempts(), i);
+        EXPECT_EQ(rig.settings->get(SettingKeys::failed), i);
     }
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0) << "no wait below five";
     for (int i = 0; i < 3; ++i)
@@ -134,13 +134,13 @@ TEST_F(SecuritySectionTest, TheCurrentPinCheckCountsFailuresAndWaitsFromFiveOn)
     EXPECT_EQ(pinDialog()->errorView()->text(), QStringLiteral("Wrong PIN. Try again in 1 second."));
     enterPin(QStringLiteral("4711"));
     EXPECT_FALSE(result.done) << "refused while waiting";
-    EXPECT_EQ(rig.settings->failedAttempts(), 7);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 7);
     rig.wall.advance(1000);
     enterPin(QStringLiteral("4711"));
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_TRUE(result.value);
-    EXPECT_EQ(rig.settings->failedAttempts(), 0);
+    EXPECT_EQ(rig.settings->get(SettingKeys::failed), 0);
     EXPECT_EQ(LockDelay(*rig.settings, rig.wall).misses(), 0);
 }
 
@@ -149,8 +149,8 @@ TEST_F(SecuritySectionTest, RowsFollowWhetherAPinIsSet)
     EXPECT_NE(section->setPinRow(), nullptr);
     EXPECT_EQ(section->setPinRow()->subtitleView()->text(), QStringLiteral("Off now: Zelmo opens without a PIN"));
     EXPECT_EQ(section->group()->rows().size(), 1);
-    runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+    runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     rig.settle();
     ASSERT_EQ(section->group()->rows().size(), 4);
     EXPECT_EQ(section->setPinRow(), nullptr);
@@ -161,10 +161,10 @@ TEST_F(SecuritySectionTest, RowsFollowWhetherAPinIsSet)
     section->autoLockBox()->setCurrentIndex(3);
     Q_EMIT section->autoLockBox()->activated(3);
     rig.settle();
-    EXPECT_EQ(rig.settings->autoLockMinutes(), 15);
+    EXPECT_EQ(rig.settings->get(SettingKeys::autoLock), 15);
     section->lockOnTraySwitch()->click();
     rig.settle();
-    EXPECT_FALSE(rig.settings->lockOnTray());
+    EXPECT_FALSE(rig.settings->get(SettingKeys::lockOnTray));
 
     // A number from another device shows as it is.
     runTask(rig.settings->set(QStringLiteral("autoLock"), qint64(7)));
@@ -187,7 +187,7 @@ TEST_F(SecuritySectionTest, TheKeyboardOpensARowAndEscapeClosesItsDialog)
     QTest::keyClick(pinDialog()->pad(), Qt::Key_Escape);
     rig.advance(400);
     EXPECT_EQ(pinDialog(), nullptr);
-    EXPECT_FALSE(rig.settings->hasPin());
+    EXPECT_FALSE(rig.secrets->hasPin());
 }
 
 TEST_F(SecuritySectionTest, SettingTheFirstPinAsksForTheQuestionAndCancellingStoresNothing)
@@ -205,7 +205,7 @@ TEST_F(SecuritySectionTest, SettingTheFirstPinAsksForTheQuestionAndCancellingSto
         rig.advance(400);
         ASSERT_TRUE(flow.done);
     }
-    EXPECT_FALSE(rig.settings->hasPin());
+    EXPECT_FALSE(rig.secrets->hasPin());
     EXPECT_EQ(snack(), QString());
 
     Flow flow(section->setPinFlow());
@@ -220,16 +220,16 @@ TEST_F(SecuritySectionTest, SettingTheFirstPinAsksForTheQuestionAndCancellingSto
     question->saveButton()->click();
     rig.advance(400);
     ASSERT_TRUE(flow.done);
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("1357")));
-    EXPECT_TRUE(rig.settings->verifyAnswer(QStringLiteral("rex")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("1357")));
+    EXPECT_TRUE(rig.secrets->verifyAnswer(QStringLiteral("rex")));
     EXPECT_EQ(snack(), QStringLiteral("PIN set. Zelmo will ask for it from now on."));
     EXPECT_NE(section->changePinRow(), nullptr);
 }
 
 TEST_F(SecuritySectionTest, CancellingChangePinAtTheNewPinKeepsTheOldOne)
 {
-    runTask(rig.settings->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+    runTask(rig.secrets->setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     rig.settle();
     Flow flow(section->changePinFlow());
     rig.settle();
@@ -239,7 +239,7 @@ TEST_F(SecuritySectionTest, CancellingChangePinAtTheNewPinKeepsTheOldOne)
     pinDialog()->cancelButton()->click();
     rig.advance(400);
     ASSERT_TRUE(flow.done);
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("4711")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("4711")));
     EXPECT_EQ(snack(), QString());
 
     Flow again(section->changePinFlow());
@@ -250,15 +250,15 @@ TEST_F(SecuritySectionTest, CancellingChangePinAtTheNewPinKeepsTheOldOne)
     enterPin(QStringLiteral("8080"));
     rig.advance(400);
     ASSERT_TRUE(again.done);
-    EXPECT_TRUE(rig.settings->checkPin(QStringLiteral("8080")));
+    EXPECT_TRUE(rig.secrets->checkPin(QStringLiteral("8080")));
     EXPECT_EQ(snack(), QStringLiteral("PIN changed"));
 }
 
 TEST_F(SecuritySectionTest, TheQuestionDialogStoresOnlyWithAQuestionAndAnAnswer)
 {
     runTask(
-        rig.settings->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
-    runTask(rig.settings->setPin(QStringLiteral("4711")));
+        rig.secrets->setSecurity({QStringLiteral("First pet?"), QStringLiteral("Four legs"), QStringLiteral("Rex")}));
+    runTask(rig.secrets->setPin(QStringLiteral("4711")));
     rig.settle();
     const struct {
         const char *question;
@@ -282,17 +282,18 @@ TEST_F(SecuritySectionTest, TheQuestionDialogStoresOnlyWithAQuestionAndAnAnswer)
         dialog->saveButton()->click();
         rig.advance(400);
         ASSERT_TRUE(flow.done);
-        EXPECT_EQ(rig.settings->securityQuestion(),
+        EXPECT_EQ(rig.settings->get(SettingKeys::secQ),
                   c.stored ? QStringLiteral("Best film?") : QStringLiteral("First pet?"));
-        EXPECT_EQ(rig.settings->securityHint(), c.stored ? QStringLiteral("Two hours") : QStringLiteral("Four legs"));
-        EXPECT_EQ(rig.settings->verifyAnswer(QStringLiteral("alien")), c.stored);
+        EXPECT_EQ(rig.settings->get(SettingKeys::secHint),
+                  c.stored ? QStringLiteral("Two hours") : QStringLiteral("Four legs"));
+        EXPECT_EQ(rig.secrets->verifyAnswer(QStringLiteral("alien")), c.stored);
     }
 }
 
 TEST_F(SecuritySectionTest, TheRecoveryDialogSavesOnlyAQuestionAndAnAnswer)
 {
     Result<bool> result;
-    auto task = keep(askRecoveryQuestion(section, *rig.settings, QStringLiteral("For the journal.")), &result);
+    auto task = keep(askRecoveryQuestion(section, *rig.secrets, QStringLiteral("For the journal.")), &result);
     rig.settle();
     auto *dialog = rig.top<RecoveryQuestion>();
     ASSERT_NE(dialog, nullptr);
@@ -312,15 +313,15 @@ TEST_F(SecuritySectionTest, TheRecoveryDialogSavesOnlyAQuestionAndAnAnswer)
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_TRUE(result.value);
-    EXPECT_EQ(rig.settings->securityQuestion(), QStringLiteral("Pet?"));
-    EXPECT_EQ(rig.settings->securityHint(), QStringLiteral("woof"));
-    EXPECT_TRUE(rig.settings->verifyAnswer(QStringLiteral("REX ")));
+    EXPECT_EQ(rig.settings->get(SettingKeys::secQ), QStringLiteral("Pet?"));
+    EXPECT_EQ(rig.settings->get(SettingKeys::secHint), QStringLiteral("woof"));
+    EXPECT_TRUE(rig.secrets->verifyAnswer(QStringLiteral("REX ")));
 }
 
 TEST_F(SecuritySectionTest, EscapeCancelsTheRecoveryDialog)
 {
     Result<bool> result;
-    auto task = keep(askRecoveryQuestion(section, *rig.settings), &result);
+    auto task = keep(askRecoveryQuestion(section, *rig.secrets), &result);
     rig.settle();
     auto *dialog = rig.top<RecoveryQuestion>();
     ASSERT_NE(dialog, nullptr);
@@ -329,7 +330,7 @@ TEST_F(SecuritySectionTest, EscapeCancelsTheRecoveryDialog)
     rig.advance(400);
     ASSERT_TRUE(result.done);
     EXPECT_FALSE(result.value);
-    EXPECT_EQ(rig.settings->securityQuestion(), QString());
+    EXPECT_EQ(rig.settings->get(SettingKeys::secQ), QString());
 }
 
 } // namespace zelmo

@@ -1,17 +1,17 @@
 #include "data/data_store.h"
+#include "screens/home/shell_rig.h"
 #include "screens/settings/reminder_tone_page.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_backup.h"
-#include "screens/settings/settings_confirm.h"
 #include "screens/settings/settings_file_chooser.h"
 #include "screens/settings/settings_grouping.h"
 #include "screens/settings/settings_screen.h"
 #include "screens/settings/settings_swatches.h"
-#include "screens/home/shell_rig.h"
 #include "screens/settings/update_row.h"
 #include "services/computer_update.h"
 #include "services/setting_keys.h"
+#include "widgets/ask_question.h"
 #include "widgets/day_wait.h"
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
@@ -70,7 +70,7 @@ protected:
     explicit SettingsScreenTest(QSize size = QSize(800, 900)) : rig(size, 0)
     {
         runTask(settings().saveProfile(QStringLiteral("Asha Rao"), QStringLiteral("Asha")));
-        page = new SettingsScreen(settings(), *rig.services.lock, *rig.services.data);
+        page = new SettingsScreen(settings(), *rig.services.secrets, *rig.services.lock, *rig.services.data);
         page->setFileChooser(chooser);
         rig.navigator->push(page);
         rig.advance(400);
@@ -197,15 +197,16 @@ TEST_F(SettingsScreenTest, EachControlStoresItsSettingAndShowsItAfterTheRebuild)
         {"Week starts on", segment(1), SettingKeys::weekStart, 7},
         {"Currency symbol", menu(2), SettingKeys::currency, QStringLiteral("€")},
         {"Snooze length", menu(3), SettingKeys::snooze, 60},
-        {"Sounds", flip, SettingKeys::sounds, !settings().soundsOn()},
-        {"Progress and weekly summary on Today", flip, SettingKeys::rings, !settings().ringsOn()},
+        {"Sounds", flip, SettingKeys::sounds, !settings().get(SettingKeys::sounds)},
+        {"Progress and weekly summary on Today", flip, SettingKeys::rings, !settings().get(SettingKeys::rings)},
         {"Hide reminder details", flip, SettingKeys::hideNotif, true},
         {"Follow-up reminders", flip, SettingKeys::followups, false},
         {"Keep running in the system tray when closed", flip, SettingKeys::tray, false},
-        {"Start with Windows", flip, SettingKeys::startup, true},
+        {"Start at login", flip, SettingKeys::startup, true},
     };
     for (const Case &test : cases) {
         const int builds = page->builds();
+        ASSERT_NE(page->row(test.row), nullptr) << test.row.toStdString();
         test.act(page->row(test.row));
         EXPECT_TRUE(until([&] { return settings().setting(test.key) == test.stored && page->builds() > builds; }))
             << test.row.toStdString() << " stored " << settings().setting(test.key).toString().toStdString();
@@ -268,7 +269,8 @@ TEST_F(SettingsScreenTest, NamesAreStoredTrimmedAndBlanksOrCancelChangeNothing)
         auto *ask = dialog<SettingsAskText>();
         ASSERT_NE(ask, nullptr) << test.row.toStdString();
         EXPECT_EQ(ask->titleView()->text(), test.row == "Name" ? QStringLiteral("Your name") : test.row);
-        EXPECT_EQ(ask->field()->text(), test.row == "Name" ? settings().name() : settings().nickname());
+        EXPECT_EQ(ask->field()->text(),
+                  test.row == "Name" ? settings().get(SettingKeys::name) : settings().get(SettingKeys::nickname));
         EXPECT_TRUE(ask->field()->hasFocus());
         ask->field()->setText(test.typed);
         if (test.save)
@@ -277,8 +279,8 @@ TEST_F(SettingsScreenTest, NamesAreStoredTrimmedAndBlanksOrCancelChangeNothing)
             ask->cancelButton()->click();
         EXPECT_TRUE(until([&] { return rig.navigator->topOverlay() == nullptr; }));
         rig.advance(50);
-        EXPECT_EQ(settings().name(), test.name) << test.typed.toStdString();
-        EXPECT_EQ(settings().nickname(), test.nickname) << test.typed.toStdString();
+        EXPECT_EQ(settings().get(SettingKeys::name), test.name) << test.typed.toStdString();
+        EXPECT_EQ(settings().get(SettingKeys::nickname), test.nickname) << test.typed.toStdString();
     }
 }
 
@@ -353,6 +355,24 @@ TEST_F(SettingsScreenTest, WithTheSoundServiceTheSecuritySectionAndTheReminderSo
               QStringLiteral("Rhea"));
 }
 
+TEST_F(SettingsScreenTest, TheSecurityCardLinesUpWithEveryOtherCard)
+{
+    page->setSoundService(rig.services.sound.get());
+    rig.advance(400);
+    ASSERT_NE(page->securitySection(), nullptr);
+    GroupedList *security = page->securitySection()->group();
+    auto cardOf = [this](GroupedList *group) {
+        return QRect(group->card()->mapTo(page, QPoint()), group->card()->size());
+    };
+    const QRect card = cardOf(security);
+    for (GroupedList *group : page->groups()) {
+        const QRect other = cardOf(group);
+        EXPECT_EQ(card.left(), other.left()) << group->headerView()->text().toStdString();
+        EXPECT_EQ(card.width(), other.width()) << group->headerView()->text().toStdString();
+    }
+    EXPECT_EQ(security->dividerIndent(), page->groups().first()->dividerIndent());
+}
+
 TEST_F(SettingsScreenTest, AboutOpensItsRowsUnderItAndClosesAgain)
 {
     EXPECT_EQ(page->row(QStringLiteral("Help & FAQ")), nullptr);
@@ -413,12 +433,12 @@ protected:
     // Answers the restore's question.
     void answer(bool restore)
     {
-        ASSERT_TRUE(until([&] { return dialog<SettingsConfirm>() != nullptr; }));
-        auto *question = dialog<SettingsConfirm>();
+        ASSERT_TRUE(until([&] { return dialog<QuestionDialog>() != nullptr; }));
+        auto *question = dialog<QuestionDialog>();
         EXPECT_EQ(question->titleView()->text(), QStringLiteral("Restore backup?"));
         EXPECT_EQ(question->textView()->text(),
                   QStringLiteral("This replaces ALL current tasks, notes, files and settings."));
-        (restore ? static_cast<QAbstractButton *>(question->actionButton()) : question->cancelButton())->click();
+        (restore ? static_cast<QAbstractButton *>(question->confirmButton()) : question->cancelButton())->click();
     }
 
     bool settled(const QString &message)
@@ -453,7 +473,7 @@ TEST_F(SettingsBackupTest, ABackupAndItsRestoreGoThroughThePageWithTheWaitPage)
     EXPECT_TRUE(until([&] { return qobject_cast<DayWait *>(rig.navigator->topPage()) != nullptr || barText() != ""; }));
     EXPECT_TRUE(settled(QStringLiteral("Backup restored")));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Water the plants")});
-    EXPECT_EQ(settings().nickname(), QStringLiteral("Asha"));
+    EXPECT_EQ(settings().get(SettingKeys::nickname), QStringLiteral("Asha"));
 }
 
 TEST_F(SettingsBackupTest, CancellingAnyStepChangesNothingAndSaysNothing)
@@ -487,7 +507,7 @@ TEST_F(SettingsBackupTest, AFileThatIsNoBackupChangesNothingAndSaysSo)
     answer(true);
     EXPECT_TRUE(settled(QStringLiteral("Restore failed: Not a Zelmo backup")));
     EXPECT_EQ(titles(), QStringList{QStringLiteral("Keep me")});
-    EXPECT_EQ(settings().name(), QStringLiteral("Asha Rao"));
+    EXPECT_EQ(settings().get(SettingKeys::name), QStringLiteral("Asha Rao"));
 }
 
 TEST_F(SettingsBackupTest, AFailingWriteLeavesNoFileUnderTheChosenName)

@@ -1,5 +1,6 @@
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "support/look_fixture.h"
 #include "support/run_task.h"
@@ -28,12 +29,13 @@ namespace {
 struct SetupTest : testing::Test {
     QTemporaryDir dir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
 
     void SetUp() override
     {
         runTask(settings.init(dir.path()));
-        lock = std::make_unique<LockController>(settings);
+        lock = std::make_unique<LockController>(settings, secrets);
     }
 };
 
@@ -41,6 +43,7 @@ struct SetupTest : testing::Test {
 struct SetupInWindowTest : LookFixture {
     QTemporaryDir dir;
     SettingsService settings;
+    SecretChecks secrets{settings};
     std::unique_ptr<LockController> lock;
     Navigator *navigator = nullptr;
     SetupScreen *screen = nullptr;
@@ -48,7 +51,7 @@ struct SetupInWindowTest : LookFixture {
     void SetUp() override
     {
         runTask(settings.init(dir.path()));
-        lock = std::make_unique<LockController>(settings);
+        lock = std::make_unique<LockController>(settings, secrets);
         navigator = new Navigator(window.get());
         window->resize(800, 600);
         navigator->resize(800, 600);
@@ -103,7 +106,7 @@ TEST_F(SetupTest, WithoutANameTheFieldIsEmptyFocusedAndEnterDoesNothing)
     QTest::keyClicks(screen.nameField(), QStringLiteral("  "));
     QTest::keyClick(screen.nameField(), Qt::Key_Return);
     QApplication::processEvents();
-    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings.get(SettingKeys::setupDone));
     EXPECT_FALSE(screen.continueButton()->isEnabled());
 }
 
@@ -116,9 +119,9 @@ TEST_F(SetupTest, FinishingStoresTheNameAsTypedAndOpensTheLockOnce)
     screen.continueButton()->click();
     runTask(screen.finish());
     QApplication::processEvents();
-    EXPECT_EQ(settings.name(), QStringLiteral("ravi"));
-    EXPECT_EQ(settings.nickname(), QStringLiteral("ravi"));
-    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_EQ(settings.get(SettingKeys::name), QStringLiteral("ravi"));
+    EXPECT_EQ(settings.get(SettingKeys::nickname), QStringLiteral("ravi"));
+    EXPECT_TRUE(settings.get(SettingKeys::setupDone));
     EXPECT_FALSE(lock->locked());
 }
 
@@ -170,7 +173,7 @@ TEST_F(SetupInWindowTest, AFailedWriteSaysWhyAndLetsTheUserTryAgain)
     settle();
     runTask(screen->finish());
     settle();
-    EXPECT_FALSE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_FALSE(settings.get(SettingKeys::setupDone));
     EXPECT_TRUE(screen->continueButton()->isEnabled());
     const QStringList texts = barTexts();
     ASSERT_FALSE(texts.isEmpty());
@@ -179,9 +182,9 @@ TEST_F(SetupInWindowTest, AFailedWriteSaysWhyAndLetsTheUserTryAgain)
     // Once the file can be written again, Continue finishes.
     ASSERT_TRUE(QDir(file).removeRecursively());
     screen->continueButton()->click();
-    for (int i = 0; i < 20 && !settings.flag(QStringLiteral("setupDone")); ++i)
+    for (int i = 0; i < 20 && !settings.get(SettingKeys::setupDone); ++i)
         settle();
-    EXPECT_TRUE(settings.flag(QStringLiteral("setupDone")));
+    EXPECT_TRUE(settings.get(SettingKeys::setupDone));
 }
 
 TEST_F(SetupInWindowTest, BackFromThePhonePageRestoresTheFocusAndTheName)

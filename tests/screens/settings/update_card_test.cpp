@@ -34,6 +34,11 @@ TEST_F(UpdateCardTest, IsEmptyWithoutAReleaseOrAChecker)
     EXPECT_TRUE(card->isHidden());
     rig.offer(QStringLiteral("x"), 49);
     EXPECT_TRUE(card->isHidden()) << "build 49 is ours";
+    // A page showing what it placed does not bring up an empty card.
+    card->show();
+    none->show();
+    EXPECT_TRUE(card->isHidden());
+    EXPECT_TRUE(none->isHidden());
 }
 
 TEST_F(UpdateCardTest, AppearsWithTheParentItIsPutInto)
@@ -98,8 +103,8 @@ TEST_F(UpdateCardTest, LaterPutsTheCardAway)
     ASSERT_FALSE(card->isHidden());
     card->laterButton()->click();
     EXPECT_TRUE(rig.waitFor([&] { return card->isHidden(); }));
-    EXPECT_EQ(rig.settings->updWebLater(), 1);
-    EXPECT_EQ(rig.settings->updWebBuild(), 50);
+    EXPECT_EQ(rig.settings->get(SettingKeys::updWebLater), 1);
+    EXPECT_EQ(rig.settings->get(SettingKeys::updWebBuild), 50);
 }
 
 TEST_F(UpdateCardTest, GetOpensTheDownloadAndExplainsTheRest)

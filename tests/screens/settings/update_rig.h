@@ -4,6 +4,7 @@
 #include "services/computer_update.h"
 #include "services/desktop_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "support/capturing_url_opener.h"
 #include "support/fake_look_source.h"
@@ -37,6 +38,7 @@ struct UpdateRig {
     VersionServer server;
     CapturingUrlOpener opener;
     std::unique_ptr<SettingsService> settings;
+    std::unique_ptr<SecretChecks> secrets;
     std::unique_ptr<LockController> lock;
     std::unique_ptr<DesktopService> desktop;
     std::unique_ptr<ComputerUpdate> update;
@@ -48,8 +50,9 @@ struct UpdateRig {
     explicit UpdateRig(QSize size = QSize(800, 600))
     {
         settings = std::make_unique<SettingsService>(clock);
+        secrets = std::make_unique<SecretChecks>(*settings);
         runTask(settings->init(dir.path()));
-        lock = std::make_unique<LockController>(*settings);
+        lock = std::make_unique<LockController>(*settings, *secrets);
         desktop = std::make_unique<DesktopService>(*settings, *lock);
         ComputerUpdate::Parts parts;
         parts.site = server.site();

@@ -1,12 +1,14 @@
 #include "core/local_time.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
+#include "screens/home/shell_rig.h"
 #include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/day_progress_card.h"
-#include "screens/home/shell_rig.h"
 #include "screens/tasks/task_group.h"
+#include "screens/tasks/task_tile.h"
 #include "screens/tasks/weekly_recap_card.h"
 #include "services/settings_service.h"
+#include "widgets/focus_ring.h"
 #include "widgets/stat_tile.h"
 #include "widgets/text_view.h"
 
@@ -160,20 +162,77 @@ TEST_F(DashboardScreenTest, TheSpentTileComparesWithTheOverallBudgetOnly)
     EXPECT_EQ(screen->streakTile()->captionView()->text(), QStringLiteral("Finish a habit to start one"));
 }
 
-TEST_F(DashboardScreenTest, RingsOffLeaveTheCardsOutAndAStoreChangeRebuilds)
+TEST_F(DashboardScreenTest, RingsOffLeaveTheCardsOutAndAChangeShowsInThePartsThere)
 {
     DashboardScreen *screen = page();
     EXPECT_EQ(screen->findChildren<DayProgressCard *>().size(), 1);
     EXPECT_EQ(screen->findChildren<WeeklyRecapCard *>().size(), 1);
-    const int builds = screen->builds();
+    StatTile *spent = screen->spentTile();
+    const int refreshes = screen->refreshes();
     runTask(rig.services.settings->set(QStringLiteral("rings"), false));
     rig.settle();
-    EXPECT_GT(screen->builds(), builds);
+    EXPECT_GT(screen->refreshes(), refreshes);
     EXPECT_TRUE(screen->findChildren<DayProgressCard *>().isEmpty());
     EXPECT_TRUE(screen->findChildren<WeeklyRecapCard *>().isEmpty());
     saveTasks({due(QStringLiteral("Fresh"), at(0, 18))});
     rig.settle();
     EXPECT_EQ(screen->summaryText(), QStringLiteral("0 of 1 done."));
+    EXPECT_EQ(screen->spentTile(), spent) << "the page's parts stay";
+    runTask(rig.services.settings->set(QStringLiteral("rings"), true));
+    rig.settle();
+    EXPECT_EQ(screen->findChildren<DayProgressCard *>().size(), 1);
+}
+
+TEST_F(DashboardScreenTest, ATickByKeyboardHandsTheFocusOnAndOtherChangesLeaveIt)
+{
+    Task daily = *due(QStringLiteral("Daily"), at(0, 13));
+    daily.repeat = QStringLiteral("daily");
+    saveTasks({due(QStringLiteral("First"), at(0, 10)), due(QStringLiteral("Second"), at(0, 11)),
+               due(QStringLiteral("Third"), at(0, 12)), std::make_shared<const Task>(daily)});
+    DashboardScreen *screen = page();
+    QApplication::setActiveWindow(rig.window.get());
+    const auto focusedTile = [] { return qobject_cast<TaskTile *>(QApplication::focusWidget()); };
+    const auto tick = [this, &focusedTile](const QString &title) {
+        TaskTile *tile = focusedTile();
+        ASSERT_NE(tile, nullptr);
+        ASSERT_EQ(tile->task()->title, title);
+        const TaskPtr before = tile->task();
+        QTest::keyClick(tile, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [this, before] {
+                rig.settle();
+                const QList<TaskPtr> tasks = rig.services.data->tasks();
+                return std::none_of(tasks.cbegin(), tasks.cend(), [&](const TaskPtr &t) { return t == before; });
+            },
+            5000));
+        rig.settle();
+    };
+    TaskGroup *today = screen->taskGroup(DashboardScreen::todaySection);
+    ASSERT_NE(today, nullptr);
+    ASSERT_EQ(today->tiles().size(), 4);
+    TaskTile *second = today->tiles().at(1);
+    second->setFocus(Qt::TabFocusReason);
+
+    // Changes elsewhere keep the row and its focus.
+    runTask(rig.services.settings->set(QStringLiteral("rings"), false));
+    saveTasks({due(QStringLiteral("Later"), at(3, 9))});
+    rig.settle();
+    EXPECT_EQ(screen->taskGroup(DashboardScreen::todaySection), today);
+    EXPECT_EQ(QApplication::focusWidget(), second);
+
+    // A ticked row leaves: the row after it takes the focus, or the one
+    // before it at the card's end.
+    tick(QStringLiteral("Second"));
+    ASSERT_NE(focusedTile(), nullptr);
+    EXPECT_EQ(focusedTile()->task()->title, QStringLiteral("Third"));
+    EXPECT_TRUE(screen->taskGroup(DashboardScreen::todaySection)->tiles().contains(focusedTile()));
+    // A repeating task moves on to tomorrow: its row there keeps the focus.
+    screen->taskGroup(DashboardScreen::todaySection)->tiles().last()->setFocus(Qt::TabFocusReason);
+    tick(QStringLiteral("Daily"));
+    ASSERT_NE(focusedTile(), nullptr);
+    EXPECT_EQ(focusedTile()->task()->title, QStringLiteral("Daily"));
+    EXPECT_TRUE(screen->taskGroup(DashboardScreen::comingSection)->tiles().contains(focusedTile()));
+    EXPECT_TRUE(FocusRing::shows(focusedTile())) << "still by keyboard";
 }
 
 } // namespace zelmo

@@ -1,12 +1,12 @@
 #include "core/detach.h"
 #include "data/data_store.h"
 #include "data/task.h"
-#include "screens/tasks/discard_question.h"
+#include "screens/home/shell_rig.h"
 #include "screens/tasks/new_task_line.h"
 #include "screens/tasks/new_tasks_screen.h"
 #include "screens/tasks/priority_chips.h"
-#include "screens/home/shell_rig.h"
 #include "screens/tasks/when_bar.h"
+#include "widgets/ask_question.h"
 #include "widgets/choice_chip.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
@@ -34,7 +34,7 @@ protected:
 
     NewTasksScreen *open(std::optional<QDate> day = std::nullopt)
     {
-        pending.emplace(showNewTasks(rig.navigator, rig.context(), day));
+        pending.emplace(showNewTasks(rig.navigator, *rig.services.data, *rig.services.settings, day));
         rig.advance(500);
         return screen();
     }
@@ -61,10 +61,10 @@ protected:
         page->next();
     }
 
-    DiscardQuestion *question() const
+    QuestionDialog *question() const
     {
         Overlay *overlay = rig.navigator->topOverlay();
-        return overlay ? overlay->findChild<DiscardQuestion *>() : nullptr;
+        return overlay ? overlay->findChild<QuestionDialog *>() : nullptr;
     }
 
     // The page's result once it has closed.
@@ -121,7 +121,7 @@ TEST_F(NarrowNewTasksScreenTest, OnANarrowWindowItIsAPushedPageThatCancelCloses)
     QTest::keyClick(page->active()->field(), Qt::Key_Escape);
     rig.advance(400);
     ASSERT_NE(question(), nullptr) << "Escape on the page asks too";
-    QTest::mouseClick(question()->keepButton(), Qt::LeftButton);
+    QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
     rig.advance(400);
     EXPECT_EQ(screen(), page);
     page->active()->field()->clear();
@@ -266,7 +266,7 @@ TEST_F(NewTasksScreenTest, LeavingAsksFirstAndOnlyDiscardCloses)
     ASSERT_NE(question(), nullptr);
     EXPECT_EQ(question()->titleView()->text(), QStringLiteral("Discard this task?"));
     EXPECT_EQ(question()->textView()->text(), QStringLiteral("They have not been added yet."));
-    QTest::mouseClick(question()->keepButton(), Qt::LeftButton);
+    QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
     rig.advance(400);
     EXPECT_EQ(question(), nullptr);
     EXPECT_EQ(screen(), page);
@@ -286,7 +286,7 @@ TEST_F(NewTasksScreenTest, LeavingAsksFirstAndOnlyDiscardCloses)
     QTest::mouseClick(page->appBar()->cancelButton(), Qt::LeftButton);
     rig.advance(400);
     ASSERT_NE(question(), nullptr);
-    QTest::mouseClick(question()->discardButton(), Qt::LeftButton);
+    QTest::mouseClick(question()->confirmButton(), Qt::LeftButton);
     EXPECT_EQ(result(), QStringList());
     EXPECT_TRUE(rig.services.data->tasks().isEmpty());
 }
@@ -370,7 +370,7 @@ TEST_F(NewTasksScreenTest, ATapBesideTheSheetClosesAnEmptyPageAndAsksForATypedOn
     QTest::mouseClick(sheet, Qt::LeftButton, {}, QPoint(5, 5));
     rig.advance(400);
     ASSERT_NE(question(), nullptr);
-    QTest::mouseClick(question()->keepButton(), Qt::LeftButton);
+    QTest::mouseClick(question()->cancelButton(), Qt::LeftButton);
     rig.advance(400);
     EXPECT_EQ(screen(), page);
 

@@ -5,9 +5,11 @@
 #include "screens/tasks/task_rig.h"
 #include "screens/tasks/when_bar.h"
 #include "support/temp_store.h"
+#include "widgets/ask_question.h"
 #include "widgets/check_circle.h"
 #include "widgets/choice_chip.h"
 #include "widgets/dialog_overlay.h"
+#include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
 #include "widgets/list_row.h"
 #include "widgets/message_bar.h"
@@ -251,12 +253,18 @@ TEST_F(TaskEditorTest, CancelLeavesTheTaskAndItsChecklistUntouched)
     EXPECT_EQ(before->title, QStringLiteral("Water the plants"));
 }
 
-TEST_F(TaskEditorTest, EscapeClosesTheFormWithoutSaving)
+TEST_F(TaskEditorTest, EscapeAsksBeforeThrowingTypedTextAwayThenClosesWithoutSaving)
 {
     TaskEditor *editor = open(sample());
     ASSERT_NE(editor, nullptr);
     editor->titleField()->setText(QStringLiteral("Something else"));
     QTest::keyClick(editor->titleField(), Qt::Key_Escape);
+    advance(400);
+    settle();
+    auto *question = topContent<QuestionDialog>();
+    ASSERT_NE(question, nullptr);
+    EXPECT_EQ(question->titleView()->text(), QStringLiteral("Discard changes?"));
+    question->confirmButton()->click();
     EXPECT_FALSE(result());
     EXPECT_EQ(stored()->title, QStringLiteral("Water the plants"));
 }

@@ -9,6 +9,7 @@
 #include "widgets/large_title.h"
 #include "widgets/text_view.h"
 
+#include <QLineEdit>
 #include <QScrollArea>
 #include <QScrollBar>
 #include <QTest>
@@ -162,6 +163,30 @@ TEST_F(TaskListTest, TheFocusedRowScrolledAwayLeavesTheFocusInTheList)
     auto *focused = qobject_cast<TaskTile *>(QApplication::focusWidget());
     ASSERT_NE(focused, nullptr);
     EXPECT_EQ(focused->task()->title, QStringLiteral("Task 1"));
+}
+
+TEST_F(TaskListTest, UnderAPushedPageOnlyTheFocusedRowStaysAndHasTheFocusBackAfter)
+{
+    QApplication::setActiveWindow(rig.window.get());
+    bar()->setValue(bar()->maximum() / 2);
+    rig.settle();
+    TaskTile *tile = list->tiles().at(2);
+    const QString id = tile->task()->id;
+    tile->setFocus(Qt::TabFocusReason);
+    auto *above = new QWidget;
+    (new QLineEdit(above))->setFocusPolicy(Qt::StrongFocus);
+    rig.navigator->push(above);
+    rig.advance(1000);
+    ASSERT_FALSE(list->isVisible());
+    EXPECT_EQ(list->madeTiles(), 1) << "only the row the focus comes back to";
+
+    rig.navigator->pop();
+    rig.advance(1000);
+    EXPECT_EQ(QApplication::focusWidget(), tile);
+    EXPECT_EQ(tile->task()->id, id);
+    EXPECT_TRUE(tile->isVisible());
+    EXPECT_GT(list->madeTiles(), 3);
+    expectStacked();
 }
 
 TEST_F(TaskListTest, AnEditedTaskShowsItsNewStateWhenScrolledIntoViewLater)

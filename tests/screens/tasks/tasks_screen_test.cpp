@@ -118,7 +118,7 @@ TEST_F(TasksScreenTest, TheSortMenuStoresTheOrderAndThePageFollowsTheSettings)
     EXPECT_EQ(priority->text(), QStringLiteral("Priority"));
     priority->trigger();
     rig.settle();
-    EXPECT_EQ(rig.services.settings->taskOrder(), QStringLiteral("priority"));
+    EXPECT_EQ(rig.services.settings->get(SettingKeys::tasksOrder), QStringLiteral("priority"));
     EXPECT_EQ(cards(screen), QStringList({": a high,b low"}));
     EXPECT_TRUE(priority->isChecked());
     EXPECT_EQ(screen->sortButton()->text(), QStringLiteral("Priority"));
@@ -149,7 +149,7 @@ TEST_F(TasksScreenTest, TheKeyboardReachesTheSortMenuAndTheChips)
     QTest::keyClick(screen->sortButton(), Qt::Key_Space);
     EXPECT_TRUE(screen->sortMenu()->isVisible());
     QTest::keyClick(screen->sortMenu(), Qt::Key_Escape);
-    EXPECT_EQ(rig.services.settings->taskOrder(), std::nullopt) << "Escape chooses nothing";
+    EXPECT_EQ(rig.services.settings->get(SettingKeys::tasksOrder), std::nullopt) << "Escape chooses nothing";
     QTest::keyClick(screen->chips()[TaskFilter::Done], Qt::Key_Space);
     rig.settle();
     EXPECT_EQ(screen->filter(), TaskFilter::Done);

@@ -238,7 +238,7 @@ TEST_F(TodayCardsTest, TheRecapShowsTheWeeksFiguresAndHidesForTheDay)
     EXPECT_EQ(card->hideButton()->toolTip(), QStringLiteral("Hide until next week"));
     QTest::mouseClick(card->hideButton(), Qt::LeftButton);
     settle();
-    EXPECT_EQ(settings.recapDone(), dayKey(monday.date()));
+    EXPECT_EQ(settings.get(SettingKeys::recap), dayKey(monday.date()));
     EXPECT_FALSE(card->isShown());
 }
 

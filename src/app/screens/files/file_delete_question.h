@@ -1,32 +1,21 @@
 #pragma once
 
-#include <QWidget>
+#include <QString>
 
 #include <qcoro/qcorotask.h>
 
+class QWidget;
+
 namespace zelmo {
 
-class FileDeleteButton;
-class TextButton;
-class TextView;
+struct Question;
 
-// Asks before a vault file is deleted: "Cancel" or "Delete".
-class FileDeleteQuestion : public QWidget {
-    Q_OBJECT
+// The question before a vault file is deleted: "Cancel" or "Delete".
+class FileDeleteQuestion {
 public:
-    explicit FileDeleteQuestion(const QString &name, QWidget *parent = nullptr);
-
+    static Question of(const QString &name);
     // True only after "Delete".
     static QCoro::Task<bool> ask(QWidget *context, QString name);
-
-    TextView *textView() const { return m_text; }
-    TextButton *cancelButton() const { return m_cancel; }
-    FileDeleteButton *deleteButton() const { return m_delete; }
-
-private:
-    TextView *m_text;
-    TextButton *m_cancel;
-    FileDeleteButton *m_delete;
 };
 
 } // namespace zelmo

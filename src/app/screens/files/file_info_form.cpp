@@ -2,6 +2,7 @@
 
 #include "data/vault_file.h"
 #include "widgets/form_sheet.h"
+#include "widgets/look.h"
 #include "widgets/navigator.h"
 #include "widgets/sheet_app_bar.h"
 #include "widgets/text_view.h"
@@ -12,48 +13,38 @@
 namespace zelmo {
 
 FileInfoForm::FileInfoForm(const VaultFile &file, QWidget *parent)
-    : QWidget(parent),
-      m_bar(new SheetAppBar(QStringLiteral("Edit file info"), QStringLiteral("Save"), this)),
+    : FormPage(Frame::Sheet, QStringLiteral("Edit file info"), QStringLiteral("Save"), parent),
       m_name(nullptr),
       m_folder(nullptr),
       m_tags(nullptr),
-      m_problem(new TextView({}, TextRole::BodySmall, Ink::Red, this))
+      m_problem(problemLine()),
+      m_folderProblem(problemLine())
 {
-    setAccessibleName(QStringLiteral("Edit file info"));
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 16);
-    column->setSpacing(6);
-    column->addWidget(m_bar);
-    auto *body = new QVBoxLayout;
-    body->setContentsMargins(20, 8, 20, 0);
-    body->setSpacing(6);
-    column->addLayout(body);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    column()->setContentsMargins(m.formFieldInset, m.formTop, m.formFieldInset, m.rowGap);
+    column()->setSpacing(m.textGap);
     m_name = field(QStringLiteral("Name"), file.name);
-    body->addWidget(m_name->parentWidget());
-    m_problem->setMaxLines(0);
-    m_problem->hide();
-    body->addWidget(m_problem);
+    add(m_name->parentWidget());
+    add(m_problem);
     m_folder = field(QStringLiteral("Folder"), file.folder);
-    body->addWidget(m_folder->parentWidget());
+    add(m_folder->parentWidget());
+    add(m_folderProblem);
     m_tags = field(QStringLiteral("Tags (comma separated)"), file.tags.join(QStringLiteral(", ")));
-    body->addWidget(m_tags->parentWidget());
-    column->addStretch(1);
-    connect(m_bar, &SheetAppBar::cancelRequested, this, [this] { Navigator::close(this); });
-    connect(m_bar, &SheetAppBar::saveRequested, this, &FileInfoForm::save);
+    add(m_tags->parentWidget());
+    column()->addStretch(1);
     for (QLineEdit *edit : {m_name, m_folder, m_tags})
-        connect(edit, &QLineEdit::returnPressed, this, &FileInfoForm::save);
-    m_bar->setSaveEnabled(true);
-    setTabOrder(m_name, m_folder);
-    setTabOrder(m_folder, m_tags);
-    m_name->setFocus();
+        submitOnEnter(edit);
+    setFirstField(m_name);
+    refreshPrimary();
 }
 
 QLineEdit *FileInfoForm::field(const QString &label, const QString &text)
 {
-    auto *box = new QWidget(this);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    auto *box = new QWidget(content());
     auto *layout = new QVBoxLayout(box);
-    layout->setContentsMargins(0, 6, 0, 0);
-    layout->setSpacing(4);
+    layout->setContentsMargins(0, m.textGap, 0, 0);
+    layout->setSpacing(m.textGap - 2);
     layout->addWidget(new TextView(label, TextRole::LabelLarge, Ink::SecondaryLabel, box));
     auto *edit = new QLineEdit(text, box);
     edit->setPlaceholderText(label);
@@ -73,6 +64,21 @@ QString FileInfoForm::problemWith(const QString &name)
     return {};
 }
 
+TextView *FileInfoForm::problemLine()
+{
+    auto *view = new TextView({}, TextRole::BodySmall, Ink::Red, this);
+    view->setMaxLines(0);
+    view->hide();
+    return view;
+}
+
+QString FileInfoForm::folderProblemWith(const QString &folder)
+{
+    if (folder.trimmed().startsWith(QLatin1Char('.')))
+        return QStringLiteral("A folder name cannot start with \".\".");
+    return {};
+}
+
 QStringList FileInfoForm::parseTags(const QString &text)
 {
     QStringList tags;
@@ -85,28 +91,34 @@ QStringList FileInfoForm::parseTags(const QString &text)
     return tags;
 }
 
-void FileInfoForm::save()
+bool FileInfoForm::showProblem(TextView *view, QLineEdit *field, const QString &problem)
 {
-    const QString problem = problemWith(m_name->text());
-    if (!problem.isEmpty()) {
-        m_problem->setText(problem);
-        m_problem->show();
-        m_name->setFocus();
-        return;
-    }
-    Result result{m_name->text().trimmed(), m_folder->text().trimmed(), parseTags(m_tags->text())};
-    Navigator::close(this, QVariant::fromValue(result));
+    view->setText(problem);
+    view->setVisible(!problem.isEmpty());
+    if (!problem.isEmpty())
+        field->setFocus();
+    return problem.isEmpty();
+}
+
+bool FileInfoForm::validate()
+{
+    // The first field in the way takes the focus.
+    const bool folderOk = showProblem(m_folderProblem, m_folder, folderProblemWith(m_folder->text()));
+    const bool nameOk = showProblem(m_problem, m_name, problemWith(m_name->text()));
+    return nameOk && folderOk;
+}
+
+QVariant FileInfoForm::savedResult() const
+{
+    return QVariant::fromValue(Result{m_name->text().trimmed(), m_folder->text().trimmed(), parseTags(m_tags->text())});
 }
 
 QCoro::Task<std::optional<FileInfoForm::Result>> FileInfoForm::ask(QWidget *context, VaultFile file)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return std::nullopt;
     auto build = [file] { return static_cast<QWidget *>(new FileInfoForm(file)); };
     FormSheet::Options options;
     options.maxHeight = 420;
-    const QVariant answer = co_await showFormSheet(*navigator, std::move(build), options);
+    const QVariant answer = co_await showFormSheet(context, std::move(build), options);
     co_return Navigator::resultAs<Result>(answer);
 }
 

@@ -37,12 +37,9 @@ FileMenu::FileMenu(const QString &name, QWidget *parent) : QWidget(parent)
 
 QCoro::Task<FileMenu::Action> FileMenu::ask(QWidget *context, QString name)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return Action::None;
     DialogOverlay::Options options;
     options.maxWidth = 320;
-    const std::optional<int> code = co_await navigator->showDialogFor<int>(new FileMenu(name), options);
+    const std::optional<int> code = co_await Navigator::dialogFromFor<int>(context, new FileMenu(name), options);
     co_return code ? Action(*code) : Action::None;
 }
 

@@ -37,6 +37,7 @@
 #include <QVBoxLayout>
 
 #include <algorithm>
+#include <utility>
 
 namespace zelmo {
 
@@ -121,12 +122,14 @@ FilesScreen::FilesScreen(DataStore &data, QWidget *parent)
             detach(openVaultFile(this, m_data, file), kTag);
     });
     connect(m_progress, &FileAddProgress::cancelRequested, this, &FilesScreen::cancelAdding);
-    refreshOn(&m_data, &DataStore::changed);
+    connect(&m_data, &DataStore::filesChanged, this, [this](const ChangeSet &changes) { m_changes.unite(changes); });
+    refreshOn(&m_data, &DataStore::filesChanged);
 }
 
 void FilesScreen::setFolder(std::optional<QString> folder)
 {
     m_folder = std::move(folder);
+    m_changes = ChangeSet::all();
     refresh();
 }
 
@@ -156,7 +159,9 @@ void FilesScreen::refresh()
     selectChips();
     m_chipBox->setVisible(!m_folders.isEmpty());
     m_source.setRecords(shown);
-    m_list->reset();
+    // Only what changed is read again; the other rows keep their widgets.
+    if (const ChangeSet changes = std::exchange(m_changes, {}); !changes.isEmpty())
+        m_list->apply(changes);
     m_list->setVisible(!shown.isEmpty());
     m_empty->setVisible(shown.isEmpty());
 }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "data/vault_file.h"
 #include "widgets/page.h"
 #include "widgets/record_list_source.h"
@@ -31,7 +32,8 @@ class PageList;
 // "More" actions (the dots at the row's end, a right click, the menu key or
 // Shift+F10) open, show in the file manager, edit its name, folder and tags,
 // or delete it with an undo; Delete asks first. Files come in through the
-// platform's file dialog or dropped on the page, into the folder shown.
+// platform's file dialog or dropped on the page, into the folder shown. The
+// list follows the store's changes of its files in place.
 class FilesScreen : public Page {
     Q_OBJECT
 public:
@@ -105,6 +107,8 @@ private:
     AddButton *m_add;
     DropHighlight *m_highlight;
     RowSwipe m_swipe;
+    // What changed in the store's files since the list last showed them.
+    ChangeSet m_changes = ChangeSet::all();
     bool m_dropping = false;
     bool m_adding = false;
 };

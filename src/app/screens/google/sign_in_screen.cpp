@@ -19,7 +19,8 @@ SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QW
     layout->addStretch();
     layout->addWidget(new FloatingIcon(84), 0, Qt::AlignHCenter);
     layout->addSpacing(14);
-    auto *title = new TextView(QStringLiteral("Welcome to ") + settings.appName(), TextRole::HeadlineMedium);
+    auto *title = new TextView(QStringLiteral("Welcome to ") + settings.get(SettingKeys::appName),
+                               TextRole::HeadlineMedium);
     title->setAlignment(Qt::AlignHCenter);
     layout->addWidget(title);
     layout->addSpacing(6);

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/dialog_box.h"
+
 #include <QDate>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +17,7 @@ class TextView;
 
 // Asks for a counted habit's value on one day: one number field, "Cancel"
 // and "Save".
-class HabitCountDialog : public QWidget {
+class HabitCountDialog : public DialogBox {
     Q_OBJECT
 public:
     HabitCountDialog(const QDate &day, int value, const QString &unit, QWidget *parent = nullptr);
@@ -27,17 +28,12 @@ public:
     // A field's text as the value it saves.
     static int readValue(const QString &text);
 
-    TextView *titleView() const { return m_title; }
     QLineEdit *field() const { return m_field; }
     TextButton *cancelButton() const { return m_cancel; }
     TextButton *saveButton() const { return m_save; }
     void accept();
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    TextView *m_title;
     QLineEdit *m_field;
     TextButton *m_cancel;
     TextButton *m_save;

@@ -3,10 +3,8 @@
 #include "core/clock.h"
 #include "core/date_text.h"
 #include "core/detach.h"
-#include "core/diag.h"
 #include "core/pct.h"
 #include "data/habit_store.h"
-#include "screens/habits/delete_habit_question.h"
 #include "screens/habits/flow_box.h"
 #include "screens/habits/habit_count_dialog.h"
 #include "screens/habits/habit_form.h"
@@ -15,11 +13,12 @@
 #include "screens/habits/habit_palette.h"
 #include "screens/habits/habit_week_chart.h"
 #include "screens/habits/habit_weekday_bars.h"
+#include "widgets/ask_question.h"
 #include "widgets/glass.h"
+#include "widgets/guarded_write.h"
 #include "widgets/icon_button.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
-#include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/reveal.h"
@@ -27,7 +26,6 @@
 #include "widgets/stat_card.h"
 #include "widgets/stat_grid.h"
 #include "widgets/text_view.h"
-#include "widgets/undo_bar.h"
 
 #include <QEvent>
 #include <QHBoxLayout>
@@ -42,6 +40,8 @@
 namespace zelmo {
 
 namespace {
+
+const QString writeTag = QStringLiteral("screens/habit_detail_screen:write");
 
 // A 5 px rounded bar filled to a share in a colour.
 class RateBar : public QWidget {
@@ -119,7 +119,7 @@ QWidget *section(const QString &title, QWidget *content, QWidget *trailing = nul
 {
     auto *box = new QWidget;
     auto *column = new QVBoxLayout(box);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(0);
     if (!title.isEmpty())
         column->addWidget(sectionTitle(title, trailing));
@@ -142,32 +142,33 @@ QString unitText(int n, const QString &unit)
 } // namespace
 
 HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString habitId, QWidget *parent)
-    : Page(parent),
+    : SubPage(QString(), parent),
       m_habits(habits),
       m_clock(clock),
       m_id(std::move(habitId)),
-      m_bar(new PageAppBar(QString(), this)),
-      m_edit(new IconButton(QStringLiteral("pencil"), QStringLiteral("Edit habit"), 21, m_bar)),
-      m_menu(new IconButton(QStringLiteral("ellipsis"), QStringLiteral("More"), 22, m_bar)),
+      m_edit(new IconButton(QStringLiteral("pencil"), QStringLiteral("Edit habit"), 21, appBar())),
+      m_menu(new IconButton(QStringLiteral("ellipsis"), QStringLiteral("More"), 22, appBar())),
       m_missing(new TextView(QStringLiteral("Habit deleted"), TextRole::BodyLarge, Ink::SecondaryLabel)),
       m_body(new QWidget)
 {
-    static_cast<QVBoxLayout *>(layout())->insertWidget(0, m_bar);
     m_edit->setToolTip(QStringLiteral("Edit habit"));
     m_menu->setToolTip(QStringLiteral("More"));
     m_edit->setFocusPolicy(Qt::StrongFocus);
     m_menu->setFocusPolicy(Qt::StrongFocus);
-    m_bar->installEventFilter(this);
+    appBar()->installEventFilter(this);
     m_missing->setAlignment(Qt::AlignCenter);
     m_missing->setMinimumHeight(200);
     add(m_missing, Gap::None);
 
     m_note = new TextView(QString(), TextRole::BodyLarge, Ink::SecondaryLabel);
     m_note->setMaxLines(0);
-    m_note->setContentsMargins(4, 0, 4, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    // The note's text starts where a page's title does.
+    const int side = m.pageTitleInset - m.pageInset;
+    m_note->setContentsMargins(side, 0, side, 0);
     m_noteBlock = m_note;
     auto *column = new QVBoxLayout(m_body);
-    column->setContentsMargins(0, 0, 0, 40);
+    column->setContentsMargins(0, 0, 0, m.formBottom);
     column->setSpacing(14);
     const QList<QWidget *> sections{m_noteBlock,  buildStats(),   buildRates(),     buildHistory(),
                                     buildWeeks(), buildBestDay(), buildMilestones()};
@@ -183,7 +184,7 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
             [this] { detach(openMenu(), QStringLiteral("screens/habit_detail_screen:menu")); });
     connect(m_heatmap, &HabitHeatmap::dayTapped, this,
             [this](const QDate &day) { detach(editDay(day), QStringLiteral("screens/habit_detail_screen:day")); });
-    setTabOrder(m_bar->backButton(), m_edit);
+    setTabOrder(appBar()->backButton(), m_edit);
     setTabOrder(m_edit, m_menu);
     refreshOn(&m_habits, &HabitStore::changed);
 }
@@ -211,7 +212,7 @@ QWidget *HabitDetailScreen::buildRates()
          {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("1 year"), QStringLiteral("All time")}) {
         auto *content = new QWidget;
         auto *column = new QVBoxLayout(content);
-        column->setContentsMargins(0, 0, 0, 0);
+        column->setContentsMargins(QMargins());
         column->setSpacing(6);
         column->addWidget(new TextView(label, TextRole::LabelMedium, Ink::SecondaryLabel));
         auto *value = new TextView(QString(), TextRole::TitleLarge, Ink::OnSurface);
@@ -262,7 +263,7 @@ QWidget *HabitDetailScreen::buildBestDay()
 {
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(12);
     m_bestText = new TextView(QString(), TextRole::TitleSmall, Ink::OnSurface);
     m_weekdays = new HabitWeekdayBars;
@@ -309,7 +310,7 @@ void HabitDetailScreen::refresh()
     m_body->setVisible(bool(found));
     m_edit->setVisible(bool(found));
     m_menu->setVisible(bool(found));
-    m_bar->titleView()->setText(found ? found->name : QString());
+    appBar()->titleView()->setText(found ? found->name : QString());
     setAccessibleName(found ? found->name : QStringLiteral("Habit deleted"));
     if (found)
         show(*found);
@@ -348,7 +349,8 @@ void HabitDetailScreen::showStats(const Habit &habit, const HabitStats &stats, c
     const QDate start = m_habits.startDay(habit);
     m_stats[3]->setColor(colour);
     m_stats[3]->setValue(DateText::format(start, QStringLiteral("d MMM y")));
-    m_stats[3]->setCaption(QStringLiteral("%1 days ago").arg(daysSince(start, today)));
+    const int days = daysSince(start, today);
+    m_stats[3]->setCaption(days == 1 ? QStringLiteral("1 day ago") : QStringLiteral("%1 days ago").arg(days));
     const double rates[] = {stats.rate7, stats.rate30, stats.rate365, stats.rateAll};
     for (int i = 0; i < 4; ++i) {
         m_rates[i]->setText(pct(rates[i]));
@@ -366,7 +368,7 @@ void HabitDetailScreen::showMilestones(const HabitStats &stats)
 
 bool HabitDetailScreen::eventFilter(QObject *watched, QEvent *event)
 {
-    if (watched == m_bar && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
+    if (watched == appBar() && (event->type() == QEvent::Resize || event->type() == QEvent::Show))
         placeActions();
     return Page::eventFilter(watched, event);
 }
@@ -375,9 +377,9 @@ void HabitDetailScreen::placeActions()
 {
     const QSize menu = m_menu->sizeHint();
     const QSize edit = m_edit->sizeHint();
-    const int y = (m_bar->height() - menu.height()) / 2;
-    m_menu->setGeometry(QRect(QPoint(m_bar->width() - 8 - menu.width(), y), menu));
-    m_edit->setGeometry(QRect(QPoint(m_menu->x() - edit.width(), (m_bar->height() - edit.height()) / 2), edit));
+    const int y = (appBar()->height() - menu.height()) / 2;
+    m_menu->setGeometry(QRect(QPoint(appBar()->width() - 8 - menu.width(), y), menu));
+    m_edit->setGeometry(QRect(QPoint(m_menu->x() - edit.width(), (appBar()->height() - edit.height()) / 2), edit));
     m_menu->raise();
     m_edit->raise();
 }
@@ -432,21 +434,11 @@ QCoro::Task<> HabitDetailScreen::setArchived(bool archived)
     Habit copy = *found;
     copy.archived = archived;
     QPointer<HabitDetailScreen> self(this);
-    HabitStore &habits = m_habits;
     m_busy = true;
-    std::exception_ptr error;
-    try {
-        co_await habits.save(copy);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    if (error) {
-        Diag::quiet(QStringLiteral("screens/habit_detail_screen:write"), error);
-        MessageHost::showFailure(this, QStringLiteral("The habit could not be saved"), error);
-    }
+    const WriteTexts texts{writeTag, QStringLiteral("The habit could not be saved")};
+    co_await guardedWrite(this, m_habits.save(copy), texts);
+    if (self)
+        m_busy = false;
 }
 
 QCoro::Task<> HabitDetailScreen::remove()
@@ -454,33 +446,22 @@ QCoro::Task<> HabitDetailScreen::remove()
     if (m_busy || !habit())
         co_return;
     QPointer<HabitDetailScreen> self(this);
-    const bool sure = co_await DeleteHabitQuestion::ask(this);
+    const Question question{QStringLiteral("Delete habit?"),
+                            QStringLiteral("All its history will be removed. Archive it instead to keep the history."),
+                            QStringLiteral("Delete"), true};
+    const bool sure = co_await askQuestion(this, question);
     const HabitPtr found = self ? habit() : nullptr;
     if (!self || !sure || !found || m_busy)
         co_return;
-    QPointer<MessageHost> host(MessageHost::of(this));
-    QPointer<Navigator> navigator(Navigator::of(this));
-    HabitStore &habits = m_habits;
     m_busy = true;
-    DeletionPtr deletion;
-    std::exception_ptr error;
-    try {
-        deletion = co_await habits.deleteHabit(found);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self)
-        m_busy = false;
-    if (error) {
-        Diag::quiet(QStringLiteral("screens/habit_detail_screen:write"), error);
-        if (self)
-            MessageHost::showFailure(this, QStringLiteral("The habit could not be deleted"), error);
+    const WriteTexts texts{writeTag, QStringLiteral("The habit could not be deleted"), QStringLiteral("Habit deleted")};
+    const bool deleted = co_await guardedDelete(this, m_habits.deleteHabit(found), texts);
+    if (!self)
         co_return;
-    }
-    if (self && navigator && navigator->topPage() == this)
+    m_busy = false;
+    Navigator *navigator = Navigator::of(this);
+    if (deleted && navigator && navigator->topPage() == this)
         navigator->pop();
-    if (host)
-        showUndo(*host, QStringLiteral("Habit deleted"), deletion);
 }
 
 } // namespace zelmo

@@ -2,7 +2,7 @@
 
 #include "data/habit.h"
 #include "data/habit_stats.h"
-#include "widgets/page.h"
+#include "widgets/sub_page.h"
 
 #include <QDate>
 
@@ -17,7 +17,6 @@ class HabitStore;
 class HabitWeekChart;
 class HabitWeekdayBars;
 class IconButton;
-class PageAppBar;
 class StatCard;
 class StatGrid;
 class TextView;
@@ -29,7 +28,7 @@ class TextView;
 // the habit's id: every refresh finds the habit in the store (archived ones
 // too) and works its figures out once; a habit that is gone shows "Habit
 // deleted".
-class HabitDetailScreen : public Page {
+class HabitDetailScreen : public SubPage {
     Q_OBJECT
 public:
     HabitDetailScreen(HabitStore &habits, Clock &clock, QString habitId, QWidget *parent = nullptr);
@@ -45,7 +44,6 @@ public:
     QString habitId() const { return m_id; }
     HabitPtr habit() const;
 
-    PageAppBar *appBar() const { return m_bar; }
     IconButton *editButton() const { return m_edit; }
     IconButton *menuButton() const { return m_menu; }
     TextView *missingView() const { return m_missing; }
@@ -83,7 +81,6 @@ private:
     HabitStore &m_habits;
     Clock &m_clock;
     QString m_id;
-    PageAppBar *m_bar;
     IconButton *m_edit;
     IconButton *m_menu;
     TextView *m_missing;

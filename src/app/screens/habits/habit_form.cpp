@@ -52,17 +52,6 @@ const QList<std::pair<QString, QString>> &frequencies()
     return list;
 }
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 // One choice of symbol: the glyph on a rounded tile, filled with the chosen
 // colour while it is selected; index -1 is the "No icon" tile.
 class SymbolTile : public QAbstractButton {
@@ -181,15 +170,14 @@ QWidget *padded(QWidget *content, const QMargins &margins = QMargins(12, 12, 12,
 } // namespace
 
 HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::function<void()> onClose, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Sheet, habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"), QStringLiteral("Save"),
+               parent),
       m_habits(habits),
       m_clock(clock),
       m_habit(std::move(habit)),
-      m_onClose(std::move(onClose)),
-      m_bar(new SheetAppBar(m_habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"),
-                            QStringLiteral("Save"), this))
+      m_onClose(std::move(onClose))
 {
-    setAccessibleName(m_habit ? QStringLiteral("Edit habit") : QStringLiteral("New habit"));
+    setWriteTexts({QStringLiteral("screens/habit_form:write"), QStringLiteral("The habit could not be saved")});
     if (m_habit) {
         m_icon = m_habit->icon;
         m_color = m_habit->color;
@@ -199,41 +187,23 @@ HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::func
         m_times = m_habit->timesPerWeek;
         m_remind = m_habit->remindTime;
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    QScrollArea *scroll = pageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 40);
-    column->setSpacing(0);
     for (QWidget *part : {buildNameCard(), buildIconCard(), buildColorCard(), buildTypeCard(), buildFreqCard(),
                           buildReminderCard(), buildNoteCard()})
-        column->addWidget(part);
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-
-    connect(m_bar, &SheetAppBar::cancelRequested, this, [this] { close(false); });
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/habit_form:save")); });
-    setTabOrder(m_bar->cancelButton(), m_bar->saveButton());
-    setTabOrder(m_bar->saveButton(), m_name);
+        add(part);
+    column()->addStretch(1);
+    setFirstField(m_name);
+    submitOnEnter(m_name);
     refresh();
 }
 
 QWidget *HabitForm::buildNameCard()
 {
     auto *list = card({});
-    m_name = field(QStringLiteral("Habit name (e.g. Read 20 pages)"), list);
+    m_name = cardField(QStringLiteral("Habit name (e.g. Read 20 pages)"), list);
     m_name->setAccessibleName(QStringLiteral("Habit name"));
     m_name->setInputMethodHints(Qt::ImhNoPredictiveText);
     if (m_habit)
         m_name->setText(m_habit->name);
-    m_name->installEventFilter(this);
     list->addRow(m_name);
     connect(m_name, &QLineEdit::textChanged, this, &HabitForm::refresh);
     return list;
@@ -276,12 +246,13 @@ QWidget *HabitForm::buildTypeCard()
     list->addRow(padded(m_typeSwitch, QMargins(12, 8, 12, 8)));
     m_countRow = new QWidget;
     auto *row = new QHBoxLayout(m_countRow);
-    row->setContentsMargins(8, 0, 8, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    row->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
     row->setSpacing(8);
-    m_target = field(QStringLiteral("Daily target"), m_countRow);
+    m_target = cardField(QStringLiteral("Daily target"), m_countRow);
     m_target->setInputMethodHints(Qt::ImhDigitsOnly);
     m_target->setText(m_habit ? QString::number(m_habit->target) : QStringLiteral("1"));
-    m_unit = field(QStringLiteral("Unit (glasses, pages…)"), m_countRow);
+    m_unit = cardField(QStringLiteral("Unit (glasses, pages…)"), m_countRow);
     m_unit->setAccessibleName(QStringLiteral("Unit"));
     if (m_habit)
         m_unit->setText(m_habit->unit);
@@ -312,7 +283,8 @@ QWidget *HabitForm::buildFreqCard()
     list->addRow(repeat);
     m_daysRow = new QWidget;
     auto *days = new QHBoxLayout(m_daysRow);
-    days->setContentsMargins(12, 6, 12, 6);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    days->setContentsMargins(m.rowTrailingPad, m.textGap, m.rowTrailingPad, m.textGap);
     days->setSpacing(6);
     static const QStringList initials{QStringLiteral("M"), QStringLiteral("T"), QStringLiteral("W"),
                                       QStringLiteral("T"), QStringLiteral("F"), QStringLiteral("S"),
@@ -333,7 +305,7 @@ QWidget *HabitForm::buildFreqCard()
     m_timesRow = new ListRow(QStringLiteral("Times per week"));
     auto *stepper = new QWidget;
     auto *steps = new QHBoxLayout(stepper);
-    steps->setContentsMargins(0, 0, 0, 0);
+    steps->setContentsMargins(QMargins());
     steps->setSpacing(2);
     m_fewer = new IconButton(QStringLiteral("minus.circle.fill"), QStringLiteral("Fewer"), 24, stepper);
     m_fewer->setToolTip(QStringLiteral("Fewer"));
@@ -396,31 +368,13 @@ QWidget *HabitForm::buildNoteCard()
 
 void HabitForm::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     m_name->setFont(Look::of(this).font(TextRole::TitleMedium));
-    if (m_focused)
-        return;
-    m_focused = true;
-    // After the overlay has put the focus on its first control.
-    QTimer::singleShot(0, this, [this] { m_name->setFocus(Qt::OtherFocusReason); });
-}
-
-bool HabitForm::eventFilter(QObject *watched, QEvent *event)
-{
-    if (watched == m_name && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (canSave())
-                detach(save(), QStringLiteral("screens/habit_form:save"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void HabitForm::refresh()
 {
-    m_bar->setSaveEnabled(canSave());
+    refreshPrimary();
     const QColor colour = HabitPalette::at(m_color);
     for (int i = 0; i < m_iconTiles.size(); ++i) {
         auto *tile = static_cast<SymbolTile *>(m_iconTiles[i]);
@@ -454,7 +408,7 @@ void HabitForm::refreshReminder()
 
 bool HabitForm::canSave() const
 {
-    return !m_saving && !m_name->text().trimmed().isEmpty();
+    return !m_name->text().trimmed().isEmpty();
 }
 
 std::optional<QTime> HabitForm::readReminder(const QString &text)
@@ -557,48 +511,24 @@ Habit HabitForm::edited() const
     return habit;
 }
 
-QCoro::Task<> HabitForm::save()
+QCoro::Task<> HabitForm::write()
 {
-    if (!canSave())
-        co_return;
-    m_saving = true;
-    refresh();
-    QPointer<HabitForm> self(this);
-    HabitStore &habits = m_habits;
-    std::exception_ptr error;
-    try {
-        co_await habits.save(edited());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    refresh();
-    if (error) {
-        Diag::quiet(QStringLiteral("screens/habit_form:write"), error);
-        MessageHost::showFailure(this, QStringLiteral("The habit could not be saved"), error);
-        co_return;
-    }
-    close(true);
+    return m_habits.save(edited());
 }
 
-void HabitForm::close(bool saved)
+void HabitForm::closeForm(const QVariant &result)
 {
-    Q_EMIT closed(saved);
+    Q_EMIT closed(result.toBool());
     if (m_onClose)
         m_onClose();
     else
-        Navigator::close(this, saved);
+        FormPage::closeForm(result);
 }
 
 QCoro::Task<bool> HabitForm::show(QWidget *context, HabitStore &habits, Clock &clock, HabitPtr habit)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return false;
     auto build = [&habits, &clock, habit] { return new HabitForm(habits, clock, habit); };
-    const QVariant result = co_await showFormSheet(*navigator, std::move(build));
+    const QVariant result = co_await showFormSheet(context, std::move(build));
     co_return result.toBool();
 }
 

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/habit.h"
+#include "widgets/form_page.h"
 
 #include <QTime>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,7 +32,7 @@ class TextView;
 // form open with its edits and tells why in the message bar. A stored
 // reminder of another shape than "HH:MM" shows as none and is written back
 // as it was unless the user sets or removes the reminder.
-class HabitForm : public QWidget {
+class HabitForm : public FormPage {
     Q_OBJECT
 public:
     static constexpr int targetMax = 100000;
@@ -57,7 +57,7 @@ public:
     // The record Save writes.
     Habit edited() const;
     bool isNew() const { return !m_habit; }
-    bool canSave() const;
+    bool canSave() const override;
 
     int icon() const { return m_icon; }
     int color() const { return m_color; }
@@ -77,9 +77,8 @@ public:
     void setReminder(std::optional<QTime> time);
     // Asks for the reminder time (08:00 or the current one to start with).
     QCoro::Task<> pickTime();
-    QCoro::Task<> save();
 
-    SheetAppBar *appBar() const { return m_bar; }
+    SheetAppBar *appBar() const { return sheetBar(); }
     QLineEdit *nameField() const { return m_name; }
     QList<QWidget *> iconTiles() const { return m_iconTiles; }
     QList<QWidget *> colorDots() const { return m_colorDots; }
@@ -103,7 +102,9 @@ Q_SIGNALS:
 
 protected:
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QCoro::Task<> write() override;
+    void busyChanged() override { refresh(); }
+    void closeForm(const QVariant &result) override;
 
 private:
     QWidget *buildNameCard();
@@ -115,7 +116,6 @@ private:
     QWidget *buildNoteCard();
     void refresh();
     void refreshReminder();
-    void close(bool saved);
 
     HabitStore &m_habits;
     Clock &m_clock;
@@ -129,10 +129,6 @@ private:
     int m_times = 3;
     // The stored text, written back as it was until the user changes it.
     std::optional<QString> m_remind;
-    bool m_saving = false;
-    bool m_focused = false;
-
-    SheetAppBar *m_bar;
     QLineEdit *m_name = nullptr;
     QList<QWidget *> m_iconTiles;
     QList<QWidget *> m_colorDots;

@@ -127,6 +127,10 @@ void HabitHeatmap::showEvent(QShowEvent *event)
 
 void HabitHeatmap::paintEvent(QPaintEvent *)
 {
+    // Nothing to draw before the first habit comes (a page painted before
+    // its first refresh).
+    if (m_days.size() < qsizetype(weeks) * 7)
+        return;
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QColor frame = Look::of(this).theme().scheme.onSurface;

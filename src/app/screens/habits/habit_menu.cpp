@@ -30,12 +30,9 @@ HabitMenu::HabitMenu(bool archived, QWidget *parent)
 
 QCoro::Task<HabitMenu::Choice> HabitMenu::choose(QWidget *context, bool archived)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return None;
     DialogOverlay::Options options;
     options.maxWidth = 300;
-    const std::optional<int> choice = co_await navigator->showDialogFor<int>(new HabitMenu(archived), options);
+    const std::optional<int> choice = co_await Navigator::dialogFromFor<int>(context, new HabitMenu(archived), options);
     co_return choice ? Choice(*choice) : None;
 }
 

@@ -48,7 +48,10 @@ QString HabitWeekdayBars::textFor(const QList<int> &counts)
     const int max = counts.isEmpty() ? 0 : counts[best];
     if (max <= 0)
         return QStringLiteral("Not enough data yet.");
-    return QStringLiteral("%1 — %2 check-ins").arg(dayNames()[best]).arg(max);
+    return QStringLiteral("%1 — %2 check-in%3")
+        .arg(dayNames()[best])
+        .arg(max)
+        .arg(max == 1 ? QString() : QStringLiteral("s"));
 }
 
 qreal HabitWeekdayBars::barHeight(int count, int max)

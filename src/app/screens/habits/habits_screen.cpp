@@ -21,8 +21,8 @@
 #include "widgets/reveal.h"
 #include "widgets/text_view.h"
 #include "widgets/tilt.h"
+#include "widgets/veil.h"
 
-#include <QGraphicsOpacityEffect>
 #include <QHBoxLayout>
 #include <QLocale>
 #include <QPainter>
@@ -109,9 +109,7 @@ QWidget *mini(const QString &label, TextView **figure)
 
 void dim(QWidget *widget, qreal opacity)
 {
-    auto *effect = new QGraphicsOpacityEffect(widget);
-    effect->setOpacity(opacity);
-    widget->setGraphicsEffect(effect);
+    new Veil(widget, opacity);
 }
 
 QStringList idsOf(const QList<HabitPtr> &habits)
@@ -139,9 +137,10 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     setTitle(QStringLiteral("Habits"));
     setAccessibleName(QStringLiteral("Habits"));
     // In line with the grouped lists' cards below it.
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *inset = new QWidget;
     auto *insetLayout = new QVBoxLayout(inset);
-    insetLayout->setContentsMargins(16, 0, 16, 0);
+    insetLayout->setContentsMargins(m.cardInset, 0, m.cardInset, 0);
     insetLayout->addWidget(new Tilt(buildSummary(), 0.5));
     m_summary = new Reveal(inset, 0);
     add(m_summary, Gap::None);
@@ -149,14 +148,17 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
     m_today->setDividerIndent(HabitTile::textIndent);
     m_today->setHeader(QStringLiteral("Today"));
     m_rest = new TextView(QStringLiteral("Enjoy your rest day."), TextRole::BodyMedium, Ink::SecondaryLabel);
-    m_rest->setContentsMargins(16, 0, 16, 0);
-    m_rest->setMaxLines(1);
     m_todayBlock = new QWidget;
     auto *block = new QVBoxLayout(m_todayBlock);
     block->setContentsMargins(0, 0, 0, 0);
-    block->setSpacing(6);
+    block->setSpacing(0);
     block->addWidget(m_today);
-    block->addWidget(m_rest);
+    // In line with the heading's text above it.
+    auto *rest = new QHBoxLayout;
+    const int indent = m.cardInset + m.listRowPadH;
+    rest->setContentsMargins(indent, 0, indent, 0);
+    rest->addWidget(m_rest);
+    block->addLayout(rest);
     add(new Reveal(m_todayBlock, 1));
     m_other = new GroupedList;
     m_other->setDividerIndent(HabitTile::textIndent);
@@ -184,7 +186,8 @@ HabitsScreen::HabitsScreen(HabitStore &habits, SoundService &sound, Clock &clock
 QWidget *HabitsScreen::buildSummary()
 {
     auto *glass = new Glass;
-    glass->setInset(QMargins(18, 18, 18, 16));
+    const int sides = Look::of(this).theme().metrics.glassPadding;
+    glass->setInset(QMargins(sides, 18, sides, 16));
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);
     column->setContentsMargins(0, 0, 0, 0);
@@ -213,7 +216,8 @@ QWidget *HabitsScreen::buildSummary()
     right->setSpacing(12);
     m_headline = new TextView(QString(), TextRole::TitleMedium, Ink::OnSurface);
     m_headline->setWeight(600);
-    m_headline->setMaxLines(1);
+    // "Nothing scheduled today" takes two lines beside the ring when narrow.
+    m_headline->setMaxLines(2);
     auto *figures = new QHBoxLayout;
     figures->setSpacing(8);
     for (const QString &label : {QStringLiteral("7 days"), QStringLiteral("30 days"), QStringLiteral("1 year")}) {
@@ -254,8 +258,9 @@ QString HabitsScreen::subtitleFor(const HabitStore &habits, const QDate &today)
         return QStringLiteral("Nothing is scheduled today.");
     const int n = int(due.size());
     const int k = habits.doneTodayCount();
-    QString text = k == n ? QStringLiteral("All %1 kept today.").arg(n)
-                          : QStringLiteral("%1 of %2 kept today.").arg(k).arg(n);
+    // "All" takes more than one.
+    QString text = k == n && n > 1 ? QStringLiteral("All %1 kept today.").arg(n)
+                                   : QStringLiteral("%1 of %2 kept today.").arg(k).arg(n);
     if (n - k == 1) {
         // The one habit left is the due habit that is not done.
         for (const HabitPtr &habit : due)
@@ -303,7 +308,8 @@ void HabitsScreen::refresh()
     m_empty->setVisible(none);
     m_other->setVisible(!other.isEmpty());
     m_archived->setVisible(!archived.isEmpty());
-    m_today->setVisible(!due.isEmpty());
+    // A rest day keeps the heading over its line, without an empty card.
+    m_today->card()->setVisible(!due.isEmpty());
     m_rest->setVisible(due.isEmpty());
     fillGroup(m_today, due);
     fillGroup(m_other, other);

@@ -4,10 +4,12 @@
 #include "screens/lock/pin_dialog.h"
 #include "screens/lock/recovery_question.h"
 #include "services/rate_prompt.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_view.h"
+#include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/next_frame.h"
@@ -39,14 +41,15 @@ QWidget *pinOfferContent()
     auto *setPin = new FilledButton(QStringLiteral("Set a PIN"));
     notNow->setFocusPolicy(Qt::StrongFocus);
     setPin->setFocusPolicy(Qt::StrongFocus);
+    const ThemeMetrics &m = Look::of(content).theme().metrics;
     auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 12, 0, 0);
+    buttons->setContentsMargins(0, m.cardGap, 0, 0);
     buttons->setSpacing(8);
     buttons->addStretch(1);
     buttons->addWidget(notNow);
     buttons->addWidget(setPin);
     auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 24, 16, 12);
+    column->setContentsMargins(m.offerPadding);
     column->setSpacing(10);
     column->addWidget(new IconView(QStringLiteral("lock"), 36, Ink::Accent), 0, Qt::AlignHCenter);
     column->addWidget(title);
@@ -59,11 +62,12 @@ QWidget *pinOfferContent()
 
 } // namespace
 
-FirstFrameOffers::FirstFrameOffers(QWidget *shell, SettingsService &settings, SoundService &sound,
+FirstFrameOffers::FirstFrameOffers(QWidget *shell, SettingsService &settings, SecretChecks &secrets, SoundService &sound,
                                    std::function<bool()> onScreen, Clock &clock)
     : QObject(shell),
       m_shell(shell),
       m_settings(settings),
+      m_secrets(secrets),
       m_sound(sound),
       m_onScreen(std::move(onScreen)),
       m_clock(clock)
@@ -110,7 +114,7 @@ QCoro::Task<> FirstFrameOffers::run()
 QCoro::Task<bool> FirstFrameOffers::offerTour(bool)
 {
     QPointer<FirstFrameOffers> self(this);
-    if (m_tourBusy || !m_settings.flag(SettingKeys::tourPending))
+    if (m_tourBusy || !m_settings.get(SettingKeys::tourPending))
         co_return false;
     m_tourBusy = true;
     SettingsService &settings = m_settings;
@@ -129,7 +133,7 @@ QCoro::Task<bool> FirstFrameOffers::offerTour(bool)
 
 void FirstFrameOffers::onSettings()
 {
-    if (onScreen() && !m_tourBusy && m_settings.flag(SettingKeys::tourPending))
+    if (onScreen() && !m_tourBusy && m_settings.get(SettingKeys::tourPending))
         detach(offerTour(false), QStringLiteral("screens/first_frame_offers:tour"));
 }
 
@@ -142,7 +146,7 @@ QCoro::Task<bool> FirstFrameOffers::offerPin()
 {
     QPointer<FirstFrameOffers> self(this);
     SettingsService &settings = m_settings;
-    if (settings.hasPin() || settings.flag(SettingKeys::pinOffered))
+    if (m_secrets.hasPin() || settings.get(SettingKeys::pinOffered))
         co_return false;
     const int days = co_await RatePrompt::daysSinceFirstStart(settings, m_clock);
     if (!self || days <= 0)
@@ -157,6 +161,7 @@ QCoro::Task<bool> FirstFrameOffers::askToSetPin()
 {
     QPointer<FirstFrameOffers> self(this);
     SettingsService &settings = m_settings;
+    SecretChecks &secrets = m_secrets;
     SoundService &sound = m_sound;
     Navigator *navigator = Navigator::of(m_shell);
     if (!navigator)
@@ -169,12 +174,12 @@ QCoro::Task<bool> FirstFrameOffers::askToSetPin()
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(self->m_shell, sound);
     if (!self || !pin || !self->onScreen())
         co_return true;
-    if (settings.securityQuestion().isEmpty()) {
-        const bool saved = co_await askRecoveryQuestion(self->m_shell, settings);
+    if (settings.get(SettingKeys::secQ).isEmpty()) {
+        const bool saved = co_await askRecoveryQuestion(self->m_shell, secrets);
         if (!self || !saved)
             co_return true;
     }
-    co_await settings.setPin(*pin);
+    co_await secrets.setPin(*pin);
     if (self && self->onScreen()) {
         if (MessageHost *host = MessageHost::of(self->m_shell)) {
             BarMessage message;

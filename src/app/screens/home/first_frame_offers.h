@@ -12,6 +12,7 @@
 
 namespace zelmo {
 
+class SecretChecks;
 class SettingsService;
 class SoundService;
 
@@ -24,8 +25,8 @@ class SoundService;
 class FirstFrameOffers : public QObject {
     Q_OBJECT
 public:
-    FirstFrameOffers(QWidget *shell, SettingsService &settings, SoundService &sound, std::function<bool()> onScreen,
-                     Clock &clock = Clock::system());
+    FirstFrameOffers(QWidget *shell, SettingsService &settings, SecretChecks &secrets, SoundService &sound,
+                     std::function<bool()> onScreen, Clock &clock = Clock::system());
 
     // Runs the chain after the shell's next frame.
     void start();
@@ -51,6 +52,7 @@ private:
 
     QPointer<QWidget> m_shell;
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     SoundService &m_sound;
     std::function<bool()> m_onScreen;
     Clock &m_clock;

@@ -38,7 +38,7 @@ const QList<HomePage> &HomeMoreSheet::pages()
 HomeMoreSheet::HomeMoreSheet(QWidget *parent) : QWidget(parent)
 {
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 4, 0, 20);
+    layout->setContentsMargins(Look::of(this).theme().metrics.sheetPadding);
     auto *list = new GroupedList(this);
     list->setDividerIndent(62);
     list->setRadius(16);

@@ -9,9 +9,10 @@
 #include "screens/home/home_more_sheet.h"
 #include "screens/home/home_sidebar.h"
 #include "screens/home/home_tab_bar.h"
-#include "screens/tasks/new_tasks_screen.h"
 #include "screens/home/search_screen.h"
+#include "screens/tasks/new_tasks_screen.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/cross_fade.h"
 #include "widgets/fill_box.h"
@@ -35,15 +36,16 @@ CrossFade::Style pageFade()
 
 HomeShell::HomeShell(AppServices &services, QWidget *parent)
     : QWidget(parent),
-      m_pages(contextOf(services, pageSwitch(), pagePush())),
+      m_pages(contextOf(services, m_ways)),
       m_bar(new HomeAppBar(this)),
       m_sidebar(new HomeSidebar(this)),
       m_pageArea(new FillBox(this)),
       m_tabBar(new HomeTabBar(this))
 {
     SettingsService *settings = services.settings.get();
-    m_bar->setTitle(settings->appName());
-    connect(settings, &SettingsService::changed, this, [this, settings] { m_bar->setTitle(settings->appName()); });
+    m_bar->setTitle(settings->get(SettingKeys::appName));
+    connect(settings, &SettingsService::changed, this,
+            [this, settings] { m_bar->setTitle(settings->get(SettingKeys::appName)); });
     connect(m_bar->searchButton(), &QAbstractButton::clicked, this, &HomeShell::openSearch);
     connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
     connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);
@@ -57,7 +59,7 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
-    auto *offers = new FirstFrameOffers(this, *settings, *services.sound, [this] { return isOnScreen(); });
+    auto *offers = new FirstFrameOffers(this, *settings, *services.secrets, *services.sound, [this] { return isOnScreen(); });
     offers->start();
     // Shortcuts are seen before the control with the focus, text fields
     // included.
@@ -80,8 +82,7 @@ void HomeShell::go(HomePage page)
     Q_EMIT pageChanged(page);
 }
 
-PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomePage)> openPage,
-                                 std::function<void(QWidget *)> pushPage)
+PageContext HomeShell::contextOf(AppServices &services, Navigation &navigation)
 {
     return PageContext{
         .data = *services.data,
@@ -90,35 +91,22 @@ PageContext HomeShell::contextOf(AppServices &services, std::function<void(HomeP
         .journal = *services.journal,
         .journalLock = *services.journalLock,
         .settings = *services.settings,
+        .secrets = *services.secrets,
         .lock = *services.lock,
         .sound = *services.sound,
+        .navigation = navigation,
         .desktop = services.desktop.get(),
         .update = services.computerUpdate.get(),
         .cloud = services.cloud.get(),
-        .openPage = std::move(openPage),
-        .pushPage = std::move(pushPage),
     };
 }
 
-std::function<void(HomePage)> HomeShell::pageSwitch()
+void HomeShell::Ways::push(QWidget *page)
 {
-    // A page may keep it beyond the shell's life.
-    QPointer<HomeShell> self(this);
-    return [self](HomePage page) {
-        if (self)
-            self->go(page);
-    };
-}
-
-std::function<void(QWidget *)> HomeShell::pagePush()
-{
-    QPointer<HomeShell> self(this);
-    return [self](QWidget *page) {
-        if (Navigator *navigator = self ? Navigator::of(self) : nullptr)
-            navigator->push(page);
-        else
-            delete page;
-    };
+    if (Navigator *navigator = Navigator::of(&m_shell))
+        navigator->push(page);
+    else
+        delete page;
 }
 
 void HomeShell::switchTo(QWidget *incoming)
@@ -141,7 +129,7 @@ void HomeShell::switchTo(QWidget *incoming)
 void HomeShell::openSearch()
 {
     if (Navigator::of(this))
-        m_pages.context().push(m_pages.search());
+        m_ways.push(m_pages.search());
 }
 
 void HomeShell::lockNow()
@@ -153,7 +141,8 @@ void HomeShell::lockNow()
 void HomeShell::newTasks()
 {
     go(HomePage::tasks);
-    detach(showNewTasks(this, m_pages.context()), QStringLiteral("screens/home_shell:newTasks"));
+    const PageContext &c = m_pages.context();
+    detach(showNewTasks(this, c.data, c.settings), QStringLiteral("screens/home_shell:newTasks"));
 }
 
 QCoro::Task<> HomeShell::openMore()

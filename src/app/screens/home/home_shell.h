@@ -2,14 +2,13 @@
 
 #include "screens/home/home_page.h"
 #include "screens/home/home_shortcuts.h"
+#include "screens/home/navigation.h"
 #include "screens/home/page_factory.h"
 
 #include <QPointer>
 #include <QWidget>
 
 #include <qcoro/qcorotask.h>
-
-#include <functional>
 
 namespace zelmo {
 
@@ -23,7 +22,7 @@ class HomeTabBar;
 // window at least 800 px wide, else the tab bar with its More sheet), and
 // the app's keyboard shortcuts. Every new shell starts on Today; a page
 // switch makes the new page afresh, through the page factory, out of a page
-// context of the services.
+// context of the services and the shell's ways on.
 class HomeShell : public QWidget {
     Q_OBJECT
 public:
@@ -51,10 +50,12 @@ public:
     HomeSidebar *sidebar() const { return m_sidebar; }
     HomeTabBar *tabBar() const { return m_tabBar; }
 
-    // The services' context for pages, with the way to open a home page and
-    // to show a pushed one.
-    static PageContext contextOf(AppServices &services, std::function<void(HomePage)> openPage,
-                                 std::function<void(QWidget *)> pushPage);
+    // The ways on from its pages: its page switch, and the window's
+    // navigator for pushed pages.
+    Navigation &navigation() { return m_ways; }
+
+    // The services' context for pages, with their ways on.
+    static PageContext contextOf(AppServices &services, Navigation &navigation);
 
 Q_SIGNALS:
     void pageChanged(HomePage page);
@@ -69,10 +70,19 @@ private:
     bool isOnScreen() const;
     bool isTopmost() const;
     void switchTo(QWidget *incoming);
-    std::function<void(HomePage)> pageSwitch();
-    std::function<void(QWidget *)> pagePush();
     void place();
 
+    class Ways : public Navigation {
+    public:
+        explicit Ways(HomeShell &shell) : m_shell(shell) {}
+        void open(HomePage page) override { m_shell.go(page); }
+        void push(QWidget *page) override;
+
+    private:
+        HomeShell &m_shell;
+    };
+
+    Ways m_ways{*this};
     PageFactory m_pages;
     HomeAppBar *m_bar;
     HomeSidebar *m_sidebar;

@@ -14,6 +14,8 @@
 #include <QScrollArea>
 #include <QVBoxLayout>
 
+#include <cmath>
+
 namespace zelmo {
 
 namespace {
@@ -91,13 +93,14 @@ private:
 
 HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScrollArea(this))
 {
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *outer = new QVBoxLayout(this);
     // Clear of the hairline on the right edge.
-    outer->setContentsMargins(0, 0, 1, 0);
+    outer->setContentsMargins(0, 0, int(std::ceil(m.dividerThickness)), 0);
     outer->addWidget(m_scroll);
     auto *list = new QWidget;
     auto *rows = new QVBoxLayout(list);
-    rows->setContentsMargins(10, 10, 10, 10);
+    rows->setContentsMargins(m.sidebarPadding, m.sidebarPadding, m.sidebarPadding, m.sidebarPadding);
     rows->setSpacing(2);
     for (HomePage page : HomePages::all()) {
         auto *row = new SidebarRow(HomePages::info(page), list);

@@ -2,52 +2,53 @@
 
 #include "data/data_store.h"
 #include "journal/journal_gate.h"
-#include "screens/tasks/calendar_screen.h"
-#include "screens/tasks/dashboard_screen.h"
 #include "screens/files/files_screen.h"
 #include "screens/habits/habits_screen.h"
+#include "screens/home/search_screen.h"
 #include "screens/money/money_screen.h"
 #include "screens/notes/notes_screen.h"
 #include "screens/notes/open_note.h"
-#include "screens/home/search_screen.h"
 #include "screens/settings/settings_screen.h"
+#include "screens/tasks/calendar_screen.h"
+#include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/tasks_screen.h"
 
 namespace zelmo {
 
-PageFactory::PageFactory(PageContext context) : m_context(std::move(context)) {}
+PageFactory::PageFactory(PageContext context) : m_context(context) {}
 
 QWidget *PageFactory::make(HomePage page) const
 {
     const PageContext &c = m_context;
     switch (page) {
     case HomePage::today: {
-        auto open = [open = c.openPage](HomePage target) {
-            if (open)
-                open(target);
-        };
-        PageContext today = c;
-        today.openPage = std::move(open);
-        return new DashboardScreen(std::move(today));
+        auto *today = new DashboardScreen(c.data, c.habits, c.money, c.journal, c.settings, c.sound, c.navigation);
+        today->setUpdateCheck(c.update, c.desktop);
+        today->setCloudSync(c.cloud);
+        return today;
     }
     case HomePage::tasks:
-        return new TasksScreen(c);
+        return new TasksScreen(c.data, c.settings, c.sound);
     case HomePage::habits:
         return new HabitsScreen(c.habits, c.sound, c.data.clock());
     case HomePage::money:
-        return new MoneyScreen(c);
+        return new MoneyScreen(c.money, c.settings, c.data, c.sound, c.navigation);
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
-    case HomePage::notes:
-        return new NotesScreen(c.data, [c](NotePtr note) { openNote(c, std::move(note)); });
+    case HomePage::notes: {
+        auto open = [&navigation = c.navigation, &data = c.data, &lock = c.lock](NotePtr note) {
+            openNote(navigation, data, lock, std::move(note));
+        };
+        return new NotesScreen(c.data, std::move(open));
+    }
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:
-        return new CalendarScreen(c);
+        return new CalendarScreen(c.data, c.settings, c.sound);
     case HomePage::settings:
         break;
     }
-    auto *settings = new SettingsScreen(c.settings, c.lock, c.data, c.desktop);
+    auto *settings = new SettingsScreen(c.settings, c.secrets, c.lock, c.data, c.desktop);
     settings->setUpdateCheck(c.update);
     settings->setSoundService(&c.sound);
     return settings;
@@ -55,7 +56,8 @@ QWidget *PageFactory::make(HomePage page) const
 
 SearchScreen *PageFactory::search() const
 {
-    return new SearchScreen(m_context);
+    const PageContext &c = m_context;
+    return new SearchScreen(c.data, c.habits, c.money, c.sound, c.lock);
 }
 
 } // namespace zelmo

@@ -17,7 +17,7 @@ public:
 
     const PageContext &context() const { return m_context; }
 
-    // A new page; the Today page gets the way to the other pages.
+    // A new page of the shell.
     QWidget *make(HomePage page) const;
     // The search page, pushed above the shell.
     SearchScreen *search() const;

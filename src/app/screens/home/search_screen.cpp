@@ -7,13 +7,13 @@
 #include "data/data_store.h"
 #include "data/habit_store.h"
 #include "data/money_store.h"
-#include "screens/money/expense_form.h"
 #include "screens/files/file_icon.h"
+#include "screens/files/open_vault_file.h"
 #include "screens/habits/habit_badge.h"
 #include "screens/habits/habit_detail_screen.h"
+#include "screens/money/expense_form.h"
 #include "screens/notes/note_card.h"
 #include "screens/notes/open_note.h"
-#include "screens/files/open_vault_file.h"
 #include "screens/tasks/task_list.h"
 #include "widgets/empty_state.h"
 #include "widgets/icon_view.h"
@@ -63,12 +63,17 @@ void paintHabit(QPainter &painter, const QRect &content, const PageListItem &ite
 
 } // namespace
 
-SearchScreen::SearchScreen(PageContext context, QWidget *parent)
+SearchScreen::SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &money, SoundService &sound,
+                           LockController &lock, QWidget *parent)
     : Page(parent),
-      m_context(std::move(context)),
-      m_index(m_context.data, m_context.habits, m_context.money),
+      m_data(data),
+      m_habits(habits),
+      m_money(money),
+      m_sound(sound),
+      m_lock(lock),
+      m_index(data, habits, money),
       m_empty(new EmptyState(QStringLiteral("magnifyingglass"), QString(), QString())),
-      m_tasks(new TaskList(m_context.data, m_context.sound)),
+      m_tasks(new TaskList(data, sound)),
       m_noteSource(
           QStringLiteral("Notes"), PageListItem::TwoLines, [this](int i) { return idAt(m_results.notes, i); },
           [this](int i) { return describeNote(i); }),
@@ -112,9 +117,9 @@ SearchScreen::SearchScreen(PageContext context, QWidget *parent)
     setTabOrder(m_notes, m_habitRows);
     setTabOrder(m_habitRows, m_moneyRows);
     setTabOrder(m_moneyRows, m_files);
-    refreshOn(&m_context.data, &DataStore::changed);
-    refreshOn(&m_context.habits, &HabitStore::changed);
-    refreshOn(&m_context.money, &MoneyStore::changed);
+    refreshOn(&m_data, &DataStore::changed);
+    refreshOn(&m_habits, &HabitStore::changed);
+    refreshOn(&m_money, &MoneyStore::changed);
     applyLook();
     refresh();
     detach(prepare(), QStringLiteral("screens/search_screen:lower"));
@@ -134,8 +139,10 @@ QCoro::Task<> SearchScreen::prepare()
 QWidget *SearchScreen::buildBar()
 {
     auto *bar = new QWidget;
+    // In line with the page's column, its top room above and below.
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(16, 8, 16, 8);
+    row->setContentsMargins(m.pageInset, m.pageTop, m.pageInset, m.pageTop);
     row->setSpacing(12);
     m_field = new QLineEdit;
     m_field->setPlaceholderText(QStringLiteral("Search tasks, notes, files…"));
@@ -265,11 +272,11 @@ PageListItem SearchScreen::describeHabit(int index) const
 PageListItem SearchScreen::describeEntry(int index) const
 {
     const Expense &entry = *m_results.money.at(index);
-    const ExpenseCategoryPtr category = m_context.money.cat(entry.category);
+    const ExpenseCategoryPtr category = m_money.cat(entry.category);
     PageListItem item;
     item.icon = CategoryLook::symbol(category ? category->icon : CategoryLook::gridSymbol);
-    item.title = (entry.isIncome() ? QStringLiteral("+") : QStringLiteral("-")) + m_context.money.fmt(entry.amount) +
-                 QStringLiteral(" · ") + m_context.money.labelOf(entry);
+    item.title = (entry.isIncome() ? QStringLiteral("+") : QStringLiteral("-")) + m_money.fmt(entry.amount) +
+                 QStringLiteral(" · ") + m_money.labelOf(entry);
     item.subtitle = dayKey(entry.date);
     if (!entry.note.isEmpty())
         item.subtitle += QStringLiteral(" · ") + entry.note.simplified();
@@ -289,26 +296,26 @@ PageListItem SearchScreen::describeFile(int index) const
 void SearchScreen::openNote(int index)
 {
     if (index >= 0 && index < m_results.notes.size())
-        zelmo::openNote(m_context, m_results.notes.at(index));
+        zelmo::openNote(m_ways, m_data, m_lock, m_results.notes.at(index));
 }
 
 void SearchScreen::openHabit(int index)
 {
     if (index < 0 || index >= m_results.habits.size())
         return;
-    m_context.push(new HabitDetailScreen(m_context.habits, m_context.data.clock(), m_results.habits.at(index)->id));
+    m_ways.push(new HabitDetailScreen(m_habits, m_data.clock(), m_results.habits.at(index)->id));
 }
 
 void SearchScreen::openEntry(int index)
 {
     if (index >= 0 && index < m_results.money.size())
-        detach(showExpenseEditor(this, m_context, m_results.money.at(index)), kTag);
+        detach(showExpenseEditor(this, m_money, m_data, m_sound, m_results.money.at(index)), kTag);
 }
 
 void SearchScreen::openFile(int index)
 {
     if (index >= 0 && index < m_results.files.size())
-        detach(openVaultFile(this, m_context.data, m_results.files.at(index)), kTag);
+        detach(openVaultFile(this, m_data, m_results.files.at(index)), kTag);
 }
 
 bool SearchScreen::event(QEvent *event)

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "data/search_index.h"
-#include "screens/home/page_context.h"
+#include "screens/home/navigation.h"
 #include "screens/home/search_group_source.h"
 #include "widgets/page.h"
 
@@ -13,9 +13,14 @@ class QLineEdit;
 
 namespace zelmo {
 
+class DataStore;
 class EmptyState;
+class HabitStore;
 class IconView;
+class LockController;
+class MoneyStore;
 class PageList;
+class SoundService;
 class TaskList;
 class TextButton;
 
@@ -33,7 +38,8 @@ public:
     static constexpr int largeResults = 200;
     static constexpr int showPauseMs = 150;
 
-    explicit SearchScreen(PageContext context, QWidget *parent = nullptr);
+    SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &money, SoundService &sound, LockController &lock,
+                 QWidget *parent = nullptr);
 
     // Whether the texts are lowered and typing finds at once: they are
     // lowered off the UI thread while the page opens.
@@ -74,7 +80,14 @@ private:
     PageListItem describeEntry(int index) const;
     PageListItem describeFile(int index) const;
 
-    PageContext m_context;
+    DataStore &m_data;
+    HabitStore &m_habits;
+    MoneyStore &m_money;
+    SoundService &m_sound;
+    LockController &m_lock;
+    // It is pushed above the shell and may outlive it: its pages go onto
+    // its own navigator.
+    NavigatorWays m_ways{this};
     SearchIndex m_index;
     QString m_query;
     SearchIndex::Results m_results;

@@ -4,6 +4,7 @@
 #include "screens/lock/pin_pad.h"
 #include "services/biometric_service.h"
 #include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
@@ -41,10 +42,11 @@ TextView *centred(TextView *view)
 
 } // namespace
 
-LockScreen::LockScreen(SettingsService &settings, LockController &lock, BiometricService &biometric,
-                       SoundService &sound, Clock &clock, QWidget *parent)
+LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock,
+                       BiometricService &biometric, SoundService &sound, Clock &clock, QWidget *parent)
     : Page(parent),
       m_settings(settings),
+      m_secrets(secrets),
       m_lock(lock),
       m_biometric(biometric),
       m_delay(settings, clock),
@@ -54,7 +56,7 @@ LockScreen::LockScreen(SettingsService &settings, LockController &lock, Biometri
 {
     setForm(true);
     add(new FloatingIcon(iconSize), Gap::None, Qt::AlignHCenter);
-    add(centred(new TextView(settings.appName(), TextRole::TitleSmall, Ink::SecondaryLabel)), Gap::Row);
+    add(centred(new TextView(settings.get(SettingKeys::appName), TextRole::TitleSmall, Ink::SecondaryLabel)), Gap::Row);
     add(centred(new TextView(settings.greeting(), TextRole::HeadlineSmall)), Gap::Text);
     add(m_title, Gap::Section);
     add(m_pad, Gap::Row, Qt::AlignHCenter);
@@ -70,11 +72,11 @@ LockScreen::LockScreen(SettingsService &settings, LockController &lock, Biometri
 
     // A restart after five wrong PINs still asks the question; with none
     // stored, the PIN stays the way in, behind the growing wait.
-    setMode(settings.failedAttempts() >= maxFailures && hasQuestion() ? Mode::question : Mode::pin);
+    setMode(settings.get(SettingKeys::failed) >= maxFailures && hasQuestion() ? Mode::question : Mode::pin);
     refreshMessage();
     // Where a biometric check is allowed, it is offered once the opening is
     // over; this computer has none, so the PIN stays the only way in.
-    if (settings.bioApp()) {
+    if (settings.get(SettingKeys::bioApp)) {
         QTimer::singleShot(0, this, [this] {
             QPointer<LockScreen> self(this);
             AppOpening::whenOver(this, [self] {
@@ -91,7 +93,7 @@ QWidget *LockScreen::buildQuestion()
 {
     m_questionBlock = new QWidget;
     auto *column = new QVBoxLayout(m_questionBlock);
-    column->setContentsMargins(0, 0, 0, 0);
+    column->setContentsMargins(QMargins());
     column->setSpacing(12);
     auto *explain = new QVBoxLayout;
     explain->setSpacing(2);
@@ -100,7 +102,7 @@ QWidget *LockScreen::buildQuestion()
     explain->addWidget(centred(new TextView(QStringLiteral("Answer your security question to continue."),
                                             TextRole::BodyMedium, Ink::SecondaryLabel)));
     column->addLayout(explain);
-    m_question = centred(new TextView(m_settings.securityQuestion(), TextRole::TitleMedium));
+    m_question = centred(new TextView(m_settings.get(SettingKeys::secQ), TextRole::TitleMedium));
     column->addWidget(m_question);
     m_answer = new QLineEdit;
     m_answer->setPlaceholderText(QStringLiteral("Your answer"));
@@ -110,7 +112,7 @@ QWidget *LockScreen::buildQuestion()
 
     m_hintRow = new QWidget;
     auto *hintLine = new QHBoxLayout(m_hintRow);
-    hintLine->setContentsMargins(0, 0, 0, 0);
+    hintLine->setContentsMargins(QMargins());
     hintLine->setSpacing(6);
     hintLine->addStretch();
     hintLine->addWidget(new IconView(QStringLiteral("lightbulb"), 18, Ink::Accent));
@@ -122,14 +124,14 @@ QWidget *LockScreen::buildQuestion()
     m_hint = centred(new TextView(QString(), TextRole::BodyMedium, Ink::SecondaryLabel));
     m_hint->hide();
     column->addWidget(m_hint);
-    m_hintRow->setVisible(!m_settings.securityHint().isEmpty());
+    m_hintRow->setVisible(!m_settings.get(SettingKeys::secHint).isEmpty());
 
     m_continue = new FilledButton(QStringLiteral("Continue"));
     m_continue->setFocusPolicy(Qt::StrongFocus);
     column->addWidget(m_continue);
 
     connect(m_hintButton, &QAbstractButton::clicked, this, [this] {
-        m_hint->setText(QStringLiteral("Hint: ") + m_settings.securityHint());
+        m_hint->setText(QStringLiteral("Hint: ") + m_settings.get(SettingKeys::secHint));
         m_hintRow->hide();
         m_hint->show();
         m_answer->setFocus();
@@ -142,7 +144,7 @@ QWidget *LockScreen::buildQuestion()
 
 bool LockScreen::hasQuestion() const
 {
-    return !m_settings.securityQuestion().trimmed().isEmpty();
+    return m_lock.hasRecoveryQuestion();
 }
 
 void LockScreen::setMode(Mode mode)
@@ -159,7 +161,7 @@ void LockScreen::setMode(Mode mode)
         m_title->setText(QStringLiteral("Enter your PIN"));
         break;
     case Mode::question:
-        m_question->setText(m_settings.securityQuestion());
+        m_question->setText(m_settings.get(SettingKeys::secQ));
         break;
     case Mode::reset:
         m_title->setText(QStringLiteral("Set a new 4-digit PIN"));
@@ -215,7 +217,7 @@ QCoro::Task<> LockScreen::enterPin(QString pin)
         refreshMessage();
         co_return;
     }
-    if (m_settings.verifyPin(pin)) {
+    if (m_secrets.verifyPin(pin)) {
         m_checking = true;
         co_await m_delay.clear();
         if (!self)
@@ -232,7 +234,7 @@ QCoro::Task<> LockScreen::wrongPin()
 {
     QPointer<LockScreen> self(this);
     m_pad->shake();
-    const int left = maxFailures - m_settings.failedAttempts();
+    const int left = maxFailures - m_settings.get(SettingKeys::failed);
     if (left > 0) {
         setMessage(attemptsLeft(left));
         co_return;
@@ -257,10 +259,11 @@ QCoro::Task<> LockScreen::checkAnswer()
         co_return;
     if (m_delay.isWaiting()) {
         refreshMessage();
+        selectAnswer();
         co_return;
     }
     m_checking = true;
-    const bool right = m_settings.verifyAnswer(m_answer->text());
+    const bool right = m_secrets.verifyAnswer(m_answer->text());
     if (right)
         co_await m_delay.clear();
     else
@@ -274,7 +277,16 @@ QCoro::Task<> LockScreen::checkAnswer()
         setMessage(QString());
     } else {
         setMessage(QStringLiteral("That answer is not right."));
+        selectAnswer();
     }
+}
+
+void LockScreen::selectAnswer()
+{
+    // The try stays in sight, selected, so that the next one typed replaces
+    // it rather than adding to it.
+    m_answer->setFocus(Qt::OtherFocusReason);
+    m_answer->selectAll();
 }
 
 QCoro::Task<> LockScreen::newPin(QString pin)
@@ -293,7 +305,7 @@ QCoro::Task<> LockScreen::newPin(QString pin)
     }
     m_checking = true;
     if (*m_firstPin == pin) {
-        co_await m_settings.setPin(pin);
+        co_await m_secrets.setPin(pin);
         if (!self)
             co_return;
         co_await m_delay.clear();
@@ -339,7 +351,7 @@ void LockScreen::onApplicationState(Qt::ApplicationState state)
     const bool wasLong = m_awayLong;
     m_away.reset();
     m_awayLong = false;
-    if (wasLong && m_settings.bioApp())
+    if (wasLong && m_settings.get(SettingKeys::bioApp))
         detach(offerBiometric(), QStringLiteral("screens/lock_screen:biometric"));
 }
 

@@ -19,6 +19,7 @@ class BiometricService;
 class FilledButton;
 class LockController;
 class PinPad;
+class SecretChecks;
 class SettingsService;
 class SoundService;
 class TextButton;
@@ -38,8 +39,8 @@ public:
     static constexpr int maxFailures = 5;
     static constexpr int awayMs = 4000;
 
-    LockScreen(SettingsService &settings, LockController &lock, BiometricService &biometric, SoundService &sound,
-               Clock &clock = Clock::system(), QWidget *parent = nullptr);
+    LockScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock, BiometricService &biometric,
+               SoundService &sound, Clock &clock = Clock::system(), QWidget *parent = nullptr);
     ~LockScreen() override;
 
     Mode mode() const { return m_mode; }
@@ -64,6 +65,7 @@ private:
     void setMode(Mode mode);
     void setMessage(const QString &text);
     void refreshMessage();
+    void selectAnswer();
     bool hasQuestion() const;
     QCoro::Task<> wrongPin();
     QCoro::Task<> newPin(QString pin);
@@ -71,6 +73,7 @@ private:
     QCoro::Task<> offerBiometric();
 
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     LockController &m_lock;
     BiometricService &m_biometric;
     LockDelay m_delay;

@@ -4,14 +4,13 @@
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/pin_pad.h"
 #include "services/lock_delay.h"
+#include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
-#include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 #include <memory>
 
@@ -35,38 +34,17 @@ QString wrongPinText(const LockDelay &delay)
 } // namespace
 
 PinDialog::PinDialog(const QString &title, SoundService *sound, QWidget *parent)
-    : QWidget(parent),
-      m_title(new TextView(title, TextRole::TitleSmall, Ink::OnSurface, this)),
+    : DialogBox(title, parent),
       m_pad(new PinPad(4, sound, this)),
       m_error(new TextView(QString(), TextRole::BodyMedium, Ink::Red, this)),
-      m_cancel(new TextButton(QStringLiteral("Cancel"), this))
+      m_cancel(addCancel())
 {
-    setAccessibleName(title);
-    m_title->setAlignment(Qt::AlignHCenter);
+    titleView()->setAlignment(Qt::AlignHCenter);
     m_error->setAlignment(Qt::AlignHCenter);
     m_error->setMaxLines(0);
     m_error->hide();
-    m_cancel->setFocusPolicy(Qt::StrongFocus);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 4, 0, 0);
-    buttons->addStretch(1);
-    buttons->addWidget(m_cancel);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 20, 16, 12);
-    column->setSpacing(0);
-    column->addWidget(m_title);
-    column->addSpacing(8);
-    column->addWidget(m_pad, 0, Qt::AlignHCenter);
-    column->addSpacing(8);
-    column->addWidget(m_error);
-    column->addLayout(buttons);
-    connect(m_cancel, &QAbstractButton::clicked, this, [this] { Navigator::close(this); });
-}
-
-void PinDialog::setTitle(const QString &title)
-{
-    m_title->setText(title);
-    setAccessibleName(title);
+    add(m_pad, Qt::AlignHCenter);
+    add(m_error);
 }
 
 void PinDialog::setError(const QString &error)
@@ -77,9 +55,6 @@ void PinDialog::setError(const QString &error)
 
 QCoro::Task<std::optional<QString>> PinDialog::chooseNewPin(QWidget *context, SoundService &sound)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return std::nullopt;
     auto *dialog = new PinDialog(QStringLiteral("Choose a new PIN"), &sound);
     // The first entry lives as long as the dialog's pad.
     auto first = std::make_shared<std::optional<QString>>();
@@ -98,30 +73,29 @@ QCoro::Task<std::optional<QString>> PinDialog::chooseNewPin(QWidget *context, So
         }
         dialog->pad()->clear();
     });
-    co_return co_await navigator->showDialogFor<QString>(dialog, pinDialogOptions());
+    co_return co_await Navigator::dialogFromFor<QString>(context, dialog, pinDialogOptions());
 }
 
-QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &settings, SoundService &sound, Clock &clock)
+QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &settings, SecretChecks &secrets,
+                                      SoundService &sound, Clock &clock)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return false;
     auto *dialog = new PinDialog(QStringLiteral("Enter your current PIN"), &sound);
     auto delay = std::make_shared<LockDelay>(settings, clock);
     SettingsService *store = &settings;
-    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, delay, store](const QString &pin) {
+    SecretChecks *checks = &secrets;
+    connect(dialog->pad(), &PinPad::completed, dialog, [dialog, delay, store, checks](const QString &pin) {
         if (delay->isWaiting()) {
             dialog->setError(wrongPinText(*delay));
             dialog->pad()->clear();
             return;
         }
-        if (store->verifyPin(pin)) {
+        if (checks->verifyPin(pin)) {
             detach(delay->clear(), QStringLiteral("screens/pin_dialog:clear"));
             Navigator::close(dialog, true);
             return;
         }
         dialog->pad()->clear();
-        if (store->failedAttempts() < LockScreen::maxFailures) {
+        if (store->get(SettingKeys::failed) < LockScreen::maxFailures) {
             dialog->setError(QStringLiteral("Wrong PIN"));
             return;
         }
@@ -133,7 +107,7 @@ QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &setting
         };
         detach(note(delay, shown), QStringLiteral("screens/pin_dialog:miss"));
     });
-    const QVariant answer = co_await navigator->showDialog(dialog, pinDialogOptions());
+    const QVariant answer = co_await Navigator::dialogFrom(context, dialog, pinDialogOptions());
     co_return answer.toBool();
 }
 

@@ -1,18 +1,17 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 class QLineEdit;
 
 namespace zelmo {
 
 class FilledButton;
-class TextButton;
 
 // Edits the recovery question, its answer (always typed anew) and the hint.
 // Save closes with the three texts (question, answer, hint); Cancel with
 // false. Save is always enabled: the caller decides what is stored.
-class QuestionEditDialog : public QWidget {
+class QuestionEditDialog : public DialogBox {
     Q_OBJECT
 public:
     QuestionEditDialog(const QString &question, const QString &hint, QWidget *parent = nullptr);

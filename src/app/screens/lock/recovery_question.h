@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -8,13 +8,11 @@ class QLineEdit;
 
 namespace zelmo {
 
-class SettingsService;
-class TextButton;
-class TextView;
+class SecretChecks;
 
 // The dialog in which the user sets the recovery question, its answer and
 // a hint. A tap beside it does not close it; Escape cancels.
-class RecoveryQuestion : public QWidget {
+class RecoveryQuestion : public DialogBox {
     Q_OBJECT
 public:
     explicit RecoveryQuestion(const QString &intro = {}, QWidget *parent = nullptr);
@@ -45,6 +43,6 @@ private:
 // Shows the dialog in the context's window and stores what was saved;
 // true when a question was saved, false when cancelled (nothing stored).
 // An empty intro gives the default one.
-QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SettingsService &settings, QString intro = {});
+QCoro::Task<bool> askRecoveryQuestion(QWidget *context, SecretChecks &secrets, QString intro = {});
 
 } // namespace zelmo

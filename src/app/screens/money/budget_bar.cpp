@@ -1,5 +1,6 @@
 #include "screens/money/budget_bar.h"
 
+#include "core/money_text.h"
 #include "core/pct.h"
 #include "data/money_store.h"
 #include "widgets/look.h"
@@ -8,6 +9,7 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <cmath>
 
 namespace zelmo {
 
@@ -16,10 +18,28 @@ namespace {
 constexpr int pad = 16;
 constexpr int barHeight = 7;
 
+// Amounts are shown to two decimals. Beyond any budget typed (another
+// device may store anything) they are held where whole units stay exact.
+qint64 minorUnits(double amount)
+{
+    constexpr double most = 1e15;
+    return std::isfinite(amount) ? std::llround(std::clamp(amount, -most, most) * 100) : 0;
+}
+
+double major(qint64 minor)
+{
+    return double(minor) / 100;
+}
+
+double ratioOfMinor(qint64 spent, qint64 budget)
+{
+    return budget > 0 ? double(spent) / double(budget) : 0;
+}
+
 } // namespace
 
 BudgetBar::BudgetBar(const QString &label, double spent, double budget, const MoneyStore &money, QWidget *parent)
-    : QWidget(parent), m_label(label), m_spent(spent), m_budget(budget), m_money(money)
+    : QWidget(parent), m_label(label), m_spent(minorUnits(spent)), m_budget(minorUnits(budget)), m_money(money)
 {
     setAccessibleName(m_label + QStringLiteral(": ") + amounts() + QStringLiteral(", ") + note());
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
@@ -27,7 +47,12 @@ BudgetBar::BudgetBar(const QString &label, double spent, double budget, const Mo
 
 double BudgetBar::ratioOf(double spent, double budget)
 {
-    return budget > 0 ? spent / budget : 0;
+    return ratioOfMinor(minorUnits(spent), minorUnits(budget));
+}
+
+double BudgetBar::ratio() const
+{
+    return ratioOfMinor(m_spent, m_budget);
 }
 
 BudgetBar::Level BudgetBar::levelOf(double ratio)
@@ -37,15 +62,16 @@ BudgetBar::Level BudgetBar::levelOf(double ratio)
 
 QString BudgetBar::amounts() const
 {
-    return m_money.fmt(m_spent) + QStringLiteral(" / ") + m_money.fmt(m_budget);
+    // Refunds may leave the spending below zero.
+    return signedMoney(major(m_spent), m_money.symbol()) + QStringLiteral(" / ") + m_money.fmt(major(m_budget));
 }
 
 QString BudgetBar::note() const
 {
     const double r = ratio();
     if (levelOf(r) == Level::Over)
-        return QStringLiteral("Over budget by ") + m_money.fmt(m_spent - m_budget);
-    return QStringLiteral("%1 left (%2 used)").arg(m_money.fmt(m_budget - m_spent), pct(r));
+        return QStringLiteral("Over budget by ") + m_money.fmt(major(m_spent - m_budget));
+    return QStringLiteral("%1 left (%2 used)").arg(m_money.fmt(major(m_budget - m_spent)), pct(r));
 }
 
 QColor BudgetBar::levelColour() const

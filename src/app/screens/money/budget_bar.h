@@ -8,7 +8,9 @@ class MoneyStore;
 
 // A budget on a card: the label, "<spent> / <budget>", a bar filled to the
 // share used and what is left or how far it is over. Red from the whole
-// budget used, orange from 80 %, green below.
+// budget used, orange from 80 %, green below. Both amounts are taken in
+// whole paise (cents), as they are shown, so sums of decimals that miss the
+// budget by a rounding error meet it.
 class BudgetBar : public QWidget {
     Q_OBJECT
 public:
@@ -16,10 +18,10 @@ public:
 
     BudgetBar(const QString &label, double spent, double budget, const MoneyStore &money, QWidget *parent = nullptr);
 
-    // spent / budget, 0 without a budget above 0.
+    // spent / budget in whole minor units, 0 without a budget above 0.
     static double ratioOf(double spent, double budget);
     static Level levelOf(double ratio);
-    double ratio() const { return ratioOf(m_spent, m_budget); }
+    double ratio() const;
     QString amounts() const;
     QString note() const;
 
@@ -32,8 +34,9 @@ private:
     QColor levelColour() const;
 
     QString m_label;
-    double m_spent;
-    double m_budget;
+    // In minor units.
+    qint64 m_spent;
+    qint64 m_budget;
     const MoneyStore &m_money;
 };
 

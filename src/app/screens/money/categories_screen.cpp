@@ -8,24 +8,19 @@
 #include "data/money_store.h"
 #include "screens/money/category_editor.h"
 #include "screens/money/category_swatch.h"
-#include "widgets/dialog_overlay.h"
+#include "widgets/dialog_box.h"
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
 #include "widgets/icon_view.h"
 #include "widgets/list_row.h"
+#include "widgets/look.h"
 #include "widgets/navigator.h"
-#include "widgets/page_app_bar.h"
-#include "widgets/page_scroll.h"
 #include "widgets/section_header.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
-#include <QHBoxLayout>
 #include <QLineEdit>
 #include <QPointer>
-#include <QScrollArea>
-#include <QTimer>
-#include <QVBoxLayout>
 
 namespace zelmo {
 
@@ -35,37 +30,28 @@ const QString expenseKind = QStringLiteral("expense");
 const QString incomeKind = QStringLiteral("income");
 
 // The dialog of the overall budget; it closes with the amount as a double.
-class BudgetDialog : public QWidget {
+class BudgetDialog : public DialogBox {
 public:
-    BudgetDialog(const QString &symbol, std::optional<double> current) : m_symbol(symbol)
+    BudgetDialog(const QString &symbol, std::optional<double> current)
+        : DialogBox(QStringLiteral("Overall monthly budget")), m_symbol(symbol)
     {
-        setAccessibleName(QStringLiteral("Overall monthly budget"));
-        auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(24, 20, 16, 12);
-        column->setSpacing(10);
-        column->addWidget(new TextView(QStringLiteral("Overall monthly budget"), TextRole::TitleSmall, Ink::OnSurface));
+        // The dialog's text, which wraps: as the field's hint it was cut at
+        // the dialog's width.
+        const QString label = QStringLiteral("Amount per month (empty = no budget)");
+        setText(label);
         field = new QLineEdit;
-        field->setPlaceholderText(QStringLiteral("Amount per month (empty = no budget)"));
-        field->setAccessibleName(field->placeholderText());
+        field->setAccessibleName(label);
         field->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-        field->setMinimumHeight(40);
+        field->setMinimumHeight(Look::of(this).theme().metrics.rowMinHeight);
         if (current)
             field->setText(AmountText::write(*current));
-        column->addWidget(field);
-        auto *buttons = new QHBoxLayout;
-        buttons->setContentsMargins(0, 8, 0, 0);
-        buttons->addStretch(1);
-        cancel = new TextButton(QStringLiteral("Cancel"));
+        add(field);
+        cancel = addCancel();
         save = new FilledButton(QStringLiteral("Save"));
-        cancel->setFocusPolicy(Qt::StrongFocus);
-        save->setFocusPolicy(Qt::StrongFocus);
-        buttons->addWidget(cancel);
-        buttons->addWidget(save);
-        column->addLayout(buttons);
-        connect(cancel, &TextButton::clicked, this, [this] { Navigator::close(this); });
+        addButton(save);
+        setFirstField(field);
         connect(save, &FilledButton::clicked, this, [this] { accept(); });
         connect(field, &QLineEdit::returnPressed, this, [this] { accept(); });
-        QTimer::singleShot(0, field, [this] { field->setFocus(Qt::OtherFocusReason); });
     }
 
     void accept() { Navigator::close(this, AmountText::read(field->text(), m_symbol).value.value_or(0.0)); }
@@ -81,7 +67,7 @@ private:
 } // namespace
 
 CategoriesScreen::CategoriesScreen(MoneyStore &money, Clock &clock, QWidget *parent)
-    : QWidget(parent),
+    : SubPage(QStringLiteral("Categories & budgets"), parent),
       m_money(money),
       m_clock(clock),
       m_overall(new ListRow(QStringLiteral("Overall monthly budget"))),
@@ -90,58 +76,29 @@ CategoriesScreen::CategoriesScreen(MoneyStore &money, Clock &clock, QWidget *par
       m_expenses(new GroupedList),
       m_incomes(new GroupedList)
 {
-    setAccessibleName(QStringLiteral("Categories & budgets"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Categories & budgets"), this));
-    QScrollArea *scroll = pageScrollArea(this);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *centre = new QHBoxLayout(content);
-    centre->setContentsMargins(0, 0, 0, 0);
-    auto *columnBox = new QWidget;
-    columnBox->setMaximumWidth(720);
-    centre->addWidget(columnBox, 1);
-    auto *column = new QVBoxLayout(columnBox);
-    column->setContentsMargins(0, 12, 0, 40);
-    column->setSpacing(0);
-
-    auto *overall = new GroupedList;
+    GroupedList *overall = addGroup();
     m_overall->setLeading(new IconView(QStringLiteral("creditcard.fill"), 24, Ink::Accent));
     m_overall->setTrailing(new IconView(QStringLiteral("pencil"), 20, Ink::SecondaryLabel));
     m_overall->setTappable(true);
     overall->addRow(m_overall);
-    column->addWidget(overall);
+    // The headers' text lines up with the rows' text, as a group's header does.
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     for (auto [header, list] : {std::pair(m_expenseHeader, m_expenses), std::pair(m_incomeHeader, m_incomes)}) {
         header->setActionLabel(QStringLiteral("Add"));
-        header->setMargin(QMargins(32, 26, 24, 8));
+        header->setMargin(QMargins(m.listRowPadH, 0, m.listRowPadH / 2, m.groupHeaderBottom));
+        list->setMargin(QMargins());
         list->setDividerIndent(64);
         list->setRadius(16);
-        column->addWidget(header);
-        column->addWidget(list);
+        add(header, Gap::Section);
+        add(list, Gap::None);
     }
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
 
     connect(m_overall, &ListRow::tapped, this,
             [this] { detach(editOverall(), QStringLiteral("screens/categories_screen:budget")); });
     connect(m_expenseHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, expenseKind); });
     connect(m_incomeHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, incomeKind); });
-    connect(&m_money, &MoneyStore::changed, this, &CategoriesScreen::refreshLater);
+    refreshOn(&m_money, &MoneyStore::changed);
     refresh();
-}
-
-void CategoriesScreen::refreshLater()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        refresh();
-    });
 }
 
 void CategoriesScreen::refresh()
@@ -211,13 +168,11 @@ QCoro::Task<> CategoriesScreen::editOverall()
 QCoro::Task<std::optional<double>> CategoriesScreen::askAmount(QWidget *near, QString symbol,
                                                                std::optional<double> current)
 {
-    Navigator *navigator = near ? Navigator::of(near) : nullptr;
-    if (!navigator)
-        co_return std::nullopt;
     DialogOverlay::Options options;
+    // On the page colour the white field stands out, as in the other forms.
+    options.pageBackground = true;
     options.maxWidth = 380;
-    auto *dialog = new BudgetDialog(symbol, current);
-    co_return co_await navigator->showDialogFor<double>(dialog, options);
+    co_return co_await Navigator::dialogFromFor<double>(near, new BudgetDialog(symbol, current), options);
 }
 
 } // namespace zelmo

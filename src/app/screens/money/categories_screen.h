@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/expense_category.h"
+#include "widgets/sub_page.h"
 
 #include <QDate>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -21,7 +21,7 @@ class SectionHeader;
 // the income categories, each spending one with its budget and this
 // month's spending. A row opens the category's editor; "Add" a new one.
 // It follows the money store, "this month" read again at each refresh.
-class CategoriesScreen : public QWidget {
+class CategoriesScreen : public SubPage {
     Q_OBJECT
 public:
     CategoriesScreen(MoneyStore &money, Clock &clock, QWidget *parent = nullptr);
@@ -38,17 +38,15 @@ public:
     QDate month() const { return m_month; }
 
 public Q_SLOTS:
-    void refresh();
+    void refresh() override;
 
 private:
-    void refreshLater();
     void fill(GroupedList *list, const QString &kind);
     void open(ExpenseCategoryPtr category, const QString &kind);
 
     MoneyStore &m_money;
     Clock &m_clock;
     QDate m_month;
-    bool m_pending = false;
     ListRow *m_overall;
     SectionHeader *m_expenseHeader;
     SectionHeader *m_incomeHeader;

@@ -1,8 +1,7 @@
 #pragma once
 
 #include "data/expense_category.h"
-
-#include <QWidget>
+#include "widgets/form_page.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -20,7 +19,7 @@ class TextView;
 // category symbols, one of the colours and, for spending, its monthly
 // budget. "Other" and "Other income" take the entries of deleted
 // categories and cannot be deleted themselves.
-class CategoryEditor : public QWidget {
+class CategoryEditor : public FormPage {
     Q_OBJECT
 public:
     CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, const QString &kind, QWidget *parent = nullptr);
@@ -34,52 +33,36 @@ public:
     int colour() const { return m_colour; }
     void chooseSymbol(int index);
     void chooseColour(int index);
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
 
-    TextView *titleView() const { return m_title; }
     QLineEdit *nameField() const { return m_name; }
     QList<CategorySwatch *> symbolSwatches() const { return m_symbols; }
     QList<CategorySwatch *> colourSwatches() const { return m_colours; }
     // None for an income category.
     QLineEdit *budgetField() const { return m_budget; }
     TextButton *deleteButton() const { return m_delete; }
-    TextButton *cancelButton() const { return m_cancel; }
-    FilledButton *saveButton() const { return m_save; }
-
-    // As tall as its fields (the dialog then needs no scrolling where
-    // the window has room).
-    QSize sizeHint() const override;
-    bool hasHeightForWidth() const override { return true; }
-    int heightForWidth(int width) const override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool canSave() const override;
+    QCoro::Task<> write() override;
+    bool canDelete() const override { return m_category && !isFixed(m_category->id); }
+    QCoro::Task<DeletionPtr> deleteRecord() override;
+    QVariant deletedResult() const override { return true; }
 
 private:
     QWidget *buildSwatches();
-    QWidget *buildActions();
     void refresh();
-    void showError(const QString &what, std::exception_ptr error);
 
     MoneyStore &m_money;
     ExpenseCategoryPtr m_category;
     QString m_kind;
     int m_symbol;
     int m_colour;
-    bool m_busy = false;
-    bool m_focused = false;
-    QWidget *m_content = nullptr;
-    QWidget *m_actions = nullptr;
 
-    TextView *m_title;
     QLineEdit *m_name = nullptr;
     QList<CategorySwatch *> m_symbols;
     QList<CategorySwatch *> m_colours;
     QLineEdit *m_budget = nullptr;
     TextButton *m_delete = nullptr;
-    TextButton *m_cancel = nullptr;
-    FilledButton *m_save = nullptr;
 };
 
 // Opens the editor of a category (see CategoryEditor::show).

@@ -8,10 +8,10 @@
 #include "core/payment_methods.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
-#include "screens/money/chip_wrap.h"
 #include "screens/files/file_icon.h"
 #include "screens/files/file_picker.h"
 #include "screens/files/open_vault_file.h"
+#include "screens/money/chip_wrap.h"
 #include "services/sound_service.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
@@ -51,17 +51,6 @@ const QString incomeKind = QStringLiteral("income");
 const QString keepOn = QStringLiteral("It becomes a category you can pick again");
 const QString keepOff = QStringLiteral("Used for this entry only (counts under \"Other\")");
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 QString newId()
 {
     return QUuid::createUuid().toString(QUuid::WithoutBraces);
@@ -69,66 +58,51 @@ QString newId()
 
 } // namespace
 
-ExpenseForm::ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
-                         QWidget *parent)
-    : QWidget(parent),
-      m_context(std::move(context)),
+ExpenseForm::ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound, CloseAction onClose, ExpensePtr entry,
+                         const QString &kind, QWidget *parent)
+    : FormPage(Frame::Sheet, entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
+               entry ? QStringLiteral("Save") : QStringLiteral("Add"), parent),
+      m_money(money),
+      m_data(data),
+      m_sound(sound),
       m_onClose(std::move(onClose)),
       m_entry(std::move(entry)),
       m_kind(m_entry ? m_entry->kind : (kind == incomeKind ? incomeKind : expenseKind)),
       m_custom(m_entry && !m_entry->customName.isEmpty()),
       m_method(m_entry ? m_entry->method : QStringLiteral("Cash")),
-      m_date(m_entry ? m_entry->date : m_context.data.clock().now()),
-      m_bar(new SheetAppBar(m_entry ? QStringLiteral("Edit entry") : QStringLiteral("Add entry"),
-                            m_entry ? QStringLiteral("Save") : QStringLiteral("Add"), this))
+      m_date(m_entry ? m_entry->date : m_data.clock().now())
 {
-    setAccessibleName(m_bar->titleView()->text());
+    const QString tag = QStringLiteral("screens/expense_form:write");
+    setWriteTexts({tag, QStringLiteral("The entry could not be saved")},
+                  {tag, QStringLiteral("The entry could not be deleted"), QStringLiteral("Entry deleted")});
     if (m_entry) {
         m_category = m_entry->category;
         if (m_entry->fileId)
             m_fileId = *m_entry->fileId;
-        m_delete = new IconButton(QStringLiteral("trash"), QStringLiteral("Delete entry"), 21, this);
-        m_delete->setToolTip(QStringLiteral("Delete entry"));
-        m_delete->setInk(Ink::Red);
-        m_delete->setFocusPolicy(Qt::StrongFocus);
-        m_bar->addAction(m_delete);
-        connect(m_delete, &IconButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/expense_form:delete")); });
+        m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete entry")));
     }
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    QScrollArea *scroll = pageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 12, 0, 40);
-    column->setSpacing(0);
     m_kindControl = new SegmentedControl({QStringLiteral("Expense"), QStringLiteral("Income")});
     m_kindControl->setAccessibleName(QStringLiteral("Kind"));
     m_kindControl->setCurrentIndex(m_kind == incomeKind ? 1 : 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *kindRow = new QHBoxLayout;
-    kindRow->setContentsMargins(16, 0, 16, 0);
+    kindRow->setContentsMargins(m.pageInset, m.formTop / 2, m.pageInset, 0);
     kindRow->addWidget(m_kindControl);
-    column->addLayout(kindRow);
-    column->addWidget(buildAmount());
-    column->addWidget(buildCategories());
+    addLayout(kindRow);
+    add(buildAmount());
+    add(buildCategories());
     if (m_entry && m_entry->autoMark)
-        column->addWidget(buildAuto());
-    column->addWidget(buildDetails());
-    column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
+        add(buildAuto());
+    add(buildDetails());
+    column()->addStretch(1);
+    setFirstField(m_amount);
+    for (QWidget *field : {m_amount, m_customName, m_note})
+        submitOnEnter(field);
 
     connect(m_kindControl, &SegmentedControl::activated, this,
             [this](int index) { setKind(index == 1 ? incomeKind : expenseKind); });
-    connect(m_bar, &SheetAppBar::cancelRequested, this, &ExpenseForm::cancel);
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/expense_form:save")); });
-    connect(&m_context.money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
-    connect(&m_context.data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
+    connect(&m_money, &MoneyStore::categoriesChanged, this, &ExpenseForm::rebuildCategoryChips);
+    connect(&m_data, &DataStore::filesChanged, this, &ExpenseForm::refreshReceipt);
     rebuildCategoryChips();
     refresh();
 }
@@ -137,18 +111,19 @@ ExpenseForm::~ExpenseForm()
 {
     // Closed without a save: what it attached belongs to no entry.
     if (!m_unsaved.isEmpty())
-        detach(m_context.data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
 }
 
 QWidget *ExpenseForm::buildAmount()
 {
     auto *box = new QWidget;
     auto *lines = new QVBoxLayout(box);
-    lines->setContentsMargins(16, 18, 16, 4);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    lines->setContentsMargins(m.pageInset, m.groupHeaderTop, m.pageInset, m.fieldGap);
     lines->setSpacing(2);
     auto *row = new QHBoxLayout;
     row->setSpacing(0);
-    m_prefix = new TextView(m_context.money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
+    m_prefix = new TextView(m_money.symbol() + QLatin1Char(' '), TextRole::DisplaySmall, Ink::SecondaryLabel);
     m_prefix->setSize(40);
     m_prefix->setTabularFigures(true);
     m_amount = new QLineEdit;
@@ -162,7 +137,6 @@ QWidget *ExpenseForm::buildAmount()
     m_amount->setAlignment(Qt::AlignLeft | Qt::AlignVCenter);
     m_amount->setTextMargins(-2, 0, 0, 0);
     m_amount->setInputMethodHints(Qt::ImhFormattedNumbersOnly);
-    m_amount->installEventFilter(this);
     if (m_entry)
         m_amount->setText(AmountText::write(m_entry->amount));
     row->addStretch(1);
@@ -187,9 +161,8 @@ QWidget *ExpenseForm::buildCategories()
     card->setHeader(QStringLiteral("Category"));
     m_chips = new ChipWrap(QMargins(12, 10, 12, 10));
     card->addRow(m_chips);
-    m_customName = field(QStringLiteral("Custom category name"), card);
+    m_customName = cardField(QStringLiteral("Custom category name"), card);
     m_customName->setText(m_entry ? m_entry->customName : QString());
-    m_customName->installEventFilter(this);
     card->addRow(m_customName);
     m_keepRow = new ListRow(QStringLiteral("Save for future use"));
     m_keep = new SwitchButton;
@@ -228,7 +201,8 @@ QWidget *ExpenseForm::buildDetails()
     card->addRow(m_dateRow);
     auto *paid = new QWidget;
     auto *paidLines = new QVBoxLayout(paid);
-    paidLines->setContentsMargins(16, 8, 0, 8);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    paidLines->setContentsMargins(m.listRowPadH, m.formTop, 0, m.formTop);
     paidLines->setSpacing(6);
     paidLines->addWidget(new TextView(QStringLiteral("Paid with"), TextRole::BodyMedium, Ink::SecondaryLabel));
     auto *methods = new ChipRow({}, QMargins(0, 0, 12, 0));
@@ -240,9 +214,8 @@ QWidget *ExpenseForm::buildDetails()
     }
     paidLines->addWidget(methods);
     card->addRow(paid);
-    m_note = field(QStringLiteral("Note (optional)"), card);
+    m_note = cardField(QStringLiteral("Note (optional)"), card);
     m_note->setText(m_entry ? m_entry->note : QString());
-    m_note->installEventFilter(this);
     card->addRow(m_note);
     m_attachRow = new ListRow(QStringLiteral("Attach receipt"));
     m_attachRow->setLeading(new IconView(QStringLiteral("paperclip"), 22, Ink::Accent));
@@ -264,7 +237,7 @@ QWidget *ExpenseForm::buildDetails()
             [this] { detach(attach(), QStringLiteral("screens/expense_form:attach")); });
     connect(m_receiptRow, &ListRow::tapped, this, [this] {
         if (VaultFilePtr file = receipt())
-            detach(openVaultFile(m_context, file), QStringLiteral("screens/expense_form:open"));
+            detach(openVaultFile(this, m_data, file), QStringLiteral("screens/expense_form:open"));
     });
     connect(m_removeReceipt, &IconButton::clicked, this, &ExpenseForm::removeReceipt);
     return card;
@@ -275,7 +248,7 @@ void ExpenseForm::rebuildCategoryChips()
     const bool hadFocus = m_chips->isAncestorOf(QApplication::focusWidget());
     m_chips->clear();
     m_categoryChips.clear();
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(m_kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(m_kind)) {
         auto *chip = new ChoiceChip(cat->name);
         chip->setIcon(CategoryLook::symbol(cat->icon), 18);
         chip->setIconColor(CategoryLook::color(cat->color));
@@ -305,7 +278,7 @@ void ExpenseForm::rebuildCategoryChips()
 
 QString ExpenseForm::shownCategory() const
 {
-    const QList<ExpenseCategoryPtr> cats = m_context.money.catsOf(m_kind);
+    const QList<ExpenseCategoryPtr> cats = m_money.catsOf(m_kind);
     for (const ExpenseCategoryPtr &cat : cats) {
         if (m_category && cat->id == *m_category)
             return cat->id;
@@ -317,7 +290,7 @@ VaultFilePtr ExpenseForm::receipt() const
 {
     if (!m_fileId)
         return nullptr;
-    for (const VaultFilePtr &file : m_context.data.files()) {
+    for (const VaultFilePtr &file : m_data.files()) {
         if (file->id == *m_fileId)
             return file;
     }
@@ -326,12 +299,12 @@ VaultFilePtr ExpenseForm::receipt() const
 
 AmountText::Reading ExpenseForm::amount() const
 {
-    return AmountText::read(m_amount->text(), m_context.money.symbol());
+    return AmountText::read(m_amount->text(), m_money.symbol());
 }
 
 bool ExpenseForm::canSave() const
 {
-    if (m_busy || !amount().value)
+    if (isBusy() || !amount().value)
         return false;
     return !m_custom || !m_customName->text().trimmed().isEmpty();
 }
@@ -352,9 +325,9 @@ void ExpenseForm::refresh()
     const AmountText::Reading reading = amount();
     m_problem->setText(reading.problem);
     m_problem->setVisible(!reading.problem.isEmpty());
-    m_bar->setSaveEnabled(canSave());
+    refreshPrimary();
     if (m_delete)
-        m_delete->setEnabled(!m_busy);
+        m_delete->setEnabled(!isBusy());
     refreshReceipt();
 }
 
@@ -363,7 +336,7 @@ void ExpenseForm::refreshReceipt()
     const VaultFilePtr file = receipt();
     m_attachRow->setVisible(!file);
     m_receiptRow->setVisible(bool(file));
-    m_attachRow->setEnabled(!m_busy);
+    m_attachRow->setEnabled(!isBusy());
     if (file) {
         m_receiptRow->titleView()->setText(file->name);
         m_receiptRow->setAccessibleName(QStringLiteral("Receipt %1").arg(file->name));
@@ -416,14 +389,14 @@ void ExpenseForm::discard(const QString &fileId)
         if (m_unsaved[i]->id != fileId)
             continue;
         const VaultFilePtr file = m_unsaved.takeAt(i);
-        detach(m_context.data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
         return;
     }
 }
 
 void ExpenseForm::removeReceipt()
 {
-    if (m_busy || !m_fileId)
+    if (isBusy() || !m_fileId)
         return;
     // A stored receipt stays in the vault; one added here goes again.
     discard(*m_fileId);
@@ -435,7 +408,7 @@ void ExpenseForm::removeReceipt()
 QCoro::Task<> ExpenseForm::pickDate()
 {
     Navigator *navigator = Navigator::of(this);
-    if (!navigator || m_busy)
+    if (!navigator || isBusy())
         co_return;
     QPointer<ExpenseForm> self(this);
     const std::optional<QDate> day = co_await DayPicker::pick(*navigator, m_date.date(), QDate(2000, 1, 1),
@@ -448,16 +421,15 @@ QCoro::Task<> ExpenseForm::pickDate()
 
 QCoro::Task<> ExpenseForm::attach()
 {
-    if (m_busy)
+    if (isBusy())
         co_return;
     QPointer<ExpenseForm> self(this);
-    DataStore &data = m_context.data;
+    DataStore &data = m_data;
     FilePicker &picker = FilePicker::of(this);
     const QString path = co_await picker.pickOne(QPointer<QWidget>(this), QStringLiteral("Attach receipt"));
     if (!self || path.isEmpty())
         co_return;
-    m_busy = true;
-    refresh();
+    setBusy(true);
     QList<VaultFilePtr> added;
     std::exception_ptr error;
     const QStringList paths{path};
@@ -473,7 +445,7 @@ QCoro::Task<> ExpenseForm::attach()
             detach(data.deleteFiles(added), QStringLiteral("screens/expense_form:discard"));
         co_return;
     }
-    m_busy = false;
+    setBusy(false);
     if (!error && !added.isEmpty()) {
         // The record of this copy, whatever else reached the vault meanwhile.
         if (m_fileId)
@@ -482,8 +454,10 @@ QCoro::Task<> ExpenseForm::attach()
         m_unsaved.append(added.first());
     }
     refresh();
-    if (error)
-        showError(QStringLiteral("The receipt could not be attached"), error);
+    if (error) {
+        Diag::quiet(QStringLiteral("screens/expense_form:attach"), error);
+        MessageHost::showFailure(this, QStringLiteral("The receipt could not be attached"), error);
+    }
 }
 
 // In custom mode: the category a save files the entry under, made first
@@ -491,13 +465,13 @@ QCoro::Task<> ExpenseForm::attach()
 QCoro::Task<std::pair<QString, QString>> ExpenseForm::categoryToSave(QString name)
 {
     const QString kind = m_kind;
-    for (const ExpenseCategoryPtr &cat : m_context.money.catsOf(kind)) {
+    for (const ExpenseCategoryPtr &cat : m_money.catsOf(kind)) {
         if (cat->name.compare(name, Qt::CaseInsensitive) == 0)
             co_return std::pair(cat->id, QString());
     }
     if (!m_keep->isChecked())
         co_return std::pair(kind == incomeKind ? QStringLiteral("other_income") : QStringLiteral("other"), name);
-    MoneyStore &money = m_context.money;
+    MoneyStore &money = m_money;
     const int colour = int(money.categories().size()) % 10;
     ExpenseCategory made(newId(), name, CategoryLook::gridSymbol, colour, kind);
     const QString id = made.id;
@@ -519,104 +493,54 @@ Expense ExpenseForm::edited(const QString &category, const QString &customName) 
     return entry;
 }
 
-QCoro::Task<> ExpenseForm::save()
+QCoro::Task<> ExpenseForm::write()
 {
-    if (!canSave())
-        co_return;
-    m_busy = true;
-    refresh();
     QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
-    SoundService &sound = m_context.sound;
+    MoneyStore &money = m_money;
+    SoundService &sound = m_sound;
     const bool isNew = !m_entry;
     const bool income = m_kind == incomeKind;
-    const QString name = m_customName->text().trimmed();
-    const QString chosen = m_category.value_or(shownCategory());
-    std::exception_ptr error;
-    try {
-        std::pair<QString, QString> filed(chosen, QString());
-        if (m_custom)
-            filed = co_await categoryToSave(name);
-        if (!self)
-            co_return;
-        co_await money.save(edited(filed.first, filed.second));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!error && isNew)
-        sound.play(income ? Sfx::Income : Sfx::Expense);
+    std::pair<QString, QString> filed(m_category.value_or(shownCategory()), QString());
+    if (m_custom)
+        filed = co_await categoryToSave(m_customName->text().trimmed());
     if (!self)
         co_return;
-    m_busy = false;
-    if (error) {
-        refresh();
-        showError(QStringLiteral("The entry could not be saved"), error);
-        co_return;
-    }
+    co_await money.save(edited(filed.first, filed.second));
+    if (isNew)
+        sound.play(income ? Sfx::Income : Sfx::Expense);
+}
+
+void ExpenseForm::saved()
+{
     m_unsaved.clear();
     if (Haptics *haptics = Haptics::of(this))
         haptics->done();
-    close(true);
 }
 
-QCoro::Task<> ExpenseForm::remove()
+QCoro::Task<DeletionPtr> ExpenseForm::deleteRecord()
 {
-    if (m_busy || !m_entry)
-        co_return;
-    m_busy = true;
-    refresh();
-    QPointer<MessageHost> host(MessageHost::of(this));
-    QPointer<ExpenseForm> self(this);
-    MoneyStore &money = m_context.money;
-    const ExpensePtr entry = m_entry;
-    DeletionPtr deletion;
-    std::exception_ptr error;
-    try {
-        deletion = co_await money.deleteExpense(entry);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        m_busy = false;
-        refresh();
-    }
-    if (error) {
-        if (self)
-            showError(QStringLiteral("The entry could not be deleted"), error);
-        co_return;
-    }
-    if (self)
-        close(false);
-    if (host)
-        showUndo(*host, QStringLiteral("Entry deleted"), deletion);
+    return m_money.deleteExpense(m_entry);
 }
 
 void ExpenseForm::cancel()
 {
-    if (!m_busy)
-        close(false);
+    detach(leave(Leave::Cancel), QStringLiteral("screens/expense_form:cancel"));
 }
 
-void ExpenseForm::showError(const QString &what, std::exception_ptr error)
-{
-    Diag::quiet(QStringLiteral("screens/expense_form:write"), error);
-    MessageHost::showFailure(this, what, error);
-}
-
-void ExpenseForm::close(bool saved)
+void ExpenseForm::closeForm(const QVariant &result)
 {
     Q_EMIT closed();
     if (m_onClose)
         m_onClose();
     else
-        Navigator::close(this, saved);
+        FormPage::closeForm(result);
 }
 
 bool ExpenseForm::event(QEvent *event)
 {
     if (event->type() == Look::changeEvent())
         applyLook();
-    return QWidget::event(event);
+    return FormPage::event(event);
 }
 
 void ExpenseForm::applyLook()
@@ -633,38 +557,19 @@ void ExpenseForm::applyLook()
 
 void ExpenseForm::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     applyLook();
-    if (m_focused)
-        return;
-    m_focused = true;
-    // After the overlay has put the focus on its first control.
-    if (!m_entry)
-        QTimer::singleShot(0, this, [this] { m_amount->setFocus(Qt::OtherFocusReason); });
 }
 
-bool ExpenseForm::eventFilter(QObject *watched, QEvent *event)
+QCoro::Task<bool> ExpenseForm::show(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                    ExpensePtr entry)
 {
-    if ((watched == m_amount || watched == m_customName || watched == m_note) && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (canSave())
-                detach(save(), QStringLiteral("screens/expense_form:save"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
-}
-
-QCoro::Task<bool> ExpenseForm::show(QWidget *near, PageContext context, ExpensePtr entry)
-{
-    Navigator *navigator = near ? Navigator::of(near) : nullptr;
-    if (!navigator)
-        co_return false;
-    auto build = [context, entry] { return new ExpenseForm(context, {}, entry, expenseKind); };
+    auto build = [m = &money, d = &data, s = &sound, entry] {
+        return new ExpenseForm(*m, *d, *s, {}, entry, expenseKind);
+    };
     FormSheet::Options options;
     options.maxHeight = maxHeight;
-    const QVariant result = co_await showFormSheet(*navigator, std::move(build), options);
+    const QVariant result = co_await showFormSheet(near, std::move(build), options);
     co_return result.toBool();
 }
 

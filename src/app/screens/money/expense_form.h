@@ -3,10 +3,9 @@
 #include "core/amount_text.h"
 #include "data/expense.h"
 #include "data/vault_file.h"
-#include "screens/home/page_context.h"
+#include "widgets/form_page.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -20,10 +19,13 @@ namespace zelmo {
 
 class ChipWrap;
 class ChoiceChip;
+class DataStore;
 class IconButton;
 class ListRow;
+class MoneyStore;
 class SegmentedControl;
 class SheetAppBar;
+class SoundService;
 class SwitchButton;
 class TextView;
 
@@ -32,7 +34,7 @@ class TextView;
 // vault. It edits its own state; the store changes only on Save or the
 // trash button. A receipt attached here and then removed, replaced or left
 // behind by a closing form without a save is taken out of the vault again.
-class ExpenseForm : public QWidget {
+class ExpenseForm : public FormPage {
     Q_OBJECT
 public:
     static constexpr int maxHeight = 760;
@@ -40,13 +42,14 @@ public:
 
     // Without a close action the form closes its sheet; kind is that of a
     // new entry ("expense" or "income").
-    ExpenseForm(PageContext context, CloseAction onClose, ExpensePtr entry, const QString &kind,
-                QWidget *parent = nullptr);
+    ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound, CloseAction onClose, ExpensePtr entry,
+                const QString &kind, QWidget *parent = nullptr);
     ~ExpenseForm() override;
 
     // Opens the form of an entry (a new expense without one) as a form sheet
     // and completes when it closes: true when it saved.
-    static QCoro::Task<bool> show(QWidget *near, PageContext context, ExpensePtr entry = nullptr);
+    static QCoro::Task<bool> show(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                  ExpensePtr entry = nullptr);
 
     const ExpensePtr &entry() const { return m_entry; }
     const QString &kind() const { return m_kind; }
@@ -60,8 +63,7 @@ public:
     const std::optional<QString> &fileId() const { return m_fileId; }
     VaultFilePtr receipt() const;
     AmountText::Reading amount() const;
-    bool canSave() const;
-    bool isBusy() const { return m_busy; }
+    bool canSave() const override;
 
     void setKind(const QString &kind);
     void chooseCategory(const QString &id);
@@ -71,11 +73,9 @@ public:
     void removeReceipt();
     QCoro::Task<> pickDate();
     QCoro::Task<> attach();
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
     void cancel();
 
-    SheetAppBar *appBar() const { return m_bar; }
+    SheetAppBar *appBar() const { return sheetBar(); }
     IconButton *deleteButton() const { return m_delete; }
     SegmentedControl *kindControl() const { return m_kindControl; }
     QLineEdit *amountField() const { return m_amount; }
@@ -100,7 +100,12 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    QCoro::Task<> write() override;
+    void saved() override;
+    bool canDelete() const override { return m_entry != nullptr; }
+    QCoro::Task<DeletionPtr> deleteRecord() override;
+    void busyChanged() override { refresh(); }
+    void closeForm(const QVariant &result) override;
 
 private:
     QWidget *buildAmount();
@@ -115,10 +120,10 @@ private:
     void discard(const QString &fileId);
     QCoro::Task<std::pair<QString, QString>> categoryToSave(QString name);
     Expense edited(const QString &category, const QString &customName) const;
-    void showError(const QString &what, std::exception_ptr error);
-    void close(bool saved);
 
-    PageContext m_context;
+    MoneyStore &m_money;
+    DataStore &m_data;
+    SoundService &m_sound;
     CloseAction m_onClose;
     ExpensePtr m_entry;
     QString m_kind;
@@ -129,10 +134,6 @@ private:
     std::optional<QString> m_fileId;
     // Receipts this form put into the vault that no saved entry holds yet.
     QList<VaultFilePtr> m_unsaved;
-    bool m_busy = false;
-    bool m_focused = false;
-
-    SheetAppBar *m_bar;
     IconButton *m_delete = nullptr;
     SegmentedControl *m_kindControl = nullptr;
     TextView *m_prefix = nullptr;
@@ -154,9 +155,10 @@ private:
 };
 
 // Opens the form of an entry (see ExpenseForm::show).
-inline QCoro::Task<bool> showExpenseEditor(QWidget *near, PageContext context, ExpensePtr entry = nullptr)
+inline QCoro::Task<bool> showExpenseEditor(QWidget *near, MoneyStore &money, DataStore &data, SoundService &sound,
+                                           ExpensePtr entry = nullptr)
 {
-    return ExpenseForm::show(near, std::move(context), std::move(entry));
+    return ExpenseForm::show(near, money, data, sound, std::move(entry));
 }
 
 } // namespace zelmo

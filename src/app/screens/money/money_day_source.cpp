@@ -28,13 +28,23 @@ ExpensePtr MoneyDaySource::entryAt(int row) const
     return place.entry < 0 ? nullptr : m_groups[place.group].entries[place.entry];
 }
 
+QString MoneyDaySource::entryRowId(const QString &entryId)
+{
+    return QStringLiteral("expense-") + entryId;
+}
+
+QString MoneyDaySource::dayRowId(const QDate &day)
+{
+    return QStringLiteral("day-") + dayKey(day);
+}
+
 QString MoneyDaySource::id(int row) const
 {
     const Place place = m_rows[size_t(row)];
     const MoneyFigures::DayGroup &group = m_groups[place.group];
     if (place.entry < 0)
-        return QStringLiteral("day-") + dayKey(group.day);
-    return QStringLiteral("expense-") + group.entries[place.entry]->id;
+        return dayRowId(group.day);
+    return entryRowId(group.entries[place.entry]->id);
 }
 
 int MoneyDaySource::kind(int row) const

@@ -22,6 +22,9 @@ public:
     const QList<MoneyFigures::DayGroup> &groups() const { return m_groups; }
     // The entry of a row, null for a header.
     ExpensePtr entryAt(int row) const;
+    // The ids of an entry's row and of a day's header.
+    static QString entryRowId(const QString &entryId);
+    static QString dayRowId(const QDate &day);
 
     int count() const override { return int(m_rows.size()); }
     QString id(int row) const override;

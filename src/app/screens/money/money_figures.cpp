@@ -41,8 +41,10 @@ MoneyFigures::MoneyFigures(const MoneyStore &money, Choice choice, const QDateTi
     if (m_previous)
         m_previousSpent = money.summarize(*m_previous).spent;
     findShown(money);
-    for (auto it = m_summary.byCategory.cbegin(); it != m_summary.byCategory.cend(); ++it)
-        m_shares.append({it.key(), it.value()});
+    for (auto it = m_summary.byCategory.cbegin(); m_summary.spent > 0 && it != m_summary.byCategory.cend(); ++it) {
+        if (it.value() > 0)
+            m_shares.append({it.key(), it.value()});
+    }
     std::stable_sort(m_shares.begin(), m_shares.end(),
                      [](const auto &a, const auto &b) { return a.second > b.second; });
     makeBuckets();

@@ -49,7 +49,9 @@ public:
     // Newest first, in the store's order.
     const QList<ExpensePtr> &shown() const { return m_shown; }
     const QList<DayGroup> &dayGroups() const { return m_groups; }
-    // Spending by category id, largest first.
+    // Spending by category id, largest first: the categories whose spending
+    // comes to more than nothing, and none when the range's whole spending
+    // does not (refunds, entries of 0 from another device).
     const QList<std::pair<QString, double>> &shares() const { return m_shares; }
     const SpendingBuckets &buckets() const { return m_buckets; }
     int averageDays() const { return m_averageDays; }

@@ -8,6 +8,7 @@
 #include "core/platform_error.h"
 #include "data/data_store.h"
 #include "data/money_store.h"
+#include "screens/home/navigation.h"
 #include "screens/money/budget_bar.h"
 #include "screens/money/categories_screen.h"
 #include "screens/money/expense_form.h"
@@ -86,7 +87,7 @@ public:
     {
         setAccessibleName(QStringLiteral("More"));
         auto *column = new QVBoxLayout(this);
-        column->setContentsMargins(20, 14, 20, 12);
+        column->setContentsMargins(Look::of(this).theme().metrics.menuPadding);
         column->setSpacing(4);
         const QList<std::pair<QString, QString>> items{
             {QStringLiteral("Categories & budgets"), QStringLiteral("cats")},
@@ -103,7 +104,7 @@ public:
     }
 };
 
-QWidget *cardContent(QWidget *child, const QMargins &margins = QMargins(16, 14, 16, 14))
+QWidget *cardContent(QWidget *child, const QMargins &margins)
 {
     auto *box = new QWidget;
     auto *layout = new QVBoxLayout(box);
@@ -124,9 +125,14 @@ const QList<std::pair<Period, QString>> &periodChips()
 
 } // namespace
 
-MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
+MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore &data, SoundService &sound,
+                         Navigation &navigation, QWidget *parent)
     : Page(parent),
-      m_context(std::move(context)),
+      m_money(money),
+      m_settings(settings),
+      m_data(data),
+      m_sound(sound),
+      m_navigation(navigation),
       m_source([this](const MoneyFigures::DayGroup &group) { return describeDay(group); },
                [this](const Expense &entry) { return describeEntry(entry); }, entryKind)
 {
@@ -148,7 +154,7 @@ MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
     auto *sections = new QWidget;
     auto *sectionColumn = new QVBoxLayout(sections);
     sectionColumn->setContentsMargins(0, 0, 0, 0);
-    sectionColumn->setSpacing(ThemeMetrics().sectionGap);
+    sectionColumn->setSpacing(Look::of(this).theme().metrics.sectionGap);
     for (QWidget *section : {m_budgets, makeRingCard(), makeBarsCard(), makeBiggest()})
         sectionColumn->addWidget(section);
     add(sections, Gap::Section);
@@ -160,9 +166,12 @@ MoneyScreen::MoneyScreen(PageContext context, QWidget *parent)
     new AddButtonScope(this);
     connect(m_add, &AddButton::clicked, this, [this] { openEntry(nullptr); });
     connect(m_more, &IconButton::clicked, this, [this] { detach(showMenu(), kTag); });
-    refreshOn(&m_context.money, &MoneyStore::changed);
-    refreshOn(&m_context.settings, &SettingsService::changed);
-    m_figures = std::make_unique<MoneyFigures>(m_context.money, m_choice, m_context.data.clock().now());
+    refreshOn(&m_money, &MoneyStore::changed);
+    refreshOn(&m_settings, &SettingsService::changed);
+    connect(&m_money, &MoneyStore::expensesChanged, this, &MoneyScreen::entriesChanged);
+    // Rows show their categories' names, symbols and colours.
+    connect(&m_money, &MoneyStore::categoriesChanged, this, &MoneyScreen::showAllEntries);
+    m_figures = std::make_unique<MoneyFigures>(m_money, m_choice, m_data.clock().now());
 }
 
 MoneyScreen::~MoneyScreen() = default;
@@ -237,7 +246,8 @@ QWidget *MoneyScreen::makeComparison()
 {
     m_comparison = new QWidget;
     auto *row = new QHBoxLayout(m_comparison);
-    row->setContentsMargins(4, 0, 4, 0);
+    const int inset = Look::of(this).theme().metrics.captionInset;
+    row->setContentsMargins(inset, 0, inset, 0);
     row->setSpacing(6);
     m_comparisonIcon = new IconView(QStringLiteral("arrow.up.right"), 18);
     m_comparisonText = new TextView({}, TextRole::BodyMedium, Ink::SecondaryLabel);
@@ -254,7 +264,8 @@ QWidget *MoneyScreen::makeRingCard()
     card->setMargin(QMargins());
     auto *content = new QWidget;
     auto *layout = new QBoxLayout(QBoxLayout::TopToBottom, content);
-    layout->setContentsMargins(16, 16, 16, 16);
+    const int padding = Look::of(this).theme().metrics.cardPadding;
+    layout->setContentsMargins(padding, padding, padding, padding);
     layout->setSpacing(12);
     m_ring = new SpendingRing({}, 190);
     m_legend = new QWidget;
@@ -274,10 +285,10 @@ QWidget *MoneyScreen::makeBarsCard()
     auto *card = new GroupedList;
     card->setHeader(QStringLiteral("Spending over time"));
     card->setMargin(QMargins());
-    const MoneyStore *money = &m_context.money;
+    const MoneyStore *money = &m_money;
     m_bars = new SpendingBars(
         {}, [money](double amount) { return money->fmt(amount); }, Look::of(this).accent(), 200);
-    card->addRow(cardContent(m_bars, QMargins(12, 24, 12, 12)));
+    card->addRow(cardContent(m_bars, Look::of(this).theme().metrics.chartPadding));
     m_barsCard = card;
     return card;
 }
@@ -354,6 +365,7 @@ void MoneyScreen::setPeriod(Period period)
 {
     if (period == Period::custom)
         return;
+    showAllEntries();
     m_choice.period = period;
     m_choice.offset = 0;
     refresh();
@@ -361,6 +373,7 @@ void MoneyScreen::setPeriod(Period period)
 
 void MoneyScreen::setCustomDays(const QDate &first, const QDate &last)
 {
+    showAllEntries();
     m_choice.custom = Range{dayOnly(first.startOfDay()), addDays(last.startOfDay(), 1)};
     m_choice.period = Period::custom;
     m_choice.offset = 0;
@@ -371,6 +384,7 @@ void MoneyScreen::showPrevious()
 {
     if (!m_figures->navigable())
         return;
+    showAllEntries();
     --m_choice.offset;
     refresh();
 }
@@ -379,6 +393,7 @@ void MoneyScreen::showNext()
 {
     if (!m_figures->navigable() || m_choice.offset >= 0)
         return;
+    showAllEntries();
     ++m_choice.offset;
     refresh();
 }
@@ -388,12 +403,14 @@ void MoneyScreen::setSearchText(const QString &text)
     const QString search = text.trimmed().toLower();
     if (search == m_choice.search)
         return;
+    showAllEntries();
     m_choice.search = search;
     refresh();
 }
 
 void MoneyScreen::setCategoryFilter(std::optional<QString> category)
 {
+    showAllEntries();
     m_choice.category = std::move(category);
     refresh();
 }
@@ -405,7 +422,7 @@ void MoneyScreen::toggleCategory(const QString &category)
 
 void MoneyScreen::refresh()
 {
-    m_figures = std::make_unique<MoneyFigures>(m_context.money, m_choice, m_context.data.clock().now());
+    m_figures = std::make_unique<MoneyFigures>(m_money, m_choice, m_data.clock().now());
     showTitle();
     showStats();
     showComparison();
@@ -419,14 +436,14 @@ void MoneyScreen::refresh()
 
 QString MoneyScreen::money(double amount) const
 {
-    const QString symbol = m_context.settings.currency();
-    return zelmo::money(amount, symbol.isEmpty() ? QStringLiteral("₹") : symbol);
+    const QString symbol = m_settings.currency();
+    return signedMoney(amount, symbol.isEmpty() ? QStringLiteral("₹") : symbol);
 }
 
 void MoneyScreen::showTitle()
 {
     const MoneyFigures &f = *m_figures;
-    m_spentLine->setText(m_context.money.fmt(f.summary().spent) + QStringLiteral(" spent."));
+    m_spentLine->setText(money(f.summary().spent) + QStringLiteral(" spent."));
     m_rangeLine->setText(f.rangeLabel());
     for (int i = 0; i < m_chips.size(); ++i)
         m_chips[i]->setSelected(periodChips().value(i).first == m_choice.period);
@@ -440,8 +457,8 @@ void MoneyScreen::showStats()
 {
     const Summary &summary = m_figures->summary();
     const IosTokens &ios = Look::of(this).ios();
-    const MoneyStore *store = &m_context.money;
-    const auto format = [store](double amount) { return store->fmt(amount); };
+    // A balance below zero reads "-₹1,250.75", as an expense does.
+    const auto format = [this](double amount) { return money(amount); };
     m_stats[0]->setNumber(summary.spent, format);
     m_stats[0]->setCaption(summary.count == 1 ? QStringLiteral("1 entry")
                                               : QStringLiteral("%1 entries").arg(summary.count));
@@ -461,7 +478,7 @@ void MoneyScreen::showStats()
 void MoneyScreen::showComparison()
 {
     double change = 0;
-    const std::optional<QString> text = m_figures->comparison(m_context.money, &change);
+    const std::optional<QString> text = m_figures->comparison(m_money, &change);
     m_comparison->setVisible(text.has_value());
     if (!text)
         return;
@@ -481,7 +498,7 @@ void MoneyScreen::showBudgets()
         double spent;
         double budget;
     };
-    const MoneyStore &store = m_context.money;
+    const MoneyStore &store = m_money;
     const Summary &summary = m_figures->summary();
     std::optional<double> overall;
     QList<Bar> bars;
@@ -525,22 +542,26 @@ void MoneyScreen::showRing()
 {
     const MoneyFigures &f = *m_figures;
     m_ringCard->setVisible(!f.shares().isEmpty());
-    const RingParts parts = f.ringParts(m_context.money);
+    const RingParts parts = f.ringParts(m_money);
     if (parts != m_ring->parts())
         m_ring->setParts(parts);
     const double spent = f.summary().spent;
-    // The legend is made again only when what it shows changed.
+    // The legend is made again only when what it shows changed, a
+    // category's name and colour included.
     QStringList signature{QString::number(spent, 'g', 17), m_choice.category.value_or(QString()),
-                          m_context.settings.currency()};
-    for (const auto &[id, amount] : f.shares())
-        signature << id + u'|' + QString::number(amount, 'g', 17);
+                          m_settings.currency()};
+    for (const auto &[id, amount] : f.shares()) {
+        const ExpenseCategoryPtr category = m_money.cat(id);
+        signature << id + u'|' + QString::number(amount, 'g', 17) + u'|' +
+                         (category ? category->name + u'|' + QString::number(category->color) : QString());
+    }
     if (signature == m_legendSignature)
         return;
     m_legendSignature = signature;
     qDeleteAll(m_legendRows);
     m_legendRows.clear();
     for (const auto &[id, amount] : f.shares()) {
-        const ExpenseCategoryPtr category = m_context.money.cat(id);
+        const ExpenseCategoryPtr category = m_money.cat(id);
         auto *row = new ListRow(category ? category->name : id);
         row->setLeading(new Dot(CategoryLook::color(category ? category->color : CategoryLook::missingColor)));
         if (m_choice.category == id)
@@ -628,10 +649,10 @@ void MoneyScreen::showBiggest()
     if (!m_biggestEntry)
         return;
     const Expense &entry = *m_biggestEntry;
-    const ExpenseCategoryPtr category = m_context.money.cat(entry.category);
+    const ExpenseCategoryPtr category = m_money.cat(entry.category);
     m_biggestIcon->setName(CategoryLook::symbol(category ? category->icon : CategoryLook::gridSymbol));
-    m_biggest->titleView()->setText(m_context.money.fmt(entry.amount));
-    QString subtitle = m_context.money.labelOf(entry) + QStringLiteral(" · ") +
+    m_biggest->titleView()->setText(m_money.fmt(entry.amount));
+    QString subtitle = m_money.labelOf(entry) + QStringLiteral(" · ") +
                        DateText::format(entry.date.date(), QStringLiteral("d MMM"));
     if (!entry.note.isEmpty())
         subtitle += QStringLiteral(" · ") + entry.note;
@@ -642,12 +663,13 @@ void MoneyScreen::showCategories()
 {
     QStringList ids;
     QStringList names;
-    for (const ExpenseCategoryPtr &category : m_context.money.categories()) {
+    for (const ExpenseCategoryPtr &category : m_money.categories()) {
         ids << category->id;
         names << category->name;
     }
-    if (ids != m_categoryIds || m_categoryBox->count() != names.size() + 1) {
+    if (ids != m_categoryIds || names != m_categoryNames) {
         m_categoryIds = ids;
+        m_categoryNames = names;
         m_categoryBox->clear();
         m_categoryBox->addItem(QStringLiteral("All categories"));
         m_categoryBox->addItems(names);
@@ -656,11 +678,54 @@ void MoneyScreen::showCategories()
     m_categoryBox->setCurrentIndex(index + 1);
 }
 
+void MoneyScreen::entriesChanged(const ChangeSet &changes)
+{
+    if (changes.everything) {
+        showAllEntries();
+        return;
+    }
+    const auto rowIds = [](const QSet<QString> &entries) {
+        QSet<QString> rows;
+        for (const QString &id : entries)
+            rows.insert(MoneyDaySource::entryRowId(id));
+        return rows;
+    };
+    m_rowChanges.unite(ChangeSet{rowIds(changes.added), rowIds(changes.updated), rowIds(changes.removed)});
+}
+
+void MoneyScreen::showAllEntries()
+{
+    m_rowChanges = ChangeSet::all();
+}
+
 void MoneyScreen::showEntries()
 {
-    m_source.setGroups(m_figures->dayGroups());
-    m_list->reset();
-    const bool empty = m_figures->dayGroups().isEmpty();
+    const QList<MoneyFigures::DayGroup> &groups = m_figures->dayGroups();
+    // The amounts are written in the currency chosen.
+    if (m_settings.currency() != m_shownCurrency) {
+        m_shownCurrency = m_settings.currency();
+        showAllEntries();
+    }
+    // A day's header shows its spending: one whose figure moved is read
+    // again.
+    ChangeSet rows = std::exchange(m_rowChanges, {});
+    QHash<QDate, double> before;
+    for (const MoneyFigures::DayGroup &group : m_source.groups())
+        before.insert(group.day, group.spent);
+    for (const MoneyFigures::DayGroup &group : groups) {
+        const auto was = before.constFind(group.day);
+        if (was == before.cend())
+            rows.added.insert(MoneyDaySource::dayRowId(group.day));
+        else if (*was != group.spent)
+            rows.updated.insert(MoneyDaySource::dayRowId(group.day));
+        before.remove(group.day);
+    }
+    for (auto it = before.cbegin(); it != before.cend(); ++it)
+        rows.removed.insert(MoneyDaySource::dayRowId(it.key()));
+    m_source.setGroups(groups);
+    if (!rows.isEmpty())
+        m_list->apply(rows);
+    const bool empty = groups.isEmpty();
     m_list->setVisible(!empty);
     m_empty->setVisible(empty);
 }
@@ -675,9 +740,9 @@ PageListItem MoneyScreen::describeDay(const MoneyFigures::DayGroup &group) const
 
 PageListItem MoneyScreen::describeEntry(const Expense &entry) const
 {
-    const ExpenseCategoryPtr category = m_context.money.cat(entry.category);
+    const ExpenseCategoryPtr category = m_money.cat(entry.category);
     PageListItem item;
-    item.title = m_context.money.labelOf(entry);
+    item.title = m_money.labelOf(entry);
     item.icon = CategoryLook::symbol(category ? category->icon : CategoryLook::gridSymbol);
     item.iconTile = CategoryLook::color(category ? category->color : CategoryLook::missingColor);
     QString subtitle = entry.method;
@@ -758,13 +823,13 @@ void MoneyScreen::paintEntry(QPainter &painter, const QRect &content, const Page
 
 void MoneyScreen::openEntry(ExpensePtr entry)
 {
-    detach(showExpenseEditor(this, m_context, std::move(entry)), kTag);
+    detach(showExpenseEditor(this, m_money, m_data, m_sound, std::move(entry)), kTag);
 }
 
 QCoro::Task<> MoneyScreen::deleteEntry(ExpensePtr entry)
 {
     QPointer<MessageHost> host(MessageHost::of(this));
-    const DeletionPtr deletion = co_await m_context.money.deleteExpense(entry);
+    const DeletionPtr deletion = co_await m_money.deleteExpense(entry);
     if (host)
         showUndo(*host, QStringLiteral("Entry deleted"), deletion);
 }
@@ -786,7 +851,7 @@ QCoro::Task<> MoneyScreen::pickCustom()
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    const QDate today = m_context.data.clock().now().date();
+    const QDate today = m_data.clock().now().date();
     const QDate first = m_choice.custom ? m_choice.custom->start.date() : QDate(today.year(), today.month(), 1);
     const QDate last = m_choice.custom ? m_choice.custom->end.date().addDays(-1) : today;
     const QDate lowest(2000, 1, 1);
@@ -811,11 +876,11 @@ QCoro::Task<> MoneyScreen::showMenu()
     const std::optional<QString> chosen = co_await navigator->showDialogFor<QString>(new MoneyMenu, options);
     if (!self || !chosen)
         co_return;
-    Clock &clock = m_context.data.clock();
+    Clock &clock = m_data.clock();
     if (*chosen == QLatin1String("cats"))
-        m_context.push(new CategoriesScreen(m_context.money, clock));
+        m_navigation.push(new CategoriesScreen(m_money, clock));
     else if (*chosen == QLatin1String("rec"))
-        m_context.push(new RecurringScreen(m_context.money, clock));
+        m_navigation.push(new RecurringScreen(m_money, clock));
     else if (*chosen == QLatin1String("csv"))
         co_await exportCsv();
 }
@@ -834,10 +899,10 @@ QCoro::Task<> MoneyScreen::exportCsv()
 {
     QPointer<MoneyScreen> self(this);
     const QList<ExpensePtr> shown = m_figures->shown();
-    const QString text = m_context.money.toCsv(shown);
+    const QString text = m_money.toCsv(shown);
     std::shared_ptr<SettingsFileChooser> chooser = m_chooser ? m_chooser : std::make_shared<SystemFileChooser>();
     const QString name =
-        QStringLiteral("expenses-%1.csv").arg(m_context.data.clock().now().date().toString(QStringLiteral("yyyyMMdd")));
+        QStringLiteral("expenses-%1.csv").arg(m_data.clock().now().date().toString(QStringLiteral("yyyyMMdd")));
     const QString path = co_await chooser->saveFile(this, QStringLiteral("Export to CSV"), name, QStringLiteral("csv"));
     if (!self || path.isEmpty())
         co_return;
@@ -853,7 +918,8 @@ QCoro::Task<> MoneyScreen::exportCsv()
     }
     if (MessageHost *host = MessageHost::of(this)) {
         BarMessage message;
-        message.text = QStringLiteral("Exported %1 entries").arg(shown.size());
+        message.text = shown.size() == 1 ? QStringLiteral("Exported 1 entry")
+                                         : QStringLiteral("Exported %1 entries").arg(shown.size());
         host->show(std::move(message));
     }
 }

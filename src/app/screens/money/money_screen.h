@@ -1,8 +1,8 @@
 #pragma once
 
+#include "core/change_set.h"
 #include "screens/money/money_day_source.h"
 #include "screens/money/money_figures.h"
-#include "screens/home/page_context.h"
 #include "widgets/page.h"
 #include "widgets/row_swipe.h"
 
@@ -23,14 +23,19 @@ class AddButton;
 class Look;
 class BudgetBar;
 class ChoiceChip;
+class DataStore;
 class EmptyState;
 class GroupedList;
 class IconButton;
 class IconView;
 class ListRow;
+class MoneyStore;
+class Navigation;
 class PageList;
 class SectionHeader;
 class SettingsFileChooser;
+class SettingsService;
+class SoundService;
 class SpendingBars;
 class SpendingRing;
 class StatCard;
@@ -41,11 +46,13 @@ class TextView;
 // with the period before, the month's budgets, where the money went,
 // spending over time, the biggest expense and the entries by day, narrowed
 // by a search text and a category. It keeps no money data: every figure is
-// worked out again from the store at each refresh, "now" read afresh.
+// worked out again from the store at each refresh, "now" read afresh. The
+// entries' list follows the store's changes of its entries in place.
 class MoneyScreen : public Page {
     Q_OBJECT
 public:
-    explicit MoneyScreen(PageContext context, QWidget *parent = nullptr);
+    MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore &data, SoundService &sound,
+                Navigation &navigation, QWidget *parent = nullptr);
     ~MoneyScreen() override;
 
     const MoneyFigures::Choice &choice() const { return m_choice; }
@@ -124,6 +131,8 @@ private:
     void showBiggest();
     void showCategories();
     void showEntries();
+    void entriesChanged(const ChangeSet &changes);
+    void showAllEntries();
     PageListItem describeDay(const MoneyFigures::DayGroup &group) const;
     PageListItem describeEntry(const Expense &entry) const;
     QString money(double amount) const;
@@ -133,7 +142,11 @@ private:
     bool swipeEvent(QWidget *row, QEvent *event);
     static void paintEntry(QPainter &painter, const QRect &content, const PageListItem &item, const Look &look);
 
-    PageContext m_context;
+    MoneyStore &m_money;
+    SettingsService &m_settings;
+    DataStore &m_data;
+    SoundService &m_sound;
+    Navigation &m_navigation;
     MoneyFigures::Choice m_choice;
     std::unique_ptr<MoneyFigures> m_figures;
     std::shared_ptr<SettingsFileChooser> m_chooser;
@@ -165,8 +178,12 @@ private:
     QLineEdit *m_search = nullptr;
     QComboBox *m_categoryBox = nullptr;
     QStringList m_categoryIds;
+    QStringList m_categoryNames;
     PageList *m_list = nullptr;
     MoneyDaySource m_source;
+    // What the entries' rows show that changed since they were last bound.
+    ChangeSet m_rowChanges = ChangeSet::all();
+    QString m_shownCurrency;
     EmptyState *m_empty = nullptr;
     AddButton *m_add = nullptr;
     RowSwipe m_swipe;

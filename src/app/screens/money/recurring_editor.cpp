@@ -10,6 +10,7 @@
 #include "widgets/dialog_overlay.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_view.h"
+#include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/outlined_button.h"
@@ -56,7 +57,7 @@ QWidget *labelled(const QString &label, QWidget *control)
 {
     auto *row = new QWidget;
     auto *lines = new QVBoxLayout(row);
-    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setContentsMargins(QMargins());
     lines->setSpacing(4);
     lines->addWidget(new TextView(label, TextRole::BodySmall, Ink::SecondaryLabel));
     lines->addWidget(control);
@@ -66,41 +67,34 @@ QWidget *labelled(const QString &label, QWidget *control)
 } // namespace
 
 RecurringEditor::RecurringEditor(MoneyStore &money, RecurringPtr item, const QDateTime &opened, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Dialog, item ? QStringLiteral("Edit recurring entry") : QStringLiteral("New recurring entry"),
+               QStringLiteral("Save"), parent),
       m_money(money),
       m_item(std::move(item)),
       m_kind(m_item ? m_item->kind : expenseKind),
       m_method(m_item ? m_item->method : QStringLiteral("UPI")),
       m_freq(m_item ? m_item->freq : QStringLiteral("monthly")),
-      m_next(m_item ? m_item->next : opened),
-      m_title(new TextView(m_item ? QStringLiteral("Edit recurring entry") : QStringLiteral("New recurring entry"),
-                           TextRole::TitleSmall, Ink::OnSurface))
+      m_next(m_item ? m_item->next : opened)
 {
-    setAccessibleName(m_title->text());
+    const QString tag = QStringLiteral("screens/recurring_editor:write");
+    setWriteTexts({tag, QStringLiteral("The recurring entry could not be saved")},
+                  {tag, QStringLiteral("The recurring entry could not be deleted"),
+                   QStringLiteral("Recurring entry deleted")});
     if (m_item)
         m_category = m_item->category;
-    auto *outer = new QVBoxLayout(this);
-    outer->setContentsMargins(0, 0, 0, 0);
-    outer->setSpacing(0);
-    QScrollArea *scroll = pageScrollArea(this);
-    scroll->setFocusPolicy(Qt::NoFocus);
-    m_content = buildFields();
-    scroll->setWidget(m_content);
-    outer->addWidget(scroll, 1);
-    m_actions = buildActions();
-    outer->addWidget(m_actions);
+    buildFields();
+    if (m_item)
+        m_delete = static_cast<TextButton *>(addDeleteButton());
+    setFirstField(m_amount);
+    submitOnEnter(m_amount);
+    submitOnEnter(m_note);
     fillCategories();
     refresh();
 }
 
-QWidget *RecurringEditor::buildFields()
+void RecurringEditor::buildFields()
 {
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(24, 20, 24, 8);
-    column->setSpacing(12);
-    column->addWidget(m_title);
+    QVBoxLayout *column = this->column();
     m_kindControl = new SegmentedControl({QStringLiteral("Expense"), QStringLiteral("Income")});
     m_kindControl->setAccessibleName(QStringLiteral("Kind"));
     m_kindControl->setCurrentIndex(m_kind == incomeKind ? 1 : 0);
@@ -131,7 +125,8 @@ QWidget *RecurringEditor::buildFields()
     auto *calendar = new IconView(QStringLiteral("calendar"), 20, Ink::Accent);
     calendar->setAttribute(Qt::WA_TransparentForMouseEvents);
     auto *inside = new QHBoxLayout(m_nextButton);
-    inside->setContentsMargins(16, 0, 16, 0);
+    const int pad = Look::of(this).theme().metrics.fieldPaddingH;
+    inside->setContentsMargins(pad, 0, pad, 0);
     inside->addWidget(calendar, 0, Qt::AlignVCenter);
     inside->addStretch(1);
     column->addWidget(m_nextButton);
@@ -155,37 +150,6 @@ QWidget *RecurringEditor::buildFields()
     connect(m_methodBox, &QComboBox::activated, this, [this](int index) { m_method = m_methodBox->itemText(index); });
     connect(m_nextButton, &OutlinedButton::clicked, this,
             [this] { detach(pickNext(), QStringLiteral("screens/recurring_editor:next")); });
-    return content;
-}
-
-QWidget *RecurringEditor::buildActions()
-{
-    auto *bar = new QWidget;
-    auto *buttons = new QHBoxLayout(bar);
-    buttons->setContentsMargins(16, 8, 16, 14);
-    buttons->setSpacing(8);
-    if (m_item) {
-        m_delete = new TextButton(QStringLiteral("Delete"), bar);
-        m_delete->setInk(Ink::Red);
-        m_delete->setFocusPolicy(Qt::StrongFocus);
-        buttons->addWidget(m_delete);
-        connect(m_delete, &TextButton::clicked, this,
-                [this] { detach(remove(), QStringLiteral("screens/recurring_editor:delete")); });
-    }
-    buttons->addStretch(1);
-    m_cancel = new TextButton(QStringLiteral("Cancel"), bar);
-    m_cancel->setFocusPolicy(Qt::StrongFocus);
-    m_save = new FilledButton(QStringLiteral("Save"), bar);
-    m_save->setFocusPolicy(Qt::StrongFocus);
-    buttons->addWidget(m_cancel);
-    buttons->addWidget(m_save);
-    connect(m_cancel, &TextButton::clicked, this, [this] {
-        if (!m_busy)
-            Navigator::close(this);
-    });
-    connect(m_save, &FilledButton::clicked, this,
-            [this] { detach(save(), QStringLiteral("screens/recurring_editor:save")); });
-    return bar;
 }
 
 void RecurringEditor::fillCategories()
@@ -220,7 +184,12 @@ void RecurringEditor::refresh()
     const AmountText::Reading reading = amount();
     m_problem->setText(reading.problem);
     m_problem->setVisible(!reading.problem.isEmpty());
-    m_save->setEnabled(reading.value.has_value() && !m_busy);
+    refreshPrimary();
+}
+
+bool RecurringEditor::canSave() const
+{
+    return amount().value.has_value();
 }
 
 void RecurringEditor::setKind(const QString &kind)
@@ -252,103 +221,30 @@ QCoro::Task<> RecurringEditor::pickNext()
         setNext(localDateTime(*day, QTime(9, 0)));
 }
 
-QCoro::Task<> RecurringEditor::save()
+QCoro::Task<> RecurringEditor::write()
 {
-    const std::optional<double> value = amount().value;
-    if (m_busy || !value)
-        co_return;
-    m_busy = true;
-    refresh();
-    QPointer<RecurringEditor> self(this);
-    MoneyStore &money = m_money;
+    const double value = amount().value.value_or(0);
     Recurring item = m_item ? *m_item
-                            : Recurring(QUuid::createUuid().toString(QUuid::WithoutBraces), *value, shownCategory(),
+                            : Recurring(QUuid::createUuid().toString(QUuid::WithoutBraces), value, shownCategory(),
                                         m_next);
-    item.amount = *value;
+    item.amount = value;
     item.kind = m_kind;
     item.category = shownCategory();
     item.method = m_method;
     item.note = m_note->text().trimmed();
     item.freq = m_freq;
     item.next = m_next;
-    std::exception_ptr error;
-    try {
-        co_await money.saveRecurring(std::move(item));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_busy = false;
-    refresh();
-    if (error) {
-        showError(QStringLiteral("The recurring entry could not be saved"), error);
-        co_return;
-    }
-    Navigator::close(this, true);
+    return m_money.saveRecurring(std::move(item));
 }
 
-QCoro::Task<> RecurringEditor::remove()
+QCoro::Task<DeletionPtr> RecurringEditor::deleteRecord()
 {
-    if (m_busy || !m_item)
-        co_return;
-    m_busy = true;
-    refresh();
-    QPointer<RecurringEditor> self(this);
-    QPointer<MessageHost> host(MessageHost::of(this));
-    MoneyStore &money = m_money;
-    const RecurringPtr item = m_item;
-    DeletionPtr deletion;
-    std::exception_ptr error;
-    try {
-        deletion = co_await money.deleteRecurring(item);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        m_busy = false;
-        refresh();
-    }
-    if (error) {
-        if (self)
-            showError(QStringLiteral("The recurring entry could not be deleted"), error);
-        co_return;
-    }
-    if (self)
-        Navigator::close(this, true);
-    if (host)
-        showUndo(*host, QStringLiteral("Recurring entry deleted"), deletion);
-}
-
-void RecurringEditor::showError(const QString &what, std::exception_ptr error)
-{
-    Diag::quiet(QStringLiteral("screens/recurring_editor:write"), error);
-    MessageHost::showFailure(this, what, error);
-}
-
-QSize RecurringEditor::sizeHint() const
-{
-    return QSize(400, m_content->sizeHint().height() + m_actions->sizeHint().height());
-}
-
-void RecurringEditor::showEvent(QShowEvent *event)
-{
-    QWidget::showEvent(event);
-    if (m_focused)
-        return;
-    m_focused = true;
-    QTimer::singleShot(0, this, [this] { m_amount->setFocus(Qt::OtherFocusReason); });
+    return m_money.deleteRecurring(m_item);
 }
 
 QCoro::Task<bool> RecurringEditor::show(QWidget *near, MoneyStore &money, RecurringPtr item, QDateTime opened)
 {
-    Navigator *navigator = near ? Navigator::of(near) : nullptr;
-    if (!navigator)
-        co_return false;
-    DialogOverlay::Options options;
-    options.maxWidth = 448;
-    auto *editor = new RecurringEditor(money, std::move(item), opened);
-    const QVariant result = co_await navigator->showDialog(editor, options);
+    const QVariant result = co_await showAsDialog(near, new RecurringEditor(money, std::move(item), opened));
     co_return result.toBool();
 }
 

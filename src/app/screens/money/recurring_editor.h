@@ -2,9 +2,9 @@
 
 #include "core/amount_text.h"
 #include "data/recurring.h"
+#include "widgets/form_page.h"
 
 #include <QDateTime>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -23,7 +23,7 @@ class TextView;
 // The dialog of one recurring entry, new or stored: kind, amount,
 // category, how often it repeats, the next occurrence, method and note.
 // Nothing is written before Save or Delete.
-class RecurringEditor : public QWidget {
+class RecurringEditor : public FormPage {
     Q_OBJECT
 public:
     // A new item's next occurrence is the moment given.
@@ -43,10 +43,7 @@ public:
     void setKind(const QString &kind);
     void setNext(const QDateTime &next);
     QCoro::Task<> pickNext();
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
 
-    TextView *titleView() const { return m_title; }
     SegmentedControl *kindControl() const { return m_kindControl; }
     QLineEdit *amountField() const { return m_amount; }
     TextView *amountProblem() const { return m_problem; }
@@ -56,22 +53,18 @@ public:
     QComboBox *methodBox() const { return m_methodBox; }
     QLineEdit *noteField() const { return m_note; }
     TextButton *deleteButton() const { return m_delete; }
-    TextButton *cancelButton() const { return m_cancel; }
-    FilledButton *saveButton() const { return m_save; }
-
-    // As tall as its fields (the dialog then needs no scrolling where
-    // the window has room).
-    QSize sizeHint() const override;
 
 protected:
-    void showEvent(QShowEvent *event) override;
+    bool canSave() const override;
+    QCoro::Task<> write() override;
+    bool canDelete() const override { return m_item != nullptr; }
+    QCoro::Task<DeletionPtr> deleteRecord() override;
+    QVariant deletedResult() const override { return true; }
 
 private:
-    QWidget *buildFields();
-    QWidget *buildActions();
+    void buildFields();
     void fillCategories();
     void refresh();
-    void showError(const QString &what, std::exception_ptr error);
 
     MoneyStore &m_money;
     RecurringPtr m_item;
@@ -80,12 +73,7 @@ private:
     QString m_method;
     QString m_freq;
     QDateTime m_next;
-    bool m_busy = false;
-    bool m_focused = false;
-    QWidget *m_content = nullptr;
-    QWidget *m_actions = nullptr;
 
-    TextView *m_title;
     SegmentedControl *m_kindControl = nullptr;
     QLineEdit *m_amount = nullptr;
     TextView *m_problem = nullptr;
@@ -95,8 +83,6 @@ private:
     QComboBox *m_methodBox = nullptr;
     QLineEdit *m_note = nullptr;
     TextButton *m_delete = nullptr;
-    TextButton *m_cancel = nullptr;
-    FilledButton *m_save = nullptr;
 };
 
 } // namespace zelmo

@@ -11,45 +11,45 @@
 #include "widgets/add_button_scope.h"
 #include "widgets/empty_state.h"
 #include "widgets/grouped_list.h"
+#include "widgets/guarded_write.h"
 #include "widgets/icon_view.h"
 #include "widgets/list_row.h"
 #include "widgets/look.h"
-#include "widgets/page.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/swipe_to_delete.h"
 #include "widgets/switch_button.h"
 #include "widgets/text_view.h"
 
-#include <QTimer>
-#include <QVBoxLayout>
+#include <QPointer>
 
 namespace zelmo {
 
+namespace {
+
+// On two lines: a text view breaks at the line separator, not at "\n".
+QString emptyText()
+{
+    return QStringLiteral("Rent, subscriptions, salary…\u2028Add them once and they add themselves.");
+}
+
+} // namespace
+
 RecurringScreen::RecurringScreen(MoneyStore &money, Clock &clock, QWidget *parent)
-    : QWidget(parent),
+    : SubPage(QStringLiteral("Recurring entries"), parent),
       m_money(money),
       m_clock(clock),
-      m_body(new Page),
       m_add(new AddButton(QStringLiteral("Add"), QStringLiteral("plus"))),
-      m_empty(new EmptyState(QStringLiteral("repeat"), QStringLiteral("Nothing repeats yet"),
-                             QStringLiteral("Rent, subscriptions, salary…\nAdd them once and they add themselves."))),
+      m_empty(new EmptyState(QStringLiteral("repeat"), QStringLiteral("Nothing repeats yet"), emptyText())),
       m_list(new GroupedList)
 {
-    setAccessibleName(QStringLiteral("Recurring entries"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Recurring entries"), this));
-    layout->addWidget(m_body, 1);
-    new AddButtonScope(m_body);
+    new AddButtonScope(this);
     m_list->setDividerIndent(56);
     m_list->setRadius(16);
-    m_body->add(m_empty, Page::Gap::None);
-    m_body->add(m_list, Page::Gap::None);
-    m_body->setAddButton(m_add);
+    add(m_empty, Gap::None);
+    add(m_list, Gap::None);
+    setAddButton(m_add);
     m_add->setAccessibleName(QStringLiteral("Add recurring entry"));
     connect(m_add, &AddButton::clicked, this, [this] { edit(nullptr); });
-    connect(&m_money, &MoneyStore::changed, this, &RecurringScreen::refreshLater);
+    refreshOn(&m_money, &MoneyStore::changed);
     refresh();
 }
 
@@ -68,17 +68,6 @@ QString RecurringScreen::subtitleOf(const Recurring &item)
     if (!item.note.isEmpty())
         text += QStringLiteral(" · ") + item.note;
     return text;
-}
-
-void RecurringScreen::refreshLater()
-{
-    if (m_pending)
-        return;
-    m_pending = true;
-    QTimer::singleShot(0, this, [this] {
-        m_pending = false;
-        refresh();
-    });
 }
 
 void RecurringScreen::refresh()
@@ -110,7 +99,10 @@ QWidget *RecurringScreen::rowFor(const RecurringPtr &item)
     row->setTrailing(active);
     row->setAccessibleName(QStringLiteral("%1, %2").arg(row->titleView()->text(), row->subtitleView()->text()));
     connect(row, &ListRow::tapped, this, [this, item] { edit(item); });
-    connect(active, &SwitchButton::clicked, this, [this, item](bool on) { setActive(item, on); });
+    QPointer<SwitchButton> toggle(active);
+    connect(active, &SwitchButton::clicked, this, [this, item, toggle](bool on) {
+        detach(setActive(item, on, toggle), QStringLiteral("screens/recurring_screen:active"));
+    });
     m_rows.append(row);
     m_switches.append(active);
     MoneyStore &money = m_money;
@@ -120,11 +112,25 @@ QWidget *RecurringScreen::rowFor(const RecurringPtr &item)
     return swipe;
 }
 
-void RecurringScreen::setActive(const RecurringPtr &item, bool on)
+QCoro::Task<bool> RecurringScreen::setActive(RecurringPtr item, bool on, QPointer<SwitchButton> toggle)
 {
+    QPointer<RecurringScreen> self(this);
     Recurring changed = *item;
     changed.active = on;
-    detach(m_money.saveRecurring(std::move(changed)), QStringLiteral("screens/recurring_screen:active"));
+    const WriteTexts texts{QStringLiteral("screens/recurring_screen:active"),
+                           on ? QStringLiteral("The recurring entry could not be resumed")
+                              : QStringLiteral("The recurring entry could not be paused")};
+    const bool written = co_await guardedWrite(this, m_money.saveRecurring(std::move(changed)), texts);
+    if (!self || written)
+        co_return written;
+    // The switch shows what the store holds, not what was asked of it.
+    bool active = item->active;
+    for (const RecurringPtr &stored : m_money.recurring())
+        if (stored->id == item->id)
+            active = stored->active;
+    if (toggle)
+        toggle->setChecked(active);
+    co_return false;
 }
 
 void RecurringScreen::edit(RecurringPtr item)

@@ -1,8 +1,11 @@
 #pragma once
 
 #include "data/recurring.h"
+#include "widgets/sub_page.h"
 
-#include <QWidget>
+#include <QPointer>
+
+#include <qcoro/qcorotask.h>
 
 namespace zelmo {
 
@@ -12,14 +15,13 @@ class EmptyState;
 class GroupedList;
 class ListRow;
 class MoneyStore;
-class Page;
 class SwitchButton;
 
 // "Recurring entries": every recurring payment of the money store in its
 // order, active and paused alike, each with a switch that pauses it, a tap
 // that opens its editor and a swipe that deletes it with undo; "Add" makes
 // a new one. The bookings themselves are the store's. It follows the store.
-class RecurringScreen : public QWidget {
+class RecurringScreen : public SubPage {
     Q_OBJECT
 public:
     RecurringScreen(MoneyStore &money, Clock &clock, QWidget *parent = nullptr);
@@ -29,7 +31,9 @@ public:
     static QString subtitleOf(const Recurring &item);
 
     void edit(RecurringPtr item);
-    void setActive(const RecurringPtr &item, bool on);
+    // Pauses or resumes the item; a failure is shown and the switch, when
+    // still there, goes back to what the store holds. True when written.
+    QCoro::Task<bool> setActive(RecurringPtr item, bool on, QPointer<SwitchButton> toggle = {});
 
     AddButton *addButton() const { return m_add; }
     EmptyState *emptyState() const { return m_empty; }
@@ -39,16 +43,13 @@ public:
     QList<SwitchButton *> switches() const { return m_switches; }
 
 public Q_SLOTS:
-    void refresh();
+    void refresh() override;
 
 private:
-    void refreshLater();
     QWidget *rowFor(const RecurringPtr &item);
 
     MoneyStore &m_money;
     Clock &m_clock;
-    bool m_pending = false;
-    Page *m_body;
     AddButton *m_add;
     EmptyState *m_empty;
     GroupedList *m_list;

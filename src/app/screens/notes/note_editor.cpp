@@ -8,10 +8,7 @@
 #include "widgets/icon_button.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
-#include "widgets/message_host.h"
-#include "widgets/navigator.h"
 #include "widgets/text_view.h"
-#include "widgets/undo_bar.h"
 
 #include <QCoreApplication>
 #include <QEventLoop>
@@ -30,6 +27,11 @@ namespace zelmo {
 namespace {
 
 const QString kTag = QStringLiteral("screens/note_editor:save");
+
+WriteTexts deleteTexts()
+{
+    return {kTag, QStringLiteral("Could not delete the note"), QStringLiteral("Note deleted")};
+}
 constexpr int kContentWidth = 760;
 
 struct QuitWait {
@@ -48,18 +50,15 @@ QCoro::Task<> finishThenWake(QCoro::Task<bool> save, std::shared_ptr<QuitWait> w
 } // namespace
 
 NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Page, QStringLiteral("Note"), QString(), parent),
       m_data(data),
       m_note(std::move(note)),
       m_id(m_note ? m_note->id : QUuid::createUuid().toString(QUuid::WithoutBraces)),
-      m_back(new IconButton(QStringLiteral("chevron.left"), QStringLiteral("Back"), 22)),
-      m_barTitle(new TextView(QStringLiteral("Note"), TextRole::TitleMedium, Ink::OnSurface)),
       m_pin(new IconButton(QStringLiteral("pin"), QStringLiteral("Pin"), 22)),
       m_title(new QLineEdit),
       m_body(new QPlainTextEdit),
       m_tags(new QLineEdit)
 {
-    setAccessibleName(QStringLiteral("Note"));
     if (m_note) {
         m_title->setText(m_note->title);
         m_body->setPlainText(m_note->body);
@@ -68,15 +67,20 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
         m_pinned = m_note->pinned;
         m_delete = new IconButton(QStringLiteral("trash"), QStringLiteral("Delete"), 22);
     }
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(0, 0, 0, 0);
-    column->setSpacing(0);
-    column->addWidget(buildBar());
-    auto *content = new QWidget;
-    content->setMaximumWidth(kContentWidth);
-    auto *fields = new QVBoxLayout(content);
-    fields->setContentsMargins(20, 8, 20, 20);
-    fields->setSpacing(10);
+    addAction(m_pin);
+    if (m_delete)
+        addAction(m_delete);
+    else
+        // The title stays in the middle of the bar.
+        static_cast<QBoxLayout *>(m_pin->parentWidget()->layout())
+            ->addSpacing(m_pin->sizeHint().width() + 4 - backButton()->sizeHint().width());
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    auto *fields = new QWidget;
+    fields->setMaximumWidth(kContentWidth);
+    fields->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    auto *lines = new QVBoxLayout(fields);
+    lines->setContentsMargins(m.pageTitleInset, m.formTop, m.pageTitleInset, m.pageTitleInset);
+    lines->setSpacing(m.textGap + 4);
     m_title->setPlaceholderText(QStringLiteral("Title"));
     m_title->setAccessibleName(QStringLiteral("Title"));
     m_title->setFrame(false);
@@ -90,18 +94,22 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
     m_tags->setPlaceholderText(QStringLiteral("Tags (comma separated)"));
     m_tags->setAccessibleName(QStringLiteral("Tags"));
     m_tags->setFrame(false);
-    fields->addWidget(m_title);
-    fields->addWidget(m_body, 1);
-    fields->addWidget(m_tags);
-    fields->addWidget(buildSwatches());
+    lines->addWidget(m_title);
+    lines->addWidget(m_body, 1);
+    lines->addWidget(m_tags);
+    lines->addWidget(buildSwatches());
     // The fields stop growing on a wide window and stay centred.
+    column()->setContentsMargins(QMargins());
     auto *centred = new QHBoxLayout;
     centred->addStretch(1);
-    centred->addWidget(content, 100);
+    centred->addWidget(fields, 100);
     centred->addStretch(1);
-    column->addLayout(centred, 1);
-    content->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    column()->addLayout(centred, 1);
+    setFirstField(m_title);
     connect(m_tags, &QLineEdit::returnPressed, this, [this] { detach(leave(), kTag); });
+    connect(m_pin, &QAbstractButton::clicked, this, &NoteEditor::togglePinned);
+    if (m_delete)
+        connect(m_delete, &QAbstractButton::clicked, this, [this] { detach(remove(), kTag); });
     connect(qApp, &QCoreApplication::aboutToQuit, this, &NoteEditor::saveBeforeQuit);
     connect(&lock, &LockController::changed, this, [this, &lock] {
         if (lock.locked() && !isBlank())
@@ -113,7 +121,6 @@ NoteEditor::NoteEditor(DataStore &data, LockController &lock, NotePtr note, QWid
     m_pin->setIcon(m_pinned ? QStringLiteral("pin.fill") : QStringLiteral("pin"));
     m_pin->setToolTip(m_pinned ? QStringLiteral("Unpin") : QStringLiteral("Pin"));
     m_pin->setAccessibleName(m_pin->toolTip());
-    m_title->setFocus();
 }
 
 NoteEditor::~NoteEditor()
@@ -124,36 +131,15 @@ NoteEditor::~NoteEditor()
         detach(m_data.saveNote(edited()), kTag);
 }
 
-QWidget *NoteEditor::buildBar()
+IconButton *NoteEditor::backButton() const
 {
-    auto *bar = new QWidget;
-    bar->setFixedHeight(Look::of(this).theme().metrics.appBarHeight);
-    auto *row = new QHBoxLayout(bar);
-    row->setContentsMargins(4, 0, 8, 0);
-    row->setSpacing(4);
-    m_barTitle->setMaxLines(1);
-    m_barTitle->setAlignment(Qt::AlignCenter);
-    row->addWidget(m_back);
-    row->addWidget(m_barTitle, 1);
-    row->addWidget(m_pin);
-    if (m_delete)
-        row->addWidget(m_delete);
-    else
-        row->addSpacing(m_pin->sizeHint().width() + 4 - m_back->sizeHint().width());
-    connect(m_back, &QAbstractButton::clicked, this, [this] { detach(leave(), kTag); });
-    connect(m_pin, &QAbstractButton::clicked, this, &NoteEditor::togglePinned);
-    if (m_delete)
-        connect(m_delete, &QAbstractButton::clicked, this, [this] { detach(remove(), kTag); });
-    return bar;
+    return static_cast<IconButton *>(cancelButton());
 }
 
 void NoteEditor::setTabOrderOfFields()
 {
-    // The bar first, then the fields from top to bottom, then the colours.
-    QList<QWidget *> order{m_back, m_pin};
-    if (m_delete)
-        order << m_delete;
-    order << m_title << m_body << m_tags;
+    // After the bar, the fields from top to bottom, then the colours.
+    QList<QWidget *> order{m_title, m_body, m_tags};
     for (NoteSwatch *swatch : std::as_const(m_swatches))
         order << swatch;
     for (int i = 1; i < order.size(); ++i)
@@ -164,7 +150,7 @@ QWidget *NoteEditor::buildSwatches()
 {
     auto *strip = new QWidget;
     auto *row = new QHBoxLayout(strip);
-    row->setContentsMargins(0, 4, 0, 0);
+    row->setContentsMargins(0, Look::of(this).theme().metrics.fieldGap, 0, 0);
     // 8 px between the dots; each button has 3 px of room around its dot.
     row->setSpacing(2);
     for (int i = 0; i < NoteColor::count; ++i) {
@@ -235,7 +221,7 @@ void NoteEditor::applyColors()
     const IosTokens &tokens = look.ios();
     const QColor text = NoteColor::text(tokens, m_color, look.ink(Ink::OnSurface));
     const QColor secondary = NoteColor::secondaryText(tokens, m_color);
-    m_barTitle->setColor(text);
+    titleView()->setColor(text);
     QFont big = look.font(TextRole::TitleLarge);
     big.setPixelSize(qRound(look.scaled(22)));
     big.setBold(true);
@@ -262,23 +248,13 @@ void NoteEditor::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), m_color == 0 ? tokens.groupedBackground : NoteColor::of(tokens, m_color));
 }
 
-void NoteEditor::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        detach(leave(), kTag);
-        event->accept();
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 bool NoteEditor::event(QEvent *event)
 {
     // An editor is made before it is in the window: it takes the window's
     // look once it is shown there, and follows it from then on.
     if (event->type() == Look::changeEvent() || event->type() == QEvent::Show || event->type() == QEvent::ParentChange)
         applyColors();
-    return QWidget::event(event);
+    return FormPage::event(event);
 }
 
 QCoro::Task<bool> NoteEditor::save()
@@ -286,46 +262,26 @@ QCoro::Task<bool> NoteEditor::save()
     if (m_deleted)
         co_return true;
     QPointer<NoteEditor> self(this);
-    std::exception_ptr failure;
     if (isBlank()) {
         // Tags alone do not keep a note; an untouched new one leaves nothing.
         if (!m_note)
             co_return true;
-        QPointer<MessageHost> host(MessageHost::of(this));
-        const NotePtr gone = m_note;
         m_deleted = true;
-        DeletionPtr deletion;
-        try {
-            deletion = co_await m_data.deleteNote(gone);
-        } catch (...) {
-            failure = std::current_exception();
-        }
-        if (failure) {
-            if (self) {
-                m_deleted = false;
-                MessageHost::showFailure(this, QStringLiteral("Could not delete the note"), failure);
-            }
-            co_return false;
-        }
-        if (host)
-            showUndo(*host, QStringLiteral("Note deleted"), deletion);
-        co_return true;
+        const bool deleted = co_await guardedDelete(this, m_data.deleteNote(m_note), deleteTexts());
+        if (!deleted && self)
+            m_deleted = false;
+        co_return deleted;
     }
     const Note note = edited();
     const QString state = stateKey();
     m_saving = true;
-    try {
-        co_await m_data.saveNote(note);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    const WriteTexts texts{kTag, QStringLiteral("Could not save the note")};
+    const bool saved = co_await guardedWrite(this, m_data.saveNote(note), texts);
     if (!self)
-        co_return !failure;
+        co_return saved;
     m_saving = false;
-    if (failure) {
-        MessageHost::showFailure(this, QStringLiteral("Could not save the note"), failure);
+    if (!saved)
         co_return false;
-    }
     // From now on the editor edits the stored record.
     for (const NotePtr &stored : m_data.notes()) {
         if (stored->id == note.id)
@@ -335,7 +291,7 @@ QCoro::Task<bool> NoteEditor::save()
     co_return true;
 }
 
-QCoro::Task<> NoteEditor::leave()
+QCoro::Task<> NoteEditor::leave(Leave)
 {
     if (m_left || m_saving)
         co_return;
@@ -344,7 +300,7 @@ QCoro::Task<> NoteEditor::leave()
     if (!self || !saved)
         co_return;
     m_left = true;
-    closePage();
+    finish(QVariant());
 }
 
 QCoro::Task<> NoteEditor::remove()
@@ -352,35 +308,16 @@ QCoro::Task<> NoteEditor::remove()
     if (!m_note || m_deleted)
         co_return;
     QPointer<NoteEditor> self(this);
-    QPointer<MessageHost> host(MessageHost::of(this));
     m_deleted = true;
-    std::exception_ptr failure;
-    DeletionPtr deletion;
-    try {
-        deletion = co_await m_data.deleteNote(m_note);
-    } catch (...) {
-        failure = std::current_exception();
-    }
-    if (failure) {
-        if (self) {
-            m_deleted = false;
-            MessageHost::showFailure(this, QStringLiteral("Could not delete the note"), failure);
-        }
+    const bool deleted = co_await guardedDelete(this, m_data.deleteNote(m_note), deleteTexts());
+    if (!self)
+        co_return;
+    if (!deleted) {
+        m_deleted = false;
         co_return;
     }
-    if (self) {
-        m_left = true;
-        closePage();
-    }
-    if (host)
-        showUndo(*host, QStringLiteral("Note deleted"), deletion);
-}
-
-void NoteEditor::closePage()
-{
-    Navigator *navigator = Navigator::of(this);
-    if (navigator && navigator->topPage() == this)
-        navigator->pop();
+    m_left = true;
+    finish(QVariant());
 }
 
 void NoteEditor::saveBeforeQuit()

@@ -1,9 +1,9 @@
 #pragma once
 
 #include "data/note.h"
+#include "widgets/form_page.h"
 
 #include <QList>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +16,6 @@ class DataStore;
 class IconButton;
 class LockController;
 class NoteSwatch;
-class TextView;
 
 // A note on a page of its own: title, body, tags and colour, and pin and
 // delete in the bar. Nothing is written while typing; the note is saved when
@@ -24,7 +23,7 @@ class TextView;
 // while the editor is open. A save that fails keeps the page open with the
 // text and says why. Leaving with title and body blank deletes a stored note
 // (with an undo) and leaves no trace of a new one.
-class NoteEditor : public QWidget {
+class NoteEditor : public FormPage {
     Q_OBJECT
 public:
     // How long a quit waits for the last save.
@@ -38,7 +37,7 @@ public:
     static QStringList parseTags(const QString &text);
 
     // Saves and, once the save went through, closes the page.
-    QCoro::Task<> leave();
+    QCoro::Task<> leave(Leave how = Leave::Cancel) override;
     // The save of leaving, also run on quit and lock; false when it failed
     // (the failure is shown).
     QCoro::Task<bool> save();
@@ -54,7 +53,7 @@ public:
     bool isNew() const { return !m_note; }
     QString noteId() const { return m_id; }
 
-    IconButton *backButton() const { return m_back; }
+    IconButton *backButton() const;
     IconButton *pinButton() const { return m_pin; }
     IconButton *deleteButton() const { return m_delete; }
     QLineEdit *titleField() const { return m_title; }
@@ -64,16 +63,13 @@ public:
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     bool event(QEvent *event) override;
 
 private:
-    QWidget *buildBar();
     QWidget *buildSwatches();
     void setTabOrderOfFields();
     void applyColors();
     void saveBeforeQuit();
-    void closePage();
     // What was last written (or loaded), to tell whether the page holds
     // anything unsaved when it goes without being left.
     QString stateKey() const;
@@ -87,8 +83,6 @@ private:
     bool m_saving = false;
     bool m_left = false;
     QString m_savedState;
-    IconButton *m_back;
-    TextView *m_barTitle;
     IconButton *m_pin;
     IconButton *m_delete = nullptr;
     QLineEdit *m_title;

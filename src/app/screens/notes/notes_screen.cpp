@@ -34,7 +34,7 @@ NotesScreen::NotesScreen(DataStore &data, OpenNote open, QWidget *parent)
         if (m_open)
             m_open(note);
     });
-    refreshOn(&m_data, &DataStore::changed);
+    refreshOn(&m_data, &DataStore::notesChanged);
 }
 
 QList<NotePtr> NotesScreen::ordered(const QList<NotePtr> &notes)

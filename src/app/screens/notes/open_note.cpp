@@ -1,12 +1,13 @@
 #include "screens/notes/open_note.h"
 
+#include "screens/home/navigation.h"
 #include "screens/notes/note_editor.h"
 
 namespace zelmo {
 
-void openNote(const PageContext &context, NotePtr note)
+void openNote(Navigation &navigation, DataStore &data, LockController &lock, NotePtr note)
 {
-    context.push(new NoteEditor(context.data, context.lock, std::move(note)));
+    navigation.push(new NoteEditor(data, lock, std::move(note)));
 }
 
 } // namespace zelmo

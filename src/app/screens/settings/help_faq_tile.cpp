@@ -28,12 +28,13 @@ HelpFaqTile::HelpFaqTile(const QString &question, const QString &answer, QWidget
     m_answer->setMaxLines(0);
     m_answer->hide();
     auto *top = new QHBoxLayout;
-    top->setContentsMargins(0, 0, 0, 0);
+    top->setContentsMargins(QMargins());
     top->setSpacing(12);
     top->addWidget(m_question, 1);
     top->addWidget(m_chevron, 0, Qt::AlignVCenter);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 14, 16, 14);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    column->setContentsMargins(m.listRowPadH, m.rowSpacing, m.listRowPadH, m.rowSpacing);
     column->setSpacing(8);
     column->addLayout(top);
     column->addWidget(m_answer);

@@ -6,8 +6,6 @@
 #include "widgets/icons.h"
 #include "widgets/links_out.h"
 #include "widgets/look.h"
-#include "widgets/page.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/text_view.h"
 
 #include <QLineEdit>
@@ -66,38 +64,31 @@ QList<HelpScreen::Faq> HelpScreen::matching(const QString &query)
 }
 
 HelpScreen::HelpScreen(const QString &appName, const QString &version, QWidget *parent)
-    : QWidget(parent),
+    : SubPage(QStringLiteral("Help & FAQ"), parent),
       m_appName(appName),
       m_version(version),
-      m_page(new Page),
       m_search(new QLineEdit),
       m_list(new QWidget),
       m_noMatch(new TextView(QString(), TextRole::BodyLarge, Ink::TertiaryLabel)),
       m_feedback(new FilledButton(QStringLiteral("Still stuck? Write to us")))
 {
-    setAccessibleName(QStringLiteral("Help & FAQ"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Help & FAQ"), this));
-    layout->addWidget(m_page, 1);
-
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     m_search->setPlaceholderText(QStringLiteral("Search help"));
     m_search->setAccessibleName(QStringLiteral("Search help"));
     m_search->setClearButtonEnabled(true);
-    m_search->setMinimumHeight(44);
+    m_search->setMinimumHeight(m.rowMinHeight);
     m_search->addAction(Icons::icon(QStringLiteral("magnifyingglass"), Look::of(this).ink(Ink::SecondaryLabel), 18),
                         QLineEdit::LeadingPosition);
-    m_page->add(m_search, Page::Gap::None);
+    add(m_search, Gap::None);
     auto *list = new QVBoxLayout(m_list);
-    list->setContentsMargins(0, 0, 0, 0);
-    list->setSpacing(8);
-    m_page->add(m_list, Page::Gap::Row);
+    list->setContentsMargins(QMargins());
+    list->setSpacing(m.rowGap / 2);
+    add(m_list, Gap::Row);
     m_noMatch->setMaxLines(0);
     m_noMatch->setAlignment(Qt::AlignHCenter);
-    m_noMatch->setContentsMargins(0, 24, 0, 24);
-    m_page->add(m_noMatch, Page::Gap::None);
-    m_page->add(m_feedback, Page::Gap::Section);
+    m_noMatch->setContentsMargins(0, m.sectionGap, 0, m.sectionGap);
+    add(m_noMatch, Gap::None);
+    add(m_feedback, Gap::Section);
     connect(m_search, &QLineEdit::textChanged, this, &HelpScreen::show);
     connect(m_feedback, &QAbstractButton::clicked, this, [this] {
         detach(LinksOut::sendFeedback(this, m_appName, m_version), QStringLiteral("screens/help_screen:feedback"));

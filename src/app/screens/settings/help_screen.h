@@ -1,8 +1,9 @@
 #pragma once
 
+#include "widgets/sub_page.h"
+
 #include <QList>
 #include <QString>
-#include <QWidget>
 
 class QLineEdit;
 
@@ -10,12 +11,11 @@ namespace zelmo {
 
 class FilledButton;
 class HelpFaqTile;
-class Page;
 class TextView;
 
 // The page "Help & FAQ": the questions and answers, a search field that
 // narrows them, and a button that writes to the maker.
-class HelpScreen : public QWidget {
+class HelpScreen : public SubPage {
     Q_OBJECT
 public:
     struct Faq {
@@ -40,7 +40,6 @@ private:
 
     QString m_appName;
     QString m_version;
-    Page *m_page;
     QLineEdit *m_search;
     QWidget *m_list;
     QList<HelpFaqTile *> m_tiles;

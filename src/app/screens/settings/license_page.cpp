@@ -7,13 +7,9 @@
 #include "widgets/icons.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
-#include "widgets/page_app_bar.h"
-#include "widgets/page_scroll.h"
 #include "widgets/text_view.h"
 
 #include <QPainter>
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace zelmo {
 
@@ -48,7 +44,8 @@ QString countText(qsizetype n)
 
 LicensePage::LicensePage(const LicenseRegistry &registry, const QString &appName, const QString &version,
                          QWidget *parent)
-    : QWidget(parent), m_version(new TextView(version, TextRole::BodyMedium, Ink::SecondaryLabel))
+    : SubPage(QStringLiteral("Licences"), parent),
+      m_version(new TextView(version, TextRole::BodyMedium, Ink::SecondaryLabel))
 {
     // Entries of one package are listed together, in the order first met.
     registry.read([this](const LicenseEntry &entry) {
@@ -62,26 +59,14 @@ LicensePage::LicensePage(const LicenseRegistry &registry, const QString &appName
         return true;
     });
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Licences"), this));
-    QScrollArea *scroll = pageScrollArea(this);
-    auto *column = new QWidget;
-    auto *content = new QVBoxLayout(column);
-    content->setContentsMargins(0, 8, 0, 24);
-    content->setSpacing(0);
-    content->addWidget(new AppIconView(column), 0, Qt::AlignHCenter);
-    auto *name = new TextView(appName, TextRole::TitleLarge, Ink::OnSurface, column);
+    add(new AppIconView(this), Gap::None, Qt::AlignHCenter);
+    auto *name = new TextView(appName, TextRole::TitleLarge, Ink::OnSurface, this);
     name->setAlignment(Qt::AlignHCenter);
-    content->addWidget(name);
-    content->addSpacing(2);
-    m_version->setParent(column);
+    add(name, Gap::None);
     m_version->setAlignment(Qt::AlignHCenter);
-    content->addWidget(m_version);
-    content->addSpacing(20);
+    add(m_version, Gap::None);
 
-    auto *list = new GroupedList(column);
+    GroupedList *list = addGroup();
     for (int i = 0; i < m_packages.size(); ++i) {
         auto *row = new ListRow(m_packages[i]);
         row->setSubtitle(countText(m_texts[i].size()));
@@ -92,11 +77,6 @@ LicensePage::LicensePage(const LicenseRegistry &registry, const QString &appName
         m_rows.append(row);
     }
     list->setVisible(!m_packages.isEmpty());
-    content->addWidget(list);
-    content->addStretch(1);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
 }
 
 void LicensePage::setVersion(const QString &version)

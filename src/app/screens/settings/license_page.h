@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/sub_page.h"
 
 namespace zelmo {
 
@@ -11,7 +11,7 @@ class TextView;
 // The licences of what the app uses from other makers: the app's icon, name
 // and version above one row per package of the registry; a row opens that
 // package's licence texts. The registry is read when the page is made.
-class LicensePage : public QWidget {
+class LicensePage : public SubPage {
     Q_OBJECT
 public:
     LicensePage(const LicenseRegistry &registry, const QString &appName, const QString &version,

@@ -1,47 +1,28 @@
 #include "screens/settings/license_text_page.h"
 
-#include "widgets/page_app_bar.h"
-#include "widgets/page_scroll.h"
 #include "widgets/text_view.h"
-
-#include <QScrollArea>
-#include <QVBoxLayout>
 
 namespace zelmo {
 
-LicenseTextPage::LicenseTextPage(const QString &package, const QStringList &texts, QWidget *parent) : QWidget(parent)
+LicenseTextPage::LicenseTextPage(const QString &package, const QStringList &texts, QWidget *parent)
+    : SubPage(package, parent)
 {
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(package, this));
-    QScrollArea *scroll = pageScrollArea(this);
-    auto *column = new QWidget;
-    auto *lines = new QVBoxLayout(column);
-    lines->setContentsMargins(20, 12, 20, 24);
-    lines->setSpacing(24);
     for (const QString &text : texts) {
-        // Plain text: a licence is never read as markup.
-        auto *block = new QWidget(column);
-        auto *rows = new QVBoxLayout(block);
-        rows->setContentsMargins(0, 0, 0, 0);
-        rows->setSpacing(0);
+        // Plain text: a licence is never read as markup. A blank line
+        // between paragraphs is a row's gap.
+        Gap before = Gap::Section;
         for (const QString &line : blocksOf(text)) {
             if (line.isEmpty()) {
-                rows->addSpacing(12);
+                before = Gap::Row;
                 continue;
             }
-            auto *view = new TextView(line, TextRole::BodyMedium, Ink::OnSurface, block);
-            rows->addWidget(view);
+            auto *view = new TextView(line, TextRole::BodyMedium, Ink::OnSurface, this);
+            add(view, before);
+            before = Gap::None;
             m_lines.append(view);
         }
-        lines->addWidget(block);
         m_texts.append(text);
     }
-    lines->addStretch(1);
-    scroll->setWidget(column);
-    column->setAutoFillBackground(false);
-    layout->addWidget(scroll, 1);
 }
 
 QStringList LicenseTextPage::blocksOf(const QString &text)

@@ -1,7 +1,8 @@
 #pragma once
 
+#include "widgets/sub_page.h"
+
 #include <QStringList>
-#include <QWidget>
 
 namespace zelmo {
 
@@ -9,7 +10,7 @@ class TextView;
 
 // The licence texts of one package with their own paragraphs and line
 // breaks, flowing to the width of the window.
-class LicenseTextPage : public QWidget {
+class LicenseTextPage : public SubPage {
     Q_OBJECT
 public:
     LicenseTextPage(const QString &package, const QStringList &texts, QWidget *parent = nullptr);

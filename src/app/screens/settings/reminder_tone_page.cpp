@@ -7,13 +7,10 @@
 #include "widgets/grouped_list.h"
 #include "widgets/icon_view.h"
 #include "widgets/list_row.h"
-#include "widgets/page.h"
-#include "widgets/page_app_bar.h"
 #include "widgets/text_view.h"
 
 #include <QAccessible>
 #include <QAccessibleWidget>
-#include <QVBoxLayout>
 
 namespace zelmo {
 
@@ -51,7 +48,7 @@ QAccessibleInterface *toneRowAccessible(const QString &key, QObject *object)
 } // namespace
 
 ReminderTonePage::ReminderTonePage(SettingsService &settings, SoundService &sound, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_sound(sound), m_body(new Page)
+    : SubPage(QStringLiteral("Reminder sound"), parent), m_settings(settings), m_sound(sound)
 {
     static const bool registered = [] {
         QAccessible::installFactory(toneRowAccessible);
@@ -59,12 +56,7 @@ ReminderTonePage::ReminderTonePage(SettingsService &settings, SoundService &soun
     }();
     Q_UNUSED(registered);
 
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(new PageAppBar(QStringLiteral("Reminder sound"), this));
-    layout->addWidget(m_body, 1);
-    GroupedList *group = m_body->addGroup();
+    GroupedList *group = addGroup();
     group->setAccessibleName(QStringLiteral("Reminder sound"));
     for (const ReminderTone tone : ReminderTone::all()) {
         auto *row = new ToneRow(tone.displayName());
@@ -97,7 +89,7 @@ bool ReminderTonePage::isChecked(int i) const
 void ReminderTonePage::hideEvent(QHideEvent *event)
 {
     stopTone();
-    QWidget::hideEvent(event);
+    SubPage::hideEvent(event);
 }
 
 void ReminderTonePage::choose(ReminderTone tone)

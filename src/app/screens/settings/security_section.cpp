@@ -4,6 +4,7 @@
 #include "screens/lock/pin_dialog.h"
 #include "screens/lock/question_edit_dialog.h"
 #include "screens/lock/recovery_question.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/app_icon_tile.h"
@@ -48,11 +49,19 @@ QString SecuritySection::autoLockLabel(int minutes)
     return minutes == 1 ? QStringLiteral("1 minute") : QStringLiteral("%1 minutes").arg(minutes);
 }
 
-SecuritySection::SecuritySection(SettingsService &settings, SoundService &sound, Clock &clock, QWidget *parent)
-    : QWidget(parent), m_settings(settings), m_sound(sound), m_clock(clock), m_group(new GroupedList(this))
+SecuritySection::SecuritySection(SettingsService &settings, SecretChecks &secrets, SoundService &sound, Clock &clock,
+                                 QWidget *parent)
+    : QWidget(parent),
+      m_settings(settings),
+      m_secrets(secrets),
+      m_sound(sound),
+      m_clock(clock),
+      m_group(new GroupedList(this))
 {
     m_group->setHeader(QStringLiteral("Security"));
-    m_group->setDividerIndent(58);
+    // A card of the settings page's column, as wide as the others.
+    m_group->setMargin(QMargins());
+    m_group->setDividerIndent(62);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_group);
@@ -114,14 +123,14 @@ void SecuritySection::rebuild()
     m_traySwitch->setAccessibleName(QStringLiteral("Lock when sent to the system tray"));
     m_lockOnTray->setTrailing(m_traySwitch);
     connect(m_traySwitch, &QAbstractButton::toggled, this, [this](bool on) {
-        if (on != m_settings.lockOnTray())
+        if (on != m_settings.get(SettingKeys::lockOnTray))
             detach(m_settings.set(SettingKeys::lockOnTray, on), QStringLiteral("screens/security_section:tray"));
     });
 }
 
 void SecuritySection::refresh()
 {
-    const bool pin = m_settings.hasPin();
+    const bool pin = m_secrets.hasPin();
     if (!m_built || pin != m_builtWithPin) {
         m_built = true;
         m_builtWithPin = pin;
@@ -129,17 +138,17 @@ void SecuritySection::refresh()
     }
     if (!pin)
         return;
-    m_question->setSubtitle(m_settings.securityQuestion());
+    m_question->setSubtitle(m_settings.get(SettingKeys::secQ));
     refreshAutoLock();
-    if (m_traySwitch->isChecked() != m_settings.lockOnTray())
-        m_traySwitch->setCheckedNow(m_settings.lockOnTray());
+    if (m_traySwitch->isChecked() != m_settings.get(SettingKeys::lockOnTray))
+        m_traySwitch->setCheckedNow(m_settings.get(SettingKeys::lockOnTray));
 }
 
 void SecuritySection::refreshAutoLock()
 {
     // A number from another device may be none of the choices: it shows as
     // it is, until another is chosen.
-    const int stored = m_settings.autoLockMinutes();
+    const int stored = m_settings.get(SettingKeys::autoLock);
     QList<int> shown = autoLockChoices();
     if (!shown.contains(stored)) {
         shown.append(stored);
@@ -186,15 +195,16 @@ QCoro::Task<> SecuritySection::setPinFlow()
 {
     QPointer<SecuritySection> self(this);
     SettingsService &settings = m_settings;
+    SecretChecks &secrets = m_secrets;
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(this, m_sound);
     if (!pin || !self || !self->isShown())
         co_return;
-    if (settings.securityQuestion().isEmpty()) {
-        const bool saved = co_await askRecoveryQuestion(this, settings);
+    if (settings.get(SettingKeys::secQ).isEmpty()) {
+        const bool saved = co_await askRecoveryQuestion(this, secrets);
         if (!saved || !self)
             co_return;
     }
-    co_await settings.setPin(*pin);
+    co_await secrets.setPin(*pin);
     if (self && self->isShown())
         self->snack(QStringLiteral("PIN set. Zelmo will ask for it from now on."));
 }
@@ -202,15 +212,15 @@ QCoro::Task<> SecuritySection::setPinFlow()
 QCoro::Task<> SecuritySection::changePinFlow()
 {
     QPointer<SecuritySection> self(this);
-    SettingsService &settings = m_settings;
+    SecretChecks &secrets = m_secrets;
     SoundService &sound = m_sound;
-    const bool checked = co_await PinDialog::checkPin(this, settings, sound, m_clock);
+    const bool checked = co_await PinDialog::checkPin(this, m_settings, secrets, sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
     const std::optional<QString> pin = co_await PinDialog::chooseNewPin(this, sound);
     if (!pin || !self)
         co_return;
-    co_await settings.setPin(*pin);
+    co_await secrets.setPin(*pin);
     if (self && self->isShown())
         self->snack(QStringLiteral("PIN changed"));
 }
@@ -219,13 +229,14 @@ QCoro::Task<> SecuritySection::changeQuestion()
 {
     QPointer<SecuritySection> self(this);
     SettingsService &settings = m_settings;
-    const bool checked = co_await PinDialog::checkPin(this, settings, m_sound, m_clock);
+    SecretChecks &secrets = m_secrets;
+    const bool checked = co_await PinDialog::checkPin(this, settings, secrets, m_sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
     Navigator *navigator = Navigator::of(this);
     if (!navigator)
         co_return;
-    auto *dialog = new QuestionEditDialog(settings.securityQuestion(), settings.securityHint());
+    auto *dialog = new QuestionEditDialog(settings.get(SettingKeys::secQ), settings.get(SettingKeys::secHint));
     DialogOverlay::Options options;
     options.maxWidth = 400;
     const QVariant answer = co_await navigator->showDialog(dialog, options);
@@ -235,7 +246,7 @@ QCoro::Task<> SecuritySection::changeQuestion()
     if (texts.size() != 3 || texts[0].trimmed().isEmpty() || texts[1].trimmed().isEmpty())
         co_return;
     SecurityQuestion security{.question = texts[0].trimmed(), .hint = texts[2].trimmed(), .answer = texts[1]};
-    co_await settings.setSecurity(std::move(security));
+    co_await secrets.setSecurity(std::move(security));
 }
 
 } // namespace zelmo

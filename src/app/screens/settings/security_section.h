@@ -13,6 +13,7 @@ namespace zelmo {
 class AppIconTile;
 class GroupedList;
 class ListRow;
+class SecretChecks;
 class SettingsService;
 class SoundService;
 class SwitchButton;
@@ -28,7 +29,7 @@ public:
     static const QList<int> &autoLockChoices();
     static QString autoLockLabel(int minutes);
 
-    SecuritySection(SettingsService &settings, SoundService &sound, Clock &clock = Clock::system(),
+    SecuritySection(SettingsService &settings, SecretChecks &secrets, SoundService &sound, Clock &clock = Clock::system(),
                     QWidget *parent = nullptr);
 
     GroupedList *group() const { return m_group; }
@@ -59,6 +60,7 @@ private:
     bool isShown() const;
 
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     SoundService &m_sound;
     Clock &m_clock;
     GroupedList *m_group;

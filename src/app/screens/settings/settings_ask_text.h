@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -16,7 +16,7 @@ class TextView;
 
 // The settings page's dialog asking for one line of text: a title, an
 // optional help line, the field (with the focus) and Cancel and Save.
-class SettingsAskText : public QWidget {
+class SettingsAskText : public DialogBox {
     Q_OBJECT
 public:
     SettingsAskText(const QString &title, const QString &text, const QString &help = {}, QWidget *parent = nullptr);
@@ -24,18 +24,12 @@ public:
     // The text as typed (not trimmed), or none when cancelled or dismissed.
     static QCoro::Task<std::optional<QString>> ask(QWidget *context, QString title, QString text, QString help = {});
 
-    TextView *titleView() const { return m_title; }
-    TextView *helpView() const { return m_help; }
+    TextView *helpView() const { return textView(); }
     QLineEdit *field() const { return m_field; }
     TextButton *cancelButton() const { return m_cancel; }
     FilledButton *saveButton() const { return m_save; }
 
-protected:
-    void showEvent(QShowEvent *event) override;
-
 private:
-    TextView *m_title;
-    TextView *m_help;
     QLineEdit *m_field;
     TextButton *m_cancel;
     FilledButton *m_save;

@@ -3,10 +3,10 @@
 #include "core/completion.h"
 #include "core/error_text.h"
 #include "data/data_store.h"
-#include "screens/settings/settings_confirm.h"
 #include "screens/settings/settings_file_chooser.h"
 #include "screens/settings/settings_screen.h"
 #include "services/settings_service.h"
+#include "widgets/ask_question.h"
 #include "widgets/day_wait.h"
 #include "widgets/navigator.h"
 
@@ -59,7 +59,7 @@ QCoro::Task<> SettingsBackup::backup(QWidget *context, DataStore &data, Settings
                                      std::shared_ptr<SettingsFileChooser> chooser)
 {
     QPointer<QWidget> page(context);
-    const QString name = suggestedName(settings.appName(), QDateTime::currentDateTime());
+    const QString name = suggestedName(settings.get(SettingKeys::appName), QDateTime::currentDateTime());
     const QString path = co_await chooser->saveFile(context, QStringLiteral("Save backup"), name,
                                                     QStringLiteral("zip"));
     if (path.isEmpty() || !page)
@@ -92,10 +92,10 @@ QCoro::Task<> SettingsBackup::restore(QWidget *context, DataStore &data, Setting
     const QString path = co_await chooser->openFile(context, QStringLiteral("Choose backup"), QStringLiteral("zip"));
     if (path.isEmpty() || !page)
         co_return;
-    const bool sure = co_await SettingsConfirm::ask(page, QStringLiteral("Restore backup?"),
-                                                    QStringLiteral(
-                                                        "This replaces ALL current tasks, notes, files and settings."),
-                                                    QStringLiteral("Restore"));
+    const Question question{QStringLiteral("Restore backup?"),
+                            QStringLiteral("This replaces ALL current tasks, notes, files and settings."),
+                            QStringLiteral("Restore")};
+    const bool sure = co_await askQuestion(page, question);
     if (!sure || !page)
         co_return;
     QPointer<DayWait> wait = showWait(page, QStringLiteral("Restoring your backup"),

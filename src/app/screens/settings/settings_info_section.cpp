@@ -44,7 +44,7 @@ ListRow *linkRow(SettingsScreen &screen, const QString &title, const QString &gl
 QList<QWidget *> SettingsSections::helpAndInfo(SettingsScreen &screen)
 {
     const IosTokens &ios = Look::of(&screen).ios();
-    const QString appName = screen.settings().appName();
+    const QString appName = screen.settings().get(SettingKeys::appName);
     ListRow *share = SettingsRows::row(QStringLiteral("Share ") + appName, QStringLiteral("share"), ios.blue);
     share->setTappable(true);
     QObject::connect(share, &ListRow::tapped, share, [share, appName] {
@@ -72,7 +72,7 @@ QList<QWidget *> SettingsSections::helpAndInfo(SettingsScreen &screen)
 QList<QWidget *> SettingsSections::aboutRows(SettingsScreen &screen)
 {
     const IosTokens &ios = Look::of(&screen).ios();
-    const QString appName = screen.settings().appName();
+    const QString appName = screen.settings().get(SettingKeys::appName);
     QPointer<SettingsScreen> self(&screen);
     QList<QWidget *> rows;
 
@@ -118,7 +118,7 @@ QList<QWidget *> SettingsSections::aboutRows(SettingsScreen &screen)
 
 QList<QWidget *> SettingsSections::versionBlock(SettingsScreen &screen)
 {
-    const QString appName = screen.settings().appName();
+    const QString appName = screen.settings().get(SettingKeys::appName);
     const QString version = SettingsScreen::versionText();
     ListRow *licences = SettingsRows::hintRow(QStringLiteral("Third-party licences"),
                                               QStringLiteral("third-party-licences"),

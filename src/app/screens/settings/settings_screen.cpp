@@ -20,10 +20,11 @@
 
 namespace zelmo {
 
-SettingsScreen::SettingsScreen(SettingsService &settings, LockController &lock, DataStore &data,
+SettingsScreen::SettingsScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock, DataStore &data,
                                DesktopService *desktop, QWidget *parent)
     : Page(parent),
       m_settings(settings),
+      m_secrets(secrets),
       m_lock(lock),
       m_data(data),
       m_desktop(desktop),
@@ -40,7 +41,7 @@ void SettingsScreen::setSoundService(SoundService *sound)
 {
     m_sound = sound;
     delete m_security;
-    m_security = sound ? new SecuritySection(m_settings, *sound, Clock::system(), this) : nullptr;
+    m_security = sound ? new SecuritySection(m_settings, m_secrets, *sound, Clock::system(), this) : nullptr;
     if (m_security)
         m_security->hide();
     m_groups.clear();

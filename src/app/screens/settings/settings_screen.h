@@ -18,6 +18,7 @@ class GroupedList;
 class LockController;
 class SettingsFileChooser;
 class ComputerUpdate;
+class SecretChecks;
 class SecuritySection;
 class SettingsService;
 class SoundService;
@@ -31,8 +32,8 @@ class SettingsScreen : public Page {
     Q_OBJECT
 public:
     // Without a desktop service (tests) start at login is stored only.
-    SettingsScreen(SettingsService &settings, LockController &lock, DataStore &data, DesktopService *desktop = nullptr,
-                   QWidget *parent = nullptr);
+    SettingsScreen(SettingsService &settings, SecretChecks &secrets, LockController &lock, DataStore &data,
+                   DesktopService *desktop = nullptr, QWidget *parent = nullptr);
     ~SettingsScreen() override;
 
     // A dialog asking for one line: the text as typed, none when cancelled.
@@ -76,6 +77,7 @@ private:
     void fill(GroupedList *list, const SettingsGroup &group);
 
     SettingsService &m_settings;
+    SecretChecks &m_secrets;
     LockController &m_lock;
     DataStore &m_data;
     DesktopService *m_desktop;

@@ -34,8 +34,8 @@ void store(SettingsService &settings, QString key, QVariant value)
 QCoro::Task<> editName(QPointer<SettingsScreen> screen, bool nickname)
 {
     SettingsService &settings = screen->settings();
-    const QString name = settings.name();
-    const QString nick = settings.nickname();
+    const QString name = settings.get(SettingKeys::name);
+    const QString nick = settings.get(SettingKeys::nickname);
     const std::optional<QString> answer = co_await SettingsScreen::askText(screen,
                                                                            nickname ? QStringLiteral("Nickname")
                                                                                     : QStringLiteral("Your name"),
@@ -52,7 +52,7 @@ QCoro::Task<> editGreeting(QPointer<SettingsScreen> screen)
 {
     SettingsService &settings = screen->settings();
     const std::optional<QString> answer =
-        co_await SettingsScreen::askText(screen, QStringLiteral("Greeting"), settings.greetingTemplate(),
+        co_await SettingsScreen::askText(screen, QStringLiteral("Greeting"), settings.get(SettingKeys::greeting),
                                          QStringLiteral(
                                              "Use {time} (morning/afternoon/evening), {call}, {name}, {nick}."));
     if (!screen || !answer || answer->trimmed().isEmpty())
@@ -100,20 +100,21 @@ QList<QWidget *> SettingsSections::profile(SettingsScreen &screen)
 {
     SettingsService &settings = screen.settings();
     QList<QWidget *> rows;
-    rows << editRow(screen, QStringLiteral("Name"), settings.name(), false);
-    rows << editRow(screen, QStringLiteral("Nickname"), settings.nickname(), true);
+    rows << editRow(screen, QStringLiteral("Name"), settings.get(SettingKeys::name), false);
+    rows << editRow(screen, QStringLiteral("Nickname"), settings.get(SettingKeys::nickname), true);
 
     ListRow *call = SettingsRows::row(QStringLiteral("Call me by"));
     SettingsRows::addSegments(call, {QStringLiteral("Nickname"), QStringLiteral("Name")},
-                              settings.callMeBy() == QLatin1String("name") ? 1 : 0, [&settings](int index) {
+                              settings.get(SettingKeys::callMeBy) == QLatin1String("name") ? 1 : 0,
+                              [&settings](int index) {
                                   store(settings, QString(SettingKeys::callMeBy),
                                         index == 1 ? QStringLiteral("name") : QStringLiteral("nickname"));
                               });
     rows << call;
 
     ListRow *greeting = SettingsRows::row(QStringLiteral("Lock screen greeting"));
-    greeting->setSubtitle(settings.greetingTemplate() + QChar(QChar::LineSeparator) + QStringLiteral("Preview: ") +
-                          settings.greeting());
+    greeting->setSubtitle(settings.get(SettingKeys::greeting) + QChar(QChar::LineSeparator) +
+                          QStringLiteral("Preview: ") + settings.greeting());
     greeting->subtitleView()->setMaxLines(3);
     SettingsRows::addGlyph(greeting, QStringLiteral("pencil"));
     greeting->setTappable(true);
@@ -157,7 +158,7 @@ QList<QWidget *> SettingsSections::appearance(SettingsScreen &screen)
                               QStringLiteral(
                                   "Bars for tasks, habits and journal, plus a summary each Sunday evening and Monday"),
                               true, QStringLiteral("hexagon.grid"), ios.green);
-    SettingsRows::addSwitch(rings, settings.ringsOn(),
+    SettingsRows::addSwitch(rings, settings.get(SettingKeys::rings),
                             [&settings](bool on) { store(settings, QString(SettingKeys::rings), on); });
     rows << rings;
 
@@ -173,7 +174,7 @@ QList<QWidget *> SettingsSections::appearance(SettingsScreen &screen)
     ListRow *sounds = SettingsRows::hintRow(QStringLiteral("Sounds"), QStringLiteral("sounds"),
                                             QStringLiteral("All tasks finished, habits, money, journal and PIN keys"),
                                             true, QStringLiteral("speaker"), ios.pink);
-    SettingsRows::addSwitch(sounds, settings.soundsOn(),
+    SettingsRows::addSwitch(sounds, settings.get(SettingKeys::sounds),
                             [&settings](bool on) { store(settings, QString(SettingKeys::sounds), on); });
     rows << sounds;
     return rows;
@@ -221,7 +222,7 @@ QList<QWidget *> SettingsSections::notifications(SettingsScreen &screen)
                                           QStringLiteral("hide-reminder-details"),
                                           QStringLiteral("Notifications just say \"You have a reminder\""), true,
                                           QStringLiteral("eye.slash"), SettingsRows::gray());
-    SettingsRows::addSwitch(hide, settings.flag(QString(SettingKeys::hideNotif)),
+    SettingsRows::addSwitch(hide, settings.get(SettingKeys::hideNotif),
                             [&settings](bool on) { store(settings, QString(SettingKeys::hideNotif), on); });
     rows << hide;
 
@@ -229,7 +230,7 @@ QList<QWidget *> SettingsSections::notifications(SettingsScreen &screen)
                                                QStringLiteral("follow-up-reminders"),
                                                QStringLiteral("A second reminder if a task or habit is still not done"),
                                                true, QStringLiteral("exclamation.bubble"), ios.orange);
-    SettingsRows::addSwitch(followUps, settings.followUpsOn(),
+    SettingsRows::addSwitch(followUps, settings.get(SettingKeys::followups),
                             [&settings](bool on) { store(settings, QString(SettingKeys::followups), on); });
     rows << followUps;
 
@@ -237,7 +238,7 @@ QList<QWidget *> SettingsSections::notifications(SettingsScreen &screen)
     QStringList labels{QStringLiteral("5 minutes"), QStringLiteral("10 minutes"), QStringLiteral("30 minutes"),
                        QStringLiteral("1 hour")};
     QList<int> minutes = snoozeChoices();
-    const int now = settings.snoozeMinutes();
+    const int now = settings.get(SettingKeys::snooze);
     // A length from another device that the menu does not offer shows as it is.
     if (!minutes.contains(now)) {
         minutes << now;
@@ -258,12 +259,12 @@ QList<QWidget *> SettingsSections::windows(SettingsScreen &screen)
                                           QStringLiteral("keep-running-in-the-system-tra"),
                                           QStringLiteral("Needed so reminders still fire"), true,
                                           QStringLiteral("minus.rectangle"), SettingsRows::gray());
-    SettingsRows::addSwitch(tray, settings.minimizeToTray(),
+    SettingsRows::addSwitch(tray, settings.get(SettingKeys::tray),
                             [&settings](bool on) { store(settings, QString(SettingKeys::tray), on); });
 
-    ListRow *startup = SettingsRows::row(QStringLiteral("Start with Windows"), QStringLiteral("power"), ios.green);
+    ListRow *startup = SettingsRows::row(QStringLiteral("Start at login"), QStringLiteral("power"), ios.green);
     DesktopService *desktop = screen.desktop();
-    SettingsRows::addSwitch(startup, settings.startWithWindows(), [&settings, desktop](bool on) {
+    SettingsRows::addSwitch(startup, settings.get(SettingKeys::startup), [&settings, desktop](bool on) {
         detach(storeStartup(settings, desktop, on), QStringLiteral("screens/settings_screen:startup"));
     });
     return {tray, startup};

@@ -44,7 +44,9 @@ private:
 SettingsSwatches::SettingsSwatches(int selected, QWidget *parent) : QWidget(parent), m_selected(selected)
 {
     auto *row = new QHBoxLayout(this);
-    row->setContentsMargins(2, 2, 2, 2);
+    // Room for the focus ring drawn around a swatch.
+    const int ring = int(FocusRing::width);
+    row->setContentsMargins(ring, ring, ring, ring);
     row->setSpacing(10);
     const QList<QColor> &palette = Accent::palette();
     for (int i = 0; i < palette.size(); ++i) {

@@ -3,9 +3,9 @@
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/error_text.h"
+#include "screens/sync/pair_from_phone_screen.h"
 #include "services/lock_controller.h"
 #include "services/settings_service.h"
-#include "screens/sync/pair_from_phone_screen.h"
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
 #include "widgets/icon_view.h"
@@ -34,7 +34,7 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
       m_settings(settings),
       m_lock(lock),
       m_welcome(new TextView(QString(), TextRole::HeadlineMedium)),
-      m_name(new QLineEdit(firstWord(settings.acctName()))),
+      m_name(new QLineEdit(firstWord(settings.get(SettingKeys::acctName)))),
       m_continue(new FilledButton(QStringLiteral("Continue"))),
       m_phone(new TextButton(QStringLiteral("Set up from my phone")))
 {
@@ -72,7 +72,7 @@ QWidget *SetupScreen::phoneRow()
 {
     auto *row = new QWidget;
     auto *layout = new QHBoxLayout(row);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(QMargins());
     layout->setSpacing(Look::of(this).theme().metrics.textGap);
     layout->addStretch();
     layout->addWidget(new IconView(QStringLiteral("phone"), 18, Ink::Accent));
@@ -101,7 +101,7 @@ bool SetupScreen::ready() const
 
 void SetupScreen::refresh()
 {
-    m_welcome->setText(QStringLiteral("Welcome to ") + m_settings.appName());
+    m_welcome->setText(QStringLiteral("Welcome to ") + m_settings.get(SettingKeys::appName));
     m_continue->setEnabled(ready());
 }
 

@@ -42,7 +42,7 @@ UpdateCard::UpdateCard(ComputerUpdate *checker, DesktopService *desktop, QWidget
     m_title->setMaxLines(0);
     m_note->setMaxLines(0);
     auto *text = new QVBoxLayout(m_text);
-    text->setContentsMargins(0, 0, 0, 0);
+    text->setContentsMargins(QMargins());
     text->setSpacing(2);
     text->addWidget(m_title);
     text->addWidget(m_note);
@@ -53,14 +53,14 @@ UpdateCard::UpdateCard(ComputerUpdate *checker, DesktopService *desktop, QWidget
 
     auto *inside = new QWidget;
     m_grid = new QGridLayout(inside);
-    m_grid->setContentsMargins(0, 0, 0, 0);
+    m_grid->setContentsMargins(QMargins());
     m_grid->setHorizontalSpacing(12);
     m_grid->setVerticalSpacing(12);
     auto *card = new Glass(inside);
     card->setInset(QMargins(16, 14, 10, 14));
     card->setRadius(16);
     auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(QMargins());
     layout->addWidget(card);
     arrange(true);
     setTabOrder(m_get, m_later);
@@ -88,6 +88,11 @@ void UpdateCard::refresh()
     // with the parent it is put into (see event()).
     if (!show || parentWidget())
         setVisible(show);
+}
+
+void UpdateCard::setVisible(bool visible)
+{
+    QWidget::setVisible(visible && m_checker && m_checker->showCard());
 }
 
 void UpdateCard::arrange(bool oneRow)

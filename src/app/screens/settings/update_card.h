@@ -36,6 +36,9 @@ public:
     TextView *noteView() const { return m_note; }
     FilledButton *getButton() const { return m_get; }
     IconButton *laterButton() const { return m_later; }
+    // The page that places the card may show it; it stays hidden while
+    // there is nothing to offer.
+    void setVisible(bool visible) override;
 
 protected:
     void resizeEvent(QResizeEvent *event) override;

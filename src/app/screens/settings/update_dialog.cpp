@@ -4,31 +4,24 @@
 #include "services/computer_update.h"
 #include "services/desktop_service.h"
 #include "widgets/links_out.h"
+#include "widgets/look.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QHBoxLayout>
 #include <QPointer>
-#include <QVBoxLayout>
 
 namespace zelmo {
 
 UpdateDialog::UpdateDialog(QWidget *parent)
-    : QWidget(parent),
-      m_title(new TextView(QStringLiteral("Your browser has the rest"), TextRole::TitleSmall, Ink::OnSurface, this)),
+    : DialogBox(QStringLiteral("Your browser has the rest"), parent),
       m_foot(new TextView(QStringLiteral("Everything you saved stays on your computer, right where you left it."),
                           TextRole::BodyMedium, Ink::SecondaryLabel, this)),
-      m_notYet(new TextButton(QStringLiteral("Not yet"), this)),
+      m_notYet(addCancel(QStringLiteral("Not yet"))),
       m_quit(new TextButton(QStringLiteral("Quit Zelmo"), this))
 {
-    setAccessibleName(m_title->text());
-    m_title->setMaxLines(0);
-    m_title->setSize(18);
-    auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(24, 20, 16, 12);
-    column->setSpacing(8);
-    column->addWidget(m_title);
+    titleView()->setSize(Look::of(this).theme().metrics.dialogTitleSize);
     const QStringList steps{QStringLiteral("Wait for the download to finish."), QStringLiteral("Quit Zelmo."),
                             QStringLiteral("Open the file and install it like the first time.")};
     for (int i = 0; i < steps.size(); ++i) {
@@ -43,34 +36,21 @@ UpdateDialog::UpdateDialog(QWidget *parent)
         line->setSpacing(4);
         line->addWidget(number, 0, Qt::AlignTop);
         line->addWidget(step, 1);
-        column->addLayout(line);
+        addLayout(line);
         m_numbers.append(number);
         m_steps.append(step);
     }
     m_foot->setMaxLines(0);
-    column->addSpacing(4);
-    column->addWidget(m_foot);
-    m_notYet->setFocusPolicy(Qt::StrongFocus);
-    m_quit->setFocusPolicy(Qt::StrongFocus);
-    auto *buttons = new QHBoxLayout;
-    buttons->setContentsMargins(0, 12, 0, 0);
-    buttons->setSpacing(8);
-    buttons->addStretch(1);
-    buttons->addWidget(m_notYet);
-    buttons->addWidget(m_quit);
-    column->addLayout(buttons);
-    connect(m_notYet, &TextButton::clicked, this, [this] { Navigator::close(this, false); });
+    add(m_foot);
+    addButton(m_quit);
     connect(m_quit, &TextButton::clicked, this, [this] { Navigator::close(this, true); });
 }
 
 QCoro::Task<bool> UpdateDialog::ask(QWidget *context)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator)
-        co_return false;
     DialogOverlay::Options options;
     options.maxWidth = maxWidth;
-    const QVariant answer = co_await navigator->showDialog(new UpdateDialog, options);
+    const QVariant answer = co_await Navigator::dialogFrom(context, new UpdateDialog, options);
     co_return answer.toBool();
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include <QWidget>
+#include "widgets/dialog_box.h"
 
 #include <qcoro/qcorotask.h>
 
@@ -13,7 +13,7 @@ class TextView;
 
 // "Your browser has the rest": what is left to do once the download page is
 // open, with "Not yet" and "Quit Zelmo" (closes with true).
-class UpdateDialog : public QWidget {
+class UpdateDialog : public DialogBox {
     Q_OBJECT
 public:
     static constexpr int maxWidth = 360;
@@ -24,7 +24,6 @@ public:
     // give false.
     static QCoro::Task<bool> ask(QWidget *context);
 
-    TextView *titleView() const { return m_title; }
     // The steps' texts, each after its number in a column of its own.
     QList<TextView *> stepViews() const { return m_steps; }
     QList<TextView *> numberViews() const { return m_numbers; }
@@ -33,7 +32,6 @@ public:
     TextButton *quitButton() const { return m_quit; }
 
 private:
-    TextView *m_title;
     QList<TextView *> m_numbers;
     QList<TextView *> m_steps;
     TextView *m_foot;

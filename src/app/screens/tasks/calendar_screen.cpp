@@ -27,8 +27,10 @@ constexpr int gridBelow = 8;
 
 } // namespace
 
-CalendarScreen::CalendarScreen(PageContext pages, QWidget *parent)
-    : Page(parent), m_pages(std::move(pages)), m_clock([] { return QDateTime::currentDateTime(); })
+CalendarScreen::CalendarScreen(DataStore &data, SettingsService &settings, SoundService &sound, QWidget *parent)
+    : Page(parent), m_data(data), m_settings(settings), m_sound(sound), m_clock([] {
+          return QDateTime::currentDateTime();
+      })
 {
     setTitle(QStringLiteral("Calendar"));
     m_selected = m_clock().date();
@@ -60,7 +62,7 @@ CalendarScreen::CalendarScreen(PageContext pages, QWidget *parent)
     connect(m_add, &QAbstractButton::clicked, this,
             [this] { detach(addTasks(), QStringLiteral("screens/calendar_screen:add")); });
 
-    refreshOn(&m_pages.data, &DataStore::changed);
+    refreshOn(&m_data, &DataStore::tasksChanged);
 }
 
 void CalendarScreen::setClock(Clock clock)
@@ -114,7 +116,7 @@ QHash<QDate, int> CalendarScreen::countsByDay(const QList<TaskPtr> &tasks)
 void CalendarScreen::refresh()
 {
     m_grid->setToday(m_clock().date());
-    m_counts = countsByDay(m_pages.data.tasks());
+    m_counts = countsByDay(m_data.tasks());
     m_grid->update();
     largeTitle()->setSubtitle(subtitle());
     showDay();
@@ -122,7 +124,7 @@ void CalendarScreen::refresh()
 
 void CalendarScreen::showDay()
 {
-    const QList<TaskPtr> tasks = tasksOn(m_pages.data.tasks(), m_selected);
+    const QList<TaskPtr> tasks = tasksOn(m_data.tasks(), m_selected);
     QStringList ids;
     for (const TaskPtr &task : tasks)
         ids << task->id;
@@ -146,7 +148,7 @@ void CalendarScreen::showDay()
         m_dayLayout->addWidget(m_none);
         return;
     }
-    m_tasks = new TaskGroup(m_pages.data, m_pages.sound, tasks);
+    m_tasks = new TaskGroup(m_data, m_sound, tasks);
     m_dayLayout->addWidget(m_tasks);
 }
 
@@ -154,7 +156,7 @@ QCoro::Task<> CalendarScreen::addTasks()
 {
     QPointer<CalendarScreen> self(this);
     const QDate day = m_selected;
-    co_await showNewTasks(this, m_pages, day);
+    co_await showNewTasks(this, m_data, m_settings, day);
     // The store's notification shows the new tasks.
     if (!self)
         co_return;

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "data/task.h"
-#include "screens/home/page_context.h"
 #include "widgets/page.h"
 
 #include <QDate>
@@ -18,7 +17,10 @@ class QVBoxLayout;
 namespace zelmo {
 
 class AddButton;
+class DataStore;
 class MonthGrid;
+class SettingsService;
+class SoundService;
 class TaskGroup;
 class TextView;
 
@@ -31,7 +33,7 @@ class CalendarScreen : public Page {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit CalendarScreen(PageContext pages, QWidget *parent = nullptr);
+    CalendarScreen(DataStore &data, SettingsService &settings, SoundService &sound, QWidget *parent = nullptr);
 
     // The moment read at each refresh (the wall clock unless set); the
     // selection starts on its day.
@@ -58,7 +60,9 @@ protected:
 private:
     void showDay();
 
-    PageContext m_pages;
+    DataStore &m_data;
+    SettingsService &m_settings;
+    SoundService &m_sound;
     Clock m_clock;
     QDate m_selected;
     QHash<QDate, int> m_counts;

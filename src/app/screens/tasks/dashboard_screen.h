@@ -1,7 +1,9 @@
 #pragma once
 
+#include "data/note.h"
 #include "data/task.h"
-#include "screens/home/page_context.h"
+#include "data/vault_file.h"
+#include "screens/home/home_page.h"
 #include "widgets/page.h"
 
 #include <QDateTime>
@@ -10,26 +12,45 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <array>
 #include <functional>
 
 class QVBoxLayout;
 
 namespace zelmo {
 
+class CloudSync;
+class ComputerUpdate;
+class DataStore;
+class DayProgressCard;
+class DesktopService;
+class GroupedList;
+class HabitStore;
+class JournalStore;
 class LargeTitle;
+class MoneyStore;
+class Navigation;
+class SectionHeader;
+class SettingsService;
+class SoundService;
 class StatTile;
+class TaskGroup;
+class TaskTile;
 class TextView;
+class WeeklyRecapCard;
 
 // The Today page: the date, the greeting with the day's summary, the update
 // card, the day's progress and the week's recap (while rings are on), what
 // was spent this month and the habit streak, the overdue, today's and coming
-// tasks, pinned notes and recent files, each leading on to its page. It is
-// built again from the stores whenever they change, and at midnight.
-// Pulling the list down past its top asks cloud sync for a pass.
+// tasks, pinned notes and recent files, each leading on to its page. Its
+// parts are made once and brought up to date in place whenever the stores
+// change, and at midnight; a card of tasks is made again only when it holds
+// other tasks, and the keyboard's focus stays with its task's row (or goes to
+// the row beside it when the row leaves). Pulling the list down past its top
+// asks cloud sync for a pass.
 class DashboardScreen : public Page {
     Q_OBJECT
 public:
-    using OpenPage = std::function<void(HomePage)>;
     using Clock = std::function<QDateTime()>;
 
     static constexpr int overdueShown = 5;
@@ -49,10 +70,19 @@ public:
         int current = 0;
         int best = 0;
     };
+    // The sections of tasks, top to bottom.
+    enum Section : int { overdueSection, todaySection, comingSection, taskSections };
 
-    explicit DashboardScreen(PageContext pages, QWidget *parent = nullptr);
+    DashboardScreen(DataStore &data, HabitStore &habits, MoneyStore &money, JournalStore &journal,
+                    SettingsService &settings, SoundService &sound, Navigation &navigation, QWidget *parent = nullptr);
+    ~DashboardScreen() override;
 
-    const OpenPage &openPage() const { return m_openPage; }
+    // The check for a newer edition and the desktop service its dialog quits
+    // through; set before the page is first shown (none: no update card).
+    void setUpdateCheck(ComputerUpdate *update, DesktopService *desktop);
+    // The copy a pull asks for a pass (none: a pull does nothing).
+    void setCloudSync(CloudSync *cloud) { m_cloud = cloud; }
+    Navigation &navigation() const { return m_navigation; }
     void setClock(Clock clock);
 
     // The task lists of a moment, each earliest due first.
@@ -65,11 +95,17 @@ public:
     QString streakCaption(const Streak &streak) const;
 
     QString summaryText() const;
+    // The titles of the sections shown, top to bottom.
     QStringList sectionTitles() const;
     StatTile *spentTile() const { return m_spent; }
     StatTile *streakTile() const { return m_streak; }
-    TextView *emptyTodayView() const { return m_emptyToday; }
-    int builds() const { return m_builds; }
+    // The line under "Today" while it lists nothing, else null.
+    TextView *emptyTodayView() const;
+    // The card of a section's tasks, null when it lists none.
+    TaskGroup *taskGroup(int section) const;
+    // How often the page was brought up to date; its parts are made at the
+    // first time.
+    int refreshes() const { return m_refreshes; }
 
     // The pull's pass: cloud sync's when it is ready, else none.
     QCoro::Task<> pullToRefresh();
@@ -80,32 +116,79 @@ protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
-    void clear();
-    void place(QWidget *widget, Page::Gap gap, bool reveal);
-    void addHeader(const TaskLists &lists);
-    void addCards(const QDateTime &now);
-    void addTiles(const QDateTime &now);
-    void addTasks(const TaskLists &lists);
-    void addSection(const QString &title, HomePage page);
-    void addNotes();
-    void addFiles();
-    void armMidnight(const QDateTime &now);
-    void finish(const TaskLists &lists, const QDateTime &now, int scrolled);
+    // A part of the column: the widget placed (a reveal around the part at
+    // the first build) and whether it shows.
+    struct Part {
+        QWidget *placed = nullptr;
+        QWidget *widget = nullptr;
+        void show(bool on) const;
+    };
+    // A section of tasks: its header and the card of the tasks it lists.
+    struct TaskSection {
+        Part header;
+        Part body;
+        QVBoxLayout *box = nullptr;
+        TaskGroup *group = nullptr;
+        QList<TaskPtr> tasks;
+    };
 
-    PageContext m_pages;
-    OpenPage m_openPage;
+    Part place(QWidget *widget, Page::Gap gap, bool reveal, bool present = true);
+    QWidget *slot(QVBoxLayout **box, int top = 0);
+    void buildTop(const QDateTime &now);
+    void buildLists();
+    void showTop(const TaskLists &lists, const QDateTime &now);
+    void showCards(const QDateTime &now);
+    void showTiles(const QDateTime &now);
+    void showLists(const TaskLists &lists);
+    TaskGroup *showTasks(int section, QList<TaskPtr> tasks);
+    void showNotes();
+    void showFiles();
+    SectionHeader *makeHeader(const QString &title, HomePage page);
+    void keepFocus(const QString &taskId, int section, int index);
+    void armMidnight(const QDateTime &now);
+
+    DataStore &m_data;
+    HabitStore &m_habits;
+    MoneyStore &m_money;
+    JournalStore &m_journal;
+    SettingsService &m_settings;
+    SoundService &m_sound;
+    Navigation &m_navigation;
+    ComputerUpdate *m_update = nullptr;
+    DesktopService *m_desktop = nullptr;
+    CloudSync *m_cloud = nullptr;
     Clock m_clock;
-    QList<QWidget *> m_placed;
-    QStringList m_sections;
+
+    TextView *m_date = nullptr;
     LargeTitle *m_title = nullptr;
+    TextView *m_day = nullptr;
+    TextView *m_late = nullptr;
+    QWidget *m_summaryLine = nullptr;
     QString m_summary;
+    Part m_progress;
+    QVBoxLayout *m_progressBox = nullptr;
+    DayProgressCard *m_progressCard = nullptr;
+    Part m_recap;
+    QVBoxLayout *m_recapBox = nullptr;
+    WeeklyRecapCard *m_recapCard = nullptr;
     StatTile *m_spent = nullptr;
     StatTile *m_streak = nullptr;
+    std::array<TaskSection, taskSections> m_tasks;
     TextView *m_emptyToday = nullptr;
+    Part m_notesHeader;
+    Part m_notes;
+    QVBoxLayout *m_notesBox = nullptr;
+    QList<NotePtr> m_pinned;
+    Part m_filesHeader;
+    Part m_files;
+    GroupedList *m_fileList = nullptr;
+    QList<VaultFilePtr> m_recent;
     QTimer m_midnight;
     int m_reveals = 0;
-    int m_builds = 0;
-    int m_generation = 0;
+    int m_refreshes = 0;
+    bool m_topBuilt = false;
+    bool m_listsBuilt = false;
+    bool m_listsPending = false;
     int m_pulled = 0;
     bool m_refreshing = false;
 };

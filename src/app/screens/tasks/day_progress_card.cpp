@@ -19,7 +19,8 @@ DayProgressCard::DayProgressCard(QWidget *parent)
       m_percent(new AnimatedCount([](double value) { return QStringLiteral("%1%").arg(std::lround(value)); },
                                   TextRole::DisplaySmall))
 {
-    setInset(QMargins(18, 16, 18, 14));
+    const int sides = Look::of(this).theme().metrics.glassPadding;
+    setInset(QMargins(sides, 16, sides, 14));
     setRadius(20);
     auto *content = new QWidget;
     auto *column = new QVBoxLayout(content);

@@ -6,11 +6,11 @@
 #include "core/task_lines.h"
 #include "data/data_store.h"
 #include "data/task.h"
-#include "screens/tasks/discard_question.h"
 #include "screens/tasks/new_task_line.h"
 #include "screens/tasks/priority_chips.h"
 #include "screens/tasks/when_bar.h"
 #include "widgets/animation.h"
+#include "widgets/ask_question.h"
 #include "widgets/chip_row.h"
 #include "widgets/filled_button.h"
 #include "widgets/form_sheet.h"
@@ -42,45 +42,30 @@
 namespace zelmo {
 
 NewTasksScreen::NewTasksScreen(DataStore &data, SettingsService &settings, std::optional<QDate> day, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Sheet, QStringLiteral("New tasks"), QStringLiteral("Add"), parent),
       m_data(data),
       m_settings(settings),
-      m_day(day),
-      m_bar(new SheetAppBar(QStringLiteral("New tasks"), QStringLiteral("Add"), this))
+      m_day(day)
 {
-    setAccessibleName(QStringLiteral("New tasks"));
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    m_scroll = pageScrollArea(this);
-    m_scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    auto *column = new QVBoxLayout(content);
-    column->setContentsMargins(0, 8, 0, 16);
-    column->setSpacing(0);
-    auto *card = new GroupedList(content);
-    card->setMargin(QMargins(16, 0, 16, 0));
-    card->setDividerIndent(16);
-    card->setRadius(16);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    setWriteTexts({QStringLiteral("screens/new_tasks_screen:write"), QStringLiteral("The tasks could not be added")});
+    setAsksOnCancel(true);
+    column()->setContentsMargins(0, m.formTop, 0, m.rowGap);
+    auto *card = new GroupedList(content());
+    card->setDividerIndent(m.listRowPadH);
+    card->setRadius(m.cardRadius);
     auto *box = new QWidget(card);
     m_linesLayout = new QVBoxLayout(box);
-    m_linesLayout->setContentsMargins(0, 0, 0, 0);
+    m_linesLayout->setContentsMargins(QMargins());
     m_linesLayout->setSpacing(0);
     card->addRow(box);
-    column->addWidget(card);
-    column->addStretch(1);
-    m_scroll->setWidget(content);
-    layout->addWidget(m_scroll, 1);
+    add(card);
+    column()->addStretch(1);
     m_toolsArea = pageScrollArea(this);
     m_toolsArea->setFocusPolicy(Qt::NoFocus);
     m_toolsArea->setWidget(buildTools());
-    layout->addWidget(m_toolsArea, 0);
+    setFooter(m_toolsArea);
 
-    connect(m_bar, &SheetAppBar::cancelRequested, this,
-            [this] { detach(leave(), QStringLiteral("screens/new_tasks_screen:leave")); });
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/new_tasks_screen:save")); });
     m_active = insertLine(0, day ? TaskWhen(TaskWhen::endOf(*day), false) : TaskWhen());
     refresh();
 }
@@ -100,7 +85,8 @@ QWidget *NewTasksScreen::buildTools()
     m_next->setMinimumSize(62, 40);
     m_next->setFocusPolicy(Qt::StrongFocus);
     auto *row = new QHBoxLayout;
-    row->setContentsMargins(0, 0, 12, 0);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
+    row->setContentsMargins(0, 0, m.rowTrailingPad, 0);
     row->setSpacing(0);
     row->addWidget(chips, 1);
     row->addWidget(m_remind);
@@ -108,7 +94,7 @@ QWidget *NewTasksScreen::buildTools()
     row->addSpacing(4);
     row->addWidget(m_next);
     auto *column = new QVBoxLayout(m_tools);
-    column->setContentsMargins(0, 6, 0, 6);
+    column->setContentsMargins(0, m.textGap, 0, m.textGap);
     column->setSpacing(4);
     column->addWidget(m_whenBar);
     column->addLayout(row);
@@ -189,11 +175,11 @@ void NewTasksScreen::goTo(NewTaskLine *line)
 
 void NewTasksScreen::scrollTo(NewTaskLine *line)
 {
-    QScrollBar *bar = m_scroll->verticalScrollBar();
-    const int inContent = line->mapTo(m_scroll->widget(), QPoint(0, 0)).y() + line->height() / 2;
-    const int target = std::clamp(int(std::lround(inContent - 0.5 * m_scroll->viewport()->height())), bar->minimum(),
-                                  bar->maximum());
-    auto *run = new Animation(m_scroll, Curves::easeOut());
+    QScrollBar *bar = scrollArea()->verticalScrollBar();
+    const int inContent = line->mapTo(scrollArea()->widget(), QPoint(0, 0)).y() + line->height() / 2;
+    const int target = std::clamp(int(std::lround(inContent - 0.5 * scrollArea()->viewport()->height())),
+                                  bar->minimum(), bar->maximum());
+    auto *run = new Animation(scrollArea(), Curves::easeOut());
     QPointer<QScrollBar> scrolled(bar);
     connect(run, &Animation::valueChanged, bar, [scrolled](qreal value) {
         if (scrolled)
@@ -255,25 +241,16 @@ void NewTasksScreen::remove(NewTaskLine *line)
         refresh();
 }
 
-QCoro::Task<> NewTasksScreen::leave()
+Question NewTasksScreen::discardQuestion(int count)
 {
-    const int filled = count();
-    if (filled == 0) {
-        finish(QVariant());
-        co_return;
-    }
-    QPointer<NewTasksScreen> self(this);
-    const bool discard = co_await DiscardQuestion::ask(this, filled);
-    if (self && discard)
-        finish(QVariant());
+    return Question{count == 1 ? QStringLiteral("Discard this task?")
+                               : QStringLiteral("Discard these %1 tasks?").arg(count),
+                    QStringLiteral("They have not been added yet."), QStringLiteral("Discard"), true,
+                    QStringLiteral("Keep writing")};
 }
 
-QCoro::Task<> NewTasksScreen::save()
+QCoro::Task<> NewTasksScreen::write()
 {
-    if (m_saving || count() == 0)
-        co_return;
-    m_saving = true;
-    refresh();
     const QDateTime now = m_data.clock().now();
     QList<Task> tasks;
     QStringList ids;
@@ -290,47 +267,13 @@ QCoro::Task<> NewTasksScreen::save()
     }
     if (Haptics *haptics = Haptics::of(this))
         haptics->done();
-    QPointer<NewTasksScreen> self(this);
-    DataStore &data = m_data;
-    std::exception_ptr error;
-    try {
-        co_await data.saveTasks(std::move(tasks));
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    if (error) {
-        m_saving = false;
-        refresh();
-        showError(error);
-        co_return;
-    }
-    finish(ids);
-}
-
-void NewTasksScreen::showError(std::exception_ptr error)
-{
-    Diag::quiet(QStringLiteral("screens/new_tasks_screen:write"), error);
-    MessageHost::showFailure(this, QStringLiteral("The tasks could not be added"), error);
-}
-
-void NewTasksScreen::finish(const QVariant &result)
-{
-    if (m_finished)
-        return;
-    m_finished = true;
-    if (Overlay::of(this)) {
-        Navigator::close(this, result);
-        return;
-    }
-    if (Navigator *navigator = Navigator::of(this); navigator && navigator->topPage() == this)
-        navigator->pop(result);
+    m_added = ids;
+    return m_data.saveTasks(std::move(tasks));
 }
 
 void NewTasksScreen::chainTabs()
 {
-    QWidget *previous = m_bar->saveButton();
+    QWidget *previous = appBar()->saveButton();
     for (NewTaskLine *line : std::as_const(m_lines)) {
         setTabOrder(previous, line->field());
         setTabOrder(line->field(), line->removeButton());
@@ -341,15 +284,12 @@ void NewTasksScreen::chainTabs()
 void NewTasksScreen::refresh()
 {
     const int filled = count();
-    m_bar->saveButton()->setText(filled > 1 ? QStringLiteral("Add %1").arg(filled) : QStringLiteral("Add"));
-    m_bar->setSaveEnabled(filled >= 1 && !m_saving);
+    appBar()->saveButton()->setText(filled > 1 ? QStringLiteral("Add %1").arg(filled) : QStringLiteral("Add"));
+    refreshPrimary();
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         m_lines[i]->setActive(m_lines[i] == m_active);
         m_lines[i]->setDivider(i > 0);
     }
-    // Escape and taps beside the sheet close it only while nothing is typed.
-    if (Overlay *overlay = Overlay::of(this))
-        overlay->setDismissible(filled == 0);
     refreshTools();
 }
 
@@ -366,7 +306,7 @@ void NewTasksScreen::refreshTools()
 
 void NewTasksScreen::fitTools()
 {
-    const int body = height() - m_bar->height();
+    const int body = height() - appBar()->height();
     const int wanted = m_tools->sizeHint().height();
     m_toolsArea->setFixedHeight(std::max(0, std::min(wanted, int(0.7 * body))));
 }
@@ -377,28 +317,17 @@ void NewTasksScreen::paintEvent(QPaintEvent *)
     painter.fillRect(rect(), Look::of(this).ios().groupedBackground);
 }
 
-void NewTasksScreen::keyPressEvent(QKeyEvent *event)
-{
-    if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
-        detach(leave(), QStringLiteral("screens/new_tasks_screen:leave"));
-        return;
-    }
-    QWidget::keyPressEvent(event);
-}
-
 void NewTasksScreen::resizeEvent(QResizeEvent *event)
 {
-    QWidget::resizeEvent(event);
+    FormPage::resizeEvent(event);
     fitTools();
 }
 
 void NewTasksScreen::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     fitTools();
     refresh();
-    if (Overlay *overlay = Overlay::of(this))
-        overlay->installEventFilter(this);
     if (m_focused)
         return;
     m_focused = true;
@@ -415,31 +344,23 @@ bool NewTasksScreen::eventFilter(QObject *watched, QEvent *event)
         painter.fillRect(QRectF(0, 0, m_tools->width(), look.theme().metrics.dividerThickness), look.ios().separator);
         return false;
     }
-    // A tap beside the sheet while lines are typed asks before closing.
-    if (event->type() == QEvent::MouseButtonPress && watched == Overlay::of(this) && count() > 0) {
-        const auto *press = static_cast<QMouseEvent *>(event);
-        const QPoint at = mapFrom(static_cast<QWidget *>(watched), press->position().toPoint());
-        if (!rect().contains(at)) {
-            detach(leave(), QStringLiteral("screens/new_tasks_screen:leave"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
+    return FormPage::eventFilter(watched, event);
 }
 
-QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, PageContext pages, std::optional<QDate> day)
+QCoro::Task<QStringList> NewTasksScreen::show(QWidget *context, DataStore &data, SettingsService &settings,
+                                              std::optional<QDate> day)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    Navigator *navigator = Navigator::of(context);
     if (!navigator)
         co_return QStringList();
     if (navigator->width() >= sheetFrom) {
-        auto build = [pages, day] { return new NewTasksScreen(pages.data, pages.settings, day); };
+        auto build = [d = &data, s = &settings, day] { return new NewTasksScreen(*d, *s, day); };
         FormSheet::Options options;
         options.maxWidth = sheetMaxWidth;
         const QVariant added = co_await showFormSheet(*navigator, std::move(build), options);
         co_return added.toStringList();
     }
-    const QVariant added = co_await navigator->pushForResult(new NewTasksScreen(pages.data, pages.settings, day));
+    const QVariant added = co_await navigator->pushForResult(new NewTasksScreen(data, settings, day));
     co_return added.toStringList();
 }
 

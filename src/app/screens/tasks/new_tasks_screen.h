@@ -1,12 +1,11 @@
 #pragma once
 
 #include "data/task_when.h"
-#include "screens/home/page_context.h"
+#include "widgets/form_page.h"
 
 #include <QDate>
 #include <QList>
 #include <QStringList>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -32,7 +31,7 @@ class WhenBar;
 // tool bar under the list acts on the active line. Add writes every filled
 // line in one transaction; a failed write keeps the page and its lines and
 // tells why in the message bar.
-class NewTasksScreen : public QWidget {
+class NewTasksScreen : public FormPage {
     Q_OBJECT
 public:
     // From this width on the page opens as a form in the middle of the window.
@@ -49,7 +48,7 @@ public:
     NewTaskLine *active() const { return m_active; }
     // The lines with a title (more than blanks).
     int count() const;
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return isBusy(); }
 
     // Moves on from the active line: back into it while it is empty, else
     // to the empty line after it, else to a new line on the same day
@@ -60,14 +59,11 @@ public:
     void goTo(NewTaskLine *line);
     // Takes the line out; the only line is cleared instead.
     void remove(NewTaskLine *line);
-    // Closes without adding, asking first when a line has a title.
-    QCoro::Task<> leave();
-    // Adds the filled lines, in order, a millisecond apart, and closes with
-    // their ids.
-    QCoro::Task<> save();
+    // What leaving asks while lines are typed.
+    static Question discardQuestion(int count);
 
-    SheetAppBar *appBar() const { return m_bar; }
-    QScrollArea *listArea() const { return m_scroll; }
+    SheetAppBar *appBar() const { return sheetBar(); }
+    QScrollArea *listArea() const { return scrollArea(); }
     WhenBar *whenBar() const { return m_whenBar; }
     PriorityChips *priorityChips() const { return m_priorityChips; }
     IconButton *remindButton() const { return m_remind; }
@@ -77,14 +73,22 @@ public:
     // Opens the page from a control's window: a form sheet on a wide window,
     // a full page otherwise. Completes with the ids of the tasks added, in
     // line order; empty when it was left without adding.
-    static QCoro::Task<QStringList> show(QWidget *context, PageContext pages, std::optional<QDate> day = std::nullopt);
+    static QCoro::Task<QStringList> show(QWidget *context, DataStore &data, SettingsService &settings,
+                                         std::optional<QDate> day = std::nullopt);
 
 protected:
     void paintEvent(QPaintEvent *event) override;
-    void keyPressEvent(QKeyEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void showEvent(QShowEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
+    bool canSave() const override { return count() >= 1; }
+    // Adds the filled lines, in order, a millisecond apart; the form closes
+    // with their ids.
+    QCoro::Task<> write() override;
+    QVariant savedResult() const override { return m_added; }
+    bool isDirty() const override { return count() > 0; }
+    Question discardQuestion() const override { return discardQuestion(count()); }
+    void busyChanged() override { refresh(); }
 
 private:
     QWidget *buildTools();
@@ -96,21 +100,16 @@ private:
     void refreshTools();
     void fitTools();
     void scrollTo(NewTaskLine *line);
-    void showError(std::exception_ptr error);
-    void finish(const QVariant &result);
 
     DataStore &m_data;
     [[maybe_unused]] SettingsService &m_settings;
     std::optional<QDate> m_day;
     QList<NewTaskLine *> m_lines;
     NewTaskLine *m_active = nullptr;
-    bool m_saving = false;
+    QStringList m_added;
     bool m_changing = false;
     bool m_focused = false;
-    bool m_finished = false;
 
-    SheetAppBar *m_bar;
-    QScrollArea *m_scroll = nullptr;
     QVBoxLayout *m_linesLayout = nullptr;
     QScrollArea *m_toolsArea = nullptr;
     QWidget *m_tools = nullptr;
@@ -121,10 +120,10 @@ private:
     FilledButton *m_next = nullptr;
 };
 
-inline QCoro::Task<QStringList> showNewTasks(QWidget *context, PageContext pages,
+inline QCoro::Task<QStringList> showNewTasks(QWidget *context, DataStore &data, SettingsService &settings,
                                              std::optional<QDate> day = std::nullopt)
 {
-    return NewTasksScreen::show(context, std::move(pages), day);
+    return NewTasksScreen::show(context, data, settings, day);
 }
 
 } // namespace zelmo

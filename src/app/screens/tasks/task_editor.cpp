@@ -47,17 +47,6 @@ const QList<std::pair<QString, QString>> &repeats()
     return list;
 }
 
-QLineEdit *field(const QString &hint, QWidget *parent)
-{
-    auto *edit = new QLineEdit(parent);
-    edit->setPlaceholderText(hint);
-    edit->setAccessibleName(hint);
-    edit->setFrame(false);
-    edit->setMinimumHeight(44);
-    edit->setTextMargins(4, 0, 4, 0);
-    return edit;
-}
-
 // The details field, its text in line with the one-line fields' text.
 class DetailsField : public QPlainTextEdit {
 public:
@@ -75,62 +64,39 @@ bool sameDue(const std::optional<QDateTime> &a, const std::optional<QDateTime> &
 } // namespace
 
 TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
-    : QWidget(parent),
+    : FormPage(Frame::Sheet, QStringLiteral("Edit task"), QStringLiteral("Save"), parent),
       m_data(data),
       m_task(std::move(task)),
       m_when(m_task->due, m_task->remind),
       m_priority(m_task->priority),
       m_repeat(m_task->repeat),
-      m_items(m_task->checklist),
-      m_bar(new SheetAppBar(QStringLiteral("Edit task"), QStringLiteral("Save"), this)),
-      m_delete(new IconButton(QStringLiteral("trash"), QStringLiteral("Delete task"), 21, this))
+      m_items(m_task->checklist)
 {
-    setAccessibleName(QStringLiteral("Edit task"));
-    m_delete->setInk(Ink::Red);
-    m_delete->setFocusPolicy(Qt::StrongFocus);
-    m_bar->addAction(m_delete);
-    auto *layout = new QVBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
-    layout->setSpacing(0);
-    layout->addWidget(m_bar);
-    QScrollArea *scroll = pageScrollArea(this);
-    // Tab goes from control to control; the area follows the focus.
-    scroll->setFocusPolicy(Qt::NoFocus);
-    auto *content = new QWidget;
-    content->setAutoFillBackground(false);
-    m_column = new QVBoxLayout(content);
-    m_column->setContentsMargins(0, 8, 0, 40);
-    m_column->setSpacing(0);
-    m_column->addWidget(buildTitleCard());
-    m_column->addWidget(buildWhenCard());
-    m_column->addWidget(buildPriorityCard());
-    m_column->addWidget(buildTagsCard());
+    const QString tag = QStringLiteral("screens/task_editor:write");
+    setWriteTexts({tag, QStringLiteral("The task could not be saved")},
+                  {tag, QStringLiteral("The task could not be deleted"), QStringLiteral("Task deleted")});
+    m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete task")));
+    add(buildTitleCard());
+    add(buildWhenCard());
+    add(buildPriorityCard());
+    add(buildTagsCard());
     m_newItemRow = buildNewItemRow();
     rebuildChecklist();
-    m_column->addStretch(1);
-    scroll->setWidget(content);
-    layout->addWidget(scroll, 1);
-
-    connect(m_bar, &SheetAppBar::cancelRequested, this, [this] { close(false); });
-    connect(m_bar, &SheetAppBar::saveRequested, this,
-            [this] { detach(save(), QStringLiteral("screens/task_editor:save")); });
-    connect(m_delete, &IconButton::clicked, this,
-            [this] { detach(remove(), QStringLiteral("screens/task_editor:delete")); });
-    setTabOrder(m_bar->cancelButton(), m_delete);
-    setTabOrder(m_delete, m_bar->saveButton());
-    setTabOrder(m_bar->saveButton(), m_title);
+    column()->addStretch(1);
+    setFirstField(m_title);
+    submitOnEnter(m_title);
+    submitOnEnter(m_tags);
     refreshWhen();
-    refreshSave();
+    refreshPrimary();
 }
 
 QWidget *TaskEditor::buildTitleCard()
 {
     auto *card = new GroupedList;
     card->setMargin(QMargins(16, 0, 16, 0));
-    m_title = field(QStringLiteral("Title"), card);
+    m_title = cardField(QStringLiteral("Title"), card);
     m_title->setText(m_task->title);
     m_title->setCursorPosition(0);
-    m_title->installEventFilter(this);
     card->addRow(m_title);
     m_details = new DetailsField(card);
     m_details->setPlaceholderText(QStringLiteral("Details"));
@@ -141,7 +107,7 @@ QWidget *TaskEditor::buildTitleCard()
     m_details->setHorizontalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_details->viewport()->setAutoFillBackground(false);
     card->addRow(m_details);
-    connect(m_title, &QLineEdit::textChanged, this, &TaskEditor::refreshSave);
+    connect(m_title, &QLineEdit::textChanged, this, &TaskEditor::refreshPrimary);
     connect(m_details, &QPlainTextEdit::textChanged, this, &TaskEditor::fitDetails);
     fitDetails();
     return card;
@@ -188,21 +154,21 @@ QWidget *TaskEditor::buildTagsCard()
 {
     auto *card = new GroupedList;
     card->setHeader(QStringLiteral("Tags"));
-    m_tags = field(QStringLiteral("Comma separated, e.g. work, bills"), card);
+    m_tags = cardField(QStringLiteral("Comma separated, e.g. work, bills"), card);
     m_tags->setAccessibleName(QStringLiteral("Tags"));
     m_tags->setText(m_task->tags.join(QStringLiteral(", ")));
-    m_tags->installEventFilter(this);
     card->addRow(m_tags);
     return card;
 }
 
 QWidget *TaskEditor::buildNewItemRow()
 {
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(6);
-    m_newItem = field(QStringLiteral("Add checklist item"), row);
+    line->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
+    line->setSpacing(m.cardRowPad);
+    m_newItem = cardField(QStringLiteral("Add checklist item"), row);
     m_addItem = new IconButton(QStringLiteral("plus.circle.fill"), QStringLiteral("Add item"), 22, row);
     m_addItem->setFocusPolicy(Qt::StrongFocus);
     line->addWidget(m_newItem, 1);
@@ -214,10 +180,11 @@ QWidget *TaskEditor::buildNewItemRow()
 
 QWidget *TaskEditor::itemRow(int index)
 {
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     auto *row = new QWidget;
     auto *line = new QHBoxLayout(row);
-    line->setContentsMargins(6, 0, 6, 0);
-    line->setSpacing(6);
+    line->setContentsMargins(m.cardRowPad, 0, m.cardRowPad, 0);
+    line->setSpacing(m.cardRowPad);
     auto *check = new CheckCircle(row);
     check->setDiameter(24);
     check->setValue(m_items[index].done);
@@ -253,11 +220,11 @@ void TaskEditor::rebuildChecklist(int focusIndex)
     card->addRow(m_newItemRow);
     if (m_checklist) {
         // The layout hands back the old card's item, which is ours to free.
-        delete m_column->replaceWidget(m_checklist, card);
+        delete column()->replaceWidget(m_checklist, card);
         m_checklist->hide();
         m_checklist->deleteLater();
     } else {
-        m_column->addWidget(card);
+        add(card);
     }
     m_checklist = card;
     m_newItemRow->show();
@@ -280,7 +247,7 @@ bool TaskEditor::event(QEvent *event)
 {
     if (event->type() == Look::changeEvent())
         applyLook();
-    return QWidget::event(event);
+    return FormPage::event(event);
 }
 
 void TaskEditor::applyLook()
@@ -291,26 +258,8 @@ void TaskEditor::applyLook()
 
 void TaskEditor::showEvent(QShowEvent *event)
 {
-    QWidget::showEvent(event);
+    FormPage::showEvent(event);
     applyLook();
-    if (m_focused)
-        return;
-    m_focused = true;
-    // After the overlay has put the focus on its first control.
-    QTimer::singleShot(0, this, [this] { m_title->setFocus(Qt::OtherFocusReason); });
-}
-
-bool TaskEditor::eventFilter(QObject *watched, QEvent *event)
-{
-    if ((watched == m_title || watched == m_tags) && event->type() == QEvent::KeyPress) {
-        const auto *key = static_cast<QKeyEvent *>(event);
-        if (key->key() == Qt::Key_Return || key->key() == Qt::Key_Enter) {
-            if (m_bar->saveButton()->isEnabled())
-                detach(save(), QStringLiteral("screens/task_editor:save"));
-            return true;
-        }
-    }
-    return QWidget::eventFilter(watched, event);
 }
 
 void TaskEditor::fitDetails()
@@ -379,9 +328,9 @@ void TaskEditor::addItem()
     rebuildChecklist();
 }
 
-void TaskEditor::refreshSave()
+bool TaskEditor::canSave() const
 {
-    m_bar->setSaveEnabled(!m_title->text().trimmed().isEmpty() && !m_saving && !m_deleting);
+    return !m_title->text().trimmed().isEmpty();
 }
 
 QStringList TaskEditor::parseTags(const QString &text)
@@ -414,85 +363,30 @@ Task TaskEditor::edited() const
     return task;
 }
 
-QCoro::Task<> TaskEditor::save()
+QCoro::Task<> TaskEditor::write()
 {
-    if (m_saving || m_deleting || m_title->text().trimmed().isEmpty())
-        co_return;
-    m_saving = true;
-    refreshSave();
-    QPointer<TaskEditor> self(this);
-    DataStore &data = m_data;
-    std::exception_ptr error;
-    try {
-        co_await data.saveTask(edited());
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (!self)
-        co_return;
-    m_saving = false;
-    refreshSave();
-    if (error) {
-        showError(QStringLiteral("The task could not be saved"), error);
-        co_return;
-    }
-    close(true);
+    return m_data.saveTask(edited());
 }
 
-QCoro::Task<> TaskEditor::remove()
+QCoro::Task<DeletionPtr> TaskEditor::deleteRecord()
 {
-    // A save after the delete would bring the task back.
-    if (m_saving || m_deleting)
-        co_return;
-    m_deleting = true;
-    refreshSave();
-    QPointer<MessageHost> host(MessageHost::of(this));
-    QPointer<TaskEditor> self(this);
-    DataStore &data = m_data;
-    const TaskPtr task = m_task;
-    DeletionPtr deletion;
-    std::exception_ptr error;
-    try {
-        deletion = co_await data.deleteTask(task);
-    } catch (...) {
-        error = std::current_exception();
-    }
-    if (self) {
-        m_deleting = false;
-        refreshSave();
-    }
-    if (error) {
-        if (self)
-            showError(QStringLiteral("The task could not be deleted"), error);
-        co_return;
-    }
-    if (self)
-        close(false);
-    if (host)
-        showUndo(*host, QStringLiteral("Task deleted"), deletion);
+    return m_data.deleteTask(m_task);
 }
 
-void TaskEditor::showError(const QString &what, std::exception_ptr error)
-{
-    Diag::quiet(QStringLiteral("screens/task_editor:write"), error);
-    MessageHost::showFailure(this, what, error);
-}
-
-void TaskEditor::close(const QVariant &result)
+void TaskEditor::closeForm(const QVariant &result)
 {
     Q_EMIT closed();
-    Navigator::close(this, result);
+    FormPage::closeForm(result);
 }
 
 QCoro::Task<bool> TaskEditor::show(QWidget *context, DataStore &data, TaskPtr task)
 {
-    Navigator *navigator = context ? Navigator::of(context) : nullptr;
-    if (!navigator || !task)
+    if (!task)
         co_return false;
     auto build = [&data, task] { return new TaskEditor(data, task); };
     FormSheet::Options options;
     options.maxHeight = maxHeight;
-    const QVariant result = co_await showFormSheet(*navigator, std::move(build), options);
+    const QVariant result = co_await showFormSheet(context, std::move(build), options);
     co_return result.toBool();
 }
 

@@ -3,9 +3,9 @@
 #include "data/checklist_item.h"
 #include "data/task.h"
 #include "data/task_when.h"
+#include "widgets/form_page.h"
 
 #include <QStringList>
-#include <QWidget>
 
 #include <qcoro/qcorotask.h>
 
@@ -31,7 +31,7 @@ class WhenBar;
 // the stored task changes only when Save's write has gone through. A failed
 // save keeps the form open with its edits and tells why in the message bar.
 // The trash button deletes the task at once, with an undo bar.
-class TaskEditor : public QWidget {
+class TaskEditor : public FormPage {
     Q_OBJECT
 public:
     static constexpr int maxHeight = 700;
@@ -54,7 +54,7 @@ public:
     int priority() const { return m_priority; }
     const QString &repeat() const { return m_repeat; }
     const QList<ChecklistItem> &items() const { return m_items; }
-    bool isSaving() const { return m_saving; }
+    bool isSaving() const { return isBusy(); }
 
     void setWhen(const TaskWhen &when);
     void setPriority(int code);
@@ -64,10 +64,7 @@ public:
     // Appends the new-item text, trimmed, as an open item and clears the
     // field; does nothing for a blank text.
     void addItem();
-    QCoro::Task<> save();
-    QCoro::Task<> remove();
-
-    SheetAppBar *appBar() const { return m_bar; }
+    SheetAppBar *appBar() const { return sheetBar(); }
     QLineEdit *titleField() const { return m_title; }
     QPlainTextEdit *detailsField() const { return m_details; }
     WhenBar *whenBar() const { return m_whenBar; }
@@ -89,7 +86,10 @@ Q_SIGNALS:
 protected:
     bool event(QEvent *event) override;
     void showEvent(QShowEvent *event) override;
-    bool eventFilter(QObject *watched, QEvent *event) override;
+    bool canSave() const override;
+    QCoro::Task<> write() override;
+    QCoro::Task<DeletionPtr> deleteRecord() override;
+    void closeForm(const QVariant &result) override;
 
 private:
     QWidget *buildTitleCard();
@@ -100,11 +100,8 @@ private:
     void rebuildChecklist(int focusIndex = -1);
     QWidget *itemRow(int index);
     void refreshWhen();
-    void refreshSave();
     void fitDetails();
     void applyLook();
-    void showError(const QString &what, std::exception_ptr error);
-    void close(const QVariant &result);
 
     DataStore &m_data;
     TaskPtr m_task;
@@ -112,13 +109,8 @@ private:
     int m_priority;
     QString m_repeat;
     QList<ChecklistItem> m_items;
-    bool m_saving = false;
-    bool m_deleting = false;
-    bool m_focused = false;
 
-    SheetAppBar *m_bar;
-    IconButton *m_delete;
-    QVBoxLayout *m_column = nullptr;
+    IconButton *m_delete = nullptr;
     QLineEdit *m_title = nullptr;
     QPlainTextEdit *m_details = nullptr;
     WhenBar *m_whenBar = nullptr;

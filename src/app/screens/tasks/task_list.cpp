@@ -10,11 +10,8 @@
 
 #include <QApplication>
 #include <QKeyEvent>
-#include <QResizeEvent>
-#include <QScrollArea>
 
 #include <algorithm>
-#include <tuple>
 
 namespace zelmo {
 
@@ -23,9 +20,6 @@ namespace {
 constexpr int headerAbove = 18;
 constexpr int headerBelow = 7;
 constexpr int headerSide = 16;
-// Rows whose measured height moved the rows under them are laid out again,
-// a few times at most (each pass shows rows measured before).
-constexpr int measurePasses = 4;
 
 bool hasFacts(const Task &task)
 {
@@ -47,12 +41,12 @@ bool TaskList::Section::sameRows(const Section &other) const
 }
 
 TaskList::TaskList(DataStore &data, SoundService &sound, QWidget *parent)
-    : QWidget(parent), m_data(data), m_sound(sound)
+    : RecyclingList(parent), m_data(data), m_sound(sound)
 {
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Tasks"));
+    setMargins(QMargins(inset, 0, inset, 0));
     connect(&data, &DataStore::tasksChanged, this, &TaskList::update);
-    m_viewport = new ViewportWatch(this, [this] { layoutRows(); });
 }
 
 TaskList::~TaskList() = default;
@@ -73,7 +67,7 @@ void TaskList::setSections(QList<Section> sections, FreshTasksPtr fresh)
     m_sections = std::move(sections);
     if (fresh != m_fresh) {
         m_fresh = std::move(fresh);
-        for (TaskTile *tile : std::as_const(m_spareTiles))
+        for (TaskTile *tile : findChildren<TaskTile *>(Qt::FindDirectChildrenOnly))
             tile->setFresh(m_fresh);
     }
     rebuildRows();
@@ -90,7 +84,7 @@ void TaskList::setSections(QList<Section> sections, FreshTasksPtr fresh)
 
 const TaskPtr &TaskList::taskAt(int row) const
 {
-    const Row &at = m_rows[row];
+    const Row &at = m_rows[size_t(row)];
     return m_sections[at.section].tasks[at.index];
 }
 
@@ -104,19 +98,6 @@ void TaskList::rebuildRows()
             m_rows.push_back({s, i});
     }
     estimate();
-    // Widgets showing a task that stays are given its row again, so a
-    // row's swipe, glow or focus carries on.
-    QHash<QString, TaskTile *> kept;
-    for (QWidget *widget : std::as_const(m_bound)) {
-        if (auto *tile = qobject_cast<TaskTile *>(widget))
-            kept.insert(tile->task()->id, tile);
-        else
-            release(widget);
-    }
-    m_bound.clear();
-    layoutRows(&kept);
-    for (TaskTile *tile : std::as_const(kept))
-        release(tile);
 }
 
 void TaskList::estimate()
@@ -136,16 +117,20 @@ void TaskList::estimate()
         header.setUpperCase(true);
         m_headerHeight = headerAbove + header.sizeHint().height() + headerBelow;
     }
-    m_heights.resize(m_rows.size());
-    for (int row = 0; row < count(); ++row) {
-        if (isHeader(row)) {
-            m_heights[row] = m_headerHeight;
+    const size_t n = m_rows.size();
+    std::vector<int> heights(n);
+    std::vector<int> gaps(n, 0);
+    for (size_t row = 0; row < n; ++row) {
+        if (row > 0 && m_rows[row].section != m_rows[row - 1].section)
+            gaps[row] = groupGap;
+        if (m_rows[row].index < 0) {
+            heights[row] = m_headerHeight;
             continue;
         }
-        const Task &task = *taskAt(row);
-        m_heights[row] = measuredHeight(taskAt(row)).value_or(hasFacts(task) ? m_factsHeight : m_plainHeight);
+        const TaskPtr &task = taskAt(int(row));
+        heights[row] = measuredHeight(task).value_or(hasFacts(*task) ? m_factsHeight : m_plainHeight);
     }
-    restack(0);
+    setRows(std::move(heights), std::move(gaps));
 }
 
 std::optional<int> TaskList::measuredHeight(const TaskPtr &task) const
@@ -154,32 +139,6 @@ std::optional<int> TaskList::measuredHeight(const TaskPtr &task) const
     if (found == m_measured.cend() || found->record.lock() != task)
         return std::nullopt;
     return found->height;
-}
-
-void TaskList::restack(int from)
-{
-    // Rows above the first changed height keep their places.
-    m_tops.resize(m_rows.size() + 1);
-    int row = from > 0 ? from + 1 : 0;
-    int y = from > 0 ? m_tops[from] + m_heights[from] : 0;
-    for (; row < count(); ++row) {
-        if (row > 0 && m_rows[row].section != m_rows[row - 1].section)
-            y += groupGap;
-        m_tops[row] = y;
-        y += m_heights[row];
-    }
-    m_tops[m_rows.size()] = y;
-    if (height() != y) {
-        setFixedHeight(y);
-        updateGeometry();
-    }
-}
-
-QRect TaskList::rowRect(int row) const
-{
-    if (row < 0 || row >= count())
-        return {};
-    return QRect(inset, m_tops[row], tileWidth(), m_heights[row]);
 }
 
 int TaskList::rowOf(const QString &taskId) const
@@ -191,18 +150,11 @@ int TaskList::rowOf(const QString &taskId) const
     return -1;
 }
 
-QSize TaskList::sizeHint() const
-{
-    return QSize(QWidget::sizeHint().width(), m_tops.empty() ? 0 : m_tops.back());
-}
-
 QList<TaskTile *> TaskList::tiles() const
 {
-    QList<int> rows = m_bound.keys();
-    std::sort(rows.begin(), rows.end());
     QList<TaskTile *> out;
-    for (int row : std::as_const(rows)) {
-        if (auto *tile = qobject_cast<TaskTile *>(m_bound.value(row)))
+    for (int row : boundRows()) {
+        if (auto *tile = qobject_cast<TaskTile *>(widgetOf(row)))
             out << tile;
     }
     return out;
@@ -210,7 +162,7 @@ QList<TaskTile *> TaskList::tiles() const
 
 TaskTile *TaskList::tileOf(const QString &taskId) const
 {
-    for (QWidget *widget : m_bound) {
+    for (QWidget *widget : boundWidgets()) {
         auto *tile = qobject_cast<TaskTile *>(widget);
         if (tile && tile->task()->id == taskId)
             return tile;
@@ -225,168 +177,96 @@ int TaskList::madeTiles() const
 
 QList<TextView *> TaskList::headerViews() const
 {
-    QList<int> rows = m_bound.keys();
-    std::sort(rows.begin(), rows.end());
     QList<TextView *> out;
-    for (int row : std::as_const(rows)) {
-        if (auto *view = qobject_cast<TextView *>(m_bound.value(row)))
+    for (int row : boundRows()) {
+        if (auto *view = qobject_cast<TextView *>(widgetOf(row)))
             out << view;
     }
     return out;
 }
 
-std::pair<int, int> TaskList::visibleRows() const
+int TaskList::poolOf(int row) const
 {
-    const QRect visible = ViewportWatch::visibleRect(this);
-    if (visible.isEmpty() || m_rows.empty())
-        return {0, -1};
-    const int top = std::max(visible.top(), 0);
-    const int bottom = std::min(visible.bottom(), m_tops.back() - 1);
-    if (top > bottom)
-        return {0, -1};
-    const int first = int(std::upper_bound(m_tops.begin(), m_tops.end(), top) - m_tops.begin()) - 1;
-    const int last = int(std::upper_bound(m_tops.begin(), m_tops.end(), bottom) - m_tops.begin()) - 1;
-    return {std::max(first, 0), std::min(last, count() - 1)};
+    return isHeader(row) ? headerPool : tilePool;
 }
 
-void TaskList::layoutRows(QHash<QString, TaskTile *> *kept)
-{
-    if (m_laying)
-        return;
-    m_laying = true;
-    auto [first, last] = visibleRows();
-    for (int pass = 0; pass < measurePasses; ++pass) {
-        for (auto it = m_bound.begin(); it != m_bound.end();) {
-            if (it.key() < first || it.key() > last) {
-                release(it.value());
-                it = m_bound.erase(it);
-            } else {
-                ++it;
-            }
-        }
-        for (int row = first; row <= last; ++row) {
-            if (!m_bound.contains(row))
-                m_bound.insert(row, bind(row, kept));
-        }
-        if (!measureBound(first, last))
-            break;
-        std::tie(first, last) = visibleRows();
-    }
-    for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it)
-        it.value()->setGeometry(isHeader(it.key())
-                                    ? rowRect(it.key()).adjusted(headerSide, headerAbove, -headerSide, -headerBelow)
-                                    : rowRect(it.key()));
-    m_laying = false;
-}
-
-bool TaskList::measureBound(int first, int last)
-{
-    int changed = -1;
-    for (int row = last; row >= first; --row) {
-        auto *tile = qobject_cast<TaskTile *>(m_bound.value(row));
-        if (!tile)
-            continue;
-        // A record never changes, so its height at this width is measured
-        // once.
-        const std::optional<int> known = measuredHeight(tile->task());
-        const int h = known ? *known : tile->heightForWidth(tileWidth());
-        if (!known)
-            m_measured.insert(tile->task().get(), Measured{tile->task(), h});
-        if (h != m_heights[row]) {
-            m_heights[row] = h;
-            changed = row;
-        }
-    }
-    if (changed < 0)
-        return false;
-    restack(changed);
-    return true;
-}
-
-QWidget *TaskList::bind(int row, QHash<QString, TaskTile *> *kept)
+QWidget *TaskList::makeWidget(int row)
 {
     if (isHeader(row)) {
-        TextView *view = spareHeader();
-        view->setText(m_sections[m_rows[row].section].header);
-        view->show();
+        auto *view = new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel, this);
+        view->setUpperCase(true);
+        view->setLetterSpacing(0.3);
         return view;
     }
-    const TaskPtr &task = taskAt(row);
-    TaskTile *tile = kept ? kept->take(task->id) : nullptr;
-    if (tile) {
-        if (tile->task() != task)
-            tile->setTask(task);
-    } else {
-        tile = spareTile(task);
-    }
-    placeTile(tile, row);
-    return tile;
-}
-
-void TaskList::placeTile(TaskTile *tile, int row)
-{
-    const Row &at = m_rows[row];
-    const int size = int(m_sections[at.section].tasks.size());
-    CardRow::mark(tile, CardRow{at.index == 0, at.index == size - 1, radius, dividerIndent});
-    tile->setGeometry(rowRect(row));
-    tile->show();
-    tile->update();
-}
-
-TaskTile *TaskList::spareTile(const TaskPtr &task)
-{
-    if (!m_spareTiles.isEmpty()) {
-        TaskTile *tile = m_spareTiles.takeLast();
-        tile->setTask(task);
-        return tile;
-    }
-    auto *tile = new TaskTile(m_data, m_sound, task, m_fresh, this);
+    auto *tile = new TaskTile(m_data, m_sound, taskAt(row), m_fresh, this);
     // The list is the tab stop; a click still gives a row the focus.
     tile->setFocusPolicy(Qt::ClickFocus);
     tile->installEventFilter(this);
-    QPointer<TaskTile> guarded(tile);
-    connect(tile, &TaskTile::settled, this, [this, guarded] {
-        if (guarded && m_busy.removeAll(guarded) > 0)
-            m_spareTiles << guarded.data();
-    });
+    connect(tile, &TaskTile::settled, this, [this, tile] { settle(tile); });
     return tile;
 }
 
-TextView *TaskList::spareHeader()
+void TaskList::bindWidget(QWidget *widget, int row)
 {
-    if (!m_spareHeaders.isEmpty())
-        return m_spareHeaders.takeLast();
-    auto *view = new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel, this);
-    view->setUpperCase(true);
-    view->setLetterSpacing(0.3);
-    return view;
+    const Row &at = m_rows[size_t(row)];
+    if (at.index < 0) {
+        static_cast<TextView *>(widget)->setText(m_sections[at.section].header);
+        return;
+    }
+    auto *tile = static_cast<TaskTile *>(widget);
+    const TaskPtr &task = taskAt(row);
+    if (tile->task() != task)
+        tile->setTask(task);
+    const int size = int(m_sections[at.section].tasks.size());
+    CardRow::mark(tile, CardRow{at.index == 0, at.index == size - 1, radius, dividerIndent});
+    tile->update();
 }
 
-void TaskList::release(QWidget *widget)
+QString TaskList::keyOf(int row) const
 {
-    if (widget->hasFocus()) {
-        // The focus stays in the list while its row scrolls away.
-        const bool laying = m_laying;
-        m_laying = true;
-        setFocus(Qt::OtherFocusReason);
-        m_laying = laying;
-    }
-    widget->hide();
-    if (auto *tile = qobject_cast<TaskTile *>(widget)) {
-        // A row still writing its tick or delete finishes first.
-        if (tile->isBusy())
-            m_busy << tile;
-        else
-            m_spareTiles << tile;
-    } else if (auto *view = qobject_cast<TextView *>(widget)) {
-        m_spareHeaders << view;
-    }
+    return isHeader(row) ? QString() : taskAt(row)->id;
+}
+
+std::optional<int> TaskList::measure(QWidget *widget, int row)
+{
+    if (isHeader(row))
+        return std::nullopt;
+    // A record never changes, so its height at this width is measured once.
+    const TaskPtr &task = static_cast<TaskTile *>(widget)->task();
+    if (const std::optional<int> known = measuredHeight(task))
+        return known;
+    const int height = widget->heightForWidth(tileWidth());
+    m_measured.insert(task.get(), Measured{task, height});
+    return height;
+}
+
+bool TaskList::isBusy(const QWidget *widget) const
+{
+    const auto *tile = qobject_cast<const TaskTile *>(widget);
+    return tile && tile->isBusy();
+}
+
+bool TaskList::keepsWhenHidden(const QWidget *widget) const
+{
+    // The row the focus comes back to when the page shows again.
+    const auto *tile = qobject_cast<const TaskTile *>(widget);
+    return tile && !m_currentId.isEmpty() && tile->task()->id == m_currentId;
+}
+
+QRect TaskList::placeOf(int row, const QRect &box) const
+{
+    return isHeader(row) ? box.adjusted(headerSide, headerAbove, -headerSide, -headerBelow) : box;
+}
+
+void TaskList::widthChanged()
+{
+    estimate();
 }
 
 void TaskList::update(const ChangeSet &changes)
 {
     QHash<QString, TaskTile *> touched;
-    for (QWidget *widget : std::as_const(m_bound)) {
+    for (QWidget *widget : boundWidgets()) {
         auto *tile = qobject_cast<TaskTile *>(widget);
         if (tile && changes.touches(tile->task()->id))
             touched.insert(tile->task()->id, tile);
@@ -402,22 +282,6 @@ void TaskList::update(const ChangeSet &changes)
     layoutRows();
 }
 
-void TaskList::scrollToRow(int row)
-{
-    if (row < 0 || row >= count())
-        return;
-    for (QWidget *w = parentWidget(); w; w = w->parentWidget()) {
-        auto *area = qobject_cast<QScrollArea *>(w);
-        if (!area || !area->widget() || !area->widget()->isAncestorOf(this))
-            continue;
-        const QRect box = rowRect(row);
-        const QPoint top = mapTo(area->widget(), box.topLeft());
-        area->ensureVisible(top.x(), top.y() + box.height() / 2, 0, box.height() / 2 + 1);
-        break;
-    }
-    layoutRows();
-}
-
 int TaskList::taskRow(int from, int step) const
 {
     for (int row = from; row >= 0 && row < count(); row += step) {
@@ -427,19 +291,30 @@ int TaskList::taskRow(int from, int step) const
     return -1;
 }
 
+int TaskList::currentRow() const
+{
+    // Mostly on screen: its row is known without a pass over all of them.
+    for (auto it = boundWidgets().cbegin(); it != boundWidgets().cend(); ++it) {
+        const auto *tile = qobject_cast<const TaskTile *>(it.value());
+        if (tile && tile->task()->id == m_currentId && taskAt(it.key()) == tile->task())
+            return it.key();
+    }
+    return rowOf(m_currentId);
+}
+
 void TaskList::focusRow(int row)
 {
     if (row < 0)
         return;
     m_currentId = taskAt(row)->id;
     scrollToRow(row);
-    if (QWidget *widget = m_bound.value(row))
+    if (QWidget *widget = widgetOf(row))
         widget->setFocus(Qt::TabFocusReason);
 }
 
 bool TaskList::moveFocus(int key)
 {
-    const int current = std::max(rowOf(m_currentId), 0);
+    const int current = std::max(currentRow(), 0);
     const int page = std::max(ViewportWatch::visibleRect(this).height() / std::max(m_plainHeight, 1) - 1, 1);
     int target = -1;
     switch (key) {
@@ -486,44 +361,23 @@ void TaskList::leave(bool forward)
 void TaskList::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
-    if (m_laying || count() == 0)
+    if (isLaying() || count() == 0)
         return;
-    const int row = rowOf(m_currentId);
+    const int row = currentRow();
     focusRow(row >= 0 ? row : taskRow(0, 1));
 }
 
 bool TaskList::event(QEvent *event)
 {
-    switch (event->type()) {
-    case QEvent::ParentChange:
-        m_viewport->rewatch();
-        layoutRows();
-        break;
-    case QEvent::Show:
-    case QEvent::Move:
-        layoutRows();
-        break;
-    case QEvent::Resize:
-        if (static_cast<QResizeEvent *>(event)->oldSize().width() != width())
-            estimate();
-        layoutRows();
-        break;
-    case QEvent::KeyPress: {
+    if (event->type() == QEvent::KeyPress) {
         // Keys that reach the list while its row is away bring the row back.
-        auto *key = static_cast<QKeyEvent *>(event);
-        if (moveFocus(key->key()))
+        if (moveFocus(static_cast<QKeyEvent *>(event)->key()))
             return true;
-        break;
+    } else if (event->type() == Look::changeEvent()) {
+        m_plainHeight = 0;
+        estimate();
     }
-    default:
-        if (event->type() == Look::changeEvent()) {
-            m_plainHeight = 0;
-            estimate();
-            layoutRows();
-        }
-        break;
-    }
-    return QWidget::event(event);
+    return RecyclingList::event(event);
 }
 
 bool TaskList::eventFilter(QObject *watched, QEvent *event)

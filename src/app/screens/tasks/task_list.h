@@ -2,11 +2,10 @@
 
 #include "data/task.h"
 #include "screens/tasks/fresh_tasks.h"
+#include "widgets/recycling_list.h"
 
 #include <QHash>
 #include <QList>
-#include <QPointer>
-#include <QWidget>
 
 #include <memory>
 #include <optional>
@@ -20,19 +19,17 @@ class DataStore;
 class SoundService;
 class TaskTile;
 class TextView;
-class ViewportWatch;
 
 // Tasks in cards, one card per section with its optional header, for lists
-// that run to thousands: the list is as tall as all its rows and lies in a
-// page's scroll area, but makes task rows only for the rows its ancestors
-// leave visible and gives them other tasks as they scroll away. A row's
-// height is read when it is first shown (titles may wrap); until then it is
-// that of a row like it.
+// that run to thousands: a RecyclingList whose rows are real task rows, made
+// only for what is on screen and given other tasks as they scroll away. A
+// row's height is read when it is first shown (titles may wrap); until then
+// it is that of a row like it.
 //
 // The rows carry every per-task action by mouse and keyboard; the list is
 // one tab stop, Up, Down, Page Up, Page Down, Home and End move between its
 // rows, and the row of the current task keeps the focus while it scrolls.
-class TaskList : public QWidget {
+class TaskList : public RecyclingList {
     Q_OBJECT
 public:
     static constexpr int inset = 16;
@@ -55,8 +52,6 @@ public:
     const QList<Section> &sections() const { return m_sections; }
     bool showsSameRows(const QList<Section> &sections) const;
 
-    int count() const { return int(m_rows.size()); }
-    QRect rowRect(int row) const;
     int rowOf(const QString &taskId) const;
     // The task rows on screen, top to bottom, and the one of a task.
     QList<TaskTile *> tiles() const;
@@ -65,34 +60,32 @@ public:
     int madeTiles() const;
     QList<TextView *> headerViews() const;
 
-    void scrollToRow(int row);
-
-    QSize sizeHint() const override;
-
 protected:
+    int poolOf(int row) const override;
+    QWidget *makeWidget(int row) override;
+    void bindWidget(QWidget *widget, int row) override;
+    QString keyOf(int row) const override;
+    std::optional<int> measure(QWidget *widget, int row) override;
+    bool isBusy(const QWidget *widget) const override;
+    bool keepsWhenHidden(const QWidget *widget) const override;
+    QRect placeOf(int row, const QRect &box) const override;
+    void widthChanged() override;
     bool event(QEvent *event) override;
     bool eventFilter(QObject *watched, QEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
 
 private:
+    enum Pool { tilePool, headerPool };
     struct Row {
         int section;
         int index; // -1: the section's header
     };
-    bool isHeader(int row) const { return m_rows[row].index < 0; }
+    bool isHeader(int row) const { return m_rows[size_t(row)].index < 0; }
     const TaskPtr &taskAt(int row) const;
     void rebuildRows();
     void estimate();
-    void restack(int from);
-    void layoutRows(QHash<QString, TaskTile *> *kept = nullptr);
-    bool measureBound(int first, int last);
-    QWidget *bind(int row, QHash<QString, TaskTile *> *kept);
-    std::pair<int, int> visibleRows() const;
-    void release(QWidget *widget);
-    TaskTile *spareTile(const TaskPtr &task);
-    TextView *spareHeader();
-    void placeTile(TaskTile *tile, int row);
     void update(const ChangeSet &changes);
+    int currentRow() const;
     bool moveFocus(int key);
     int taskRow(int from, int step) const;
     void focusRow(int row);
@@ -104,8 +97,6 @@ private:
     FreshTasksPtr m_fresh;
     QList<Section> m_sections;
     std::vector<Row> m_rows;
-    std::vector<int> m_heights;
-    std::vector<int> m_tops; // by row, and the end
     // Heights of records shown at m_measuredWidth. The record is watched, so
     // a new record at a freed one's address is measured afresh.
     struct Measured {
@@ -118,13 +109,7 @@ private:
     int m_headerHeight = 0;
     int m_plainHeight = 0;
     int m_factsHeight = 0;
-    QHash<int, QWidget *> m_bound;
-    QList<TaskTile *> m_spareTiles;
-    QList<TextView *> m_spareHeaders;
-    QList<QPointer<TaskTile>> m_busy;
-    ViewportWatch *m_viewport = nullptr;
     QString m_currentId;
-    bool m_laying = false;
 };
 
 } // namespace zelmo

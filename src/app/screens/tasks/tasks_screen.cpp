@@ -32,8 +32,10 @@ constexpr int listEndRoom = 110;
 
 } // namespace
 
-TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
-    : Page(parent), m_pages(std::move(pages)), m_clock([] { return QDateTime::currentDateTime(); })
+TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, SoundService &sound, QWidget *parent)
+    : Page(parent), m_data(data), m_settings(settings), m_sound(sound), m_clock([] {
+          return QDateTime::currentDateTime();
+      })
 {
     setTitle(QStringLiteral("Tasks"));
     buildHeader();
@@ -42,7 +44,7 @@ TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
     m_bodyLayout = new QVBoxLayout(m_body);
     m_bodyLayout->setContentsMargins(0, 0, 0, listEndRoom);
     m_bodyLayout->setSpacing(0);
-    m_list = new TaskList(m_pages.data, m_pages.sound);
+    m_list = new TaskList(m_data, m_sound);
     m_bodyLayout->addWidget(m_list);
     add(m_body, Gap::Row);
 
@@ -52,8 +54,9 @@ TasksScreen::TasksScreen(PageContext pages, QWidget *parent)
     connect(m_add, &QAbstractButton::clicked, this,
             [this] { detach(addTasks(), QStringLiteral("screens/tasks_screen:add")); });
 
-    refreshOn(&m_pages.data, &DataStore::changed);
-    refreshOn(&m_pages.settings, &SettingsService::changed);
+    // It shows tasks only: a note or file saved leaves it as it is.
+    refreshOn(&m_data, &DataStore::tasksChanged);
+    refreshOn(&m_settings, &SettingsService::changed);
 }
 
 TasksScreen::~TasksScreen() = default;
@@ -120,7 +123,7 @@ void TasksScreen::buildChips()
 
 TaskOrder TasksScreen::order() const
 {
-    return TaskOrder::parse(m_pages.settings.taskOrder().value_or(QString()));
+    return TaskOrder::parse(m_settings.get(SettingKeys::tasksOrder).value_or(QString()));
 }
 
 void TasksScreen::setFilter(TaskFilter filter)
@@ -160,7 +163,7 @@ QString TasksScreen::summary() const
 QCoro::Task<> TasksScreen::chooseOrder(TaskOrder order)
 {
     // The page follows the settings' notification, not the choice itself.
-    co_await m_pages.settings.set(QStringLiteral("tasks.order"), order.name());
+    co_await m_settings.set(QStringLiteral("tasks.order"), order.name());
 }
 
 void TasksScreen::refreshSort()
@@ -187,7 +190,7 @@ QList<TaskList::Section> TasksScreen::sections(const TaskFilter::Day &day) const
 {
     const MomentsOf moments = m_times.reader();
     QList<TaskPtr> passing;
-    for (const TaskPtr &task : m_pages.data.tasks()) {
+    for (const TaskPtr &task : m_data.tasks()) {
         if (m_filter.passes(*task, moments(*task), day))
             passing << task;
     }
@@ -212,8 +215,8 @@ void TasksScreen::refresh()
 {
     const QDateTime now = m_clock();
     const TaskFilter::Day day(now);
-    m_times.update(m_pages.data.tasks());
-    const auto counts = TaskFilter::counts(m_pages.data.tasks(), day, m_times.reader());
+    m_times.update(m_data.tasks());
+    const auto counts = TaskFilter::counts(m_data.tasks(), day, m_times.reader());
     m_summary = TaskFilter::todaySentence(counts[TaskFilter::Today]) +
                 TaskFilter::overdueSentence(counts[TaskFilter::Overdue]);
     m_todayLine->setText(TaskFilter::todaySentence(counts[TaskFilter::Today]));
@@ -282,12 +285,12 @@ std::array<QString, 3> TasksScreen::emptyContent(TaskFilter filter)
 QCoro::Task<> TasksScreen::addTasks()
 {
     QPointer<TasksScreen> self(this);
-    const QStringList ids = co_await showNewTasks(this, m_pages);
+    const QStringList ids = co_await showNewTasks(this, m_data, m_settings);
     if (!self || ids.isEmpty())
         co_return;
     m_fresh = std::make_shared<FreshTasks>(QSet<QString>(ids.begin(), ids.end()));
     const QDateTime now = m_clock();
-    for (const TaskPtr &task : m_pages.data.tasks()) {
+    for (const TaskPtr &task : m_data.tasks()) {
         if (ids.contains(task->id) && !m_filter.passes(*task, now)) {
             m_filter = TaskFilter::Open;
             break;

@@ -3,7 +3,6 @@
 #include "data/task.h"
 #include "data/task_order.h"
 #include "screens/tasks/fresh_tasks.h"
-#include "screens/home/page_context.h"
 #include "screens/tasks/task_filter.h"
 #include "screens/tasks/task_list.h"
 #include "screens/tasks/task_times.h"
@@ -26,7 +25,10 @@ namespace zelmo {
 
 class AddButton;
 class ChoiceChip;
+class DataStore;
 class EmptyState;
+class SettingsService;
+class SoundService;
 class TaskList;
 class TextView;
 
@@ -40,7 +42,7 @@ class TasksScreen : public Page {
 public:
     using Clock = std::function<QDateTime()>;
 
-    explicit TasksScreen(PageContext pages, QWidget *parent = nullptr);
+    TasksScreen(DataStore &data, SettingsService &settings, SoundService &sound, QWidget *parent = nullptr);
     ~TasksScreen() override;
 
     // The moment read at each refresh (the wall clock unless set).
@@ -77,7 +79,9 @@ private:
     QCoro::Task<> chooseOrder(TaskOrder order);
     void openSortMenu();
 
-    PageContext m_pages;
+    DataStore &m_data;
+    SettingsService &m_settings;
+    SoundService &m_sound;
     Clock m_clock;
     TaskFilter m_filter = TaskFilter::Open;
     FreshTasksPtr m_fresh = std::make_shared<FreshTasks>();

@@ -93,7 +93,7 @@ QList<ProgressItem> TodayProgress::items(const QDateTime &now, const Look &look,
         habits.caption = kept >= due ? QStringLiteral("All kept") : QStringLiteral("%1 left today").arg(due - kept);
 
     QList<ProgressItem> rows{tasks, habits};
-    if (m_settings.journalSetupDone()) {
+    if (m_settings.get(SettingKeys::journalSetup)) {
         const bool written = wroteOn(now.date());
         rows << ProgressItem{QStringLiteral("Journal"),
                              QStringLiteral("book.fill"),
@@ -112,7 +112,7 @@ QList<DayScore> TodayProgress::scores(const QDateTime &now) const
 {
     const QHash<QDate, DayTasks> tasks = tasksByDay(now, nullptr);
     const QList<HabitPtr> active = m_habits.active();
-    const bool journal = m_settings.journalSetupDone();
+    const bool journal = m_settings.get(SettingKeys::journalSetup);
     QList<DayScore> out;
     for (int back = week - 1; back >= 0; --back) {
         const QDate day = now.date().addDays(-back);

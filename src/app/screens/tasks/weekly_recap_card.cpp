@@ -25,6 +25,8 @@ namespace {
 
 constexpr int eveningFrom = 17;
 constexpr double steadyRate = 0.8;
+// The close button sits closer to the card's end than the figures.
+constexpr int closeRoom = 8;
 
 } // namespace
 
@@ -98,7 +100,7 @@ void WeeklyRecapCard::rebuild()
     m_labels.clear();
     layout()->setContentsMargins(0, 0, 0, 0);
     const QDateTime now = m_clock();
-    if (!dueNow(now) || m_settings.recapDone() == dayKey(now.date()))
+    if (!dueNow(now) || m_settings.get(SettingKeys::recap) == dayKey(now.date()))
         return updateGeometry();
     const Figures numbers = figures(now);
     if (numbers.tasksDone == 0 && numbers.habitRate.value_or(0) == 0 && numbers.spent == 0)
@@ -121,8 +123,10 @@ void WeeklyRecapCard::build(const Figures &numbers)
     m_hide->setToolTip(QStringLiteral("Hide until next week"));
     header->addWidget(m_hide);
     column->addLayout(header);
+    const ThemeMetrics &m = Look::of(this).theme().metrics;
     m_stats = new QHBoxLayout;
-    m_stats->setContentsMargins(0, 0, 10, 0);
+    // The figures end as far in as they start, past the close button's room.
+    m_stats->setContentsMargins(0, 0, m.glassPadding - closeRoom, 0);
     m_stats->setSpacing(8);
     column->addLayout(m_stats);
     addStat(QString::number(numbers.tasksDone),
@@ -137,10 +141,10 @@ void WeeklyRecapCard::build(const Figures &numbers)
         column->addWidget(m_closing);
     }
     m_card = new Glass(content);
-    m_card->setInset(QMargins(18, 14, 8, 16));
+    m_card->setInset(QMargins(m.glassPadding, 14, closeRoom, 16));
     m_card->setRadius(20);
     layout()->addWidget(m_card);
-    layout()->setContentsMargins(16, 12, 16, 0);
+    layout()->setContentsMargins(m.cardInset, m.cardGap, m.cardInset, 0);
     const QString today = dayKey(m_clock().date());
     connect(m_hide, &QAbstractButton::clicked, this, [this, today] {
         detach(m_settings.set(QString(SettingKeys::recap), today), QStringLiteral("screens/weekly_recap_card:hide"));
