@@ -43,26 +43,33 @@
 #include <QApplication>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace zelmo {
 
 namespace {
 
-// The rows of the first load are freed once their records stand, but the C
-// library keeps their pages for allocations that a loaded app rarely makes
-// again: they go back to the system, once, when nothing animates.
-void returnFreedHeap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+// Resumes its coroutine on a later turn of the event loop, after what was
+// due meanwhile (a timer, input, a frame): start-up's steps before the first
+// screen run one to a turn, so that none keeps the UI thread long. A zero
+// timer rather than a posted call: a turn handles its posted calls before
+// its timers, so a timer due meanwhile would wait for the step after.
+struct LaterTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
+            timer->deleteLater();
+            handle.resume();
+        });
+        timer->start(0);
+    }
+    void await_resume() const noexcept {}
+};
 
 } // namespace
 
@@ -113,6 +120,10 @@ QCoro::Task<> Startup::run()
     QPointer<Startup> self(this);
     AppServices &s = m_services;
     const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    // The event loop's first turn comes before any step.
+    co_await LaterTurn();
+    if (!self)
+        co_return;
     const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
     // The diagnostics log before the settings, so that what their open finds
@@ -164,7 +175,6 @@ QCoro::Task<> Startup::run()
     co_await opening->started();
     if (!self)
         co_return;
-    returnFreedHeap();
     tellIfSettingsWereLost(app);
     s.cloud->watchApp();
     detach(startReminders());
@@ -191,6 +201,9 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
         co_return nullptr;
     s.secrets = std::make_unique<SecretChecks>(*s.settings);
     detach(RatePrompt::recordFirstStart(*s.settings));
+    co_await LaterTurn();
+    if (!self)
+        co_return nullptr;
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
@@ -199,9 +212,13 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     m_haptics = std::make_unique<SettingsHaptics>(*s.settings, m_window);
     // Every window of the app, and the task switcher, shows the app's icon.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    co_await LaterTurn();
+    if (!self)
+        co_return nullptr;
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();
+    co_await LaterTurn();
     if (!self)
         co_return nullptr;
     opening->setShow(s.settings->motionLevel() > 0);
@@ -317,6 +334,17 @@ QCoro::Task<> Startup::startReminders()
     s.sync->setOnChanged([reminders] { return reminders->reschedule(); });
     s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
     s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });
+    // The last of start-up, once the first screen's entrance is over: what
+    // the loads and the first screen freed, and SQLite's cache, go back to
+    // the system. The rows of the first load are freed once their records
+    // stand, but the C library keeps their pages for allocations that a
+    // loaded app rarely makes again. The pixmap cache goes too: while it
+    // holds anything its flush timer wakes the idle app every few seconds.
+    DataStore *data = s.data.get();
+    QTimer::singleShot(settleMs, this, [data] {
+        QPixmapCache::clear();
+        detach(data->db().releaseMemory(), QStringLiteral("main:release memory"));
+    });
 }
 
 } // namespace zelmo
