@@ -210,11 +210,13 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
     runTask(settings.set(QStringLiteral("journalGrace"), 10));
     JournalLock journal(settings, secrets, clock);
     EXPECT_TRUE(journal.needsPin());
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("0000")));
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("1111")));
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("2222")));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("0000"))));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("1111"))));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("2222"))));
     EXPECT_EQ(journal.failures(), 3);
-    EXPECT_TRUE(journal.tryPin(QStringLiteral("4711")));
+    // The third wrong PIN earned the lock's first wait.
+    clock.advance(LockDelay::firstWaitMs);
+    EXPECT_TRUE(runTask(journal.tryPin(QStringLiteral("4711"))));
     EXPECT_EQ(journal.failures(), 0);
     journal.leave();
     clock.advance(9 * 60000);
