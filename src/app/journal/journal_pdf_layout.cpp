@@ -41,9 +41,9 @@ QString printable(QString text)
 QFont PdfRole::font() const
 {
     QFont font;
-    // Text outside the packaged font's glyphs falls back to a system font,
-    // which the writer embeds too.
-    font.setFamilies({JournalPdfFonts::family(), QStringLiteral("DejaVu Sans")});
+    // Text outside the packaged font's glyphs falls back to system fonts
+    // (other scripts, then emoji as outlines), which the writer embeds too.
+    font.setFamilies({JournalPdfFonts::family(), QStringLiteral("DejaVu Sans"), QStringLiteral("Symbola")});
     font.setPointSizeF(size);
     font.setWeight(bold ? QFont::Bold : QFont::Normal);
     // Unhinted advances: the layout is the same at any resolution.
