@@ -9,9 +9,11 @@
 #include "services/setting_keys.h"
 #include "support/capturing_url_opener.h"
 #include "support/run_task.h"
+#include "widgets/dialog_overlay.h"
 #include "widgets/links_out.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
+#include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QDir>
@@ -372,6 +374,51 @@ TEST(JournalPdfExport, TheChosenFileIsWrittenWholeAndOpenedInTheViewer)
     MessageBar *bar = j.rig.navigator->messages()->current();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->textView()->text(), QStringLiteral("Journal saved as PDF"));
+    LinksOut::setOpener(j.rig.window.get(), nullptr);
+}
+
+TEST(JournalPdfExport, CancelOnTheProgressStopsTheWritingAndLeavesNoFile)
+{
+    JournalRig j;
+    CapturingUrlOpener opener;
+    LinksOut::setOpener(j.rig.window.get(), &opener);
+    QStringList lines;
+    for (int i = 0; i < 40; ++i)
+        lines << QStringLiteral("A long line of a long day, to give the pages something to lay out.");
+    for (int i = 0; i < 400; ++i)
+        j.add(QStringLiteral("e%1").arg(i), QDateTime(QDate(2020, 1, 1), QTime(9, 0)).addDays(i), QString(),
+              lines.join(u'\n'));
+    const QString path = j.out.filePath(QStringLiteral("stopped.pdf"));
+    auto chooser = std::make_shared<FixedChooser>(path);
+    ManualClock clock(QDateTime(QDate(2026, 5, 6), QTime(9, 0)));
+    bool done = false;
+    auto run = [](QCoro::Task<> task, bool *done) -> QCoro::Task<> {
+        co_await std::move(task);
+        *done = true;
+    };
+    QCoro::Task<> flow = run(exportJournalPdf(j.rig.shell, j.journal(), j.settings(), clock, chooser), &done);
+    JournalPdfProgress *progress = nullptr;
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            j.rig.settle();
+            auto *dialog = qobject_cast<DialogOverlay *>(j.rig.navigator->topOverlay());
+            progress = dialog ? qobject_cast<JournalPdfProgress *>(dialog->content()) : nullptr;
+            return progress != nullptr;
+        },
+        5000));
+    EXPECT_EQ(progress->cancelButton()->text(), QStringLiteral("Cancel"));
+    progress->cancelButton()->click();
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            j.rig.settle();
+            return done;
+        },
+        60000));
+    EXPECT_FALSE(QFileInfo::exists(path));
+    EXPECT_TRUE(QDir(j.out.path()).entryList({QStringLiteral("stopped*")}, QDir::Files | QDir::Hidden).isEmpty());
+    EXPECT_TRUE(opener.opened.isEmpty());
+    MessageBar *bar = j.rig.navigator->messages()->current();
+    EXPECT_TRUE(!bar || bar->textView()->text() != QStringLiteral("Journal saved as PDF"));
     LinksOut::setOpener(j.rig.window.get(), nullptr);
 }
 
