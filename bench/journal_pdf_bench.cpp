@@ -66,9 +66,10 @@ void resetPeak()
 }
 
 // Photos of 4000 by 3000 pixels with enough detail to make JPEG files of
-// a camera's weight.
-const QStringList &photos(const QTemporaryDir &dir)
+// a camera's weight, made once for both runs.
+const QStringList &photos()
 {
+    static QTemporaryDir dir;
     static QStringList paths;
     if (!paths.isEmpty())
         return paths;
@@ -125,7 +126,7 @@ void export_(benchmark::State &state)
     const int entries = int(state.range(0));
     const int withPhoto = int(state.range(1));
     QTemporaryDir dir;
-    const JournalPdf::Input input = journal(entries, withPhoto, photos(dir));
+    const JournalPdf::Input input = journal(entries, withPhoto, photos());
     JournalPdfFonts::family();
     const QString path = QDir(dir.path()).filePath(QStringLiteral("journal.pdf"));
     for (auto _ : state) {
@@ -141,6 +142,7 @@ void export_(benchmark::State &state)
         state.counters["peak_MB_above_rest"] = f.peakMb;
         state.counters["file_MB"] = f.fileMb;
         state.counters["ms_per_entry"] = 1000.0 * seconds / entries;
+        state.counters["photo_MB"] = double(QFile(photos().first()).size()) / (1024.0 * 1024.0);
     }
 }
 
