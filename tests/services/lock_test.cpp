@@ -230,4 +230,33 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
     EXPECT_TRUE(journal.needsPin());
 }
 
+TEST_F(LockTest, TheJournalsWrongTriesKeepTheirWaitAcrossARestartAndTheAnswerCountsToo)
+{
+    setUpDone(true);
+    runTask(secrets.setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    {
+        JournalLock journal(settings, secrets, clock);
+        for (int i = 0; i < LockDelay::freeMisses; ++i)
+            EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("0000"))));
+        EXPECT_FALSE(journal.isWaiting());
+        // A wrong answer is one more wrong try: the wait starts.
+        EXPECT_FALSE(runTask(journal.tryAnswer(QStringLiteral("Tom"))));
+        EXPECT_TRUE(journal.isWaiting());
+    }
+    SettingsService restarted{clock};
+    runTask(restarted.init(dir.path()));
+    SecretChecks restartedSecrets{restarted};
+    JournalLock journal(restarted, restartedSecrets, clock);
+    EXPECT_TRUE(journal.isWaiting());
+    EXPECT_EQ(journal.waitText(), QStringLiteral("Try again in 1 second."));
+    // While the wait is on even the right PIN does not open the journal.
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("4711"))));
+    EXPECT_FALSE(journal.inside());
+    EXPECT_EQ(journal.failures(), 0);
+    clock.advance(LockDelay::firstWaitMs);
+    EXPECT_TRUE(runTask(journal.tryPin(QStringLiteral("4711"))));
+    EXPECT_TRUE(journal.inside());
+    EXPECT_EQ(LockDelay(restarted, clock).misses(), 0);
+}
+
 } // namespace zelmo
