@@ -1,9 +1,9 @@
 #include "journal/journal_pin_dialog.h"
 #include "journal/journal_settings_body.h"
 #include "journal/journal_settings_page.h"
+#include "screens/home/shell_rig.h"
 #include "screens/lock/lock_rig.h"
 #include "screens/lock/pin_pad.h"
-#include "screens/home/shell_rig.h"
 #include "screens/lock/recovery_question.h"
 #include "screens/settings/settings_screen.h"
 #include "services/lock_delay.h"
@@ -19,6 +19,7 @@
 #include "widgets/text_view.h"
 #include "widgets/time_picker.h"
 
+#include <QApplication>
 #include <QScrollArea>
 #include <QSlider>
 #include <QTimeEdit>
@@ -170,6 +171,35 @@ TEST_F(JournalSettingsTest, TheSliderFollowsTheStoredGraceAndStoresEveryMove)
     settle();
     EXPECT_EQ(body->graceSlider()->value(), 11);
     EXPECT_EQ(body->graceText()->text(), QStringLiteral("1 hour 30 min"));
+}
+
+TEST_F(JournalSettingsTest, TabReachesEveryControlInOrderAndTheKeysWorkThem)
+{
+    set(QStringLiteral("journalRemind"), QStringLiteral("07:05"));
+    settle();
+    QApplication::setActiveWindow(rig.window.get());
+    body->changeButton()->setFocus(Qt::TabFocusReason);
+    QList<QWidget *> reached{QApplication::focusWidget()};
+    for (int i = 0; i < 6; ++i) {
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+        if (!body->isAncestorOf(QApplication::focusWidget()))
+            break;
+        reached << QApplication::focusWidget();
+    }
+    const QList<QWidget *> controls{body->changeButton(), body->graceSlider(), body->reminderSwitch(),
+                                    body->reminderTimeButton()};
+    qsizetype at = -1;
+    for (QWidget *control : controls) {
+        const qsizetype found = reached.indexOf(control);
+        EXPECT_GT(found, at) << qPrintable(control->objectName());
+        at = std::max(at, found);
+        EXPECT_FALSE(control->accessibleName().isEmpty()) << qPrintable(control->objectName());
+    }
+    // Space on the switch turns the reminder off.
+    body->reminderSwitch()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(body->reminderSwitch(), Qt::Key_Space);
+    settle();
+    EXPECT_TRUE(rig.settings->get(SettingKeys::journalRemind).isEmpty());
 }
 
 TEST_F(JournalSettingsTest, TheLockRowSaysHowTheJournalIsLocked)

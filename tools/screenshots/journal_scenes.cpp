@@ -12,13 +12,17 @@
 #include "services/secret_checks.h"
 #include "services/settings_service.h"
 #include "widgets/navigator.h"
+#include "widgets/ui_clock.h"
 
+#include <QApplication>
 #include <QDir>
 #include <QImage>
 #include <QLabel>
 #include <QPainter>
 #include <QProcess>
+#include <QSlider>
 #include <QTemporaryDir>
+#include <QTest>
 
 #include <qcoro/qcorotask.h>
 
@@ -163,6 +167,18 @@ std::function<QWidget *(QWidget *)> pdfScene(int page)
     };
 }
 
+// The slider with the keyboard's focus, one step moved.
+void sliderFocused(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(2000);
+    QSlider *slider = static_cast<JournalSettingsPage *>(scene)->body()->graceSlider();
+    // The picture's window is never on a screen: it is made active by hand.
+    QApplication::setActiveWindow(scene->window());
+    slider->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(slider, Qt::Key_Left);
+    clock.advance(500);
+}
+
 } // namespace
 
 QList<Scene> journalScenes()
@@ -170,6 +186,7 @@ QList<Scene> journalScenes()
     return {
         {QStringLiteral("journal-settings-page-wide"), 1100, 620, settingsPage, {}},
         {QStringLiteral("journal-settings-page-narrow"), 400, 620, settingsPage, {}},
+        {QStringLiteral("journal-settings-slider-focus"), 500, 420, settingsPage, sliderFocused},
         {QStringLiteral("journal-settings-lock-choices"), 500, 620, lockChoices, {}},
         {QStringLiteral("journal-pdf-cover"), 640, 890, pdfScene(1), {}},
         {QStringLiteral("journal-pdf-page"), 640, 890, pdfScene(2), {}},

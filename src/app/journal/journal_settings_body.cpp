@@ -9,6 +9,7 @@
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "widgets/app_icon_tile.h"
+#include "widgets/focus_ring.h"
 #include "widgets/grouped_list.h"
 #include "widgets/hint_icon.h"
 #include "widgets/hint_title.h"
@@ -22,6 +23,8 @@
 #include "widgets/time_picker.h"
 
 #include <QHBoxLayout>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPointer>
 #include <QSlider>
 #include <QVBoxLayout>
@@ -75,6 +78,27 @@ QWidget *lockChoices(bool appPin)
     sheet->setAccessibleName(QStringLiteral("Journal lock"));
     return sheet;
 }
+
+// The grace slider, ringed while it has the keyboard's focus.
+class GraceSlider : public QSlider {
+public:
+    GraceSlider() : QSlider(Qt::Horizontal) {}
+
+protected:
+    void paintEvent(QPaintEvent *event) override
+    {
+        QSlider::paintEvent(event);
+        if (!FocusRing::shows(this))
+            return;
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const qreal inset = FocusRing::width / 2;
+        const QRectF ring = QRectF(rect()).adjusted(inset, inset, -inset, -inset);
+        QPainterPath shape;
+        shape.addRoundedRect(ring, ring.height() / 2, ring.height() / 2);
+        FocusRing::paint(painter, shape, this);
+    }
+};
 
 } // namespace
 
@@ -221,13 +245,15 @@ QWidget *JournalSettingsBody::graceBlock()
     m_graceText = new TextView(QString(), TextRole::BodyMedium, Ink::Accent);
     m_graceText->setWeight(600);
     column->addWidget(m_graceText);
-    m_slider = new QSlider(Qt::Horizontal);
+    m_slider = new GraceSlider;
     m_slider->setObjectName(SettingsRows::controlName(graceTitle + QStringLiteral(":slider")));
     m_slider->setAccessibleName(graceTitle);
     m_slider->setRange(0, int(graceSteps().size()) - 1);
     m_slider->setSingleStep(1);
     m_slider->setPageStep(1);
     m_slider->setFocusPolicy(Qt::StrongFocus);
+    // Room for the focus ring around the handle.
+    m_slider->setMinimumHeight(28);
     connect(m_slider, &QSlider::valueChanged, this, [this](int position) {
         const int minutes = graceSteps().value(position);
         m_graceText->setText(graceLabel(minutes));
