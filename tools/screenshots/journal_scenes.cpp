@@ -7,6 +7,7 @@
 #include "data/journal_store.h"
 #include "gallery.h"
 #include "journal/journal_pdf.h"
+#include "journal/journal_pdf_export.h"
 #include "journal/journal_settings_body.h"
 #include "journal/journal_settings_page.h"
 #include "services/secret_checks.h"
@@ -167,6 +168,23 @@ std::function<QWidget *(QWidget *)> pdfScene(int page)
     };
 }
 
+// The export's progress over the settings page, part of the way.
+QWidget *exportProgress(QWidget *window)
+{
+    QWidget *page = settingsPage(window);
+    Navigator *navigator = Navigator::of(page);
+    navigator->setFixedHeight(window->height());
+    auto progress = std::make_shared<JournalPdf::Progress>();
+    progress->entries = 400;
+    progress->written = 150;
+    DialogOverlay::Options options;
+    options.maxWidth = 360;
+    // The dialog's task is dropped with the picture.
+    auto shown = navigator->showDialog(new JournalPdfProgress(progress, 400), options);
+    Q_UNUSED(shown);
+    return navigator;
+}
+
 // The slider with the keyboard's focus, one step moved.
 void sliderFocused(ManualUiClock &clock, QWidget *scene)
 {
@@ -188,6 +206,7 @@ QList<Scene> journalScenes()
         {QStringLiteral("journal-settings-page-narrow"), 400, 620, settingsPage, {}},
         {QStringLiteral("journal-settings-slider-focus"), 500, 420, settingsPage, sliderFocused},
         {QStringLiteral("journal-settings-lock-choices"), 500, 620, lockChoices, {}},
+        {QStringLiteral("journal-pdf-progress"), 500, 620, exportProgress, {}},
         {QStringLiteral("journal-pdf-cover"), 640, 890, pdfScene(1), {}},
         {QStringLiteral("journal-pdf-page"), 640, 890, pdfScene(2), {}},
     };
