@@ -374,6 +374,22 @@ TEST(JournalPdfExport, TheChosenFileIsWrittenWholeAndOpenedInTheViewer)
     MessageBar *bar = j.rig.navigator->messages()->current();
     ASSERT_NE(bar, nullptr);
     EXPECT_EQ(bar->textView()->text(), QStringLiteral("Journal saved as PDF"));
+    EXPECT_EQ(j.rig.navigator->messages()->queued(), 0);
+
+    // A viewer that refuses: the file stays, and the bar says why nothing
+    // opened.
+    opener.answer = CapturingUrlOpener::Answer::Refuses;
+    j.rig.navigator->messages()->removeCurrent();
+    j.rig.settle();
+    runTask(exportJournalPdf(j.rig.shell, j.journal(), j.settings(), clock, chooser));
+    j.rig.settle();
+    EXPECT_TRUE(QFileInfo::exists(path));
+    EXPECT_EQ(j.rig.navigator->messages()->queued(), 1);
+    j.rig.navigator->messages()->close(MessageCloseReason::Timeout);
+    j.rig.settle();
+    bar = j.rig.navigator->messages()->current();
+    ASSERT_NE(bar, nullptr);
+    EXPECT_EQ(bar->textView()->text(), QStringLiteral("No program on this computer opens mine.pdf"));
     LinksOut::setOpener(j.rig.window.get(), nullptr);
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_error.h"
 #include "core/clock.h"
+#include "core/desktop_url_opener.h"
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/error_text.h"
@@ -9,12 +10,14 @@
 #include "core/url_opener.h"
 #include "data/journal_store.h"
 #include "journal/journal_pdf_fonts.h"
+#include "screens/files/desktop_programs.h"
 #include "screens/settings/settings_file_chooser.h"
 #include "widgets/links_out.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 
+#include <QFileInfo>
 #include <QPointer>
 #include <QProgressBar>
 #include <QUrl>
@@ -53,18 +56,25 @@ QCoro::Task<> showProgress(QPointer<QWidget> near, JournalPdfProgress *dialog,
         progress->cancelled.store(true);
 }
 
-void openInViewer(const QWidget *near, const QString &path)
+// True when a program took the file (or the lock covers the window, where
+// nothing of the journal opens).
+bool openInViewer(const QWidget *near, const QString &path)
 {
-    // Nothing of the journal opens over the app's lock.
     Navigator *navigator = Navigator::of(near);
     if (!navigator || navigator->isCovered(near))
-        return;
+        return true;
     try {
-        if (!LinksOut::opener(near).open(QUrl::fromLocalFile(path)))
-            Diag::quiet(logTag + QStringLiteral(":open"), AppError(QStringLiteral("No program opened %1").arg(path)));
+        UrlOpener &opener = LinksOut::opener(near);
+        // The desktop's launcher says nothing when it has no program for
+        // the type: ask first.
+        const bool noProgram = dynamic_cast<DesktopUrlOpener *>(&opener) && !DesktopPrograms::opensFile(path);
+        if (!noProgram && opener.open(QUrl::fromLocalFile(path)))
+            return true;
+        Diag::quiet(logTag + QStringLiteral(":open"), AppError(QStringLiteral("No program opened %1").arg(path)));
     } catch (const std::exception &e) {
         Diag::quiet(logTag + QStringLiteral(":open"), e);
     }
+    return false;
 }
 
 } // namespace
@@ -145,8 +155,11 @@ QCoro::Task<> exportJournalPdf(QWidget *context, JournalStore &journal, Settings
     }
     if (!written || !near)
         co_return;
-    openInViewer(near, path);
+    const bool opened = openInViewer(near, path);
     snack(near, QStringLiteral("Journal saved as PDF"), 4000, Bar::replace);
+    if (!opened)
+        snack(near, QStringLiteral("No program on this computer opens %1").arg(QFileInfo(path).fileName()),
+              BarMessage::standardMs);
 }
 
 } // namespace zelmo
