@@ -70,5 +70,8 @@ QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and
 // with none, wide and narrow.
 QList<Scene> searchScenes();
+// The journal's settings page and lock choices; the journal's PDF, cover and
+// a page.
+QList<Scene> journalScenes();
 
 } // namespace zelmo
