@@ -35,8 +35,8 @@ public:
     // its others.
     void append(const QString &table, Rows rows);
 
-    // The rows cut into pieces of at most size rows in the set's order,
-    // each piece's tables in the order of their first row in it: how a pull
+    // The rows cut into pages of at most size rows in the set's order,
+    // each page's tables in the order of their first row in it: how a pull
     // is answered page by page.
     QList<RowSet> pages(qsizetype size) const;
 
