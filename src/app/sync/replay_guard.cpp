@@ -8,6 +8,8 @@
 #include <QTimer>
 #include <QtEndian>
 
+#include <algorithm>
+#include <cstring>
 #include <limits>
 
 namespace zelmo {
@@ -24,6 +26,15 @@ const QString kTag = QStringLiteral("sync/replay_guard");
 QByteArray peerHash(const QString &peerId)
 {
     return QCryptographicHash::hash(peerId.toUtf8(), QCryptographicHash::Sha256).left(kIdBytes);
+}
+
+// Both parts cut or padded with zeros to their size.
+SeenNonce seenNonce(const char *id, qsizetype idSize, const char *nonce, qsizetype nonceSize)
+{
+    SeenNonce seen;
+    std::memcpy(seen.bytes.data(), id, size_t(std::min<qsizetype>(idSize, kIdBytes)));
+    std::memcpy(seen.bytes.data() + kIdBytes, nonce, size_t(std::min<qsizetype>(nonceSize, kPayloadBytes)));
+    return seen;
 }
 
 constexpr QFileDevice::Permissions kPrivate = QFileDevice::ReadOwner | QFileDevice::WriteOwner;
@@ -68,7 +79,7 @@ void ReplayGuard::readRecords(const QByteArray &data)
         const QByteArray id(record + 1, kIdBytes);
         const qint64 ms = qFromLittleEndian<qint64>(record + 1 + kIdBytes + kPayloadBytes);
         if (record[0] == kNonce && ms >= oldest)
-            m_nonces.insert(id + QByteArray(record + 1 + kIdBytes, kPayloadBytes), ms);
+            m_nonces.insert(seenNonce(record + 1, kIdBytes, record + 1 + kIdBytes, kPayloadBytes), ms);
         else if (record[0] == kHello && ms > m_hellos.value(id, std::numeric_limits<qint64>::min()))
             m_hellos.insert(id, ms);
     }
@@ -78,30 +89,31 @@ QByteArray ReplayGuard::compacted() const
 {
     QByteArray out;
     out.reserve((m_nonces.size() + m_hellos.size()) * kRecordBytes);
-    auto append = [&out](char kind, const QByteArray &id, const QByteArray &payload, qint64 ms) {
+    auto append = [&out](char kind, const char *idAndPayload, qint64 ms) {
         out += kind;
-        out += id;
-        out += payload;
+        out.append(idAndPayload, kIdBytes + kPayloadBytes);
         char stamp[8];
         qToLittleEndian(ms, stamp);
         out.append(stamp, 8);
     };
     for (auto it = m_nonces.cbegin(); it != m_nonces.cend(); ++it)
-        append(kNonce, it.key().left(kIdBytes), it.key().mid(kIdBytes), it.value());
+        append(kNonce, it.key().bytes.data(), it.value());
     for (auto it = m_hellos.cbegin(); it != m_hellos.cend(); ++it)
-        append(kHello, it.key(), QByteArray(kPayloadBytes, '\0'), it.value());
+        append(kHello, (it.key() + QByteArray(kPayloadBytes, '\0')).constData(), it.value());
     return out;
 }
 
 bool ReplayGuard::admitNonce(const QByteArray &keyId, const QByteArray &nonce)
 {
-    const QByteArray id = keyId.left(kIdBytes).leftJustified(kIdBytes, '\0');
-    const QByteArray entry = id + nonce.left(kPayloadBytes).leftJustified(kPayloadBytes, '\0');
-    if (m_nonces.contains(entry))
-        return false;
+    const SeenNonce seen = seenNonce(keyId.constData(), keyId.size(), nonce.constData(), nonce.size());
     const qint64 now = m_clock.nowMs();
-    m_nonces.insert(entry, now);
-    record(kNonce, id, entry.mid(kIdBytes), now);
+    // One look-up: an entry the index made is a nonce not seen before.
+    const qsizetype before = m_nonces.size();
+    qint64 &when = m_nonces[seen];
+    if (m_nonces.size() == before)
+        return false;
+    when = now;
+    record(kNonce, seen.bytes.data(), now);
     return true;
 }
 
@@ -115,18 +127,17 @@ ReplayGuard::Hello ReplayGuard::admitHello(const QString &ownId, const QString &
         return Hello::NotLater;
     if (last == m_hellos.constEnd() || helloMs > *last) {
         m_hellos.insert(id, helloMs);
-        record(kHello, id, QByteArray(kPayloadBytes, '\0'), helloMs);
+        record(kHello, (id + QByteArray(kPayloadBytes, '\0')).constData(), helloMs);
     }
     return Hello::Accepted;
 }
 
-void ReplayGuard::record(char kind, const QByteArray &id, const QByteArray &payload, qint64 ms)
+void ReplayGuard::record(char kind, const char *idAndPayload, qint64 ms)
 {
     if (!m_file.isOpen())
         return;
     m_pending += kind;
-    m_pending += id;
-    m_pending += payload;
+    m_pending.append(idAndPayload, kIdBytes + kPayloadBytes);
     char stamp[8];
     qToLittleEndian(ms, stamp);
     m_pending.append(stamp, 8);

@@ -8,7 +8,20 @@
 #include <QObject>
 #include <QString>
 
+#include <array>
+
 namespace zelmo {
+
+// A key id and a nonce side by side: what a sealed message is known by.
+struct SeenNonce {
+    std::array<char, 20> bytes{};
+    bool operator==(const SeenNonce &other) const { return bytes == other.bytes; }
+};
+
+inline size_t qHash(const SeenNonce &seen, size_t seed = 0) noexcept
+{
+    return qHashBits(seen.bytes.data(), seen.bytes.size(), seed);
+}
 
 // What keeps a recorded conversation from being played to this device again
 // or its own messages from being sent back to it: the nonces seen under each
@@ -48,15 +61,15 @@ public:
 private:
     static constexpr int kRecordBytes = 29;
 
-    void record(char kind, const QByteArray &id, const QByteArray &payload, qint64 ms);
+    void record(char kind, const char *idAndPayload, qint64 ms);
     void readRecords(const QByteArray &data);
     QByteArray compacted() const;
 
     QString m_path;
     const Clock &m_clock;
     QFile m_file;
-    // Key id and nonce, to when it was seen.
-    QHash<QByteArray, qint64> m_nonces;
+    // To when it was seen.
+    QHash<SeenNonce, qint64> m_nonces;
     // Peer id's hash, to its last accepted greeting's time.
     QHash<QByteArray, qint64> m_hellos;
     QByteArray m_pending;

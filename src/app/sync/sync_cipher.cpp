@@ -74,10 +74,13 @@ SyncCipher::SyncCipher(QByteArray key, ReplayGuard *guard) : m_key(std::move(key
 
 QByteArray SyncCipher::encrypt(const QByteArray &plain) const
 {
-    QByteArray nonce = randomBytes(kNonceBytes);
+    unsigned char nonce[kNonceBytes];
+    if (RAND_bytes(nonce, kNonceBytes) != 1)
+        throw SealError(QStringLiteral("The secure random source failed"));
+    const QByteArray view = QByteArray::fromRawData(reinterpret_cast<const char *>(nonce), kNonceBytes);
     if (m_guard)
-        m_guard->admitNonce(m_keyId, nonce);
-    return sealWithNonce(nonce, plain);
+        m_guard->admitNonce(m_keyId, view);
+    return sealWithNonce(view, plain);
 }
 
 QByteArray SyncCipher::sealWithNonce(const QByteArray &nonce, const QByteArray &plain) const
@@ -114,19 +117,20 @@ QByteArray SyncCipher::open(const QByteArray &sealed) const
     const qsizetype n = sealed.size() - kOverhead;
     const unsigned char *nonce = bytes(sealed);
     const unsigned char *cipher = nonce + kNonceBytes;
-    // OpenSSL takes the expected tag through a non-const pointer.
-    QByteArray tag = sealed.right(kTagBytes);
+    // OpenSSL takes the expected tag through a non-const pointer but only
+    // copies it.
+    auto *tag = const_cast<unsigned char *>(cipher + n);
     QByteArray plain(n, Qt::Uninitialized);
     const Ctx ctx = newCtx();
     int length = 0;
     if (EVP_DecryptInit_ex(ctx.get(), EVP_aes_256_gcm(), nullptr, bytes(m_key), nonce) != 1 ||
         EVP_DecryptUpdate(ctx.get(), bytes(plain), &length, cipher, int(n)) != 1 ||
-        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag.data()) != 1 ||
+        EVP_CIPHER_CTX_ctrl(ctx.get(), EVP_CTRL_GCM_SET_TAG, kTagBytes, tag) != 1 ||
         EVP_DecryptFinal_ex(ctx.get(), bytes(plain) + length, &length) != 1)
         throw SealError(QStringLiteral("A sealed message does not open"));
     // Only an authentic message may take a place in the guard: forged ones
     // would otherwise crowd it.
-    if (m_guard && !m_guard->admitNonce(m_keyId, sealed.left(kNonceBytes)))
+    if (m_guard && !m_guard->admitNonce(m_keyId, QByteArray::fromRawData(sealed.constData(), kNonceBytes)))
         throw SealError(QStringLiteral("A sealed message came again"));
     return plain;
 }
