@@ -413,7 +413,8 @@ TEST_F(SyncTest, RowsThatCannotBeWrittenSafelyAreLeftOutAndTheRestTakenIn)
     extra.insert(QStringLiteral("colour\") VALUES (1); --"), QStringLiteral("red"));
     rows.append(Tables::tasks, extra);
     for (const QString &id :
-         {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../vault"), QStringLiteral("a/b"), QString()}) {
+         {QStringLiteral("."), QStringLiteral(".."), QStringLiteral("../vault"), QStringLiteral("a/b"), QString(),
+          QStringLiteral("photo-1"), QStringLiteral("{2b1f7c1e-5a0c-4d6e-9f3a-0c1d2e3f4a5b}")}) {
         rows.append(Tables::files, sent(Tables::files, VaultFile(id, QStringLiteral("f"), {}, {}, 1).toMap(), kT));
     }
     Row numericId = sent(Tables::files, VaultFile(kId, QStringLiteral("f"), {}, {}, 1).toMap(), kT);
@@ -437,7 +438,7 @@ TEST_F(SyncTest, RowsThatCannotBeWrittenSafelyAreLeftOutAndTheRestTakenIn)
     const QStringList lines = mergeLines();
     ASSERT_EQ(lines.size(), 2);
     EXPECT_EQ(lines[1], QStringLiteral("merge: from A1: left out 2 of \"tasks\" without their key; 1 of \"tasks\" "
-                                       "with a list or an object for a value; 6 of \"files\" with an id outside the "
+                                       "with a list or an object for a value; 8 of \"files\" with an id outside the "
                                        "vault's rule; 1 of \"habit_logs\" without their key; 2 of a table that is "
                                        "not synced; 1 values of columns \"tasks\" does not have"));
     EXPECT_FALSE(log.text().contains(QStringLiteral("Pay rent")));

@@ -15,6 +15,7 @@
 
 #include <QPointer>
 #include <QSet>
+#include <QUuid>
 
 #include <algorithm>
 #include <utility>
@@ -330,12 +331,17 @@ private:
         return true;
     }
 
+    // Vault files are named by UUID texts on every device; the id becomes
+    // part of a path, so nothing else is taken in.
     static bool isVaultId(const QVariant &id)
     {
         if (id.typeId() != QMetaType::QString)
             return false;
+        const QString text = id.toString();
+        if (text.size() != 36 || QUuid::fromString(text).isNull())
+            return false;
         try {
-            VaultFile::checkId(id.toString());
+            VaultFile::checkId(text);
             return true;
         } catch (const FormatError &) {
             return false;
