@@ -444,6 +444,31 @@ TEST_F(SyncTest, RowsThatCannotBeWrittenSafelyAreLeftOutAndTheRestTakenIn)
     EXPECT_FALSE(log.text().contains(QStringLiteral("Pay rent")));
 }
 
+TEST_F(SyncTest, RowsNamingTheirColumnsInEveryOrderAndSubsetAreAllTakenIn)
+{
+    // More distinct layouts than the connection keeps statements for.
+    const QStringList optional = {QStringLiteral("title"),   QStringLiteral("body"),  QStringLiteral("color"),
+                                  QStringLiteral("pinned"),  QStringLiteral("tags"),  QStringLiteral("created"),
+                                  QStringLiteral("updated"), QStringLiteral("colour")};
+    RowSet rows;
+    for (int i = 0; i < 512; ++i) {
+        const Row full = Note(QStringLiteral("n-%1").arg(i)).toMap();
+        Row row;
+        if (i % 2)
+            row.insert(QStringLiteral("id"), full.value(QStringLiteral("id")));
+        for (int bit = 0; bit < optional.size(); ++bit) {
+            const QString &column = optional[(bit + i) % optional.size()];
+            if (i >> 1 & (1 << bit))
+                row.insert(column, full.value(column, QStringLiteral("x")));
+        }
+        if (i % 2 == 0)
+            row.insert(QStringLiteral("id"), full.value(QStringLiteral("id")));
+        rows.append(Tables::notes, sent(Tables::notes, row, kT));
+    }
+    EXPECT_EQ(merge(rows).count, 512);
+    EXPECT_EQ(t.query(QStringLiteral("SELECT COUNT(*) AS n FROM notes")).value(0).value(QStringLiteral("n")), 512);
+}
+
 TEST_F(SyncTest, ARowWithoutAWholeTimeRollsTheWholeMergeBack)
 {
     for (const QVariant &ts : {QVariant(), QVariant(1.5), QVariant(QStringLiteral("1000"))}) {

@@ -248,14 +248,23 @@ private:
             if (column == kTs || column == kSq || column == kSrc || table.localOnly.contains(column))
                 continue;
             layout.kept << i;
-            written << column;
         }
+        // In the table's own order, so rows naming the same columns in
+        // another order share one statement.
+        const QStringList &schema = m_columns.value(table.name);
+        std::sort(layout.kept.begin(), layout.kept.end(),
+                  [&](qsizetype a, qsizetype b) { return schema.indexOf(incoming[a]) < schema.indexOf(incoming[b]); });
+        for (const qsizetype i : std::as_const(layout.kept))
+            written << incoming[i];
         written << kTs << kSq << kSrc;
         for (const QString &column : table.localOnly)
             if (m_known.contains(column))
                 written << column;
         layout.insert = &c.statement(DataStore::insertSql(table.name, written));
         m_layout = std::move(layout);
+        // Making a statement may have emptied the connection's cache, and
+        // the look-up's statement with it.
+        m_lookup = &c.statement(lookupSql(table));
     }
 
     void leaveOut(const QString &why, qsizetype count = 1)
