@@ -5,9 +5,9 @@
 #include "sync/replay_guard.h"
 #include "sync/sync_cipher.h"
 #include "sync/sync_fixture.h"
+#include "sync/wait_until.h"
 #include "sync/ws_channel.h"
 
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QWebSocket>
@@ -21,15 +21,6 @@
 namespace zelmo {
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 const QByteArray kKey(32, 'p');
 

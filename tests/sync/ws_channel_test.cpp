@@ -1,8 +1,8 @@
 #include "core/completion.h"
 #include "support/run_task.h"
+#include "sync/wait_until.h"
 #include "sync/ws_channel.h"
 
-#include <QElapsedTimer>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QWebSocket>
@@ -17,15 +17,6 @@
 namespace zelmo {
 
 namespace {
-
-bool waitUntil(const std::function<bool()> &done, int ms = 5000)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 // The gate of a server that has to decrypt first: it answers a moment later.
 QCoro::Task<QVariant> answerLater(QByteArray first, int delayMs)

@@ -70,6 +70,24 @@ bool isScalar(const QVariant &value)
     }
 }
 
+// A column of the row SQLite is on, as the engine hands values on.
+QVariant columnValue(const SqlColumns &columns, int i)
+{
+    switch (columns.kind(i)) {
+    case SqlColumns::Kind::Integer:
+        return QVariant(columns.integer(i));
+    case SqlColumns::Kind::Real:
+        return QVariant(columns.real(i));
+    case SqlColumns::Kind::Text:
+        return QVariant(QString::fromUtf8(columns.text(i)));
+    case SqlColumns::Kind::Blob:
+        return QVariant(columns.blob(i).toByteArray());
+    case SqlColumns::Kind::Null:
+        break;
+    }
+    return QVariant();
+}
+
 // --- the merge, on the worker ---------------------------------------------------
 
 // How the rows of one table with one order of columns are written: worked
@@ -180,23 +198,6 @@ private:
         QVariant due;
         QVariant extra; // habits' lastNotified, files' name
     };
-
-    static QVariant columnValue(const SqlColumns &columns, int i)
-    {
-        switch (columns.kind(i)) {
-        case SqlColumns::Kind::Integer:
-            return QVariant(columns.integer(i));
-        case SqlColumns::Kind::Real:
-            return QVariant(columns.real(i));
-        case SqlColumns::Kind::Text:
-            return QVariant(QString::fromUtf8(columns.text(i)));
-        case SqlColumns::Kind::Blob:
-            return QVariant(columns.blob(i).toByteArray());
-        case SqlColumns::Kind::Null:
-            break;
-        }
-        return QVariant();
-    }
 
     Local findLocal(const QVariantList &key)
     {
@@ -459,26 +460,8 @@ Rows changedRows(SqlConnection &c, const SyncTable &table, qint64 since, const s
         }
         Row row;
         row.reserve(sent.size());
-        for (qsizetype k = 0; k < sent.size(); ++k) {
-            const int i = sent[k];
-            switch (columns.kind(i)) {
-            case SqlColumns::Kind::Integer:
-                row.append(names[k], QVariant(columns.integer(i)));
-                break;
-            case SqlColumns::Kind::Real:
-                row.append(names[k], QVariant(columns.real(i)));
-                break;
-            case SqlColumns::Kind::Text:
-                row.append(names[k], QVariant(QString::fromUtf8(columns.text(i))));
-                break;
-            case SqlColumns::Kind::Blob:
-                row.append(names[k], QVariant(columns.blob(i).toByteArray()));
-                break;
-            case SqlColumns::Kind::Null:
-                row.append(names[k], QVariant());
-                break;
-            }
-        }
+        for (qsizetype k = 0; k < sent.size(); ++k)
+            row.append(names[k], columnValue(columns, sent[k]));
         rows.append(std::move(row));
     };
     c.statement(sql).eachRaw(args, onRow);
