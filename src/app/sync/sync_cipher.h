@@ -39,7 +39,9 @@ public:
     // With a guard, every nonce this cipher seals or opens is recorded under
     // the key, and a message whose nonce was seen before does not open: a
     // recorded message played again, or one of ours sent back to us, is
-    // dropped. The guard must outlive the cipher.
+    // dropped. The guard must outlive the cipher. A first-message check that
+    // tries the paired keys opens without a guard: the session's guarded
+    // cipher then opens that message once more and records it.
     explicit SyncCipher(QByteArray key, ReplayGuard *guard = nullptr);
 
     QByteArray encrypt(const QByteArray &plain) const;
