@@ -343,7 +343,7 @@ QCoro::Task<> Startup::startReminders()
     DataStore *data = s.data.get();
     QTimer::singleShot(settleMs, this, [data] {
         QPixmapCache::clear();
-        detach(data->db().releaseMemory(), QStringLiteral("main:release memory"));
+        detach(data->db().releaseMemory());
     });
 }
 

@@ -53,6 +53,12 @@ inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"}
 
 // A sound the player could not load or play.
 inline constexpr QLatin1StringView soundPlayer{"services/sound_service:47"};
+
+// A sealed sync message that did not open.
+inline constexpr QLatin1StringView syncSealed{"sync/sync_cipher:33"};
+// The sync log's file that did not open, or a line it could not take.
+inline constexpr QLatin1StringView syncLogOpen{"sync/sync_log:15"};
+inline constexpr QLatin1StringView syncLogWrite{"sync/sync_log:25"};
 } // namespace LogTags
 
 } // namespace zelmo
