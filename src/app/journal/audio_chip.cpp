@@ -166,19 +166,19 @@ void AudioChip::makePlayer()
     m_player->setAudioOutput(m_output.get());
     QMediaPlayer *player = m_player.get();
     connect(player, &QMediaPlayer::playbackStateChanged, this, [this](QMediaPlayer::PlaybackState state) {
-        show(state == QMediaPlayer::PlayingState, m_position, m_duration);
+        setPlayState(state == QMediaPlayer::PlayingState, m_position, m_duration);
     });
     connect(player, &QMediaPlayer::positionChanged, this,
-            [this](qint64 position) { show(m_playing, position, m_duration); });
+            [this](qint64 position) { setPlayState(m_playing, position, m_duration); });
     connect(player, &QMediaPlayer::durationChanged, this,
-            [this](qint64 duration) { show(m_playing, m_position, duration); });
+            [this](qint64 duration) { setPlayState(m_playing, m_position, duration); });
     connect(player, &QMediaPlayer::mediaStatusChanged, this, [this](QMediaPlayer::MediaStatus status) {
         if (status == QMediaPlayer::EndOfMedia)
-            show(false, 0, m_duration);
+            setPlayState(false, 0, m_duration);
     });
 }
 
-void AudioChip::show(bool playing, qint64 position, qint64 duration)
+void AudioChip::setPlayState(bool playing, qint64 position, qint64 duration)
 {
     m_playing = playing;
     m_position = position;

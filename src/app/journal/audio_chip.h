@@ -64,7 +64,7 @@ protected:
 private:
     void refresh();
     void makePlayer();
-    void show(bool playing, qint64 position, qint64 duration);
+    void setPlayState(bool playing, qint64 position, qint64 duration);
     QRectF columnRect() const;
 
     JournalStore &m_journal;

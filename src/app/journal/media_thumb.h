@@ -63,7 +63,8 @@ private:
     DownloadRequest m_download;
     QString m_path;
     QImage m_picture;
-    Shows m_shows = Shows::Loading;
+    // Download until the first refresh finds the file.
+    Shows m_shows = Shows::Download;
     // Goes up with every new load, so a late decode of an older file is
     // dropped.
     int m_loads = 0;
