@@ -302,3 +302,26 @@ TEST_F(DrawingPadTest, DoneGivesThePngAndEscapeGivesNothing)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+// At a phone's width the tools wrap onto a second line, all on screen.
+TEST_F(DrawingPadTest, NarrowTheToolsWrapAndStayOnScreen)
+{
+    window->resize(400, 760);
+    navigator->resize(window->size());
+    advance(600);
+    const QRect padArea = pad->rect();
+    for (QWidget *tool : std::initializer_list<QWidget *>{pad->penButton(0), pad->penButton(4), pad->eraserChip(),
+                                                          pad->widthSlider()}) {
+        const QRect place(tool->mapTo(pad, QPoint()), tool->size());
+        EXPECT_TRUE(tool->isVisibleTo(pad));
+        EXPECT_TRUE(padArea.contains(place)) << place.x() << "," << place.y();
+        EXPECT_TRUE(QRect(QPoint(), tool->parentWidget()->parentWidget()->size())
+                        .contains(QRect(tool->mapTo(tool->parentWidget()->parentWidget(), QPoint()), tool->size())))
+            << "inside the tool row";
+    }
+    EXPECT_GT(pad->eraserChip()->mapTo(pad, QPoint()).y(), pad->penButton(0)->mapTo(pad, QPoint()).y());
+}
+
+} // namespace zelmo

@@ -70,5 +70,8 @@ QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and
 // with none, wide and narrow.
 QList<Scene> searchScenes();
+// The drawing pad with strokes, the voice recorder recording and in its error
+// view, and the journal's tiles and voice chips of every kind.
+QList<Scene> journalMediaScenes();
 
 } // namespace zelmo

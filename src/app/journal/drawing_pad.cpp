@@ -115,7 +115,8 @@ protected:
         QPainter painter(this);
         painter.setRenderHint(QPainter::Antialiasing);
         const QPointF centre = QRectF(rect()).center();
-        painter.setPen(Qt::NoPen);
+        // A hairline keeps the darkest pen apart from a dark page.
+        painter.setPen(QPen(Look::of(this).ios().separator, 1));
         painter.setBrush(m_colour);
         painter.drawEllipse(centre, 15, 15);
         if (isChecked()) {
@@ -142,7 +143,10 @@ public:
     {
         pens->setParent(this);
         controls->setParent(this);
-        setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);
+        // Not Fixed: that would hold the height to one line's hint.
+        QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
+        policy.setHeightForWidth(true);
+        setSizePolicy(policy);
     }
 
     bool hasHeightForWidth() const override { return true; }

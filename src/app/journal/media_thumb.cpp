@@ -160,6 +160,12 @@ void MediaThumb::paintContent(QPainter &painter, const QRectF &tile) const
         painter.drawImage(tile, m_picture, cropToSquare(m_picture.size()));
     } else if (video) {
         painter.fillRect(tile, QColor(0, 0, 0, 222));
+        // On a dark page the black tile needs its edge.
+        if (look.isDark()) {
+            painter.setPen(QPen(look.ios().separator, 1));
+            painter.setBrush(Qt::NoBrush);
+            painter.drawPath(Squircle::path(tile.adjusted(0.5, 0.5, -0.5, -0.5), radius));
+        }
     } else {
         painter.fillRect(tile, look.theme().scheme.surfaceContainerHighest);
     }
@@ -180,9 +186,15 @@ void MediaThumb::paintContent(QPainter &painter, const QRectF &tile) const
         }
         Icons::paint(painter, QStringLiteral("play.circle.fill"), symbol, Qt::white);
     }
-    if (m_media.kind == QStringLiteral("drawing"))
-        Icons::paint(painter, QStringLiteral("pencil"), QRectF(6, tile.height() - 6 - 16, 16, 16),
-                     QColor(255, 255, 255, 178));
+    if (m_media.kind == QStringLiteral("drawing")) {
+        const QRectF pencil(6, tile.height() - 6 - 16, 16, 16);
+        // A drawing is mostly pale paper: a dark disc keeps the white
+        // pencil in sight.
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(QColor(0, 0, 0, 90));
+        painter.drawEllipse(pencil.adjusted(-3, -3, 3, 3));
+        Icons::paint(painter, QStringLiteral("pencil"), pencil, QColor(255, 255, 255, 178));
+    }
 }
 
 void MediaThumb::paintDownload(QPainter &painter, const QRectF &tile) const
