@@ -189,6 +189,12 @@ TEST_F(MediaTest, PicturesOpenInTheViewerAndOtherFilesInTheirProgram)
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
     advance(600);
     EXPECT_EQ(navigator->topOverlay(), nullptr);
+    tile->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tile, Qt::Key_Return);
+    advance(600);
+    ASSERT_NE(navigator->topOverlay(), nullptr) << "Enter opens it too";
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(600);
 
     const JournalMedia video = file(QStringLiteral("clip.mp4"), QStringLiteral("video"), "....ftypisom");
     const JournalMedia voice = file(QStringLiteral("voice_1.m4a"), QStringLiteral("audio"), "....ftypM4A ");
@@ -286,7 +292,8 @@ TEST_F(MediaTest, AChipWithoutItsBytesAsksForThem)
     EXPECT_EQ(chip->caption(), QStringLiteral("Voice note"));
     EXPECT_EQ(chip->progress(), 0);
     EXPECT_FALSE(chip->removeButton()->isEnabled()) << "no remove action";
-    QTest::mouseClick(chip->playButton(), Qt::LeftButton);
+    chip->playButton()->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(chip->playButton(), Qt::Key_Return);
     advance(100);
     EXPECT_EQ(asked, QStringList{away.fileId});
     EXPECT_FALSE(chip->isPlaying());

@@ -7,6 +7,7 @@
 #include "widgets/look.h"
 
 #include <QAudioOutput>
+#include <QKeyEvent>
 #include <QMediaPlayer>
 #include <QPainter>
 #include <QPainterPath>
@@ -39,6 +40,15 @@ public:
     QString symbol() const { return m_symbol; }
 
 protected:
+    // Enter plays or pauses, as Space does.
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+            click();
+            return;
+        }
+        QAbstractButton::keyPressEvent(event);
+    }
     void paintEvent(QPaintEvent *) override
     {
         const Look &look = Look::of(this);

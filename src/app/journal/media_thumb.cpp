@@ -8,6 +8,7 @@
 #include "widgets/icons.h"
 #include "widgets/look.h"
 
+#include <QKeyEvent>
 #include <QPainter>
 #include <QPointer>
 
@@ -124,6 +125,16 @@ QCoro::Task<> MediaThumb::load(QString path)
         m_shows = video ? Shows::VideoSymbol : Shows::Broken;
     update();
     Q_EMIT loaded();
+}
+
+void MediaThumb::keyPressEvent(QKeyEvent *event)
+{
+    // Enter opens, as Space does.
+    if ((event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter) && !event->isAutoRepeat()) {
+        click();
+        return;
+    }
+    QAbstractButton::keyPressEvent(event);
 }
 
 void MediaThumb::resizeEvent(QResizeEvent *)

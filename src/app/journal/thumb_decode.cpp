@@ -1,6 +1,7 @@
 #include "journal/thumb_decode.h"
 
 #include "core/off_thread.h"
+#include "journal/av_handles.h"
 
 #include <QFile>
 #include <QImageReader>
@@ -21,15 +22,6 @@ namespace {
 struct InputClose {
     void operator()(AVFormatContext *format) const { avformat_close_input(&format); }
 };
-struct CodecFree {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
 struct ScaleFree {
     void operator()(SwsContext *scale) const { sws_freeContext(scale); }
 };
@@ -38,10 +30,10 @@ struct ScaleFree {
 constexpr int packetLimit = 500;
 
 // The first decoded frame of the stream, or null.
-std::unique_ptr<AVFrame, FrameFree> firstFrame(AVFormatContext *format, int stream, AVCodecContext *codec)
+AvFramePtr firstFrame(AVFormatContext *format, int stream, AVCodecContext *codec)
 {
-    std::unique_ptr<AVPacket, PacketFree> packet(av_packet_alloc());
-    std::unique_ptr<AVFrame, FrameFree> frame(av_frame_alloc());
+    AvPacketPtr packet(av_packet_alloc());
+    AvFramePtr frame(av_frame_alloc());
     if (!packet || !frame)
         return nullptr;
     for (int read = 0; read < packetLimit; ++read) {
@@ -119,7 +111,7 @@ QImage ThumbDecode::videoFrame(const QString &path, int width)
     const int stream = av_find_best_stream(format.get(), AVMEDIA_TYPE_VIDEO, -1, -1, &decoder, 0);
     if (stream < 0 || !decoder)
         return {};
-    std::unique_ptr<AVCodecContext, CodecFree> codec(avcodec_alloc_context3(decoder));
+    AvCodecPtr codec(avcodec_alloc_context3(decoder));
     if (!codec || avcodec_parameters_to_context(codec.get(), format->streams[stream]->codecpar) < 0 ||
         avcodec_open2(codec.get(), decoder, nullptr) < 0)
         return {};

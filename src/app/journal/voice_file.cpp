@@ -1,6 +1,7 @@
 #include "journal/voice_file.h"
 
 #include "core/platform_error.h"
+#include "journal/av_handles.h"
 
 #include <QFile>
 #include <QtEndian>
@@ -35,15 +36,6 @@ void check(int code, const char *what)
                             QString::number(code));
 }
 
-struct CodecFree {
-    void operator()(AVCodecContext *context) const { avcodec_free_context(&context); }
-};
-struct FrameFree {
-    void operator()(AVFrame *frame) const { av_frame_free(&frame); }
-};
-struct PacketFree {
-    void operator()(AVPacket *packet) const { av_packet_free(&packet); }
-};
 struct FormatFree {
     void operator()(AVFormatContext *format) const
     {
@@ -52,11 +44,10 @@ struct FormatFree {
         avformat_free_context(format);
     }
 };
-using CodecPtr = std::unique_ptr<AVCodecContext, CodecFree>;
 
 // The AAC-LC encoder with the voice note's settings, opened; null when it
 // is missing or refuses them.
-CodecPtr openAac(bool globalHeader, int *error = nullptr)
+AvCodecPtr openAac(bool globalHeader, int *error = nullptr)
 {
     const AVCodec *codec = avcodec_find_encoder_by_name("aac");
     if (!codec)
@@ -66,7 +57,7 @@ CodecPtr openAac(bool globalHeader, int *error = nullptr)
             *error = AVERROR_ENCODER_NOT_FOUND;
         return nullptr;
     }
-    CodecPtr context(avcodec_alloc_context3(codec));
+    AvCodecPtr context(avcodec_alloc_context3(codec));
     if (!context)
         return nullptr;
     context->sample_fmt = AV_SAMPLE_FMT_FLTP;
@@ -206,9 +197,9 @@ private:
 
     // The codec goes after the container it writes into.
     std::unique_ptr<AVFormatContext, FormatFree> m_format;
-    CodecPtr m_codec;
-    std::unique_ptr<AVFrame, FrameFree> m_frame;
-    std::unique_ptr<AVPacket, PacketFree> m_packet;
+    AvCodecPtr m_codec;
+    AvFramePtr m_frame;
+    AvPacketPtr m_packet;
     AVStream *m_stream = nullptr;
     QByteArray m_samples;
     qint64 m_pts = 0;
