@@ -222,6 +222,23 @@ TEST_F(RecorderSheetTest, ATapBesideTheSheetKeepsRecording)
     EXPECT_TRUE(outcome->done);
 }
 
+// The lock's cover ends the take and hands over what was recorded.
+TEST_F(RecorderSheetTest, TheLockEndsTheTakeAndKeepsIt)
+{
+    QString why;
+    if (!SoundServer::ensure(&why))
+        GTEST_SKIP() << why.toStdString();
+    auto outcome = open(options(false));
+    ASSERT_NE(sheet(), nullptr);
+    listen(500);
+    navigator->setCover(new QWidget);
+    advance(500);
+    ASSERT_TRUE(outcome->done);
+    ASSERT_TRUE(outcome->path.has_value());
+    EXPECT_GT(AudioProbe::of(*outcome->path).seconds(), 0.3);
+    navigator->setCover(nullptr);
+}
+
 TEST_F(RecorderSheetTest, NoInputShowsTheErrorAndCloseGivesNothing)
 {
     RecorderSheet::Options none = options(true);

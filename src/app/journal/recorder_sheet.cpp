@@ -242,6 +242,14 @@ void RecorderSheet::keyPressEvent(QKeyEvent *event)
     QWidget::keyPressEvent(event);
 }
 
+void RecorderSheet::changeEvent(QEvent *event)
+{
+    QWidget::changeEvent(event);
+    // The lock's cover disables what it covers.
+    if (event->type() == QEvent::EnabledChange && !isEnabled() && m_recorder->isRecording())
+        finish(true);
+}
+
 void RecorderSheet::start()
 {
     if (m_options.input.isNull()) {

@@ -24,7 +24,9 @@ class VoiceRecorder;
 // starts recording when first shown and closes with the finished file's path
 // ("Stop & save"), or with none (Cancel, Close, Escape); a file it did not
 // hand over is deleted. The seconds are counted by a timer of the look's
-// clock, one a second from the start.
+// clock, one a second from the start. The app's lock covering the sheet
+// ends the take as "Stop & save" does: the microphone never records behind
+// the lock, and an idle lock loses nothing.
 class RecorderSheet : public QWidget {
     Q_OBJECT
 public:
@@ -60,6 +62,7 @@ public:
 protected:
     void showEvent(QShowEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void changeEvent(QEvent *event) override;
 
 private:
     void start();
