@@ -8,12 +8,15 @@
 #include "widgets/overlay.h"
 
 #include <QAbstractButton>
+#include <QAudioOutput>
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QMediaDevices>
+#include <QMediaPlayer>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include <gtest/gtest.h>
 
@@ -167,6 +170,19 @@ TEST_P(RecordedTake, StopAndSaveHandsBackTheWholeTake)
     EXPECT_EQ(probe.sampleRate, 44100);
     EXPECT_EQ(probe.channels, 2);
     EXPECT_NEAR(probe.seconds(), 3.0, 0.3);
+    // And it plays back for as long, through Qt Multimedia as the chips do.
+    QMediaPlayer player;
+    QAudioOutput output;
+    player.setAudioOutput(&output);
+    player.setSource(QUrl::fromLocalFile(*outcome->path));
+    QElapsedTimer playing;
+    player.play();
+    playing.start();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return player.mediaStatus() == QMediaPlayer::EndOfMedia; }, 8000))
+        << player.errorString().toStdString();
+    EXPECT_NEAR(player.duration(), 3000, 300);
+    EXPECT_NEAR(playing.elapsed(), 3000, 500);
+
     const QByteArray bytes = head(*outcome->path, 12);
     if (c.aac) {
         EXPECT_EQ(bytes.mid(4, 8), QByteArray("ftypM4A "));
