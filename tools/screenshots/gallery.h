@@ -73,5 +73,8 @@ QList<Scene> searchScenes();
 // The journal's settings page and lock choices; the journal's PDF, cover and
 // a page.
 QList<Scene> journalScenes();
+// The drawing pad with strokes, the voice recorder recording and in its error
+// view, and the journal's tiles and voice chips of every kind.
+QList<Scene> journalMediaScenes();
 
 } // namespace zelmo
