@@ -5,7 +5,6 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QPointer>
-#include <QRegularExpression>
 #include <QTcpSocket>
 #include <QTimer>
 #include <QUuid>
@@ -194,7 +193,11 @@ bool FakeGoogle::handle(const QHttpServerRequest &request, QTcpSocket *socket)
         break;
     }
     case Fault::LoseAnswer:
+        // The work is done; the answer breaks off after its first bytes, so
+        // that nobody below the app sends the request again.
         answer(request);
+        socket->write("HTTP/1.1 200 OK\r\nContent-Type: appli");
+        socket->flush();
         socket->abort();
         break;
     }
@@ -317,6 +320,11 @@ Answer FakeGoogle::drive(const QHttpServerRequest &request)
     const QUrlQuery query = request.query();
     if (path == QLatin1String("/drive/v3/files") && request.method() == QHttpServerRequest::Method::Get)
         return list(query);
+    if (path == QLatin1String("/drive/v3/files/generateIds")) {
+        if (query.queryItemValue(QStringLiteral("space")) != QLatin1String("appDataFolder"))
+            return apiError(400, QStringLiteral("Ids are handed out for the app-data space here."));
+        return json({{QStringLiteral("ids"), QJsonArray{QStringLiteral("gen%1").arg(++m_nextId)}}});
+    }
     const QString id = QUrl::fromPercentEncoding(path.mid(QStringLiteral("/drive/v3/files/").size()).toUtf8());
     if (!files.contains(id))
         return apiError(404, QStringLiteral("File not found: ") + id + '.', QStringLiteral("notFound"));
@@ -333,18 +341,10 @@ Answer FakeGoogle::list(const QUrlQuery &query)
 {
     if (!query.queryItemValue(QStringLiteral("spaces")).split(QLatin1Char(',')).contains("appDataFolder"))
         return apiError(400, QStringLiteral("The app-data space was not asked for."));
-    // "name = '<name>' and ..." as the app looks a name up.
-    std::optional<QString> name;
-    static const QRegularExpression byName(QStringLiteral(R"re(name = '((?:[^'\\]|\\.)*)')re"));
-    const QRegularExpressionMatch match = byName.match(query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded));
-    if (match.hasMatch())
-        name = match.captured(1).replace(QStringLiteral("\\'"), QStringLiteral("'"));
-    QList<File> chosen;
-    for (const File &file : std::as_const(files))
-        if (!name || file.name == *name)
-            chosen << file;
+    QList<File> chosen = files.values();
     const int from = query.queryItemValue(QStringLiteral("pageToken")).toInt();
-    const int size = std::min(pageSize, query.queryItemValue(QStringLiteral("pageSize")).toInt());
+    const QString asked = query.queryItemValue(QStringLiteral("pageSize"));
+    const int size = std::min(pageSize, asked.isEmpty() ? 100 : asked.toInt());
     QJsonArray page;
     for (int i = from; i < std::min<int>(from + size, chosen.size()); ++i)
         page.append(fileJson(chosen[i]));
@@ -368,8 +368,13 @@ Answer FakeGoogle::upload(const QHttpServerRequest &request)
         QStringList parents;
         for (const QJsonValue &parent : metadata.value(QLatin1String("parents")).toArray())
             parents << parent.toString();
-        const QString id = addFile(metadata.value(QLatin1String("name")).toString(), bytes);
-        files[id].parents = parents;
+        QString id = metadata.value(QLatin1String("id")).toString();
+        if (files.contains(id))
+            return apiError(409, QStringLiteral("A file already exists with the provided ID."),
+                            QStringLiteral("duplicate"));
+        if (id.isEmpty())
+            id = QStringLiteral("file%1").arg(++m_nextId);
+        files.insert(id, {id, metadata.value(QLatin1String("name")).toString(), bytes, parents});
         return json(fileJson(files.value(id)));
     }
     const QString id = QUrl::fromPercentEncoding(path.mid(QStringLiteral("/upload/drive/v3/files/").size()).toUtf8());

@@ -57,6 +57,30 @@ public:
         QString reason;
         int delayMs = 0;
         int times = 1;
+
+        static Fault answering(int code, QString message, QString reason = {}, int times = 1)
+        {
+            Fault fault;
+            fault.status = code;
+            fault.message = std::move(message);
+            fault.reason = std::move(reason);
+            fault.times = times;
+            return fault;
+        }
+        static Fault of(Kind kind, QString match = {}, int times = 1)
+        {
+            Fault fault;
+            fault.kind = kind;
+            fault.match = std::move(match);
+            fault.times = times;
+            return fault;
+        }
+        Fault on(QString prefix) const
+        {
+            Fault fault = *this;
+            fault.match = std::move(prefix);
+            return fault;
+        }
     };
 
     FakeGoogle();

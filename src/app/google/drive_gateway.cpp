@@ -68,13 +68,6 @@ bool rateLimited(const GoogleApiError &error)
     GoogleKinds::rethrowShared(failure);
 }
 
-QString quoted(QString text)
-{
-    text.replace(QLatin1Char('\\'), QLatin1String("\\\\"));
-    text.replace(QLatin1Char('\''), QLatin1String("\\'"));
-    return QLatin1Char('\'') + text + QLatin1Char('\'');
-}
-
 QByteArray multipart(const QByteArray &boundary, const QJsonObject &metadata, const QByteArray &bytes)
 {
     QByteArray body;
@@ -119,12 +112,12 @@ QUrl GoogleDriveGateway::uploads(const QString &id) const
     return m_endpoints.apiRoot.resolved(QUrl(path, QUrl::StrictMode));
 }
 
-QCoro::Task<HttpReply> GoogleDriveGateway::call(HttpRequest request, NetTry &attempt)
+QCoro::Task<HttpReply> GoogleDriveGateway::call(HttpRequest request, NetTry &attempt, int alsoAnswer)
 {
     std::exception_ptr failure;
     try {
         HttpReply reply = co_await m_client.send(std::move(request), attempt);
-        if (reply.status < 200 || reply.status >= 300)
+        if ((reply.status < 200 || reply.status >= 300) && reply.status != alsoAnswer)
             throw GoogleApiError::fromAnswer(reply.status, reply.body);
         co_return reply;
     } catch (...) {
@@ -152,7 +145,8 @@ QCoro::Task<QList<CloudFile>> GoogleDriveGateway::listPages(NetTry &attempt)
             query.addQueryItem(QStringLiteral("pageToken"), pageToken);
         QUrl url = files();
         url.setQuery(query);
-        const HttpReply reply = co_await call({QByteArrayLiteral("GET"), url, {}, {}}, attempt);
+        HttpRequest request{QByteArrayLiteral("GET"), url, {}, {}};
+        const HttpReply reply = co_await call(std::move(request), attempt);
         const QJsonObject page = objectOf(reply);
         for (const QJsonValue &file : page.value(QLatin1String("files")).toArray())
             out << fileOf(file.toObject());
@@ -163,39 +157,54 @@ QCoro::Task<QList<CloudFile>> GoogleDriveGateway::listPages(NetTry &attempt)
 
 QCoro::Task<CloudFile> GoogleDriveGateway::upload(QString name, QByteArray bytes, std::optional<QString> existingId)
 {
-    const NetPolicy::Call<CloudFile> once = [this, name, bytes, existingId](NetTry &attempt) {
-        return uploadOnce(name, bytes, existingId, attempt);
+    // The id a create asks for, kept across tries.
+    auto reserved = std::make_shared<QString>();
+    const NetPolicy::Call<CloudFile> once = [this, name, bytes, existingId, reserved](NetTry &attempt) {
+        return uploadOnce(name, bytes, existingId, reserved, attempt);
     };
     co_return co_await NetPolicy::run(once, NetPolicy::forBytes(bytes.size()), m_timer);
 }
 
-QCoro::Task<std::optional<QString>> GoogleDriveGateway::findByName(QString name, NetTry &attempt)
+QCoro::Task<QString> GoogleDriveGateway::reserveId(NetTry &attempt)
 {
-    QUrlQuery query;
-    query.addQueryItem(QStringLiteral("spaces"), appData);
-    query.addQueryItem(QStringLiteral("q"),
-                       QStringLiteral("name = %1 and '%2' in parents and trashed = false").arg(quoted(name), appData));
-    query.addQueryItem(QStringLiteral("fields"), QStringLiteral("files(id,name)"));
-    QUrl url = files();
-    url.setQuery(query);
-    const HttpReply reply = co_await call({QByteArrayLiteral("GET"), url, {}, {}}, attempt);
-    for (const QJsonValue &file : objectOf(reply).value(QLatin1String("files")).toArray()) {
-        const CloudFile found = fileOf(file.toObject());
-        if (found.name == name && !found.id.isEmpty())
-            co_return found.id;
-    }
-    co_return std::nullopt;
+    QUrl url = files(QStringLiteral("generateIds"));
+    url.setQuery(QStringLiteral("count=1&space=appDataFolder&type=files"));
+    HttpRequest request{QByteArrayLiteral("GET"), url, {}, {}};
+    const HttpReply reply = co_await call(std::move(request), attempt);
+    const QString id = objectOf(reply).value(QLatin1String("ids")).toArray().first().toString();
+    if (id.isEmpty())
+        throw GoogleFailure(QStringLiteral("Google said: no file id was handed out"));
+    co_return id;
 }
 
 QCoro::Task<CloudFile> GoogleDriveGateway::uploadOnce(QString name, QByteArray bytes, std::optional<QString> existingId,
-                                                      NetTry &attempt)
+                                                      std::shared_ptr<QString> reserved, NetTry &attempt)
 {
-    // An earlier try's create may have gone through with its answer lost:
-    // another create would leave two files of one name.
-    if (!existingId && attempt.number() > 1)
-        existingId = co_await findByName(name, attempt);
+    if (existingId) {
+        const std::optional<CloudFile> updated = co_await send(name, bytes, existingId, attempt);
+        co_return *updated;
+    }
+    // A create goes out under an id of its own asking: a create whose answer
+    // was lost (or that the network layer sent again) then finds its id
+    // taken instead of making a second file of the name.
+    if (reserved->isEmpty())
+        *reserved = co_await reserveId(attempt);
+    const QString id = *reserved;
+    const std::optional<CloudFile> made = co_await send(name, bytes, std::nullopt, attempt, id);
+    if (made)
+        co_return *made;
+    const std::optional<CloudFile> updated = co_await send(name, bytes, id, attempt);
+    co_return *updated;
+}
+
+QCoro::Task<std::optional<CloudFile>> GoogleDriveGateway::send(QString name, QByteArray bytes,
+                                                               std::optional<QString> existingId, NetTry &attempt,
+                                                               QString newId)
+{
     QJsonObject metadata;
     if (!existingId) {
+        if (!newId.isEmpty())
+            metadata.insert(QStringLiteral("id"), newId);
         metadata.insert(QStringLiteral("name"), name);
         metadata.insert(QStringLiteral("parents"), QJsonArray{appData});
     }
@@ -209,7 +218,10 @@ QCoro::Task<CloudFile> GoogleDriveGateway::uploadOnce(QString name, QByteArray b
                         url,
                         {{QByteArrayLiteral("Content-Type"), "multipart/related; boundary=" + boundary}},
                         multipart(boundary, metadata, bytes)};
-    const HttpReply reply = co_await call(std::move(request), attempt);
+    // 409: the id asked for is taken, by this very file's earlier create.
+    const HttpReply reply = co_await call(std::move(request), attempt, existingId ? 0 : 409);
+    if (reply.status == 409)
+        co_return std::nullopt;
     co_return fileOf(objectOf(reply));
 }
 
@@ -223,7 +235,8 @@ QCoro::Task<QByteArray> GoogleDriveGateway::downloadOnce(QString id, NetTry &att
 {
     QUrl url = files(id);
     url.setQuery(QStringLiteral("alt=media"));
-    HttpReply reply = co_await call({QByteArrayLiteral("GET"), url, {}, {}}, attempt);
+    HttpRequest request{QByteArrayLiteral("GET"), url, {}, {}};
+    HttpReply reply = co_await call(std::move(request), attempt);
     co_return std::move(reply.body);
 }
 
@@ -237,7 +250,8 @@ QCoro::Task<> GoogleDriveGateway::removeOnce(QString id, NetTry &attempt)
 {
     std::exception_ptr failure;
     try {
-        const HttpReply reply = co_await m_client.send({QByteArrayLiteral("DELETE"), files(id), {}, {}}, attempt);
+        HttpRequest request{QByteArrayLiteral("DELETE"), files(id), {}, {}};
+        const HttpReply reply = co_await m_client.send(std::move(request), attempt);
         // Already gone is as good as deleted.
         if (reply.status == 404 || (reply.status >= 200 && reply.status < 300))
             co_return;
@@ -255,7 +269,8 @@ QCoro::Task<QDateTime> GoogleDriveGateway::serverTime()
     GoogleHttp plain;
     try {
         NetTry probe(m_timer, serverTimeTimeoutMs);
-        const HttpReply reply = co_await plain.send({QByteArrayLiteral("HEAD"), m_endpoints.apiRoot, {}, {}}, probe);
+        HttpRequest request{QByteArrayLiteral("HEAD"), m_endpoints.apiRoot, {}, {}};
+        const HttpReply reply = co_await plain.send(std::move(request), probe);
         const QByteArray date = reply.header(QByteArrayLiteral("Date"));
         const QDateTime server = httpDate(date);
         co_return server.isValid() ? server : local;

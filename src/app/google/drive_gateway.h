@@ -11,6 +11,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace zelmo {
@@ -57,8 +58,9 @@ public:
                        const Clock &clock = Clock::system());
 
     QCoro::Task<QList<CloudFile>> list() override;
-    // A create whose answer was lost is not made again: a later try looks
-    // the name up first and updates what the lost answer made.
+    // A create whose answer was lost is not made again: every try of it asks
+    // for one id reserved first, and a taken id means the file is there to
+    // be updated.
     QCoro::Task<CloudFile> upload(QString name, QByteArray bytes, std::optional<QString> existingId) override;
     QCoro::Task<QByteArray> download(QString id) override;
     QCoro::Task<> remove(QString id) override;
@@ -67,13 +69,16 @@ public:
 private:
     QCoro::Task<QList<CloudFile>> listPages(NetTry &attempt);
     QCoro::Task<CloudFile> uploadOnce(QString name, QByteArray bytes, std::optional<QString> existingId,
-                                      NetTry &attempt);
-    QCoro::Task<std::optional<QString>> findByName(QString name, NetTry &attempt);
+                                      std::shared_ptr<QString> reserved, NetTry &attempt);
+    QCoro::Task<QString> reserveId(NetTry &attempt);
+    // None when the create's id was taken already.
+    QCoro::Task<std::optional<CloudFile>> send(QString name, QByteArray bytes, std::optional<QString> existingId,
+                                               NetTry &attempt, QString newId = {});
     QCoro::Task<QByteArray> downloadOnce(QString id, NetTry &attempt);
     QCoro::Task<> removeOnce(QString id, NetTry &attempt);
-    // Sends through the client; an error status becomes GoogleApiError and
-    // every failure one of the kinds.
-    QCoro::Task<HttpReply> call(HttpRequest request, NetTry &attempt);
+    // Sends through the client; an error status (but alsoAnswer) becomes
+    // GoogleApiError and every failure one of the kinds.
+    QCoro::Task<HttpReply> call(HttpRequest request, NetTry &attempt, int alsoAnswer = 0);
 
     QUrl files(const QString &id = {}) const;
     QUrl uploads(const QString &id = {}) const;
