@@ -241,6 +241,7 @@ Answer FakeGoogle::authorize(const QHttpServerRequest &request)
         const QString code = QStringLiteral("4/0Ab") + QUuid::createUuid().toString(QUuid::Id128);
         m_codes.insert(code, {query.queryItemValue(QStringLiteral("code_challenge")), redirect.toString(),
                               grantOnly.value_or(asked)});
+        issuedCodes << code;
         back.addQueryItem(QStringLiteral("code"), code);
     }
     QUrl target = redirect;

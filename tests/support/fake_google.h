@@ -119,6 +119,8 @@ public:
     QUrlQuery lastAuthorize;
     // The form of the last token request.
     QUrlQuery lastTokenForm;
+    // Authorization codes handed out.
+    QStringList issuedCodes;
     int codeExchanges = 0;
     int refreshes = 0;
     // Access tokens handed out; only the latest of each refresh token works.
