@@ -1,4 +1,6 @@
+#include "google/google_account.h"
 #include "google/google_errors.h"
+#include "services/settings_service.h"
 #include "sign_in_fixture.h"
 
 #include <QFileInfo>
@@ -211,6 +213,24 @@ TEST_F(SignInTest, RefusedAndBusyRefreshesBecomeTheirKinds)
     EXPECT_TRUE(saved());
     EXPECT_FALSE(runTask(auth->restore()));
     EXPECT_TRUE(log.lines().contains(QStringLiteral("auth: token: invalid_grant")));
+}
+
+TEST_F(SignInTest, AnAccountWhoseRefreshIsRefusedNeedsReconnectingAtStart)
+{
+    QTemporaryDir settingsDir;
+    SettingsService settings(clock);
+    runTask(settings.init(settingsDir.path()));
+    GoogleAccount account(*auth, settings);
+    EXPECT_EQ(runTask(account.signIn()), std::nullopt);
+    EXPECT_EQ(settings.get(SettingKeys::acctId), google.user.sub);
+
+    google.refuseRefresh = true;
+    auth = make();
+    GoogleAccount later(*auth, settings);
+    runTask(later.init());
+    EXPECT_TRUE(later.needsReconnect());
+    EXPECT_TRUE(later.signedIn());
+    EXPECT_TRUE(log.lines().contains(QStringLiteral("auth: at start: Google has no sign-in for Zelmo")));
 }
 
 TEST_F(SignInTest, AllowSheetsAsksForTheFileScopeOnceForTheSameAccount)
