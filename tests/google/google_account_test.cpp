@@ -5,6 +5,7 @@
 #include "google/google_http.h"
 #include "services/settings_service.h"
 #include "support/diag_file.h"
+#include "support/fake_google_auth.h"
 #include "support/run_task.h"
 
 #include <QSignalSpy>
@@ -19,23 +20,6 @@ namespace zelmo {
 
 namespace {
 
-// An auth whose answers the test sets.
-class ScriptedAuth : public GoogleAuth {
-public:
-    std::function<GoogleUser()> connecting;
-    std::function<std::optional<GoogleUser>()> restoring = [] { return std::nullopt; };
-    int cancels = 0;
-    int disconnects = 0;
-
-    QCoro::Task<GoogleUser> connect() override { co_return connecting(); }
-    QCoro::Task<> allowSheets() override { co_return; }
-    QCoro::Task<std::unique_ptr<BearerClient>> client(bool) override { throw GoogleAuthExpired(); }
-    QCoro::Task<std::optional<GoogleUser>> restore() override { co_return restoring(); }
-    void invalidate() override {}
-    void cancelConnect() override { ++cancels; }
-    void disconnect() override { ++disconnects; }
-};
-
 const GoogleUser asha{QStringLiteral("108234567890"), QStringLiteral("asha.rao@example.com"),
                       QStringLiteral("Asha Rao")};
 
@@ -44,7 +28,7 @@ struct GoogleAccountTest : ::testing::Test {
     QTemporaryDir dir;
     ManualClock clock{QDateTime(QDate(2026, 3, 3), QTime(9, 0))};
     SettingsService settings{clock};
-    ScriptedAuth auth;
+    FakeGoogleAuth auth;
     GoogleAccount account{auth, settings};
     QSignalSpy changes{&account, &GoogleAccount::changed};
 

@@ -158,7 +158,7 @@ int gallery(const QString &folder, const QString &filter)
              taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() +
              moneyScenes() + reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() +
              habitScenes() + chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() +
-             searchScenes()) {
+             searchScenes() + accountFaceScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -1,0 +1,91 @@
+#include "screens/google/account_face.h"
+
+#include "google/google_account.h"
+#include "widgets/look.h"
+
+#include <QAccessible>
+#include <QAccessibleWidget>
+#include <QPainter>
+#include <QTextBoundaryFinder>
+
+namespace zelmo {
+
+namespace {
+
+// The face repeats the name shown beside it: reported as invisible, so
+// screen readers pass over it.
+class SilentFace : public QAccessibleWidget {
+public:
+    explicit SilentFace(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        s.invisible = true;
+        return s;
+    }
+};
+
+QAccessibleInterface *silentFace(const QString &key, QObject *object)
+{
+    if (key == QLatin1String(AccountFace::staticMetaObject.className()) && object && object->isWidgetType())
+        return new SilentFace(static_cast<QWidget *>(object));
+    return nullptr;
+}
+
+} // namespace
+
+AccountFace::AccountFace(GoogleAccount &account, int size, QWidget *parent)
+    : QWidget(parent), m_account(&account), m_size(size)
+{
+    static const bool registered = [] {
+        QAccessible::installFactory(silentFace);
+        return true;
+    }();
+    Q_UNUSED(registered);
+    setFixedSize(size, size);
+    setFocusPolicy(Qt::NoFocus);
+    connect(&account, &GoogleAccount::changed, this, &AccountFace::refresh);
+    refresh();
+}
+
+QString AccountFace::letterOf(const QString &name, const QString &email)
+{
+    const QString text = name.isEmpty() ? email : name;
+    if (text.isEmpty())
+        return {};
+    QTextBoundaryFinder graphemes(QTextBoundaryFinder::Grapheme, text);
+    const qsizetype end = graphemes.toNextBoundary();
+    return text.left(end > 0 ? end : 1).toUpper();
+}
+
+void AccountFace::refresh()
+{
+    const std::optional<GoogleUser> user = m_account ? m_account->user() : std::nullopt;
+    const QString letter = user ? letterOf(user->name, user->email) : QString();
+    if (letter == m_letter)
+        return;
+    m_letter = letter;
+    update();
+}
+
+void AccountFace::paintEvent(QPaintEvent *)
+{
+    if (m_letter.isEmpty())
+        return;
+    const QColor primary = Look::of(this).accent();
+    QPainter painter(this);
+    painter.setRenderHint(QPainter::Antialiasing);
+    QColor fill = primary;
+    fill.setAlphaF(0.16);
+    painter.setPen(Qt::NoPen);
+    painter.setBrush(fill);
+    painter.drawEllipse(QRectF(rect()));
+    QFont font = this->font();
+    font.setPixelSize(qMax(1, qRound(0.42 * m_size)));
+    font.setWeight(QFont::DemiBold);
+    painter.setFont(font);
+    painter.setPen(primary);
+    painter.drawText(rect(), Qt::AlignCenter, m_letter);
+}
+
+} // namespace zelmo
