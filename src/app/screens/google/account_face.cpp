@@ -2,46 +2,18 @@
 
 #include "google/google_account.h"
 #include "widgets/look.h"
+#include "widgets/silent_widget.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 #include <QTextBoundaryFinder>
 
 namespace zelmo {
 
-namespace {
-
-// The face repeats the name shown beside it: reported as invisible, so
-// screen readers pass over it.
-class SilentFace : public QAccessibleWidget {
-public:
-    explicit SilentFace(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Graphic) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface *silentFace(const QString &key, QObject *object)
-{
-    if (key == QLatin1String(AccountFace::staticMetaObject.className()) && object && object->isWidgetType())
-        return new SilentFace(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-} // namespace
-
 AccountFace::AccountFace(GoogleAccount &account, int size, QWidget *parent)
     : QWidget(parent), m_account(&account), m_size(size)
 {
-    static const bool registered = [] {
-        QAccessible::installFactory(silentFace);
-        return true;
-    }();
-    Q_UNUSED(registered);
+    // The face repeats the name shown beside it.
+    silenceForScreenReaders(staticMetaObject.className(), QAccessible::Graphic);
     setFixedSize(size, size);
     setFocusPolicy(Qt::NoFocus);
     connect(&account, &GoogleAccount::changed, this, &AccountFace::refresh);
