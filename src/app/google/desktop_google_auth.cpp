@@ -1,6 +1,7 @@
 #include "google/desktop_google_auth.h"
 
 #include "core/aead_seal.h"
+#include "core/completion.h"
 #include "core/diag.h"
 #include "core/format_error.h"
 #include "core/url_opener.h"
@@ -139,7 +140,7 @@ void DesktopGoogleAuth::disconnect()
     cancelConnect();
     m_waiting.reset();
     ++m_generation;
-    m_refresh.reset();
+    m_refresh.forget();
     m_accessToken.reset();
     m_record.reset();
     m_loaded = true;
@@ -281,7 +282,7 @@ QCoro::Task<GoogleUser> DesktopGoogleAuth::finishSignIn(QUrl back, QString verif
         throw SignInCancelled();
     }
     ++m_generation;
-    m_refresh.reset();
+    m_refresh.forget();
     m_record = record;
     m_loaded = true;
     keep(answer);
@@ -362,29 +363,8 @@ QCoro::Task<QString> DesktopGoogleAuth::token()
         throw GoogleAuthExpired();
     if (m_accessToken && m_clock.nowMs() < m_expiryMs)
         co_return QString(*m_accessToken);
-    if (m_refresh) {
-        Completion<TokenOutcome> done;
-        m_refresh->waiters.push_back(done);
-        const TokenOutcome outcome = co_await done;
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        co_return outcome.token;
-    }
-    auto state = std::make_shared<Refresh>();
-    m_refresh = state;
-    TokenOutcome outcome;
-    try {
-        outcome.token = co_await refresh();
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
-    if (self && m_refresh == state)
-        m_refresh.reset();
-    for (Completion<TokenOutcome> &waiter : state->waiters)
-        waiter.complete(outcome);
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return outcome.token;
+    const std::function<QCoro::Task<QString>()> start = [this] { return refresh(); };
+    co_return co_await m_refresh.run(start);
 }
 
 QCoro::Task<QString> DesktopGoogleAuth::refresh()

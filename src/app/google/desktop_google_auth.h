@@ -1,7 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
-#include "core/completion.h"
+#include "core/shared_run.h"
 #include "google/google_endpoints.h"
 #include "google/google_user.h"
 #include "google/net_timer.h"
@@ -15,10 +15,8 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <memory>
 #include <optional>
-#include <vector>
 
 class QHttpServerRequest;
 class QTcpSocket;
@@ -81,14 +79,6 @@ public:
 
 private:
     struct Waiting;
-    struct TokenOutcome {
-        QString token;
-        std::exception_ptr error;
-    };
-    // One refresh and the callers that came while it ran.
-    struct Refresh {
-        std::vector<Completion<TokenOutcome>> waiters;
-    };
 
     QCoro::Task<GoogleUser> signIn(QStringList scopes, std::optional<GoogleUser> sameAs);
     QCoro::Task<GoogleUser> signInSteps(QStringList scopes, std::optional<GoogleUser> sameAs,
@@ -119,7 +109,7 @@ private:
     bool m_loaded = false;
     std::optional<QString> m_accessToken;
     qint64 m_expiryMs = 0;
-    std::shared_ptr<Refresh> m_refresh;
+    SharedRun<QString> m_refresh;
     std::shared_ptr<Waiting> m_waiting;
     int m_generation = 0;
 };

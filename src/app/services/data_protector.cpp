@@ -62,37 +62,13 @@ QCoro::Task<QByteArray> UserDataProtector::key()
 {
     if (m_key)
         co_return QByteArray(*m_key);
-    if (m_loading) {
-        // One look-up serves every caller that comes while it runs.
-        Completion<KeyOutcome> done;
-        m_waiters.push_back(done);
-        const KeyOutcome outcome = co_await done;
-        if (outcome.error)
-            std::rethrow_exception(outcome.error);
-        co_return outcome.key;
-    }
     QPointer<UserDataProtector> self(this);
-    m_loading = true;
-    KeyOutcome outcome;
-    try {
-        outcome.key = co_await loadKey();
-    } catch (...) {
-        outcome.error = std::current_exception();
-    }
+    // Callers at once share one look-up, so that no two keys are made.
+    const std::function<QCoro::Task<QByteArray>()> lookUp = [this] { return loadKey(); };
+    QByteArray key = co_await m_lookUp.run(lookUp);
     if (self)
-        settle(outcome);
-    if (outcome.error)
-        std::rethrow_exception(outcome.error);
-    co_return outcome.key;
-}
-
-void UserDataProtector::settle(const KeyOutcome &outcome)
-{
-    m_loading = false;
-    if (!outcome.error)
-        m_key = outcome.key;
-    for (Completion<KeyOutcome> &waiter : std::exchange(m_waiters, {}))
-        waiter.complete(outcome);
+        m_key = key;
+    co_return key;
 }
 
 QCoro::Task<QByteArray> UserDataProtector::loadKey()

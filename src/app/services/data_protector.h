@@ -1,6 +1,6 @@
 #pragma once
 
-#include "core/completion.h"
+#include "core/shared_run.h"
 
 #include <QByteArray>
 #include <QDBusConnection>
@@ -9,9 +9,7 @@
 
 #include <qcoro/qcorotask.h>
 
-#include <exception>
 #include <optional>
-#include <vector>
 
 namespace zelmo {
 
@@ -49,23 +47,16 @@ Q_SIGNALS:
     void keyFileInUseChanged();
 
 private:
-    struct KeyOutcome {
-        QByteArray key;
-        std::exception_ptr error;
-    };
-
     QCoro::Task<QByteArray> key();
     QCoro::Task<QByteArray> loadKey();
     QCoro::Task<QByteArray> keyFromService();
     QByteArray keyFromFile(bool create);
-    void settle(const KeyOutcome &outcome);
 
     QDBusConnection m_bus;
     QString m_application;
     QString m_dataFolder;
     std::optional<QByteArray> m_key;
-    bool m_loading = false;
-    std::vector<Completion<KeyOutcome>> m_waiters;
+    SharedRun<QByteArray> m_lookUp;
     bool m_keyFileInUse = false;
 };
 
