@@ -1,9 +1,11 @@
 #include "google/google_account.h"
 #include "google/google_errors.h"
+#include "google/loopback_server.h"
 #include "services/settings_service.h"
 #include "sign_in_fixture.h"
 
 #include <QFileInfo>
+#include <QTcpServer>
 #include <QTcpSocket>
 
 namespace zelmo {
@@ -325,6 +327,18 @@ TEST_F(SignInTest, NothingSecretReachesTheLog)
     }
     for (const char *mark : {"ya29.", "1//", "4/0Ab", "Bearer ", "code=", "?state"})
         EXPECT_FALSE(text.contains(QLatin1String(mark))) << mark;
+}
+
+TEST(LoopbackServerTest, ListensOnTheLoopbackAddressOnlyAndAnswers404ToWhatItDoesNotTake)
+{
+    LoopbackServer server([](const QHttpServerRequest &, QTcpSocket *) { return false; });
+    const quint16 port = server.start();
+    ASSERT_NE(port, 0);
+    ASSERT_EQ(server.servers().size(), 1);
+    EXPECT_EQ(server.servers().first()->serverAddress(), QHostAddress(QHostAddress::LocalHost));
+    TestBrowser browser;
+    browser.visit(QUrl(QStringLiteral("http://127.0.0.1:%1/anything").arg(port)));
+    EXPECT_EQ(browser.waitForVisits(1), 404);
 }
 
 TEST(DiagMasksTest, GoogleTokensCodesAndBearerHeadersAreMasked)

@@ -225,6 +225,22 @@ TEST_F(DriveGatewayTest, WithoutANetworkEveryCallEndsOffline)
     EXPECT_EQ(timer.pauses.size(), 6);
 }
 
+TEST_F(DriveGatewayTest, RedirectsAreFollowedOnlyWithinTheOrigin)
+{
+    FakeGoogle elsewhere;
+    Fault away = Fault::of(Fault::Redirect, QStringLiteral("GET /drive/v3/files"), 4);
+    away.message = elsewhere.base() + QStringLiteral("/drive/v3/files");
+    google.fail(away);
+    EXPECT_THROW(runTask(drive.list()), GoogleOffline);
+    EXPECT_TRUE(elsewhere.requests.isEmpty()) << "the token never left its origin";
+
+    google.addFile(QStringLiteral("blob-1"), "b");
+    Fault within = Fault::of(Fault::Redirect, QStringLiteral("GET /drive/v3/files"));
+    within.message = google.base() + QStringLiteral("/drive/v3/files?spaces=appDataFolder&pageSize=1000");
+    google.fail(within);
+    EXPECT_EQ(runTask(drive.list()).size(), 1);
+}
+
 TEST_F(DriveGatewayTest, TheTokenGoesOnlyToItsOwnOrigin)
 {
     BearerClient other{std::make_unique<GoogleHttp>(), QUrl(QStringLiteral("http://127.0.0.1:1/")), fixedToken};

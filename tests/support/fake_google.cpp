@@ -179,6 +179,9 @@ bool FakeGoogle::handle(const QHttpServerRequest &request, QTcpSocket *socket)
     case Fault::Drop:
         socket->abort();
         break;
+    case Fault::Redirect:
+        writeHttpAnswer(socket, 302, {{"Location", fault->message.toUtf8()}}, {});
+        break;
     case Fault::CutShort:
         socket->write("HTTP/1.1 200 OK\r\nContent-Type: application/json\r\nContent-Length: 400\r\n\r\n{\"files\":[");
         socket->flush();

@@ -44,11 +44,12 @@ public:
     // with `match` ("" matches every request).
     struct Fault {
         enum Kind {
-            Status,    // answer `status` with Google's error body
-            Drop,      // close the connection without an answer
-            CutShort,  // announce the whole body, send half of it, close
-            Delay,     // answer normally after `delayMs`
-            LoseAnswer // do the work, then close without an answer
+            Status,     // answer `status` with Google's error body
+            Drop,       // close the connection without an answer
+            CutShort,   // announce the whole body, send half of it, close
+            Delay,      // answer normally after `delayMs`
+            LoseAnswer, // do the work, then close without an answer
+            Redirect    // answer 302 to `message`
         };
         QString match;
         Kind kind = Status;
