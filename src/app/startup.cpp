@@ -2,6 +2,7 @@
 
 #include "core/app_paths.h"
 #include "core/completion.h"
+#include "core/desktop_url_opener.h"
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/licenses.h"
@@ -14,10 +15,12 @@
 #include "google/desktop_google_auth.h"
 #include "google/google_account.h"
 #include "google/sheets_sync.h"
+#include "google/token_store.h"
 #include "quenby_app.h"
 #include "quick/quick_add_controller.h"
 #include "services/biometric_service.h"
 #include "services/computer_update.h"
+#include "services/data_protector.h"
 #include "services/desktop_service.h"
 #include "services/device_info.h"
 #include "services/journal_lock.h"
@@ -41,6 +44,8 @@
 #include "widgets/navigator.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
 #include <QIcon>
 #include <QMainWindow>
 #include <QPixmapCache>
@@ -272,7 +277,15 @@ QCoro::Task<> Startup::openData(QString dataDir)
 void Startup::startGoogle()
 {
     AppServices &s = m_services;
-    s.googleAuth = std::make_unique<DesktopGoogleAuth>();
+    const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    s.protector = std::make_unique<UserDataProtector>(QDBusConnection::sessionBus(),
+                                                      QCoreApplication::applicationName(), dataDir);
+    s.googleAuth = std::make_unique<DesktopGoogleAuth>(GoogleClient::ofBuild(),
+                                                       std::make_unique<FileTokenStore>(QDir(dataDir).filePath(
+                                                                                            QStringLiteral(
+                                                                                                "google-signin.dat")),
+                                                                                        *s.protector),
+                                                       std::make_unique<DesktopUrlOpener>());
     s.account = std::make_unique<GoogleAccount>(*s.googleAuth, *s.settings);
     detach(s.account->init());
     s.cloud = std::make_unique<CloudSync>(*s.account, *s.data, *s.settings);

@@ -65,6 +65,8 @@ QList<Scene> habitScenes();
 QList<Scene> chartScenes();
 // The notes and files pages, the note editor, a file's info sheet, a drop.
 QList<Scene> vaultScenes();
+// The Google account's face at three sizes.
+QList<Scene> accountFaceScenes();
 // The update card wide and narrow, its download's dialog, the update row.
 QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and

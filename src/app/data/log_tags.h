@@ -59,6 +59,9 @@ inline constexpr QLatin1StringView syncSealed{"sync/sync_cipher:33"};
 // The sync log's file that did not open, or a line it could not take.
 inline constexpr QLatin1StringView syncLogOpen{"sync/sync_log:15"};
 inline constexpr QLatin1StringView syncLogWrite{"sync/sync_log:25"};
+// A Drive call that failed; a sign-in that needs the user again.
+inline constexpr QLatin1StringView driveFailure{"google/drive_gateway:109"};
+inline constexpr QLatin1StringView accountReconnect{"google/google_account:105"};
 } // namespace LogTags
 
 } // namespace zelmo
