@@ -130,10 +130,35 @@ TEST_F(WhenBarTest, EachChipAsksForTheValueOfItsRule)
         EXPECT_EQ(tap(c.chip), c.expected);
         EXPECT_EQ(bar->when(), evening) << "the bar never changes its own value";
     }
-    // The moment read at the last setWhen, not the clock at the tap.
+}
+
+// The bar may stay open for a while: each tap reads the clock then, so a
+// preset hour that passed meanwhile moves on to tomorrow.
+TEST_F(WhenBarTest, ATapReadsTheClockAtTheTap)
+{
+    clock.set(at(today, 8, 55));
+    bar->setWhen(TaskWhen());
+    clock.set(at(today, 9, 5));
+    EXPECT_EQ(tap(bar->timeChips()[1]), TaskWhen(at(today.addDays(1), 9, 0), true));
+    EXPECT_EQ(bar->timeChoice(), QTime(10, 0)) << "the time picker starts at the next whole hour of now";
+
+    bar->setWhen(TaskWhen(at(today, 18, 0), true));
     clock.set(at(today, 19, 0));
-    EXPECT_EQ(tap(days[1]), TaskWhen(at(today, 18, 0), true));
-    EXPECT_EQ(tap(days[1]), evening.withDay(today, now));
+    EXPECT_EQ(tap(bar->dayChips()[1]), TaskWhen(TaskWhen::endOf(today), false)) << "18:00 has passed today";
+    clock.set(at(today.addDays(1), 0, 30));
+    EXPECT_EQ(tap(bar->dayChips()[1]), TaskWhen(at(today.addDays(1), 18, 0), true)) << "today is the new day";
+    EXPECT_EQ(tap(bar->dayChips()[2]), TaskWhen(at(today.addDays(2), 18, 0), true));
+}
+
+TEST_F(WhenBarTest, ShownAgainAfterMidnightItNamesTheNewDays)
+{
+    bar->setWhen(TaskWhen(at(today.addDays(1), 9, 0), true));
+    EXPECT_EQ(selected(bar->dayChips()), QStringList{QStringLiteral("Tomorrow")});
+    bar->hide();
+    clock.set(at(today.addDays(1), 7, 0));
+    bar->show();
+    EXPECT_EQ(selected(bar->dayChips()), QStringList{QStringLiteral("Today")});
+    EXPECT_EQ(bar->dayChoice().first, today.addDays(1));
 }
 
 TEST_F(WhenBarTest, NineOClockWithoutADueTimeLaterInTheMorningIsTomorrowWithAReminder)
