@@ -98,6 +98,10 @@ void DashboardScreen::setClock(Clock clock)
     m_clock = std::move(clock);
     if (m_recapCard)
         m_recapCard->setClock(m_clock);
+    for (const TaskSection &section : m_tasks) {
+        if (section.group)
+            section.group->setClock(m_clock);
+    }
     refresh();
 }
 
@@ -467,13 +471,18 @@ TaskGroup *DashboardScreen::showTasks(int index, QList<TaskPtr> tasks)
     TaskSection &section = m_tasks[size_t(index)];
     const bool same = std::equal(tasks.cbegin(), tasks.cend(), section.tasks.cbegin(), section.tasks.cend(),
                                  [](const TaskPtr &a, const TaskPtr &b) { return a->id == b->id; });
-    if (same && (section.group || tasks.isEmpty()))
+    if (same && (section.group || tasks.isEmpty())) {
+        // The rows stay; their due texts follow the time.
+        if (section.group)
+            section.group->showNow();
         return nullptr;
+    }
     TaskGroup *old = section.group;
     section.tasks = std::move(tasks);
     section.group = nullptr;
     if (!section.tasks.isEmpty()) {
         section.group = new TaskGroup(m_data, m_sound, section.tasks);
+        section.group->setClock(m_clock);
         section.box->addWidget(section.group);
         section.group->show();
     }

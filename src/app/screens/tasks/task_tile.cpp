@@ -279,7 +279,8 @@ TaskTile::TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTask
       m_fresh(std::move(fresh)),
       m_surface(new Surface(this)),
       m_spring(new Animation(this, Curves::easeOutCubic())),
-      m_glow(new Animation(this))
+      m_glow(new Animation(this)),
+      m_now(data.clock().now())
 {
     setFocusPolicy(Qt::StrongFocus);
     // The height follows the width (a title may wrap); a fixed policy would
@@ -341,10 +342,16 @@ void TaskTile::build()
 
 void TaskTile::setTask(TaskPtr task)
 {
+    setTask(std::move(task), m_data.clock().now());
+}
+
+void TaskTile::setTask(TaskPtr task, const QDateTime &now)
+{
     if (!task)
         return;
     const bool other = task->id != m_task->id;
     m_task = std::move(task);
+    m_now = now;
     setObjectName(QStringLiteral("task-") + m_task->id);
     refresh();
     if (other && m_shown)
@@ -368,38 +375,35 @@ void TaskTile::refresh()
     m_flag->setVisible(flagged);
     if (tint)
         m_flag->setColor(*tint);
-    refreshFacts(m_data.clock().now());
+    refreshFacts();
     setAccessibleName(task.title);
     updateGeometry();
     m_surface->update();
 }
 
-void TaskTile::refreshFacts(const QDateTime &now)
+void TaskTile::refreshFacts()
 {
     const Task &task = *m_task;
     QList<QWidget *> items;
-    QStringList spoken;
+    m_spokenFacts.clear();
     if (task.due) {
-        const bool overdue = !task.done && *task.due < now;
-        m_due->setText(fmtDue(*task.due, now));
-        m_due->setInk(overdue ? Ink::Red : Ink::SecondaryLabel);
+        showDue();
         items.append(m_due);
-        spoken.append(m_due->text());
     }
     if (task.remind) {
         items.append(m_bell);
-        spoken.append(m_bell->accessibleName());
+        m_spokenFacts.append(m_bell->accessibleName());
     }
     if (task.repeat != QLatin1String("none") && !task.repeat.isEmpty()) {
         items.append(m_repeat);
-        spoken.append(m_repeat->accessibleName());
+        m_spokenFacts.append(m_repeat->accessibleName());
     }
     if (!task.checklist.isEmpty()) {
         const auto done = std::count_if(task.checklist.cbegin(), task.checklist.cend(),
                                         [](const ChecklistItem &item) { return item.done; });
         m_progress->setText(QStringLiteral("%1/%2").arg(done).arg(task.checklist.size()));
         items.append(m_progress);
-        spoken.append(m_progress->text());
+        m_spokenFacts.append(m_progress->text());
     }
     qDeleteAll(m_tags);
     m_tags.clear();
@@ -407,14 +411,40 @@ void TaskTile::refreshFacts(const QDateTime &now)
         auto *view = new TagText(tag, m_facts);
         m_tags.append(view);
         items.append(view);
-        spoken.append(view->text());
+        m_spokenFacts.append(view->text());
     }
     for (QWidget *view : {static_cast<QWidget *>(m_due), static_cast<QWidget *>(m_bell),
                           static_cast<QWidget *>(m_repeat), static_cast<QWidget *>(m_progress)})
         view->setVisible(items.contains(view));
     m_facts->setItems(items);
     m_facts->setVisible(!items.isEmpty());
-    setAccessibleDescription(spoken.join(QStringLiteral(", ")));
+    describe();
+}
+
+bool TaskTile::showDue()
+{
+    const Task &task = *m_task;
+    const QString text = fmtDue(*task.due, m_now);
+    const bool overdue = !task.done && *task.due < m_now;
+    if (text == m_due->text() && overdue == m_overdue)
+        return false;
+    m_due->setText(text);
+    m_due->setInk(overdue ? Ink::Red : Ink::SecondaryLabel);
+    m_overdue = overdue;
+    return true;
+}
+
+void TaskTile::describe()
+{
+    setAccessibleDescription(
+        (m_task->due ? QStringList{m_due->text()} + m_spokenFacts : m_spokenFacts).join(QStringLiteral(", ")));
+}
+
+void TaskTile::showAt(const QDateTime &now)
+{
+    m_now = now;
+    if (m_task->due && showDue())
+        describe();
 }
 
 bool TaskTile::dayWon(const QList<TaskPtr> &tasks, bool wasDueByToday, const QDateTime &tomorrow)

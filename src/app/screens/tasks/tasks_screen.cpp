@@ -45,6 +45,7 @@ TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, SoundServic
     m_bodyLayout->setContentsMargins(0, 0, 0, listEndRoom);
     m_bodyLayout->setSpacing(0);
     m_list = new TaskList(m_data, m_sound);
+    m_list->setClock([this] { return m_clock(); });
     m_bodyLayout->addWidget(m_list);
     add(m_body, Gap::Row);
 
