@@ -336,7 +336,9 @@ void TaskTile::build()
 
     m_flag = new IconView(QStringLiteral("flag.fill"), 16, Ink::Red, m_surface);
     m_flag->setAccessibleName({});
-    row->addSpacing(flagGap);
+    // The gap comes and goes with the flag.
+    m_flagGap = new QSpacerItem(flagGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_flagGap);
     row->addWidget(m_flag, 0, Qt::AlignVCenter);
 }
 
@@ -372,6 +374,10 @@ void TaskTile::refresh()
     m_title->setInk(task.done ? Ink::SecondaryLabel : Ink::OnSurface);
     m_title->setStruck(task.done);
     const bool flagged = !task.done && task.priority == Task::High;
+    if (const int gap = flagged ? flagGap : 0; m_flagGap->sizeHint().width() != gap) {
+        m_flagGap->changeSize(gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_surface->layout()->invalidate();
+    }
     m_flag->setVisible(flagged);
     if (tint)
         m_flag->setColor(*tint);

@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QSpacerItem;
+
 namespace zelmo {
 
 class Animation;
@@ -140,6 +142,7 @@ private:
     TextView *m_progress = nullptr;
     QList<TextView *> m_tags;
     IconView *m_flag = nullptr;
+    QSpacerItem *m_flagGap = nullptr;
     // The moment the row is shown for, and the facts spoken after the due
     // text.
     QDateTime m_now;

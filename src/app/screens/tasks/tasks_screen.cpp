@@ -113,6 +113,7 @@ void TasksScreen::buildHeader()
 void TasksScreen::buildChips()
 {
     auto *row = new ChipRow({}, QMargins(16, 8, 16, 8));
+    row->setSpacing(8);
     for (TaskFilter filter : TaskFilter::all()) {
         auto *chip = new ChoiceChip(filter.name());
         connect(chip, &ChoiceChip::clicked, this, [this, filter] { setFilter(filter); });
