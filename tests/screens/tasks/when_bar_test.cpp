@@ -264,4 +264,43 @@ TEST_F(WhenBarTest, TheTimePickerStartsAtTheDueTimeAndCancelChangesNothing)
     EXPECT_TRUE(asked.isEmpty());
 }
 
+// Typing a time into the picker as it opens picks what was typed, as the
+// arrow keys would: the hour typed replaces the one shown.
+TEST_F(WhenBarTest, ATimeTypedIntoThePickerIsTheTimePicked)
+{
+    const struct {
+        const char *typed;
+        QTime picked;
+    } cases[] = {
+        {"5:20", QTime(5, 20)},
+        {"11:05", QTime(11, 5)},
+        {"7:45 PM", QTime(19, 45)},
+        {"7:45pm", QTime(19, 45)},
+        {"12:10 P", QTime(12, 10)},
+        {"9", QTime(9, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clock.set(at(today, 3, 0));
+        bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+        QSignalSpy asked(bar, &WhenBar::whenRequested);
+        QTest::keyClick(bar->timeChips().last(), Qt::Key_Return);
+        advance(400);
+        auto *picker = topContent<TimePicker>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->field()->time(), QTime(4, 0));
+        QWidget *typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        EXPECT_TRUE(typing == picker->field() || picker->field()->isAncestorOf(typing));
+        QTest::keyClicks(typing, QLatin1String(c.typed));
+        QTest::keyClick(typing, Qt::Key_Return);
+        advance(400);
+        settle();
+        ASSERT_EQ(asked.count(), 1);
+        const TaskWhen when = asked.first().first().value<TaskWhen>();
+        EXPECT_EQ(when.due(), at(today, c.picked.hour(), c.picked.minute()));
+        EXPECT_TRUE(when.remind());
+    }
+}
+
 } // namespace zelmo
