@@ -3,10 +3,10 @@
 #include "screens/tasks/when_bar.h"
 #include "widgets/choice_chip.h"
 #include "widgets/day_picker.h"
+#include "widgets/month_grid.h"
 #include "widgets/text_button.h"
 #include "widgets/time_picker.h"
 
-#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTimeEdit>
 
@@ -176,14 +176,14 @@ TEST_F(WhenBarTest, TheDayPickerIsADialogOfTheNavigatorFromAPastDueDay)
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->calendar()->minimumDate(), today.addDays(-1));
-    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
-    EXPECT_EQ(picker->calendar()->selectedDate(), today.addDays(-1));
+    EXPECT_EQ(picker->grid()->minimumDate(), today.addDays(-1));
+    EXPECT_EQ(picker->grid()->maximumDate(), QDate(2100, 1, 1));
+    EXPECT_EQ(picker->grid()->selected(), today.addDays(-1));
     EXPECT_TRUE(asked.isEmpty());
 
     // The clock is read again once a day is picked: 18:00 is still ahead.
     clock.set(at(today, 17, 0));
-    picker->calendar()->setSelectedDate(today);
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->grid()->dayRect(today).center());
     QTest::mouseClick(picker->okButton(), Qt::LeftButton);
     advance(400);
     settle();
@@ -200,8 +200,8 @@ TEST_F(WhenBarTest, TheDayPickerStartsTodayWithoutADueTimeAndADismissChangesNoth
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->calendar()->minimumDate(), today);
-    EXPECT_EQ(picker->calendar()->selectedDate(), today);
+    EXPECT_EQ(picker->grid()->minimumDate(), today);
+    EXPECT_EQ(picker->grid()->selected(), today);
     QTest::keyClick(navigator->topOverlay(), Qt::Key_Escape);
     advance(400);
     settle();
@@ -218,10 +218,10 @@ TEST_F(WhenBarTest, EnterOnTheCalendarPicksTheDay)
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    picker->calendar()->setFocus();
-    picker->calendar()->setSelectedDate(today.addDays(3));
-    QWidget *grid = picker->calendar()->focusWidget();
-    QTest::keyClick(grid ? grid : picker->calendar(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), picker->grid());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(picker->grid(), Qt::Key_Right);
+    QTest::keyClick(picker->grid(), Qt::Key_Return);
     advance(400);
     settle();
     ASSERT_EQ(asked.count(), 1);
@@ -272,12 +272,8 @@ TEST_F(WhenBarTest, ATimeTypedIntoThePickerIsTheTimePicked)
         const char *typed;
         QTime picked;
     } cases[] = {
-        {"5:20", QTime(5, 20)},
-        {"11:05", QTime(11, 5)},
-        {"7:45 PM", QTime(19, 45)},
-        {"7:45pm", QTime(19, 45)},
-        {"12:10 P", QTime(12, 10)},
-        {"9", QTime(9, 0)},
+        {"5:20", QTime(5, 20)},    {"11:05", QTime(11, 5)},    {"7:45 PM", QTime(19, 45)},
+        {"7:45pm", QTime(19, 45)}, {"12:10 P", QTime(12, 10)}, {"9", QTime(9, 0)},
     };
     for (const auto &c : cases) {
         SCOPED_TRACE(c.typed);
@@ -300,6 +296,43 @@ TEST_F(WhenBarTest, ATimeTypedIntoThePickerIsTheTimePicked)
         const TaskWhen when = asked.first().first().value<TaskWhen>();
         EXPECT_EQ(when.due(), at(today, c.picked.hour(), c.picked.minute()));
         EXPECT_TRUE(when.remind());
+    }
+}
+
+// The day picker's weeks begin on the day the settings say, and it paints
+// on the dialog's own colour in the dark look as in the light one.
+TEST_F(WhenBarTest, TheDayPickerBeginsWeeksOnTheSetDayInTheLooksColours)
+{
+    const struct {
+        int weekStart;
+        ThemeMode mode;
+        QDate gridStart;
+    } cases[] = {
+        {7, ThemeMode::Dark, QDate(2026, 3, 1)},
+        {1, ThemeMode::Light, QDate(2026, 2, 23)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.weekStart);
+        source.setWeekStart(c.weekStart);
+        source.setThemeMode(c.mode);
+        bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+        QTest::mouseClick(bar->dayChips().last(), Qt::LeftButton);
+        advance(400);
+        auto *picker = topContent<DayPicker>();
+        ASSERT_NE(picker, nullptr);
+        MonthGrid *grid = picker->grid();
+        EXPECT_EQ(grid->firstDayOfWeek(), Qt::DayOfWeek(c.weekStart));
+        EXPECT_EQ(grid->gridStart(), c.gridStart);
+        QWidget *dialog = navigator->topOverlay();
+        const QImage shot = dialog->grab().toImage();
+        const QColor margin = shot.pixelColor(picker->mapTo(dialog, QPoint(4, picker->height() / 2)));
+        const QRect cell = grid->dayRect(today.addDays(5));
+        const QColor behindDay = shot.pixelColor(grid->mapTo(dialog, cell.topLeft() + QPoint(1, 1)));
+        EXPECT_EQ(behindDay, margin);
+        EXPECT_EQ(margin.lightness() < 128, c.mode == ThemeMode::Dark);
+        QTest::keyClick(navigator->topOverlay(), Qt::Key_Escape);
+        advance(400);
+        settle();
     }
 }
 
