@@ -16,11 +16,13 @@
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/check_circle.h"
+#include "widgets/icon_button.h"
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace zelmo {
 
@@ -205,6 +207,21 @@ QWidget *countedDetail(QWidget *window)
     return navigator;
 }
 
+// The "…" menu opened by keyboard, the second action taking the focus.
+void openMenu(ManualUiClock &clock, QWidget *scene)
+{
+    clock.advance(2000);
+    QApplication::setActiveWindow(scene->window());
+    if (auto *page = scene->findChild<HabitDetailScreen *>()) {
+        page->menuButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->menuButton(), Qt::Key_Return);
+        clock.advance(300);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Down);
+    }
+    clock.advance(300);
+}
+
 } // namespace
 
 QList<Scene> habitScenes()
@@ -222,6 +239,8 @@ QList<Scene> habitScenes()
         {QStringLiteral("habit-detail-wide"), 1280, 720, detail, {}},
         {QStringLiteral("habit-detail-narrow"), 400, 800, countedDetail, {}},
         {QStringLiteral("habit-detail-long"), 720, 1900, detail, {}},
+        {QStringLiteral("habit-menu-wide"), 1280, 720, detail, openMenu},
+        {QStringLiteral("habit-menu-narrow"), 400, 800, countedDetail, openMenu},
     };
 }
 
