@@ -13,6 +13,7 @@ public:
     QColor accent() const override { return Accent::at(m_accent); }
     int motionLevel() const override { return m_motion; }
     std::optional<bool> boldText() const override { return m_bold; }
+    int weekStart() const override { return m_weekStart; }
 
     void setThemeMode(ThemeMode mode)
     {
@@ -35,11 +36,18 @@ public:
         Q_EMIT changed();
     }
 
+    void setWeekStart(int day)
+    {
+        m_weekStart = day;
+        Q_EMIT changed();
+    }
+
 private:
     ThemeMode m_mode = ThemeMode::System;
     int m_accent = 0;
     int m_motion = 3;
     std::optional<bool> m_bold;
+    int m_weekStart = 1;
 };
 
 } // namespace zelmo

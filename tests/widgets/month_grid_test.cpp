@@ -56,6 +56,43 @@ TEST_F(MonthGridTest, WeeksStartOnMondayAndOnlyTheGridsDatesCanBeChosen)
     EXPECT_EQ(grid->focusedDay(), MonthGrid::lastDay());
 }
 
+// A picker's grid: weeks begin on the day it is given, and only the days of
+// its range can be reached, by mouse or keyboard.
+TEST_F(MonthGridTest, WeeksBeginOnTheDayGivenAndARangeBoundsTheDays)
+{
+    const struct {
+        Qt::DayOfWeek first;
+        QDate start;
+    } weeks[] = {
+        {Qt::Sunday, QDate(2026, 3, 1)},
+        {Qt::Monday, QDate(2026, 2, 23)},
+        {Qt::Saturday, QDate(2026, 2, 28)},
+    };
+    build(QDate(2026, 3, 10));
+    for (const auto &w : weeks) {
+        grid->setFirstDayOfWeek(w.first);
+        EXPECT_EQ(grid->gridStart(), w.start) << w.first;
+        EXPECT_LT(grid->dayRect(w.start).left(), grid->dayRect(w.start.addDays(1)).left());
+        EXPECT_EQ(grid->dayRect(w.start.addDays(7)).left(), grid->dayRect(w.start).left());
+    }
+    grid->setDateRange(QDate(2026, 3, 5), QDate(2026, 4, 20));
+    EXPECT_FALSE(grid->dayAt(grid->dayRect(QDate(2026, 3, 4)).center()).isValid());
+    EXPECT_EQ(grid->dayAt(grid->dayRect(QDate(2026, 3, 5)).center()), QDate(2026, 3, 5));
+    EXPECT_FALSE(grid->canMove(-1));
+    grid->setFocusedDay(QDate(2026, 3, 6));
+    QTest::keyClick(grid, Qt::Key_Up);
+    EXPECT_EQ(grid->focusedDay(), QDate(2026, 3, 5));
+    grid->moveMonths(1);
+    EXPECT_FALSE(grid->canMove(1));
+    grid->setFocusedDay(QDate(2026, 5, 1));
+    EXPECT_EQ(grid->focusedDay(), QDate(2026, 4, 20));
+    // Enter both chooses the day and says it was meant.
+    QSignalSpy activated(grid, &MonthGrid::dayActivated);
+    QTest::keyClick(grid, Qt::Key_Return);
+    ASSERT_EQ(activated.count(), 1);
+    EXPECT_EQ(activated.first().first().toDate(), QDate(2026, 4, 20));
+}
+
 TEST_F(MonthGridTest, TheKeyboardWalksTheDaysAcrossMonthsAndEnterChooses)
 {
     build(QDate(2026, 3, 31));

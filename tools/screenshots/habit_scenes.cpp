@@ -22,6 +22,7 @@
 
 #include <QApplication>
 #include <QTemporaryDir>
+#include <QTest>
 
 namespace zelmo {
 
@@ -205,12 +206,19 @@ QWidget *countedDetail(QWidget *window)
     return navigator;
 }
 
-// The detail page's menu, opened by its button.
+// The "…" menu opened by keyboard, the second action taking the focus.
 void openMenu(ManualUiClock &clock, QWidget *scene)
 {
-    if (auto *page = scene->findChild<HabitDetailScreen *>())
-        page->menuButton()->click();
-    clock.advance(600);
+    clock.advance(2000);
+    QApplication::setActiveWindow(scene->window());
+    if (auto *page = scene->findChild<HabitDetailScreen *>()) {
+        page->menuButton()->setFocus(Qt::TabFocusReason);
+        QTest::keyClick(page->menuButton(), Qt::Key_Return);
+        clock.advance(300);
+        if (QWidget *focus = QApplication::focusWidget())
+            QTest::keyClick(focus, Qt::Key_Down);
+    }
+    clock.advance(300);
 }
 
 } // namespace
@@ -230,7 +238,8 @@ QList<Scene> habitScenes()
         {QStringLiteral("habit-detail-wide"), 1280, 720, detail, {}},
         {QStringLiteral("habit-detail-narrow"), 400, 800, countedDetail, {}},
         {QStringLiteral("habit-detail-long"), 720, 1900, detail, {}},
-        {QStringLiteral("habit-detail-menu"), 400, 800, detail, openMenu},
+        {QStringLiteral("habit-menu-wide"), 1280, 720, detail, openMenu},
+        {QStringLiteral("habit-menu-narrow"), 400, 800, countedDetail, openMenu},
     };
 }
 

@@ -15,11 +15,13 @@
 #include "screens/lock/pin_pad.h"
 #include "screens/lock/pin_pad_key.h"
 #include "screens/tasks/task_tile.h"
+#include "screens/tasks/when_bar.h"
 #include "startup.h"
 #include "widgets/add_button.h"
 #include "widgets/app_opening.h"
 #include "widgets/check_circle.h"
 #include "widgets/choice_chip.h"
+#include "widgets/more_button.h"
 #include "widgets/navigator.h"
 
 #include <QAbstractButton>
@@ -186,9 +188,27 @@ void forms(Driver &d)
     openAndClose(d, QStringLiteral("add-entry"), d.find<AddButton>());
 }
 
+// The day and time pickers from a task's editor.
+void pickers(Driver &d)
+{
+    goTo(d, QStringLiteral("Tasks"), HomePage::tasks);
+    d.click(d.find<TaskTile>());
+    Driver::wait(600);
+    WhenBar *bar = d.find<WhenBar>();
+    d.play(QStringLiteral("day-picker"), 300, [&d, bar] { d.click(bar ? bar->dayChips().last() : nullptr); });
+    d.key(Qt::Key_Escape);
+    Driver::wait(500);
+    d.play(QStringLiteral("time-picker"), 300, [&d, bar] { d.click(bar ? bar->timeChips().last() : nullptr); });
+    d.key(Qt::Key_Escape);
+    Driver::wait(500);
+    d.key(Qt::Key_Escape);
+    Driver::wait(600);
+}
+
 void tour(Driver &d)
 {
     forms(d);
+    pickers(d);
     goTo(d, QStringLiteral("Tasks"), HomePage::tasks);
     // A tick sends its row into the done group; another filter follows.
     d.play(QStringLiteral("tick"), 700, [&d] {
@@ -202,6 +222,10 @@ void tour(Driver &d)
     goTo(d, QStringLiteral("Today"), HomePage::today, 1000);
     goTo(d, QStringLiteral("Habits"), HomePage::habits);
     d.play(QStringLiteral("habit-detail"), 900, [&d] { d.click(d.find<HabitTile>()); });
+    // Its "…" menu drops from the button.
+    d.play(QStringLiteral("habit-menu"), 300, [&d] { d.click(d.find<MoreButton>()); });
+    d.key(Qt::Key_Escape);
+    Driver::wait(500);
     d.key(Qt::Key_Escape);
     Driver::wait(600);
     d.play(QStringLiteral("lock"), 380, [&d] {
@@ -240,6 +264,7 @@ int runRealDisplay(const QString &folder)
         d.setSize(QStringLiteral("narrow"), QSize(420, 780));
         d.capture(QStringLiteral("today"));
         forms(d);
+        pickers(d);
         pictures = d.pictures();
         app.shutdown();
     }

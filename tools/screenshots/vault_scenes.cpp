@@ -21,6 +21,7 @@
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/navigator.h"
+#include "widgets/page_list.h"
 #include "widgets/ui_clock.h"
 
 #include <QDir>
@@ -29,6 +30,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QTemporaryDir>
+#include <QTest>
 #include <QUrl>
 
 #include <qcoro/qcorotask.h>
@@ -202,12 +204,14 @@ void askDelete(ManualUiClock &clock, QWidget *scene)
     clock.advance(600);
 }
 
-void openActions(ManualUiClock &clock, QWidget *scene)
+// The second row's menu, opened by the menu key.
+void openMenu(ManualUiClock &clock, QWidget *scene)
 {
-    FilesScreen *files = filesIn(scene);
-    if (files && !files->shown().isEmpty()) {
-        QCoro::Task<> acting = files->showActions(files->shown().first());
-        Q_UNUSED(acting);
+    QApplication::setActiveWindow(scene->window());
+    if (FilesScreen *files = filesIn(scene)) {
+        files->list()->setFocus(Qt::TabFocusReason);
+        files->list()->setCurrentRow(1);
+        QTest::keyClick(files->list(), Qt::Key_Menu);
     }
     clock.advance(600);
 }
@@ -254,7 +258,8 @@ QList<Scene> vaultScenes()
         {QStringLiteral("files-rename"), 420, 760, filesPage, openRename},
         {QStringLiteral("files-drop"), 800, 600, filesPage, dragOver},
         {QStringLiteral("files-delete"), 800, 600, filesPage, askDelete},
-        {QStringLiteral("files-actions"), 800, 600, filesPage, openActions},
+        {QStringLiteral("files-menu-wide"), 1280, 720, filesPage, openMenu},
+        {QStringLiteral("files-menu-narrow"), 400, 760, filesPage, openMenu},
     };
 }
 

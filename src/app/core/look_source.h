@@ -22,6 +22,8 @@ public:
     virtual int motionLevel() const = 0;
     // The bold-text override; none follows the platform.
     virtual std::optional<bool> boldText() const = 0;
+    // The day weeks begin on in the date picker, 1 Monday ... 7 Sunday.
+    virtual int weekStart() const { return 1; }
 
 Q_SIGNALS:
     void changed();

@@ -35,4 +35,9 @@ std::optional<bool> SettingsLookSource::boldText() const
     return m_settings.get(SettingKeys::textBold);
 }
 
+int SettingsLookSource::weekStart() const
+{
+    return m_settings.get(SettingKeys::weekStart);
+}
+
 } // namespace zelmo

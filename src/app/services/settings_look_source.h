@@ -17,6 +17,7 @@ public:
     QColor accent() const override;
     int motionLevel() const override;
     std::optional<bool> boldText() const override;
+    int weekStart() const override;
 
 private:
     SettingsService &m_settings;

@@ -46,6 +46,11 @@ void ChipRow::setInset(const QMargins &inset)
     fitHeight();
 }
 
+void ChipRow::setSpacing(int spacing)
+{
+    m_layout->setSpacing(spacing);
+}
+
 QMargins ChipRow::inset() const
 {
     return m_layout->contentsMargins();
@@ -74,7 +79,7 @@ bool ChipRow::eventFilter(QObject *watched, QEvent *event)
 {
     if (event->type() == QEvent::FocusIn) {
         if (auto *chip = qobject_cast<QWidget *>(watched))
-            ensureWidgetVisible(chip, spacing * 2, 0);
+            ensureWidgetVisible(chip, m_layout->spacing() * 2, 0);
     }
     return QScrollArea::eventFilter(watched, event);
 }

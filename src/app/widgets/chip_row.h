@@ -7,7 +7,7 @@ class QHBoxLayout;
 namespace zelmo {
 
 // Chips in one row that scrolls sideways when it is wider than its room,
-// 6 px between neighbours, inside an outer inset. The chip that takes the
+// 6 px between neighbours unless set, inside an outer inset. The chip that takes the
 // keyboard focus scrolls into view.
 class ChipRow : public QScrollArea {
     Q_OBJECT
@@ -19,6 +19,7 @@ public:
     void addChip(QWidget *chip);
     QList<QWidget *> chips() const { return m_chips; }
     void setInset(const QMargins &inset);
+    void setSpacing(int spacing);
     QMargins inset() const;
 
     QSize sizeHint() const override;

@@ -7,16 +7,16 @@
 
 #include <optional>
 
-class QCalendarWidget;
-
 namespace zelmo {
 
+class MonthGrid;
 class Navigator;
 class TextButton;
 
-// The date picker: a month calendar between a first and a last selectable
-// date, shown as a dialog of the window's navigator. Enter or a double click
-// on a day, or "OK", picks the day; "Cancel" or Escape dismisses it.
+// The date picker: a month of days between a first and a last selectable
+// date, its weeks beginning on the look's first day of the week, shown as a
+// dialog of the window's navigator. Enter or a double click on a day, or
+// "OK", picks the day; "Cancel" or Escape dismisses it.
 class DayPicker : public QWidget {
     Q_OBJECT
 public:
@@ -25,7 +25,7 @@ public:
     // Completes with the picked date, none when dismissed.
     static QCoro::Task<std::optional<QDate>> pick(Navigator &navigator, QDate initial, QDate first, QDate last);
 
-    QCalendarWidget *calendar() const { return m_calendar; }
+    MonthGrid *grid() const { return m_grid; }
     TextButton *okButton() const { return m_ok; }
     TextButton *cancelButton() const { return m_cancel; }
     void accept();
@@ -34,9 +34,7 @@ protected:
     bool event(QEvent *event) override;
 
 private:
-    void restyle();
-
-    QCalendarWidget *m_calendar;
+    MonthGrid *m_grid;
     TextButton *m_cancel;
     TextButton *m_ok;
 };

@@ -1,45 +1,14 @@
 #include "widgets/dialog_overlay.h"
 
 #include "core/squircle.h"
+#include "widgets/dialog_card.h"
 #include "widgets/look.h"
-#include "widgets/rounded_mask.h"
 #include "widgets/transform_effect.h"
 
 #include <QPainter>
 #include <QVBoxLayout>
 
 namespace zelmo {
-
-namespace {
-
-// The card behind the content, in the dialog colour, with its rounded
-// corners at rest.
-class DialogCard : public QWidget {
-public:
-    DialogCard(bool page, QWidget *parent) : QWidget(parent), m_page(page) {}
-
-    QColor colour() const
-    {
-        const IosTokens &ios = Look::of(this).ios();
-        return m_page ? ios.groupedBackground : ios.elevated;
-    }
-
-    qreal radius() const { return Look::of(this).theme().metrics.dialogRadius; }
-
-protected:
-    void paintEvent(QPaintEvent *) override
-    {
-        QPainter painter(this);
-        painter.fillRect(rect(), colour());
-    }
-
-    void resizeEvent(QResizeEvent *) override { setMask(roundedMask(size(), radius())); }
-
-private:
-    bool m_page;
-};
-
-} // namespace
 
 DialogOverlay::DialogOverlay(QWidget *content, Options options, QWidget *parent)
     : Overlay(parent),

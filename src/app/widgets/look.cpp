@@ -264,6 +264,11 @@ qreal Look::hairline(const QWidget *widget) const
     return std::max(theme().metrics.dividerThickness, 1.0 / widget->devicePixelRatioF());
 }
 
+Qt::DayOfWeek Look::firstDayOfWeek() const
+{
+    return Qt::DayOfWeek(m_source ? std::clamp(m_source->weekStart(), int(Qt::Monday), int(Qt::Sunday)) : Qt::Monday);
+}
+
 Look &Look::of(const QWidget *widget)
 {
     if (Look *look = cache().find(widget))

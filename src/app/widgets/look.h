@@ -59,6 +59,8 @@ public:
     Motion motion() const { return m_motion; }
     qreal textScale() const { return m_textScale; }
     bool boldText() const { return m_bold; }
+    // The day the date picker's weeks begin on (the setting, else Monday).
+    Qt::DayOfWeek firstDayOfWeek() const;
 
     TextStyle style(TextRole role) const { return theme().style(role); }
     QFont font(TextRole role) const { return font(style(role)); }

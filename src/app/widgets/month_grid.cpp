@@ -58,6 +58,20 @@ void MonthGrid::setMarkers(Markers markers)
     update();
 }
 
+void MonthGrid::setFirstDayOfWeek(Qt::DayOfWeek day)
+{
+    m_weekStart = day;
+    update();
+}
+
+void MonthGrid::setDateRange(const QDate &first, const QDate &last)
+{
+    m_first = first;
+    m_last = std::max(first, last);
+    m_selected = clamp(m_selected);
+    setFocusedDay(m_focused);
+}
+
 void MonthGrid::setToday(const QDate &today)
 {
     m_today = today;
@@ -83,14 +97,13 @@ void MonthGrid::setFocusedDay(const QDate &day)
 
 QDate MonthGrid::clamp(const QDate &day) const
 {
-    return std::clamp(day, firstDay(), lastDay());
+    return std::clamp(day, m_first, m_last);
 }
 
 bool MonthGrid::canMove(int months) const
 {
     const QDate target = month().addMonths(months);
-    return target >= QDate(firstDay().year(), firstDay().month(), 1) &&
-           target <= QDate(lastDay().year(), lastDay().month(), 1);
+    return target >= QDate(m_first.year(), m_first.month(), 1) && target <= QDate(m_last.year(), m_last.month(), 1);
 }
 
 void MonthGrid::moveMonths(int months)
@@ -109,7 +122,7 @@ void MonthGrid::refreshButtons()
 QDate MonthGrid::gridStart() const
 {
     const QDate first = month();
-    return first.addDays(-(first.dayOfWeek() - Qt::Monday));
+    return first.addDays(-((first.dayOfWeek() - m_weekStart + 7) % 7));
 }
 
 qreal MonthGrid::cellWidth() const
@@ -141,7 +154,7 @@ QDate MonthGrid::dayAt(const QPoint &point) const
     if (layoutDirection() == Qt::RightToLeft)
         column = 6 - column;
     const QDate day = gridStart().addDays(y / rowHeight * 7 + column);
-    return day < firstDay() || day > lastDay() ? QDate() : day;
+    return day < m_first || day > m_last ? QDate() : day;
 }
 
 QString MonthGrid::monthTitle() const
@@ -187,10 +200,8 @@ void MonthGrid::paintEvent(QPaintEvent *)
     painter.drawText(title, int(Qt::AlignVCenter | QStyle::visualAlignment(layoutDirection(), Qt::AlignLeft)),
                      monthTitle());
     paintWeekdays(painter);
-    for (QDate day = gridStart(); day < gridStart().addDays(cells); day = day.addDays(1)) {
-        if (day >= firstDay() && day <= lastDay())
-            paintDay(painter, day);
-    }
+    for (QDate day = gridStart(); day < gridStart().addDays(cells); day = day.addDays(1))
+        paintDay(painter, day);
 }
 
 void MonthGrid::paintWeekdays(QPainter &painter) const
@@ -214,10 +225,15 @@ void MonthGrid::paintDay(QPainter &painter, const QDate &day) const
     const Look &look = Look::of(this);
     const QRect cell = dayRect(day);
     const QRectF round(cell.center().x() - circle / 2.0 + 0.5, cell.top() + circleTop, circle, circle);
-    const bool selected = day == m_selected;
-    const bool today = day == m_today;
+    // A day out of reach shows a faint number only.
+    const bool reachable = day >= m_first && day <= m_last;
+    const bool selected = reachable && day == m_selected;
+    const bool today = reachable && day == m_today;
     QColor ink = day.month() == m_focused.month() ? look.theme().scheme.onSurface : look.ios().tertiaryLabel;
-    if (selected) {
+    if (!reachable) {
+        ink = look.ios().tertiaryLabel;
+        ink.setAlphaF(ink.alphaF() * 0.5f);
+    } else if (selected) {
         painter.setPen(Qt::NoPen);
         painter.setBrush(look.accent());
         painter.drawEllipse(round);
@@ -230,7 +246,7 @@ void MonthGrid::paintDay(QPainter &painter, const QDate &day) const
         painter.drawEllipse(round);
         ink = look.accent();
     }
-    if (day == m_focused && FocusRing::shows(this)) {
+    if (reachable && day == m_focused && FocusRing::shows(this)) {
         QPainterPath ring;
         ring.addEllipse(round.adjusted(-3, -3, 3, 3));
         FocusRing::paint(painter, ring, this);
@@ -242,7 +258,7 @@ void MonthGrid::paintDay(QPainter &painter, const QDate &day) const
     painter.setFont(font);
     painter.setPen(ink);
     painter.drawText(round, Qt::AlignCenter, QString::number(day.day()));
-    const int dots = dotsOn(day);
+    const int dots = reachable ? dotsOn(day) : 0;
     if (dots <= 0)
         return;
     painter.setPen(Qt::NoPen);
@@ -274,6 +290,15 @@ void MonthGrid::mousePressEvent(QMouseEvent *event)
     if (event->button() != Qt::LeftButton)
         return QWidget::mousePressEvent(event);
     choose(dayAt(event->position().toPoint()));
+}
+
+void MonthGrid::mouseDoubleClickEvent(QMouseEvent *event)
+{
+    if (event->button() != Qt::LeftButton)
+        return QWidget::mouseDoubleClickEvent(event);
+    const QDate day = dayAt(event->position().toPoint());
+    if (day.isValid())
+        Q_EMIT dayActivated(day);
 }
 
 void MonthGrid::wheelEvent(QWheelEvent *event)
@@ -311,6 +336,11 @@ void MonthGrid::keyPressEvent(QKeyEvent *event)
         return moveFocus(month().addMonths(1).addDays(-1));
     case Qt::Key_Return:
     case Qt::Key_Enter:
+        if (!event->isAutoRepeat()) {
+            choose(m_focused);
+            Q_EMIT dayActivated(m_selected);
+        }
+        return;
     case Qt::Key_Space:
         if (!event->isAutoRepeat())
             choose(m_focused);

@@ -10,16 +10,17 @@ namespace zelmo {
 class IconButton;
 
 // A month of days in a grid: the month's title with chevrons that move by a
-// month, the weekday labels (Monday first, the weekend quieter), six weeks
-// of day numbers (today on a light accent circle, the selected day on a solid
-// one, days of the neighbouring months quieter) and under each day up to
-// three dots, one per marker the owner counts for it. Dates from 2020-01-01
-// to 2100-01-01.
+// month, the weekday labels (Monday first unless set, the weekend quieter),
+// six weeks of day numbers (today on a light accent circle, the selected day
+// on a solid one, days of the neighbouring months quieter, days out of the
+// range faint) and under each day up to three dots, one per marker the owner
+// counts for it. Dates from 2020-01-01 to 2100-01-01 unless set.
 //
-// By mouse a click selects a day and the wheel moves by a month. The grid is
-// one tab stop: the arrows move the keyboard's day (across months too), Page
-// Up and Page Down move by a month, Home and End to the month's ends, Enter
-// and Space select it. Selecting a day of another month shows that month.
+// By mouse a click selects a day, a double click activates it and the wheel
+// moves by a month. The grid is one tab stop: the arrows move the keyboard's
+// day (across months too), Page Up and Page Down move by a month, Home and
+// End to the month's ends, Space selects it and Enter activates it. Selecting
+// a day of another month shows that month.
 class MonthGrid : public QWidget {
     Q_OBJECT
 public:
@@ -39,6 +40,12 @@ public:
     explicit MonthGrid(QWidget *parent = nullptr);
 
     void setMarkers(Markers markers);
+    void setFirstDayOfWeek(Qt::DayOfWeek day);
+    Qt::DayOfWeek firstDayOfWeek() const { return m_weekStart; }
+    // The days that can be reached; the selected and focused days move in.
+    void setDateRange(const QDate &first, const QDate &last);
+    QDate minimumDate() const { return m_first; }
+    QDate maximumDate() const { return m_last; }
     void setToday(const QDate &today);
     QDate today() const { return m_today; }
     void setSelected(const QDate &day);
@@ -68,6 +75,9 @@ public:
 Q_SIGNALS:
     // A day was chosen by click, Enter or Space.
     void daySelected(const QDate &day);
+    // A day was chosen to be done with: Enter or a double click, after
+    // daySelected.
+    void dayActivated(const QDate &day);
     // The month shown changed; the focused day is in it.
     void monthChanged(const QDate &focused);
 
@@ -75,6 +85,7 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void resizeEvent(QResizeEvent *event) override;
     void mousePressEvent(QMouseEvent *event) override;
+    void mouseDoubleClickEvent(QMouseEvent *event) override;
     void wheelEvent(QWheelEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
     void focusInEvent(QFocusEvent *event) override;
@@ -91,6 +102,9 @@ private:
     qreal cellWidth() const;
 
     Markers m_markers;
+    Qt::DayOfWeek m_weekStart = Qt::Monday;
+    QDate m_first = firstDay();
+    QDate m_last = lastDay();
     QDate m_today;
     QDate m_selected;
     QDate m_focused;

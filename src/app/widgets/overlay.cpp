@@ -78,9 +78,11 @@ void Overlay::finish()
 void Overlay::paintEvent(QPaintEvent *)
 {
     QPainter painter(this);
-    QColor scrim(0, 0, 0);
-    scrim.setAlphaF(float(0.35 * std::clamp(shown(), 0.0, 1.0)));
-    painter.fillRect(rect(), scrim);
+    if (const qreal dark = scrimOpacity(); dark > 0) {
+        QColor scrim(0, 0, 0);
+        scrim.setAlphaF(float(dark * std::clamp(shown(), 0.0, 1.0)));
+        painter.fillRect(rect(), scrim);
+    }
     paintUnder(painter);
 }
 

@@ -57,6 +57,8 @@ protected:
     virtual void place(qreal shown) = 0;
     virtual QRect contentRect() const = 0;
     virtual int entranceMs() const { return 220; }
+    // How dark the scrim over the window grows.
+    virtual qreal scrimOpacity() const { return 0.35; }
     // Paints over the scrim, under the content.
     virtual void paintUnder(QPainter &) {}
 

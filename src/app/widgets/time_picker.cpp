@@ -5,6 +5,7 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
+#include <QFocusEvent>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLocale>
@@ -13,9 +14,45 @@
 
 namespace zelmo {
 
+namespace {
+
+// The time field: whichever way the focus comes other than a click, the
+// section under the cursor is selected, so the digits typed replace it as
+// the arrow keys would step it. "a" or "p" in either case chooses the half
+// of the day from any section (Qt's field takes only a lower-case one), and
+// the "m" after it is passed over.
+class TimeField : public QTimeEdit {
+public:
+    using QTimeEdit::QTimeEdit;
+
+protected:
+    void focusInEvent(QFocusEvent *event) override
+    {
+        QTimeEdit::focusInEvent(event);
+        if (event->reason() != Qt::MouseFocusReason)
+            setSelectedSection(currentSection());
+    }
+
+    void keyPressEvent(QKeyEvent *event) override
+    {
+        const QString typed = event->text().toLower();
+        if (typed == QLatin1String("a") || typed == QLatin1String("p")) {
+            const int hour = time().hour() % 12 + (typed == QLatin1String("p") ? 12 : 0);
+            setTime(QTime(hour, time().minute()));
+            setSelectedSection(AmPmSection);
+            return;
+        }
+        if (typed == QLatin1String("m") && currentSection() == AmPmSection)
+            return;
+        QTimeEdit::keyPressEvent(event);
+    }
+};
+
+} // namespace
+
 TimePicker::TimePicker(const QTime &initial, QWidget *parent)
     : QWidget(parent),
-      m_field(new QTimeEdit(initial, this)),
+      m_field(new TimeField(initial, this)),
       m_cancel(new TextButton(QStringLiteral("Cancel"), this)),
       m_ok(new TextButton(QStringLiteral("OK"), this))
 {

@@ -9,6 +9,7 @@
 #include "widgets/ask_question.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/overlay.h"
@@ -258,6 +259,15 @@ TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
     f.rig.advance(500);
     auto *menu = overlayContent<FileMenu>(f.rig.navigator);
     ASSERT_NE(menu, nullptr);
+    // It drops from the current row's dots rather than opening in the middle.
+    auto *drop = qobject_cast<MenuOverlay *>(f.rig.navigator->topOverlay());
+    ASSERT_NE(drop, nullptr);
+    const QWidget *current = list->rowWidget(0);
+    ASSERT_NE(current, nullptr);
+    const QRect rowRect(current->mapToGlobal(QPoint()), current->size());
+    const QRect card(drop->card()->mapToGlobal(QPoint()), drop->card()->size());
+    EXPECT_EQ(card.top(), rowRect.bottom() + 1 + MenuOverlay::gap);
+    EXPECT_EQ(card.right(), rowRect.right());
     QStringList labels;
     for (TextButton *button : menu->buttons())
         labels << button->text();
@@ -266,6 +276,7 @@ TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
     f.rig.press(f.rig.window.get()->focusWidget() ? f.rig.window->focusWidget() : menu, Qt::Key_Escape, Qt::NoModifier);
     f.rig.advance(500);
     EXPECT_EQ(overlayContent<FileMenu>(f.rig.navigator), nullptr) << "Escape closes it";
+    EXPECT_EQ(QApplication::focusWidget(), list) << "and gives the focus back";
 
     f.rig.press(list, Qt::Key_Delete, Qt::NoModifier);
     f.rig.advance(500);
@@ -278,6 +289,7 @@ TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
     QTest::mouseClick(row, Qt::LeftButton, Qt::NoModifier, QPoint(row->width() - 10, row->height() / 2));
     f.rig.advance(500);
     EXPECT_NE(overlayContent<FileMenu>(f.rig.navigator), nullptr) << "the dots at the row's end";
+    ASSERT_NE(qobject_cast<MenuOverlay *>(f.rig.navigator->topOverlay()), nullptr);
     EXPECT_TRUE(f.opener.opened.isEmpty()) << "and not the file";
 }
 

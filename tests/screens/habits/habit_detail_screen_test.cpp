@@ -9,6 +9,7 @@
 #include "widgets/ask_question.h"
 #include "widgets/filled_button.h"
 #include "widgets/icon_button.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/page_app_bar.h"
@@ -197,6 +198,30 @@ TEST_F(HabitDetailTest, TappingAPastDayTogglesItOrAsksForItsCount)
     settle();
     advance(600);
     EXPECT_EQ(valueOf("water", QDate(2026, 3, 12)), 3);
+}
+
+// The "…" button opens its menu by Enter, dropping from the button; Escape
+// closes it and the button has the focus again.
+TEST_F(HabitDetailTest, TheMenuDropsFromItsButtonByKeyboardAndEscapeGivesTheFocusBack)
+{
+    addRead();
+    showPage("read");
+    QApplication::setActiveWindow(window.get());
+    IconButton *more = page->menuButton();
+    more->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(more, Qt::Key_Return);
+    advance(600);
+    auto *drop = qobject_cast<MenuOverlay *>(navigator->topOverlay());
+    ASSERT_NE(drop, nullptr);
+    ASSERT_NE(drop->findChild<HabitMenu *>(), nullptr);
+    const QRect button(more->mapToGlobal(QPoint()), more->size());
+    const QRect card(drop->card()->mapToGlobal(QPoint()), drop->card()->size());
+    EXPECT_EQ(card.top(), button.bottom() + 1 + MenuOverlay::gap);
+    EXPECT_EQ(card.right(), button.right());
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+    advance(600);
+    EXPECT_EQ(navigator->topOverlay(), nullptr);
+    EXPECT_EQ(QApplication::focusWidget(), more);
 }
 
 TEST_F(HabitDetailTest, ArchivingKeepsThePageAndTheMenuThenOffersRestore)

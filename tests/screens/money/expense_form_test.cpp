@@ -5,6 +5,7 @@
 #include "support/file_bytes.h"
 #include "widgets/choice_chip.h"
 #include "widgets/day_picker.h"
+#include "widgets/month_grid.h"
 #include "widgets/icon_button.h"
 #include "widgets/list_row.h"
 #include "widgets/message_bar.h"
@@ -16,7 +17,6 @@
 #include "widgets/text_view.h"
 
 #include <QApplication>
-#include <QCalendarWidget>
 #include <QFile>
 #include <QLineEdit>
 #include <QSignalSpy>
@@ -322,9 +322,9 @@ TEST_F(ExpenseFormTest, APickedDayKeepsTheHourAndMinute)
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->calendar()->minimumDate(), QDate(2000, 1, 1));
-    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
-    picker->calendar()->setSelectedDate(QDate(2026, 3, 29)); // the night the clocks go forward
+    EXPECT_EQ(picker->grid()->minimumDate(), QDate(2000, 1, 1));
+    EXPECT_EQ(picker->grid()->maximumDate(), QDate(2100, 1, 1));
+    picker->grid()->setSelected(QDate(2026, 3, 29)); // the night the clocks go forward
     picker->accept();
     advance(400);
     settle();

@@ -13,6 +13,7 @@
 #include "widgets/empty_state.h"
 #include "widgets/icon_button.h"
 #include "widgets/list_row.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
 #include "widgets/navigator.h"
@@ -472,6 +473,11 @@ TEST_F(MoneyScreenTest, AddAnEntryAndTheMenuOpenTheirPages)
     settle();
     QWidget *menu = navigator->topOverlay();
     ASSERT_NE(menu, nullptr);
+    // It drops from the "…" button.
+    auto *drop = qobject_cast<MenuOverlay *>(menu);
+    ASSERT_NE(drop, nullptr);
+    const QRect more(screen->moreButton()->mapToGlobal(QPoint()), screen->moreButton()->size());
+    EXPECT_EQ(drop->card()->mapToGlobal(QPoint()).y(), more.bottom() + 1 + MenuOverlay::gap);
     QList<TextButton *> items = menu->findChildren<TextButton *>();
     ASSERT_GE(items.size(), 3);
     EXPECT_EQ(items[0]->text(), QStringLiteral("Categories & budgets"));

@@ -4,6 +4,7 @@
 #include "screens/money/recurring_screen.h"
 #include "widgets/add_button.h"
 #include "widgets/day_picker.h"
+#include "widgets/month_grid.h"
 #include "widgets/empty_state.h"
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
@@ -17,7 +18,6 @@
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
-#include <QCalendarWidget>
 #include <QComboBox>
 #include <QLineEdit>
 
@@ -64,7 +64,7 @@ protected:
         advance(400);
         auto *picker = topContent<DayPicker>();
         ASSERT_NE(picker, nullptr);
-        picker->calendar()->setSelectedDate(day);
+        picker->grid()->setSelected(day);
         picker->accept();
         advance(400);
         settle();

@@ -2,6 +2,8 @@
 #include "data/data_store.h"
 #include "data/money_store.h"
 #include "screens/home/shell_rig.h"
+#include "screens/notes/note_card.h"
+#include "screens/notes/note_editor.h"
 #include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/day_progress_card.h"
 #include "screens/tasks/task_group.h"
@@ -233,6 +235,93 @@ TEST_F(DashboardScreenTest, ATickByKeyboardHandsTheFocusOnAndOtherChangesLeaveIt
     EXPECT_EQ(focusedTile()->task()->title, QStringLiteral("Daily"));
     EXPECT_TRUE(screen->taskGroup(DashboardScreen::comingSection)->tiles().contains(focusedTile()));
     EXPECT_TRUE(FocusRing::shows(focusedTile())) << "still by keyboard";
+}
+
+// The row ticked by keyboard is the last of its card, or its card goes with
+// it: the focus moves to the row next to it, in its card or the nearest card.
+TEST(DashboardFocus, ATickedRowLeavingHandsTheFocusToItsNeighbour)
+{
+    const struct {
+        const char *ticked;
+        const char *focused;
+        int section;
+    } cases[] = {
+        {"Late", "First", DashboardScreen::todaySection},
+        {"Second", "First", DashboardScreen::todaySection},
+        {"Next", "Second", DashboardScreen::todaySection},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.ticked);
+        ShellRig rig;
+        QList<Task> tasks;
+        for (const TaskPtr &task : {due(QStringLiteral("Late"), at(-1, 8)), due(QStringLiteral("First"), at(0, 10)),
+                                    due(QStringLiteral("Second"), at(0, 11)), due(QStringLiteral("Next"), at(2, 9))})
+            tasks << *task;
+        rig.saveTasks(tasks);
+        rig.shell->go(HomePage::tasks);
+        DashboardScreen *screen = rig.open<DashboardScreen>(HomePage::today, nine);
+        ASSERT_NE(screen, nullptr);
+        QApplication::setActiveWindow(rig.window.get());
+        TaskTile *tile = nullptr;
+        for (TaskTile *row : screen->findChildren<TaskTile *>()) {
+            if (row->task()->title == QLatin1String(c.ticked))
+                tile = row;
+        }
+        ASSERT_NE(tile, nullptr);
+        tile->setFocus(Qt::TabFocusReason);
+        const TaskPtr before = tile->task();
+        QTest::keyClick(tile, Qt::Key_Space);
+        EXPECT_TRUE(QTest::qWaitFor(
+            [&] {
+                rig.settle();
+                const QList<TaskPtr> now = rig.services.data->tasks();
+                return std::none_of(now.cbegin(), now.cend(), [&](const TaskPtr &t) { return t == before; });
+            },
+            5000));
+        rig.settle();
+        auto *focused = qobject_cast<TaskTile *>(QApplication::focusWidget());
+        ASSERT_NE(focused, nullptr);
+        EXPECT_EQ(focused->task()->title, QLatin1String(c.focused));
+        ASSERT_NE(screen->taskGroup(c.section), nullptr);
+        EXPECT_TRUE(screen->taskGroup(c.section)->tiles().contains(focused));
+    }
+}
+
+// A pinned note's card opens that note's editor, not the notes page.
+TEST_F(DashboardScreenTest, APinnedNotesCardOpensItsEditor)
+{
+    Note note(QStringLiteral("n1"));
+    note.title = QStringLiteral("Shopping");
+    note.pinned = true;
+    runTask(rig.services.data->saveNote(note));
+    DashboardScreen *screen = page();
+    const QList<NoteCard *> cards = screen->findChildren<NoteCard *>();
+    ASSERT_EQ(cards.size(), 1);
+    QTest::mouseClick(cards.first(), Qt::LeftButton);
+    rig.advance(400);
+    EXPECT_EQ(rig.shell->current(), HomePage::today);
+    auto *editor = qobject_cast<NoteEditor *>(rig.navigator->topPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->noteId(), QStringLiteral("n1"));
+}
+
+// The computer slept through midnight, or the zone moved the day on: a
+// timer's wait does not count the sleep, so the page finds the new day at
+// its next wake, within a minute.
+TEST_F(DashboardScreenTest, ANewDayReachedInSleepOrByAZoneShowsWithinAMinute)
+{
+    saveTasks({due(QStringLiteral("Tomorrow's"), at(1, 10))});
+    QDateTime now = at(0, 23);
+    DashboardScreen *screen = page();
+    screen->setClock([&now] { return now; });
+    rig.settle();
+    EXPECT_EQ(screen->summaryText(), QStringLiteral("Nothing is due today."));
+    // Waking at eight the next morning, the page's wait for midnight still
+    // has most of its hour to go.
+    now = at(1, 8);
+    rig.advance(DashboardScreen::wakeMs + 1000);
+    EXPECT_EQ(screen->summaryText(), QStringLiteral("0 of 1 done."));
+    EXPECT_EQ(screen->taskGroup(DashboardScreen::todaySection)->tiles().size(), 1);
 }
 
 } // namespace zelmo

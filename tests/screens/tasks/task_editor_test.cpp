@@ -24,6 +24,7 @@
 #include <QLineEdit>
 #include <QPlainTextEdit>
 
+#include <functional>
 #include <memory>
 
 namespace zelmo {
@@ -439,6 +440,88 @@ TEST_F(TaskEditorTest, TheReminderSwitchGoesThroughTheRulesOfTaskWhen)
     EXPECT_TRUE(result());
     EXPECT_FALSE(stored()->remind);
     EXPECT_EQ(stored()->due, localDateTime(today.addDays(1), QTime(9, 0)));
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+// The form may stay open while the task changes elsewhere (ticked from a
+// notification, moved on by its repeat, edited on another device): Save
+// brings only what was changed in the form onto the task as stored then.
+TEST_F(TaskEditorTest, SaveAppliesOnlyTheFormsChangesToTheTaskAsStoredThen)
+{
+    const struct {
+        const char *name;
+        bool repeats;
+        std::function<Task(Task)> elsewhere;
+        std::function<void(TaskEditor *)> inForm;
+        std::function<void(const Task &)> check;
+    } cases[] = {
+        {"ticked meanwhile, title typed", false,
+         [](Task task) {
+             task.done = true;
+             return task;
+         },
+         [](TaskEditor *editor) { editor->titleField()->setText(QStringLiteral("Water the herbs")); },
+         [](const Task &task) {
+             EXPECT_TRUE(task.done);
+             EXPECT_EQ(task.title, QStringLiteral("Water the herbs"));
+         }},
+        {"a repeat moved it on, priority chosen", true,
+         [](Task task) {
+             task.due = task.due->addDays(7);
+             task.notified = true;
+             return task;
+         },
+         [](TaskEditor *editor) { editor->setPriority(Task::High); },
+         [](const Task &task) {
+             EXPECT_EQ(task.due, localDateTime(today.addDays(8), QTime(9, 0)));
+             EXPECT_TRUE(task.notified) << "the due time the form did not touch";
+             EXPECT_EQ(task.priority, Task::High);
+             EXPECT_EQ(task.repeat, QStringLiteral("weekly"));
+         }},
+        {"details written elsewhere, an item ticked here", false,
+         [](Task task) {
+             task.description = QStringLiteral("Only the balcony");
+             task.tags = {QStringLiteral("garden")};
+             return task;
+         },
+         [](TaskEditor *editor) { editor->setItemDone(0, true); },
+         [](const Task &task) {
+             EXPECT_EQ(task.description, QStringLiteral("Only the balcony"));
+             EXPECT_EQ(task.tags, QStringList{QStringLiteral("garden")});
+             ASSERT_EQ(task.checklist.size(), 2);
+             EXPECT_TRUE(task.checklist[0].done);
+         }},
+        {"moved elsewhere, the day chosen here wins", false,
+         [](Task task) {
+             task.due = task.due->addDays(2);
+             task.notified = true;
+             return task;
+         },
+         [](TaskEditor *editor) { editor->setWhen(TaskWhen(localDateTime(today.addDays(4), QTime(18, 0)), true)); },
+         [](const Task &task) {
+             EXPECT_EQ(task.due, localDateTime(today.addDays(4), QTime(18, 0)));
+             EXPECT_FALSE(task.notified);
+         }},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.name);
+        Task task = sample();
+        if (!c.repeats)
+            task.repeat = QStringLiteral("none");
+        TaskEditor *editor = open(task);
+        ASSERT_NE(editor, nullptr);
+        runTask(t.store->saveTask(c.elsewhere(*stored())));
+        c.inForm(editor);
+        QTest::mouseClick(editor->appBar()->saveButton(), Qt::LeftButton);
+        EXPECT_TRUE(result());
+        pending.reset();
+        ASSERT_EQ(t.store->tasks().size(), 1);
+        c.check(*stored());
+        runTask(t.store->deleteTask(stored()));
+    }
 }
 
 } // namespace zelmo

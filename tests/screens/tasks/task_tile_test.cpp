@@ -276,6 +276,28 @@ TEST_F(TaskTileTest, TheRowShowsItsFacts)
     EXPECT_EQ(card->dividerIndent(), 52);
 }
 
+// The text column ends 16 px before the row's end, or 8 px before the flag
+// of an open High task: a row without the flag keeps no room for it.
+TEST_F(TaskTileTest, TheTextEndsAtTheRowsEndUnlessTheFlagShows)
+{
+    Task high = task("a");
+    high.title = QStringLiteral("Renew the passport");
+    high.priority = Task::High;
+    Task plain = task("b");
+    plain.title = high.title;
+    TaskGroup *card = group({high, plain});
+    const auto textEnd = [](TaskTile *tile) {
+        TextView *title = tile->titleView();
+        return title->mapTo(tile, QPoint(title->width(), 0)).x();
+    };
+    TaskTile *flagged = card->tiles()[0];
+    ASSERT_TRUE(flagged->flagIcon()->isVisible());
+    EXPECT_EQ(flagged->flagIcon()->mapTo(flagged, QPoint()).x() - textEnd(flagged), 8);
+    TaskTile *bare = card->tiles()[1];
+    ASSERT_FALSE(bare->flagIcon()->isVisible());
+    EXPECT_EQ(bare->width() - textEnd(bare), 16);
+}
+
 TEST_F(TaskTileTest, ALongTitleTakesTwoLinesAndTheFactsGoBelowThem)
 {
     Task wrapped = task("a", on(0, 16, 30));

@@ -1,8 +1,8 @@
 #include "core/detach.h"
 #include "data/data_store.h"
+#include "screens/home/shell_rig.h"
 #include "screens/tasks/new_task_line.h"
 #include "screens/tasks/new_tasks_screen.h"
-#include "screens/home/shell_rig.h"
 #include "screens/tasks/task_list.h"
 #include "screens/tasks/task_tile.h"
 #include "screens/tasks/tasks_screen.h"
@@ -81,6 +81,9 @@ TEST_F(TasksScreenTest, WithoutTasksItSaysSoAndNoChipShowsANumber)
     ASSERT_NE(screen, nullptr);
     EXPECT_EQ(screen->summary(), QStringLiteral("Nothing due today."));
     EXPECT_EQ(chipLabels(screen), QStringList({"Open", "Today", "Upcoming", "Overdue", "Done", "All"}));
+    // The strip keeps 8 px between its chips.
+    for (int i = 1; i < screen->chips().size(); ++i)
+        EXPECT_EQ(screen->chips()[i]->x() - screen->chips()[i - 1]->geometry().right() - 1, 8) << i;
     ASSERT_NE(screen->emptyState(), nullptr);
     EXPECT_EQ(screen->emptyState()->titleView()->text(), QStringLiteral("Nothing to do"));
     EXPECT_TRUE(screen->taskList()->sections().isEmpty());

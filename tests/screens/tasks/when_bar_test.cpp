@@ -3,10 +3,10 @@
 #include "screens/tasks/when_bar.h"
 #include "widgets/choice_chip.h"
 #include "widgets/day_picker.h"
+#include "widgets/month_grid.h"
 #include "widgets/text_button.h"
 #include "widgets/time_picker.h"
 
-#include <QCalendarWidget>
 #include <QSignalSpy>
 #include <QTimeEdit>
 
@@ -130,10 +130,35 @@ TEST_F(WhenBarTest, EachChipAsksForTheValueOfItsRule)
         EXPECT_EQ(tap(c.chip), c.expected);
         EXPECT_EQ(bar->when(), evening) << "the bar never changes its own value";
     }
-    // The moment read at the last setWhen, not the clock at the tap.
+}
+
+// The bar may stay open for a while: each tap reads the clock then, so a
+// preset hour that passed meanwhile moves on to tomorrow.
+TEST_F(WhenBarTest, ATapReadsTheClockAtTheTap)
+{
+    clock.set(at(today, 8, 55));
+    bar->setWhen(TaskWhen());
+    clock.set(at(today, 9, 5));
+    EXPECT_EQ(tap(bar->timeChips()[1]), TaskWhen(at(today.addDays(1), 9, 0), true));
+    EXPECT_EQ(bar->timeChoice(), QTime(10, 0)) << "the time picker starts at the next whole hour of now";
+
+    bar->setWhen(TaskWhen(at(today, 18, 0), true));
     clock.set(at(today, 19, 0));
-    EXPECT_EQ(tap(days[1]), TaskWhen(at(today, 18, 0), true));
-    EXPECT_EQ(tap(days[1]), evening.withDay(today, now));
+    EXPECT_EQ(tap(bar->dayChips()[1]), TaskWhen(TaskWhen::endOf(today), false)) << "18:00 has passed today";
+    clock.set(at(today.addDays(1), 0, 30));
+    EXPECT_EQ(tap(bar->dayChips()[1]), TaskWhen(at(today.addDays(1), 18, 0), true)) << "today is the new day";
+    EXPECT_EQ(tap(bar->dayChips()[2]), TaskWhen(at(today.addDays(2), 18, 0), true));
+}
+
+TEST_F(WhenBarTest, ShownAgainAfterMidnightItNamesTheNewDays)
+{
+    bar->setWhen(TaskWhen(at(today.addDays(1), 9, 0), true));
+    EXPECT_EQ(selected(bar->dayChips()), QStringList{QStringLiteral("Tomorrow")});
+    bar->hide();
+    clock.set(at(today.addDays(1), 7, 0));
+    bar->show();
+    EXPECT_EQ(selected(bar->dayChips()), QStringList{QStringLiteral("Today")});
+    EXPECT_EQ(bar->dayChoice().first, today.addDays(1));
 }
 
 TEST_F(WhenBarTest, NineOClockWithoutADueTimeLaterInTheMorningIsTomorrowWithAReminder)
@@ -151,14 +176,14 @@ TEST_F(WhenBarTest, TheDayPickerIsADialogOfTheNavigatorFromAPastDueDay)
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->calendar()->minimumDate(), today.addDays(-1));
-    EXPECT_EQ(picker->calendar()->maximumDate(), QDate(2100, 1, 1));
-    EXPECT_EQ(picker->calendar()->selectedDate(), today.addDays(-1));
+    EXPECT_EQ(picker->grid()->minimumDate(), today.addDays(-1));
+    EXPECT_EQ(picker->grid()->maximumDate(), QDate(2100, 1, 1));
+    EXPECT_EQ(picker->grid()->selected(), today.addDays(-1));
     EXPECT_TRUE(asked.isEmpty());
 
     // The clock is read again once a day is picked: 18:00 is still ahead.
     clock.set(at(today, 17, 0));
-    picker->calendar()->setSelectedDate(today);
+    QTest::mouseClick(picker->grid(), Qt::LeftButton, {}, picker->grid()->dayRect(today).center());
     QTest::mouseClick(picker->okButton(), Qt::LeftButton);
     advance(400);
     settle();
@@ -175,8 +200,8 @@ TEST_F(WhenBarTest, TheDayPickerStartsTodayWithoutADueTimeAndADismissChangesNoth
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    EXPECT_EQ(picker->calendar()->minimumDate(), today);
-    EXPECT_EQ(picker->calendar()->selectedDate(), today);
+    EXPECT_EQ(picker->grid()->minimumDate(), today);
+    EXPECT_EQ(picker->grid()->selected(), today);
     QTest::keyClick(navigator->topOverlay(), Qt::Key_Escape);
     advance(400);
     settle();
@@ -193,10 +218,10 @@ TEST_F(WhenBarTest, EnterOnTheCalendarPicksTheDay)
     advance(400);
     auto *picker = topContent<DayPicker>();
     ASSERT_NE(picker, nullptr);
-    picker->calendar()->setFocus();
-    picker->calendar()->setSelectedDate(today.addDays(3));
-    QWidget *grid = picker->calendar()->focusWidget();
-    QTest::keyClick(grid ? grid : picker->calendar(), Qt::Key_Return);
+    ASSERT_EQ(QApplication::focusWidget(), picker->grid());
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(picker->grid(), Qt::Key_Right);
+    QTest::keyClick(picker->grid(), Qt::Key_Return);
     advance(400);
     settle();
     ASSERT_EQ(asked.count(), 1);
@@ -237,6 +262,78 @@ TEST_F(WhenBarTest, TheTimePickerStartsAtTheDueTimeAndCancelChangesNothing)
     settle();
     EXPECT_TRUE(navigator->overlays().isEmpty());
     EXPECT_TRUE(asked.isEmpty());
+}
+
+// Typing a time into the picker as it opens picks what was typed, as the
+// arrow keys would: the hour typed replaces the one shown.
+TEST_F(WhenBarTest, ATimeTypedIntoThePickerIsTheTimePicked)
+{
+    const struct {
+        const char *typed;
+        QTime picked;
+    } cases[] = {
+        {"5:20", QTime(5, 20)},    {"11:05", QTime(11, 5)},    {"7:45 PM", QTime(19, 45)},
+        {"7:45pm", QTime(19, 45)}, {"12:10 P", QTime(12, 10)}, {"9", QTime(9, 0)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.typed);
+        clock.set(at(today, 3, 0));
+        bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+        QSignalSpy asked(bar, &WhenBar::whenRequested);
+        QTest::keyClick(bar->timeChips().last(), Qt::Key_Return);
+        advance(400);
+        auto *picker = topContent<TimePicker>();
+        ASSERT_NE(picker, nullptr);
+        ASSERT_EQ(picker->field()->time(), QTime(4, 0));
+        QWidget *typing = QApplication::focusWidget();
+        ASSERT_NE(typing, nullptr);
+        EXPECT_TRUE(typing == picker->field() || picker->field()->isAncestorOf(typing));
+        QTest::keyClicks(typing, QLatin1String(c.typed));
+        QTest::keyClick(typing, Qt::Key_Return);
+        advance(400);
+        settle();
+        ASSERT_EQ(asked.count(), 1);
+        const TaskWhen when = asked.first().first().value<TaskWhen>();
+        EXPECT_EQ(when.due(), at(today, c.picked.hour(), c.picked.minute()));
+        EXPECT_TRUE(when.remind());
+    }
+}
+
+// The day picker's weeks begin on the day the settings say, and it paints
+// on the dialog's own colour in the dark look as in the light one.
+TEST_F(WhenBarTest, TheDayPickerBeginsWeeksOnTheSetDayInTheLooksColours)
+{
+    const struct {
+        int weekStart;
+        ThemeMode mode;
+        QDate gridStart;
+    } cases[] = {
+        {7, ThemeMode::Dark, QDate(2026, 3, 1)},
+        {1, ThemeMode::Light, QDate(2026, 2, 23)},
+    };
+    for (const auto &c : cases) {
+        SCOPED_TRACE(c.weekStart);
+        source.setWeekStart(c.weekStart);
+        source.setThemeMode(c.mode);
+        bar->setWhen(TaskWhen(TaskWhen::endOf(today)));
+        QTest::mouseClick(bar->dayChips().last(), Qt::LeftButton);
+        advance(400);
+        auto *picker = topContent<DayPicker>();
+        ASSERT_NE(picker, nullptr);
+        MonthGrid *grid = picker->grid();
+        EXPECT_EQ(grid->firstDayOfWeek(), Qt::DayOfWeek(c.weekStart));
+        EXPECT_EQ(grid->gridStart(), c.gridStart);
+        QWidget *dialog = navigator->topOverlay();
+        const QImage shot = dialog->grab().toImage();
+        const QColor margin = shot.pixelColor(picker->mapTo(dialog, QPoint(4, picker->height() / 2)));
+        const QRect cell = grid->dayRect(today.addDays(5));
+        const QColor behindDay = shot.pixelColor(grid->mapTo(dialog, cell.topLeft() + QPoint(1, 1)));
+        EXPECT_EQ(behindDay, margin);
+        EXPECT_EQ(margin.lightness() < 128, c.mode == ThemeMode::Dark);
+        QTest::keyClick(navigator->topOverlay(), Qt::Key_Escape);
+        advance(400);
+        settle();
+    }
 }
 
 } // namespace zelmo

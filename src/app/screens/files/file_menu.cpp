@@ -1,6 +1,7 @@
 #include "screens/files/file_menu.h"
 
 #include "widgets/look.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
@@ -36,11 +37,10 @@ FileMenu::FileMenu(const QString &name, QWidget *parent) : QWidget(parent)
     }
 }
 
-QCoro::Task<FileMenu::Action> FileMenu::ask(QWidget *context, QString name)
+QCoro::Task<FileMenu::Action> FileMenu::ask(QWidget *from, QString name, QRect at)
 {
-    DialogOverlay::Options options;
-    options.maxWidth = 320;
-    const std::optional<int> code = co_await Navigator::dialogFromFor<int>(context, new FileMenu(name), options);
+    const std::optional<int> code = Navigator::resultAs<int>(
+        co_await MenuOverlay::dropFrom(from, new FileMenu(name), at));
     co_return code ? Action(*code) : Action::None;
 }
 

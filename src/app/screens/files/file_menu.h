@@ -8,8 +8,8 @@ namespace zelmo {
 
 class TextButton;
 
-// The actions on one vault file, in a small dialog: Open, Show in folder,
-// Rename / folder / tags and Delete.
+// The actions on one vault file, in a menu that drops down from the row:
+// Open, Show in folder, Rename / folder / tags and Delete.
 class FileMenu : public QWidget {
     Q_OBJECT
 public:
@@ -17,8 +17,9 @@ public:
 
     explicit FileMenu(const QString &name, QWidget *parent = nullptr);
 
-    // The action chosen; None when the dialog was dismissed.
-    static QCoro::Task<Action> ask(QWidget *context, QString name);
+    // The action chosen; None when the menu was dismissed. It hangs from the
+    // part `at` of the control (all of it when empty).
+    static QCoro::Task<Action> ask(QWidget *from, QString name, QRect at = {});
 
     QList<TextButton *> buttons() const { return m_buttons; }
 

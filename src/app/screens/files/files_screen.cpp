@@ -22,6 +22,7 @@
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/page_list.h"
+#include "widgets/page_list_row.h"
 #include "widgets/text_button.h"
 
 #include <QDragEnterEvent>
@@ -226,10 +227,10 @@ VaultFilePtr FilesScreen::fileAt(int row) const
     return row >= 0 && row < records.size() ? records.at(row) : VaultFilePtr();
 }
 
-QCoro::Task<> FilesScreen::showActions(VaultFilePtr file)
+QCoro::Task<> FilesScreen::showActions(VaultFilePtr file, QPointer<QWidget> from, QRect at)
 {
     QPointer<FilesScreen> self(this);
-    const FileMenu::Action action = co_await FileMenu::ask(this, file->name);
+    const FileMenu::Action action = co_await FileMenu::ask(from ? from.data() : this, file->name, from ? at : QRect());
     if (!self)
         co_return;
     switch (action) {
@@ -426,7 +427,9 @@ bool FilesScreen::listEvent(QEvent *event)
     const bool menu = key->key() == Qt::Key_Menu ||
                       (key->key() == Qt::Key_F10 && key->modifiers() == Qt::ShiftModifier);
     if (menu) {
-        detach(showActions(file), kTag);
+        // From the current row's dots, else the list.
+        QWidget *row = m_list->rowWidget(m_list->currentRow());
+        detach(showActions(file, row ? row : static_cast<QWidget *>(m_list), row ? dotsOf(row) : QRect()), kTag);
         return true;
     }
     if (key->key() == Qt::Key_Delete && key->modifiers() == Qt::NoModifier) {
@@ -452,10 +455,18 @@ bool FilesScreen::rowEvent(QWidget *row, QEvent *event)
     }
     if (type == QEvent::MouseButtonRelease) {
         const int index = m_list->rowAt(row->geometry().center().y());
+        // A right click opens it where it was made, the dots under them.
+        const QRect at = mouse->button() == Qt::RightButton ? QRect(mouse->position().toPoint(), QSize(1, 1))
+                                                            : dotsOf(row);
         if (VaultFilePtr file = fileAt(index))
-            detach(showActions(file), kTag);
+            detach(showActions(file, row, at), kTag);
     }
     return true;
+}
+
+QRect FilesScreen::dotsOf(const QWidget *row) const
+{
+    return QRect(row->width() - moreWidth, 0, moreWidth, row->height());
 }
 
 bool FilesScreen::swipeEvent(QWidget *row, QMouseEvent *mouse)

@@ -55,7 +55,10 @@ public:
 
     QCoro::Task<> pickAndAdd();
     QCoro::Task<> addPaths(QStringList paths);
-    QCoro::Task<> showActions(VaultFilePtr file);
+    // The file's menu, hanging from the part `at` of a control.
+    QCoro::Task<> showActions(VaultFilePtr file, QPointer<QWidget> from, QRect at);
+    // The dots at a row's end.
+    QRect dotsOf(const QWidget *row) const;
     QCoro::Task<> showInFolder(VaultFilePtr file);
     QCoro::Task<> editMeta(VaultFilePtr file);
     QCoro::Task<> confirmDelete(VaultFilePtr file);

@@ -19,6 +19,7 @@
 #include "widgets/icon_button.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
+#include "widgets/more_button.h"
 #include "widgets/navigator.h"
 #include "widgets/page_app_bar.h"
 #include "widgets/reveal.h"
@@ -147,14 +148,12 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
       m_clock(clock),
       m_id(std::move(habitId)),
       m_edit(new IconButton(QStringLiteral("pencil"), QStringLiteral("Edit habit"), 21, appBar())),
-      m_menu(new IconButton(QStringLiteral("ellipsis"), QStringLiteral("More"), 22, appBar())),
+      m_menu(new MoreButton(22, appBar())),
       m_missing(new TextView(QStringLiteral("Habit deleted"), TextRole::BodyLarge, Ink::SecondaryLabel)),
       m_body(new QWidget)
 {
     m_edit->setToolTip(QStringLiteral("Edit habit"));
-    m_menu->setToolTip(QStringLiteral("More"));
     m_edit->setFocusPolicy(Qt::StrongFocus);
-    m_menu->setFocusPolicy(Qt::StrongFocus);
     appBar()->installEventFilter(this);
     m_missing->setAlignment(Qt::AlignCenter);
     m_missing->setMinimumHeight(200);
@@ -415,7 +414,7 @@ QCoro::Task<> HabitDetailScreen::openMenu()
     if (!found || m_busy)
         co_return;
     QPointer<HabitDetailScreen> self(this);
-    const HabitMenu::Choice choice = co_await HabitMenu::choose(this, found->archived);
+    const HabitMenu::Choice choice = co_await HabitMenu::choose(m_menu, found->archived);
     if (!self)
         co_return;
     if (choice == HabitMenu::Archive)

@@ -1,6 +1,7 @@
 #include "screens/habits/habit_menu.h"
 
 #include "widgets/look.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
 
@@ -29,11 +30,10 @@ HabitMenu::HabitMenu(bool archived, QWidget *parent)
     connect(m_delete, &TextButton::clicked, this, [this] { Navigator::close(this, int(Delete)); });
 }
 
-QCoro::Task<HabitMenu::Choice> HabitMenu::choose(QWidget *context, bool archived)
+QCoro::Task<HabitMenu::Choice> HabitMenu::choose(QWidget *from, bool archived)
 {
-    DialogOverlay::Options options;
-    options.maxWidth = 300;
-    const std::optional<int> choice = co_await Navigator::dialogFromFor<int>(context, new HabitMenu(archived), options);
+    const std::optional<int> choice = Navigator::resultAs<int>(
+        co_await MenuOverlay::dropFrom(from, new HabitMenu(archived)));
     co_return choice ? Choice(*choice) : None;
 }
 

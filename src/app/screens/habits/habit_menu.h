@@ -9,7 +9,7 @@ namespace zelmo {
 class TextButton;
 
 // What can be done with a habit from its page: archive it (or restore an
-// archived one) or delete it.
+// archived one) or delete it, in a menu that drops down from its button.
 class HabitMenu : public QWidget {
     Q_OBJECT
 public:
@@ -17,7 +17,8 @@ public:
 
     explicit HabitMenu(bool archived, QWidget *parent = nullptr);
 
-    static QCoro::Task<Choice> choose(QWidget *context, bool archived);
+    // None when the menu was dismissed.
+    static QCoro::Task<Choice> choose(QWidget *from, bool archived);
 
     TextButton *archiveButton() const { return m_archive; }
     TextButton *deleteButton() const { return m_delete; }

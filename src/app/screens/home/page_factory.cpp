@@ -15,6 +15,19 @@
 
 namespace zelmo {
 
+namespace {
+
+// The note editor on a page of its own, for the notes page and the Today
+// page's pinned notes.
+std::function<void(NotePtr)> noteOpener(const PageContext &c)
+{
+    return [&navigation = c.navigation, &data = c.data, &lock = c.lock](NotePtr note) {
+        openNote(navigation, data, lock, std::move(note));
+    };
+}
+
+} // namespace
+
 PageFactory::PageFactory(PageContext context) : m_context(context) {}
 
 QWidget *PageFactory::make(HomePage page) const
@@ -25,6 +38,7 @@ QWidget *PageFactory::make(HomePage page) const
         auto *today = new DashboardScreen(c.data, c.habits, c.money, c.journal, c.settings, c.sound, c.navigation);
         today->setUpdateCheck(c.update, c.desktop);
         today->setCloudSync(c.cloud);
+        today->setNoteOpener(noteOpener(c));
         return today;
     }
     case HomePage::tasks:
@@ -35,12 +49,8 @@ QWidget *PageFactory::make(HomePage page) const
         return new MoneyScreen(c.money, c.settings, c.data, c.sound, c.navigation);
     case HomePage::journal:
         return new JournalGate(c.journal, c.journalLock, c.settings);
-    case HomePage::notes: {
-        auto open = [&navigation = c.navigation, &data = c.data, &lock = c.lock](NotePtr note) {
-            openNote(navigation, data, lock, std::move(note));
-        };
-        return new NotesScreen(c.data, std::move(open));
-    }
+    case HomePage::notes:
+        return new NotesScreen(c.data, noteOpener(c));
     case HomePage::files:
         return new FilesScreen(c.data);
     case HomePage::calendar:

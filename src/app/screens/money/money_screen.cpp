@@ -31,7 +31,9 @@
 #include "widgets/large_title.h"
 #include "widgets/list_row.h"
 #include "widgets/look.h"
+#include "widgets/menu_overlay.h"
 #include "widgets/message_host.h"
+#include "widgets/more_button.h"
 #include "widgets/navigator.h"
 #include "widgets/page_list.h"
 #include "widgets/section_header.h"
@@ -139,7 +141,7 @@ MoneyScreen::MoneyScreen(MoneyStore &money, SettingsService &settings, DataStore
     setAccessibleName(QStringLiteral("Money"));
     setTitle(QStringLiteral("Money"));
     largeTitle()->setSubtitleWidget(makeTitle());
-    m_more = new IconButton(QStringLiteral("ellipsis"), QStringLiteral("More"));
+    m_more = new MoreButton;
     largeTitle()->setTrailing(m_more);
     add(makeChips(), Gap::Text);
     add(makeNavigation(), Gap::Row);
@@ -866,12 +868,8 @@ QCoro::Task<> MoneyScreen::pickCustom()
 QCoro::Task<> MoneyScreen::showMenu()
 {
     QPointer<MoneyScreen> self(this);
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
-    DialogOverlay::Options options;
-    options.maxWidth = 320;
-    const std::optional<QString> chosen = co_await navigator->showDialogFor<QString>(new MoneyMenu, options);
+    const std::optional<QString> chosen = Navigator::resultAs<QString>(
+        co_await MenuOverlay::dropFrom(m_more, new MoneyMenu));
     if (!self || !chosen)
         co_return;
     Clock &clock = m_data.clock();

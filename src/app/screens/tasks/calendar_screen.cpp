@@ -70,6 +70,8 @@ void CalendarScreen::setClock(Clock clock)
     const QDate today = m_clock().date();
     m_grid->setToday(today);
     m_grid->setFocusedDay(today);
+    if (m_tasks)
+        m_tasks->setClock(m_clock);
     select(today);
 }
 
@@ -128,9 +130,12 @@ void CalendarScreen::showDay()
     for (const TaskPtr &task : tasks)
         ids << task->id;
     // A card that holds the same tasks updates its rows by itself, so a
-    // ticked row keeps its animation.
-    if (m_shownDay == m_selected && ids == m_shownIds && (m_tasks || m_none))
+    // ticked row keeps its animation; their due texts follow the time.
+    if (m_shownDay == m_selected && ids == m_shownIds && (m_tasks || m_none)) {
+        if (m_tasks)
+            m_tasks->showNow();
         return;
+    }
     m_shownDay = m_selected;
     m_shownIds = ids;
     delete m_tasks;
@@ -148,6 +153,7 @@ void CalendarScreen::showDay()
         return;
     }
     m_tasks = new TaskGroup(m_data, m_sound, tasks);
+    m_tasks->setClock(m_clock);
     m_dayLayout->addWidget(m_tasks);
 }
 

@@ -29,6 +29,7 @@
 #include "widgets/stat_tile.h"
 #include "widgets/text_view.h"
 #include "widgets/tilt.h"
+#include "widgets/ui_clock.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -74,9 +75,6 @@ DashboardScreen::DashboardScreen(DataStore &data, HabitStore &habits, MoneyStore
     setTitle(QStringLiteral("Today"));
     largeTitle()->hide();
     setAccessibleName(QStringLiteral("Today"));
-    m_midnight.setSingleShot(true);
-    m_midnight.setTimerType(Qt::VeryCoarseTimer);
-    connect(&m_midnight, &QTimer::timeout, this, &DashboardScreen::refresh);
     scrollArea()->viewport()->installEventFilter(this);
     refreshOn(&m_settings, &SettingsService::changed);
     refreshOn(&m_data, &DataStore::changed);
@@ -98,6 +96,10 @@ void DashboardScreen::setClock(Clock clock)
     m_clock = std::move(clock);
     if (m_recapCard)
         m_recapCard->setClock(m_clock);
+    for (const TaskSection &section : m_tasks) {
+        if (section.group)
+            section.group->setClock(m_clock);
+    }
     refresh();
 }
 
@@ -246,7 +248,8 @@ void DashboardScreen::refresh()
         buildTop(now);
     showTop(lists, now);
     ++m_refreshes;
-    armMidnight(now);
+    m_shownDay = now.date();
+    armWake(now);
     if (m_listsBuilt) {
         showLists(lists);
         return;
@@ -467,13 +470,18 @@ TaskGroup *DashboardScreen::showTasks(int index, QList<TaskPtr> tasks)
     TaskSection &section = m_tasks[size_t(index)];
     const bool same = std::equal(tasks.cbegin(), tasks.cend(), section.tasks.cbegin(), section.tasks.cend(),
                                  [](const TaskPtr &a, const TaskPtr &b) { return a->id == b->id; });
-    if (same && (section.group || tasks.isEmpty()))
+    if (same && (section.group || tasks.isEmpty())) {
+        // The rows stay; their due texts follow the time.
+        if (section.group)
+            section.group->showNow();
         return nullptr;
+    }
     TaskGroup *old = section.group;
     section.tasks = std::move(tasks);
     section.group = nullptr;
     if (!section.tasks.isEmpty()) {
         section.group = new TaskGroup(m_data, m_sound, section.tasks);
+        section.group->setClock(m_clock);
         section.box->addWidget(section.group);
         section.group->show();
     }
@@ -491,9 +499,12 @@ void DashboardScreen::keepFocus(const QString &taskId, int section, int index)
                 target = tile;
         }
     }
-    for (int step = 0; !target && step < taskSections; ++step) {
-        // Its own card first, then the cards below, then those above.
-        const int at = step == 0 ? section : (section + step) % taskSections;
+    // Its own card first, then the nearest cards, the one below before the
+    // one above.
+    for (int step = 0; !target && step < 2 * taskSections; ++step) {
+        const int at = section + (step % 2 == 0 ? step / 2 : -(step + 1) / 2);
+        if (at < 0 || at >= taskSections)
+            continue;
         const TaskGroup *group = m_tasks[size_t(at)].group;
         if (!group || group->tiles().isEmpty())
             continue;
@@ -538,7 +549,12 @@ void DashboardScreen::showNotes()
     for (const NotePtr &note : std::as_const(pinned)) {
         auto *card = new NoteCard(note);
         card->setFixedSize(noteWidth, noteStripHeight);
-        connect(card, &NoteCard::opened, this, [this] { m_navigation.open(HomePage::notes); });
+        connect(card, &NoteCard::opened, this, [this](const NotePtr &opened) {
+            if (m_openNote)
+                m_openNote(opened);
+            else
+                m_navigation.open(HomePage::notes);
+        });
         cards->addWidget(new Tilt(card, 1.0));
     }
     cards->addStretch(1);
@@ -577,12 +593,23 @@ void DashboardScreen::showFiles()
     }
 }
 
-void DashboardScreen::armMidnight(const QDateTime &now)
+void DashboardScreen::armWake(const QDateTime &now)
 {
-    // The one timer of the page: a page left open overnight moves to the
-    // new day.
+    // The one timer of the page, at the next midnight and at least every
+    // minute: a wait stops while the computer sleeps, and the zone may
+    // change, so each wake compares the day.
     const QDateTime next = localDateTime(now.date().addDays(1), QTime(0, 0));
-    m_midnight.start(int(std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, 25LL * 3600 * 1000)));
+    const qint64 ms = std::clamp<qint64>(now.msecsTo(next) + 1000, 1000, wakeMs);
+    m_wake = Look::of(this).clock().after(int(ms), this, [this] { wake(); });
+}
+
+void DashboardScreen::wake()
+{
+    const QDateTime now = m_clock();
+    if (now.date() != m_shownDay)
+        refresh();
+    else
+        armWake(now);
 }
 
 QCoro::Task<> DashboardScreen::pullToRefresh()

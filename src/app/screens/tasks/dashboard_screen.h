@@ -14,6 +14,7 @@
 
 #include <array>
 #include <functional>
+#include <memory>
 
 class QVBoxLayout;
 
@@ -37,6 +38,7 @@ class StatTile;
 class TaskGroup;
 class TaskTile;
 class TextView;
+class UiDeadline;
 class WeeklyRecapCard;
 
 // The Today page: the date, the greeting with the day's summary, the update
@@ -44,10 +46,11 @@ class WeeklyRecapCard;
 // was spent this month and the habit streak, the overdue, today's and coming
 // tasks, pinned notes and recent files, each leading on to its page. Its
 // parts are made once and brought up to date in place whenever the stores
-// change, and at midnight; a card of tasks is made again only when it holds
-// other tasks, and the keyboard's focus stays with its task's row (or goes to
-// the row beside it when the row leaves). Pulling the list down past its top
-// asks cloud sync for a pass.
+// change, and on a new day (also one reached in sleep or by a new time
+// zone); a card of tasks is made again only when it holds other tasks, and
+// the keyboard's focus stays with its task's row (or goes to the row beside
+// it when the row leaves). Pulling the list down past its top asks cloud
+// sync for a pass.
 class DashboardScreen : public Page {
     Q_OBJECT
 public:
@@ -58,6 +61,8 @@ public:
     static constexpr int filesShown = 3;
     static constexpr int pinnedShown = 12;
     static constexpr int pullDistance = 240;
+    // The longest the page sleeps before it looks at the day again.
+    static constexpr qint64 wakeMs = 60 * 1000;
 
     struct TaskLists {
         QList<TaskPtr> overdue;
@@ -82,6 +87,8 @@ public:
     void setUpdateCheck(ComputerUpdate *update, DesktopService *desktop);
     // The copy a pull asks for a pass (none: a pull does nothing).
     void setCloudSync(CloudSync *cloud) { m_cloud = cloud; }
+    // Opens a pinned note's editor (none: its card leads to the notes page).
+    void setNoteOpener(std::function<void(NotePtr)> open) { m_openNote = std::move(open); }
     Navigation &navigation() const { return m_navigation; }
     void setClock(Clock clock);
 
@@ -145,7 +152,8 @@ private:
     void showFiles();
     SectionHeader *makeHeader(const QString &title, HomePage page);
     void keepFocus(const QString &taskId, int section, int index);
-    void armMidnight(const QDateTime &now);
+    void armWake(const QDateTime &now);
+    void wake();
 
     DataStore &m_data;
     HabitStore &m_habits;
@@ -157,6 +165,7 @@ private:
     ComputerUpdate *m_update = nullptr;
     DesktopService *m_desktop = nullptr;
     CloudSync *m_cloud = nullptr;
+    std::function<void(NotePtr)> m_openNote;
     Clock m_clock;
 
     TextView *m_date = nullptr;
@@ -183,7 +192,8 @@ private:
     Part m_files;
     GroupedList *m_fileList = nullptr;
     QList<VaultFilePtr> m_recent;
-    QTimer m_midnight;
+    std::unique_ptr<UiDeadline> m_wake;
+    QDate m_shownDay;
     int m_reveals = 0;
     int m_refreshes = 0;
     bool m_topBuilt = false;

@@ -32,6 +32,7 @@
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <cmath>
 
 namespace zelmo {
@@ -59,6 +60,13 @@ bool sameDue(const std::optional<QDateTime> &a, const std::optional<QDateTime> &
     if (!a || !b)
         return !a && !b;
     return a->toMSecsSinceEpoch() == b->toMSecsSinceEpoch();
+}
+
+bool sameItems(const QList<ChecklistItem> &a, const QList<ChecklistItem> &b)
+{
+    return std::equal(a.cbegin(), a.cend(), b.cbegin(), b.cend(), [](const ChecklistItem &x, const ChecklistItem &y) {
+        return x.text == y.text && x.done == y.done;
+    });
 }
 
 } // namespace
@@ -347,19 +355,47 @@ QStringList TaskEditor::parseTags(const QString &text)
 
 Task TaskEditor::edited() const
 {
-    Task task = *m_task;
-    const bool dueMoved = !sameDue(task.due, m_when.due());
-    const bool hasDue = m_when.due().has_value();
-    task.title = m_title->text().trimmed();
-    task.description = m_details->toPlainText().trimmed();
-    task.due = m_when.due();
-    task.priority = m_priority;
-    task.repeat = hasDue ? m_repeat : QStringLiteral("none");
-    task.remind = hasDue && m_when.remind();
-    task.tags = parseTags(m_tags->text());
-    task.checklist = m_items;
-    if (dueMoved)
-        task.notified = false;
+    return edited(current());
+}
+
+TaskPtr TaskEditor::current() const
+{
+    for (const TaskPtr &task : m_data.tasks()) {
+        if (task->id == m_task->id)
+            return task;
+    }
+    return m_task;
+}
+
+// Only what differs from the task as the form opened on it is applied: the
+// rest of the stored task may have changed meanwhile (a tick, a repeat's
+// step, a sync) and stays as it is now.
+Task TaskEditor::edited(const TaskPtr &stored) const
+{
+    const Task &opened = *m_task;
+    Task task = *stored;
+    if (m_title->text() != opened.title)
+        task.title = m_title->text().trimmed();
+    if (m_details->toPlainText() != opened.description)
+        task.description = m_details->toPlainText().trimmed();
+    if (m_when != TaskWhen(opened.due, opened.remind)) {
+        if (!sameDue(task.due, m_when.due()))
+            task.notified = false;
+        task.due = m_when.due();
+        task.remind = m_when.remind();
+    }
+    if (m_repeat != opened.repeat)
+        task.repeat = m_repeat;
+    if (!task.due) {
+        task.repeat = QStringLiteral("none");
+        task.remind = false;
+    }
+    if (m_priority != opened.priority)
+        task.priority = m_priority;
+    if (m_tags->text() != opened.tags.join(QStringLiteral(", ")))
+        task.tags = parseTags(m_tags->text());
+    if (!sameItems(m_items, opened.checklist))
+        task.checklist = m_items;
     return task;
 }
 

@@ -28,7 +28,8 @@ class WhenBar;
 
 // The "Edit task" form of one stored task: title, details, day and time,
 // repeat, reminder, priority, tags and checklist. It edits a working copy;
-// the stored task changes only when Save's write has gone through. A failed
+// Save applies the fields changed in the form to the task as stored then,
+// and the stored task changes only when that write has gone through. A failed
 // save keeps the form open with its edits and tells why in the message bar.
 // The trash button deletes the task at once, with an undo bar.
 class TaskEditor : public FormPage {
@@ -46,8 +47,11 @@ public:
     // Tags from their text: split at commas, each trimmed and stripped of
     // "#", empty ones dropped, in order.
     static QStringList parseTags(const QString &text);
-    // The stored task with the form's state applied, as Save writes it.
+    // The task as stored now with the fields changed in the form applied,
+    // as Save writes it.
     Task edited() const;
+    // The stored task now (the one the form opened on once it is gone).
+    TaskPtr current() const;
 
     const TaskPtr &task() const { return m_task; }
     const TaskWhen &when() const { return m_when; }
@@ -92,6 +96,7 @@ protected:
     void closeForm(const QVariant &result) override;
 
 private:
+    Task edited(const TaskPtr &stored) const;
     QWidget *buildTitleCard();
     QWidget *buildWhenCard();
     QWidget *buildPriorityCard();

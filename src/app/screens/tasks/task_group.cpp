@@ -8,7 +8,7 @@ namespace zelmo {
 
 TaskGroup::TaskGroup(DataStore &data, SoundService &sound, const QList<TaskPtr> &tasks, const QString &header,
                      FreshTasksPtr fresh, QWidget *parent)
-    : GroupedList(parent), m_data(data)
+    : GroupedList(parent), m_data(data), m_clock([&data] { return data.clock().now(); })
 {
     setHeader(header);
     setMargin(QMargins(inset, 0, inset, 0));
@@ -22,6 +22,19 @@ TaskGroup::TaskGroup(DataStore &data, SoundService &sound, const QList<TaskPtr> 
     connect(&data, &DataStore::tasksChanged, this, &TaskGroup::update);
 }
 
+void TaskGroup::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+    showNow();
+}
+
+void TaskGroup::showNow()
+{
+    const QDateTime now = m_clock();
+    for (TaskTile *tile : std::as_const(m_tiles))
+        tile->showAt(now);
+}
+
 void TaskGroup::update(const ChangeSet &changes)
 {
     for (TaskTile *tile : std::as_const(m_tiles)) {
@@ -29,7 +42,7 @@ void TaskGroup::update(const ChangeSet &changes)
             continue;
         for (const TaskPtr &task : m_data.tasks()) {
             if (task->id == tile->task()->id) {
-                tile->setTask(task);
+                tile->setTask(task, m_clock());
                 break;
             }
         }

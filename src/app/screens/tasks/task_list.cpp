@@ -41,7 +41,7 @@ bool TaskList::Section::sameRows(const Section &other) const
 }
 
 TaskList::TaskList(DataStore &data, SoundService &sound, QWidget *parent)
-    : RecyclingList(parent), m_data(data), m_sound(sound)
+    : RecyclingList(parent), m_data(data), m_sound(sound), m_clock([&data] { return data.clock().now(); })
 {
     setFocusPolicy(Qt::TabFocus);
     setAccessibleName(QStringLiteral("Tasks"));
@@ -50,6 +50,11 @@ TaskList::TaskList(DataStore &data, SoundService &sound, QWidget *parent)
 }
 
 TaskList::~TaskList() = default;
+
+void TaskList::setClock(Clock clock)
+{
+    m_clock = std::move(clock);
+}
 
 bool TaskList::showsSameRows(const QList<Section> &sections) const
 {
@@ -215,8 +220,15 @@ void TaskList::bindWidget(QWidget *widget, int row)
     }
     auto *tile = static_cast<TaskTile *>(widget);
     const TaskPtr &task = taskAt(row);
+    const QDateTime now = m_clock();
+    if (now.date() != m_measuredDay) {
+        m_measured.clear();
+        m_measuredDay = now.date();
+    }
     if (tile->task() != task)
-        tile->setTask(task);
+        tile->setTask(task, now);
+    else
+        tile->showAt(now);
     const int size = int(m_sections[at.section].tasks.size());
     CardRow::mark(tile, CardRow{at.index == 0, at.index == size - 1, radius, dividerIndent});
     tile->update();
@@ -273,9 +285,10 @@ void TaskList::update(const ChangeSet &changes)
     }
     if (touched.isEmpty())
         return;
+    const QDateTime now = m_clock();
     for (const TaskPtr &task : m_data.tasks()) {
         if (TaskTile *tile = touched.take(task->id))
-            tile->setTask(task);
+            tile->setTask(task, now);
         if (touched.isEmpty())
             break;
     }

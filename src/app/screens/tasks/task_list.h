@@ -4,9 +4,12 @@
 #include "screens/tasks/fresh_tasks.h"
 #include "widgets/recycling_list.h"
 
+#include <QDate>
+#include <QDateTime>
 #include <QHash>
 #include <QList>
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <utility>
@@ -37,6 +40,8 @@ public:
     static constexpr int dividerIndent = 52;
     static constexpr qreal radius = 16;
 
+    using Clock = std::function<QDateTime()>;
+
     struct Section {
         QString header;
         QList<TaskPtr> tasks;
@@ -47,6 +52,10 @@ public:
     TaskList(DataStore &data, SoundService &sound, QWidget *parent = nullptr);
     ~TaskList() override;
 
+    // The moment a row is shown for when it is bound (the data store's clock
+    // unless set): a row that stays over a new set of sections shows its due
+    // text and colour of then.
+    void setClock(Clock clock);
     // Shows these sections; rows that stay keep their widgets.
     void setSections(QList<Section> sections, FreshTasksPtr fresh = {});
     const QList<Section> &sections() const { return m_sections; }
@@ -94,6 +103,7 @@ private:
 
     DataStore &m_data;
     SoundService &m_sound;
+    Clock m_clock;
     FreshTasksPtr m_fresh;
     QList<Section> m_sections;
     std::vector<Row> m_rows;
@@ -106,6 +116,8 @@ private:
     QHash<const Task *, Measured> m_measured;
     std::optional<int> measuredHeight(const TaskPtr &task) const;
     int m_measuredWidth = -1;
+    // The day the heights were measured on: due texts name days.
+    QDate m_measuredDay;
     int m_headerHeight = 0;
     int m_plainHeight = 0;
     int m_factsHeight = 0;

@@ -279,7 +279,8 @@ TaskTile::TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTask
       m_fresh(std::move(fresh)),
       m_surface(new Surface(this)),
       m_spring(new Animation(this, Curves::easeOutCubic())),
-      m_glow(new Animation(this))
+      m_glow(new Animation(this)),
+      m_now(data.clock().now())
 {
     setFocusPolicy(Qt::StrongFocus);
     // The height follows the width (a title may wrap); a fixed policy would
@@ -334,16 +335,24 @@ void TaskTile::build()
 
     m_flag = new IconView(QStringLiteral("flag.fill"), 16, Ink::Red, m_surface);
     m_flag->setAccessibleName({});
-    row->addSpacing(flagGap);
+    // The gap comes and goes with the flag.
+    m_flagGap = new QSpacerItem(flagGap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+    row->addSpacerItem(m_flagGap);
     row->addWidget(m_flag, 0, Qt::AlignVCenter);
 }
 
 void TaskTile::setTask(TaskPtr task)
 {
+    setTask(std::move(task), m_data.clock().now());
+}
+
+void TaskTile::setTask(TaskPtr task, const QDateTime &now)
+{
     if (!task)
         return;
     const bool other = task->id != m_task->id;
     m_task = std::move(task);
+    m_now = now;
     setObjectName(QStringLiteral("task-") + m_task->id);
     refresh();
     if (other && m_shown)
@@ -364,41 +373,42 @@ void TaskTile::refresh()
     m_title->setInk(task.done ? Ink::SecondaryLabel : Ink::OnSurface);
     m_title->setStruck(task.done);
     const bool flagged = !task.done && task.priority == Task::High;
+    if (const int gap = flagged ? flagGap : 0; m_flagGap->sizeHint().width() != gap) {
+        m_flagGap->changeSize(gap, 0, QSizePolicy::Fixed, QSizePolicy::Minimum);
+        m_surface->layout()->invalidate();
+    }
     m_flag->setVisible(flagged);
     if (tint)
         m_flag->setColor(*tint);
-    refreshFacts(m_data.clock().now());
+    refreshFacts();
     setAccessibleName(task.title);
     updateGeometry();
     m_surface->update();
 }
 
-void TaskTile::refreshFacts(const QDateTime &now)
+void TaskTile::refreshFacts()
 {
     const Task &task = *m_task;
     QList<QWidget *> items;
-    QStringList spoken;
+    m_spokenFacts.clear();
     if (task.due) {
-        const bool overdue = !task.done && *task.due < now;
-        m_due->setText(fmtDue(*task.due, now));
-        m_due->setInk(overdue ? Ink::Red : Ink::SecondaryLabel);
+        showDue();
         items.append(m_due);
-        spoken.append(m_due->text());
     }
     if (task.remind) {
         items.append(m_bell);
-        spoken.append(m_bell->accessibleName());
+        m_spokenFacts.append(m_bell->accessibleName());
     }
     if (task.repeat != QLatin1String("none") && !task.repeat.isEmpty()) {
         items.append(m_repeat);
-        spoken.append(m_repeat->accessibleName());
+        m_spokenFacts.append(m_repeat->accessibleName());
     }
     if (!task.checklist.isEmpty()) {
         const auto done = std::count_if(task.checklist.cbegin(), task.checklist.cend(),
                                         [](const ChecklistItem &item) { return item.done; });
         m_progress->setText(QStringLiteral("%1/%2").arg(done).arg(task.checklist.size()));
         items.append(m_progress);
-        spoken.append(m_progress->text());
+        m_spokenFacts.append(m_progress->text());
     }
     qDeleteAll(m_tags);
     m_tags.clear();
@@ -406,14 +416,40 @@ void TaskTile::refreshFacts(const QDateTime &now)
         auto *view = new TagText(tag, m_facts);
         m_tags.append(view);
         items.append(view);
-        spoken.append(view->text());
+        m_spokenFacts.append(view->text());
     }
     for (QWidget *view : {static_cast<QWidget *>(m_due), static_cast<QWidget *>(m_bell),
                           static_cast<QWidget *>(m_repeat), static_cast<QWidget *>(m_progress)})
         view->setVisible(items.contains(view));
     m_facts->setItems(items);
     m_facts->setVisible(!items.isEmpty());
-    setAccessibleDescription(spoken.join(QStringLiteral(", ")));
+    describe();
+}
+
+bool TaskTile::showDue()
+{
+    const Task &task = *m_task;
+    const QString text = fmtDue(*task.due, m_now);
+    const bool overdue = !task.done && *task.due < m_now;
+    if (text == m_due->text() && overdue == m_overdue)
+        return false;
+    m_due->setText(text);
+    m_due->setInk(overdue ? Ink::Red : Ink::SecondaryLabel);
+    m_overdue = overdue;
+    return true;
+}
+
+void TaskTile::describe()
+{
+    setAccessibleDescription(
+        (m_task->due ? QStringList{m_due->text()} + m_spokenFacts : m_spokenFacts).join(QStringLiteral(", ")));
+}
+
+void TaskTile::showAt(const QDateTime &now)
+{
+    m_now = now;
+    if (m_task->due && showDue())
+        describe();
 }
 
 bool TaskTile::dayWon(const QList<TaskPtr> &tasks, bool wasDueByToday, const QDateTime &tomorrow)

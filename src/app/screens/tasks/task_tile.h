@@ -12,6 +12,8 @@
 
 #include <memory>
 
+class QSpacerItem;
+
 namespace zelmo {
 
 class Animation;
@@ -44,8 +46,13 @@ public:
     ~TaskTile() override;
 
     const TaskPtr &task() const { return m_task; }
-    // Shows another state of the task (or another task) in place.
+    // Shows another state of the task (or another task) in place, as seen
+    // now (the data store's clock unless given).
     void setTask(TaskPtr task);
+    void setTask(TaskPtr task, const QDateTime &now);
+    // Shows the due text and its colour of the same task as seen now: a
+    // row kept over a new day or past its due time changes with it.
+    void showAt(const QDateTime &now);
     // The set whose rows glow, for the next task the row is given.
     void setFresh(FreshTasksPtr fresh) { m_fresh = std::move(fresh); }
 
@@ -109,7 +116,10 @@ private:
     class Title;
     void build();
     void refresh();
-    void refreshFacts(const QDateTime &now);
+    void refreshFacts();
+    // Whether the due text or colour changed.
+    bool showDue();
+    void describe();
     void startGlow();
     void scrollIntoView();
     void setOffset(qreal offset);
@@ -132,6 +142,12 @@ private:
     TextView *m_progress = nullptr;
     QList<TextView *> m_tags;
     IconView *m_flag = nullptr;
+    QSpacerItem *m_flagGap = nullptr;
+    // The moment the row is shown for, and the facts spoken after the due
+    // text.
+    QDateTime m_now;
+    QStringList m_spokenFacts;
+    bool m_overdue = false;
     Animation *m_spring;
     Animation *m_glow;
     std::unique_ptr<UiDeadline> m_wheelEnd;

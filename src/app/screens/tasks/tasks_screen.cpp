@@ -45,6 +45,7 @@ TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, SoundServic
     m_bodyLayout->setContentsMargins(0, 0, 0, listEndRoom);
     m_bodyLayout->setSpacing(0);
     m_list = new TaskList(m_data, m_sound);
+    m_list->setClock([this] { return m_clock(); });
     m_bodyLayout->addWidget(m_list);
     add(m_body, Gap::Row);
 
@@ -110,6 +111,7 @@ void TasksScreen::buildHeader()
 void TasksScreen::buildChips()
 {
     auto *row = new ChipRow({}, QMargins(16, 8, 16, 8));
+    row->setSpacing(8);
     for (TaskFilter filter : TaskFilter::all()) {
         auto *chip = new ChoiceChip(filter.name());
         connect(chip, &ChoiceChip::clicked, this, [this, filter] { setFilter(filter); });

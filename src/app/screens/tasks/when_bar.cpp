@@ -71,15 +71,18 @@ void WhenBar::build()
     layout->addWidget(m_timeRow);
 
     connect(m_dayChips[0], &ChoiceChip::clicked, this, [this] { ask(TaskWhen()); });
-    connect(m_dayChips[1], &ChoiceChip::clicked, this,
-            [this] { ask(m_when.withDay(localDate(dayOnly(m_now)), m_now)); });
-    connect(m_dayChips[2], &ChoiceChip::clicked, this,
-            [this] { ask(m_when.withDay(localDate(addDays(m_now, 1)), m_now)); });
+    for (int i = 0; i < 2; ++i) {
+        connect(m_dayChips[i + 1], &ChoiceChip::clicked, this, [this, i] {
+            const QDateTime now = m_clock.now();
+            ask(m_when.withDay(localDate(now).addDays(i), now));
+        });
+    }
     connect(m_dayChips[3], &ChoiceChip::clicked, this, [this] { detach(pickDay()); });
     connect(m_timeChips[0], &ChoiceChip::clicked, this, [this] { ask(m_when.nextLine()); });
     for (int i = 0; i < 3; ++i) {
         const int hour = presetHours[i];
-        connect(m_timeChips[i + 1], &ChoiceChip::clicked, this, [this, hour] { ask(m_when.withTime(hour, 0, m_now)); });
+        connect(m_timeChips[i + 1], &ChoiceChip::clicked, this,
+                [this, hour] { ask(m_when.withTime(hour, 0, m_clock.now())); });
     }
     connect(m_timeChips[4], &ChoiceChip::clicked, this, [this] { detach(pickTime()); });
 }
@@ -90,10 +93,16 @@ void WhenBar::setWhen(const TaskWhen &when)
     refresh();
 }
 
+void WhenBar::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    // Today and tomorrow may be other days than at the last setWhen.
+    refresh();
+}
+
 void WhenBar::refresh()
 {
-    m_now = m_clock.now();
-    const QDate today = localDate(m_now);
+    const QDate today = localDate(m_clock.now());
     const QDate tomorrow = today.addDays(1);
     const std::optional<QDate> day = m_when.due() ? std::optional(localDate(*m_when.due())) : std::nullopt;
     const bool other = day && *day != today && *day != tomorrow;
@@ -125,12 +134,13 @@ void WhenBar::ask(const TaskWhen &when)
 
 WhenBar::DayChoice WhenBar::dayChoice() const
 {
-    const QDate today = localDate(m_now);
+    const QDateTime now = m_clock.now();
+    const QDate today = localDate(now);
     DayChoice choice{today, today, lastDay};
     if (m_when.due()) {
         const QDate due = localDate(*m_when.due());
         choice.initial = due;
-        if (*m_when.due() < dayOnly(m_now))
+        if (*m_when.due() < dayOnly(now))
             choice.first = due;
     }
     return choice;
@@ -142,7 +152,7 @@ QTime WhenBar::timeChoice() const
         const QTime t = m_when.due()->toLocalTime().time();
         return QTime(t.hour(), t.minute());
     }
-    return QTime((m_now.toLocalTime().time().hour() + 1) % 24, 0);
+    return QTime((m_clock.now().toLocalTime().time().hour() + 1) % 24, 0);
 }
 
 QCoro::Task<> WhenBar::pickDay()

@@ -19,8 +19,9 @@ class Clock;
 // "Tomorrow" and a picked day; "Any time", 9 AM, 1 PM, 6 PM and a picked
 // time. It shows the TaskWhen it is given and never changes it itself:
 // every chip asks for a new value made by TaskWhen's rules (whenRequested)
-// and the owner sets it. Each setWhen reads now from the clock; the chips
-// hand that moment on, the pickers read the clock again once picked.
+// and the owner sets it. The chips read the clock when tapped, the pickers
+// when they open and again once picked; the selection follows the day of
+// the last setWhen or showing.
 class WhenBar : public QWidget {
     Q_OBJECT
 public:
@@ -38,8 +39,7 @@ public:
     ChipRow *dayRow() const { return m_dayRow; }
     ChipRow *timeRow() const { return m_timeRow; }
 
-    // Where the pickers start from the value shown and the moment of the
-    // last setWhen.
+    // Where the pickers start from the value shown and now.
     struct DayChoice {
         QDate initial;
         QDate first;
@@ -51,6 +51,9 @@ public:
 Q_SIGNALS:
     void whenRequested(const TaskWhen &when);
 
+protected:
+    void showEvent(QShowEvent *event) override;
+
 private:
     void build();
     void refresh();
@@ -60,7 +63,6 @@ private:
 
     Clock &m_clock;
     TaskWhen m_when;
-    QDateTime m_now;
     ChipRow *m_dayRow = nullptr;
     ChipRow *m_timeRow = nullptr;
     QList<ChoiceChip *> m_dayChips;
