@@ -16,6 +16,7 @@
 #include "services/settings_service.h"
 #include "services/sound_service.h"
 #include "widgets/check_circle.h"
+#include "widgets/icon_button.h"
 #include "widgets/navigator.h"
 #include "widgets/ui_clock.h"
 
@@ -176,8 +177,7 @@ QWidget *editor(QWidget *window)
 {
     auto *held = new HabitServices(true);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)),
-           QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)));
     return navigator;
 }
 
@@ -185,7 +185,7 @@ QWidget *newHabit(QWidget *window)
 {
     auto *held = new HabitServices(false);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock), QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock));
     return navigator;
 }
 
@@ -205,6 +205,14 @@ QWidget *countedDetail(QWidget *window)
     return navigator;
 }
 
+// The detail page's menu, opened by its button.
+void openMenu(ManualUiClock &clock, QWidget *scene)
+{
+    if (auto *page = scene->findChild<HabitDetailScreen *>())
+        page->menuButton()->click();
+    clock.advance(600);
+}
+
 } // namespace
 
 QList<Scene> habitScenes()
@@ -222,6 +230,7 @@ QList<Scene> habitScenes()
         {QStringLiteral("habit-detail-wide"), 1280, 720, detail, {}},
         {QStringLiteral("habit-detail-narrow"), 400, 800, countedDetail, {}},
         {QStringLiteral("habit-detail-long"), 720, 1900, detail, {}},
+        {QStringLiteral("habit-detail-menu"), 400, 800, detail, openMenu},
     };
 }
 

@@ -202,6 +202,16 @@ void askDelete(ManualUiClock &clock, QWidget *scene)
     clock.advance(600);
 }
 
+void openActions(ManualUiClock &clock, QWidget *scene)
+{
+    FilesScreen *files = filesIn(scene);
+    if (files && !files->shown().isEmpty()) {
+        QCoro::Task<> acting = files->showActions(files->shown().first());
+        Q_UNUSED(acting);
+    }
+    clock.advance(600);
+}
+
 void dragOver(ManualUiClock &clock, QWidget *scene)
 {
     FilesScreen *files = filesIn(scene);
@@ -244,6 +254,7 @@ QList<Scene> vaultScenes()
         {QStringLiteral("files-rename"), 420, 760, filesPage, openRename},
         {QStringLiteral("files-drop"), 800, 600, filesPage, dragOver},
         {QStringLiteral("files-delete"), 800, 600, filesPage, askDelete},
+        {QStringLiteral("files-actions"), 800, 600, filesPage, openActions},
     };
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/diag.h"
 #include "core/format_error.h"
+#include "data/log_tags.h"
 #include "sync/replay_guard.h"
 
 #include <QCryptographicHash>
@@ -105,7 +106,7 @@ std::optional<QByteArray> SyncCipher::decrypt(const QByteArray &sealed) const
     try {
         return open(sealed);
     } catch (const std::exception &error) {
-        Diag::quiet(QStringLiteral("sync/sync_cipher:33"), error);
+        Diag::quiet(LogTags::syncSealed, error);
         return std::nullopt;
     }
 }

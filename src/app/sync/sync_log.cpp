@@ -2,6 +2,7 @@
 
 #include "core/diag.h"
 #include "core/format_error.h"
+#include "data/log_tags.h"
 
 #include <QDateTime>
 #include <QDir>
@@ -33,7 +34,7 @@ void SyncLog::init(const QString &folder)
         if (!open())
             throw FormatError(QStringLiteral("The sync log does not open: %1").arg(m_file.errorString()));
     } catch (const std::exception &error) {
-        Diag::quiet(QStringLiteral("sync/sync_log:15"), error);
+        Diag::quiet(LogTags::syncLogOpen, error);
     }
     add(QStringLiteral("--- app started ---"));
 }
@@ -78,7 +79,7 @@ void SyncLog::write(const QString &line)
         if (m_file.write(bytes) != bytes.size() || !m_file.flush())
             throw FormatError(QStringLiteral("The sync log cannot be written: %1").arg(m_file.errorString()));
     } catch (const std::exception &error) {
-        Diag::quiet(QStringLiteral("sync/sync_log:25"), error);
+        Diag::quiet(LogTags::syncLogWrite, error);
     }
 }
 

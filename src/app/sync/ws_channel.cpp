@@ -99,7 +99,7 @@ void WsChannel::onBinary(const QByteArray &message)
     }
     m_arrived.enqueue(message);
     if (!m_draining)
-        detach(drain(), QStringLiteral("sync/ws_channel:drain"));
+        detach(drain());
 }
 
 QCoro::Task<> WsChannel::drain()

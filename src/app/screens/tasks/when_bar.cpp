@@ -75,15 +75,13 @@ void WhenBar::build()
             [this] { ask(m_when.withDay(localDate(dayOnly(m_now)), m_now)); });
     connect(m_dayChips[2], &ChoiceChip::clicked, this,
             [this] { ask(m_when.withDay(localDate(addDays(m_now, 1)), m_now)); });
-    connect(m_dayChips[3], &ChoiceChip::clicked, this,
-            [this] { detach(pickDay(), QStringLiteral("screens/when_bar:day")); });
+    connect(m_dayChips[3], &ChoiceChip::clicked, this, [this] { detach(pickDay()); });
     connect(m_timeChips[0], &ChoiceChip::clicked, this, [this] { ask(m_when.nextLine()); });
     for (int i = 0; i < 3; ++i) {
         const int hour = presetHours[i];
         connect(m_timeChips[i + 1], &ChoiceChip::clicked, this, [this, hour] { ask(m_when.withTime(hour, 0, m_now)); });
     }
-    connect(m_timeChips[4], &ChoiceChip::clicked, this,
-            [this] { detach(pickTime(), QStringLiteral("screens/when_bar:time")); });
+    connect(m_timeChips[4], &ChoiceChip::clicked, this, [this] { detach(pickTime()); });
 }
 
 void WhenBar::setWhen(const TaskWhen &when)
