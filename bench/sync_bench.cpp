@@ -167,15 +167,19 @@ void engineRowsSince(Stopwatch &watch)
         qFatal("rowsSince read %lld rows", qlonglong(rows.rowCount()));
 }
 
-// The same query, every column read into a value of its kind.
+// The same query for the columns that travel, each read into a value of
+// its kind.
 void rawSelect(Stopwatch &watch)
 {
     // Kept open like the store's connection, so both read from a warm cache.
     static Raw raw(merged().dbPath());
+    static const QByteArray sql = QStringLiteral("SELECT %1 FROM tasks WHERE sq > ? AND src != ?")
+                                      .arg(phoneRows().rows(Tables::tasks).first().keys().join(QLatin1Char(',')))
+                                      .toUtf8();
     QList<QVariantList> rows;
     watch.start();
     sqlite3_stmt *stmt = nullptr;
-    sqlite3_prepare_v2(raw.db, "SELECT * FROM tasks WHERE sq > ? AND src != ?", -1, &stmt, nullptr);
+    sqlite3_prepare_v2(raw.db, sql.constData(), -1, &stmt, nullptr);
     sqlite3_bind_int64(stmt, 1, 0);
     sqlite3_bind_text(stmt, 2, "B2", 2, SQLITE_STATIC);
     while (sqlite3_step(stmt) == SQLITE_ROW) {

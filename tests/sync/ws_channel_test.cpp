@@ -256,6 +256,19 @@ TEST_F(ChannelTest, OnlyAFewSocketsWaitAtTheGateAtOnce)
     EXPECT_TRUE(waitUntil([&] { return free.free() == 2; }));
 }
 
+TEST_F(ChannelTest, ASocketErrorComesInPlaceOfTheNextMessageAndThenTheEnd)
+{
+    auto raw = rawClient();
+    // A masked binary frame of two bytes, then the connection torn down.
+    raw->write(QByteArray("\x82\x82\x00\x00\x00\x00hi", 8));
+    raw->flush();
+    WsChannel *channel = channels.front().get();
+    EXPECT_EQ(runTask(channel->next()), QByteArray("hi"));
+    raw->abort();
+    EXPECT_THROW(runTask(channel->next()), ChannelError);
+    EXPECT_FALSE(runTask(channel->next()));
+}
+
 TEST_F(ChannelTest, KeepAlivePingsDropAPeerThatStopsAnswering)
 {
     limits.pingMs = 40;

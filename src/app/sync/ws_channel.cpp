@@ -37,6 +37,10 @@ WsChannel::WsChannel(QWebSocket *socket, Gate gate, GateSlots *slots, WsLimits l
 
 WsChannel::~WsChannel()
 {
+    // The socket goes first, so nothing it says while closing reaches a
+    // channel half taken apart.
+    m_socket->disconnect(this);
+    delete m_socket;
     if (m_holdsSlot && m_slots)
         m_slots->give();
     // A waiting reader resumes, finds the channel gone and returns.
