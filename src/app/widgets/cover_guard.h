@@ -16,8 +16,8 @@ namespace zelmo {
 // cover comes (those a covered widget opens meanwhile, on the next turn of
 // the event loop), input bound for a covered widget or a window opened from one
 // is dropped, the focus stays inside the cover (its focus proxy or first
-// control takes it) and Tab cycles there, and the host's accessibility
-// tree shows the cover alone.
+// control takes it) and Tab cycles there. (The navigator's accessibility
+// tree shows the cover alone: widgets/accessible_layers.cpp.)
 class CoverGuard : public QObject {
     Q_OBJECT
 public:

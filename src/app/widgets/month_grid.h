@@ -39,6 +39,11 @@ public:
     explicit MonthGrid(QWidget *parent = nullptr);
 
     void setMarkers(Markers markers);
+    // What a day's dots stand for, as read out (a count: "2 tasks").
+    void setMarkerText(std::function<QString(int)> text);
+    QString markerText(int dots) const;
+    // Chooses a day as a click on it would (assistive technology's press).
+    void activate(const QDate &day) { choose(day); }
     void setToday(const QDate &today);
     QDate today() const { return m_today; }
     void setSelected(const QDate &day);
@@ -88,9 +93,12 @@ private:
     void choose(const QDate &day);
     void refreshButtons();
     QDate clamp(const QDate &day) const;
+    // A day's child index in the grid's accessible interface.
+    int cellOf(const QDate &day) const;
     qreal cellWidth() const;
 
     Markers m_markers;
+    std::function<QString(int)> m_markerText;
     QDate m_today;
     QDate m_selected;
     QDate m_focused;

@@ -1,6 +1,7 @@
 #include "widgets/navigator.h"
 
 #include "core/curves.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/cover_guard.h"
 #include "widgets/effect_layer.h"
@@ -46,6 +47,7 @@ Navigator::Navigator(QWidget *parent)
       m_effects(new EffectLayer(this)),
       m_slide(new Animation(this, Curves::easeOutCubic()))
 {
+    Accessible::install();
     connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
     connect(m_slide, &Animation::finished, this, &Navigator::finishSlide);
     qApp->installEventFilter(this);

@@ -1,0 +1,631 @@
+#include "widgets/accessible.h"
+
+#include "widgets/accessible_parts.h"
+#include "widgets/chip_row.h"
+#include "widgets/companion.h"
+#include "widgets/glass.h"
+#include "widgets/grouped_list.h"
+#include "widgets/icon_view.h"
+#include "widgets/list_row.h"
+#include "widgets/navigator.h"
+#include "widgets/text_view.h"
+#include "widgets/value_line.h"
+
+#include <QAbstractButton>
+#include <QAbstractScrollArea>
+#include <QAccessibleTextInterface>
+#include <QApplication>
+#include <QKeyEvent>
+#include <QVariant>
+
+namespace zelmo {
+
+namespace {
+
+constexpr const char *kindProperty = "zelmoAccessibleKind";
+constexpr const char *checkedProperty = "zelmoAccessibleChecked";
+constexpr const char *singleChoiceProperty = "zelmoAccessibleSingleChoice";
+
+bool isText(const QWidget *widget)
+{
+    return qobject_cast<const TextView *>(widget) || qobject_cast<const ValueLine *>(widget);
+}
+
+// A control of its own inside another: it is a child of the other's
+// interface, and its text is not part of the other's name.
+bool isControl(const QWidget *widget)
+{
+    if (Accessible::hasKind(widget)) {
+        const Accessible::Kind kind = Accessible::kindOf(widget);
+        return kind != Accessible::Kind::Hidden && kind != Accessible::Kind::Group;
+    }
+    if (qobject_cast<const QAbstractButton *>(widget))
+        return true;
+    // A scroll area takes the focus for its scrolling, not as a control.
+    if (qobject_cast<const QAbstractScrollArea *>(widget))
+        return false;
+    return (widget->focusPolicy() & Qt::TabFocus) != 0;
+}
+
+// A container with nothing to say of its own, which a flattening group
+// looks through.
+bool isPlainContainer(const QWidget *widget)
+{
+    if (isControl(widget) || isText(widget) || Accessible::hasKind(widget) || AccessibleParts::flattens(widget))
+        return false;
+    const QMetaObject *meta = widget->metaObject();
+    return meta == &QWidget::staticMetaObject || qobject_cast<const QAbstractScrollArea *>(widget) ||
+           meta->className() == QByteArrayLiteral("zelmo::Glass") || widget->objectName().startsWith(u"qt_scrollarea");
+}
+
+QList<QWidget *> childWidgets(const QWidget *widget)
+{
+    QList<QWidget *> list;
+    for (QObject *object : widget->children()) {
+        if (object->isWidgetType() && !static_cast<QWidget *>(object)->isWindow())
+            list.append(static_cast<QWidget *>(object));
+    }
+    return list;
+}
+
+void collectTexts(const QWidget *widget, QStringList &texts)
+{
+    for (QWidget *child : childWidgets(widget)) {
+        if (child->isHidden() || AccessibleParts::isLeftOut(child) || isControl(child))
+            continue;
+        if (isText(child)) {
+            const QString text = child->accessibleName().simplified();
+            if (!text.isEmpty())
+                texts.append(text);
+        } else {
+            collectTexts(child, texts);
+        }
+    }
+}
+
+// A text interface over a text that cannot be edited or selected.
+class StaticText : public QAccessibleWidget, public QAccessibleTextInterface {
+public:
+    StaticText(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+    QAccessible::Role role() const override
+    {
+        return Accessible::hasKind(widget()) && Accessible::kindOf(widget()) == Accessible::Kind::Alert
+                   ? QAccessible::AlertMessage
+                   : QAccessibleWidget::role();
+    }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name ? content() : QAccessibleWidget::text(t);
+    }
+    QAccessibleInterface *parent() const override { return AccessibleParts::parentOf(widget()); }
+    int childCount() const override { return 0; }
+    QAccessibleInterface *child(int) const override { return nullptr; }
+    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
+    QStringList actionNames() const override { return {}; }
+    void *interface_cast(QAccessible::InterfaceType type) override
+    {
+        if (type == QAccessible::TextInterface)
+            return static_cast<QAccessibleTextInterface *>(this);
+        return QAccessibleWidget::interface_cast(type);
+    }
+
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override
+    {
+        const QString all = content();
+        if (end < 0 || end > all.size())
+            end = int(all.size());
+        start = std::clamp(start, 0, end);
+        return all.mid(start, end - start);
+    }
+    int characterCount() const override { return int(content().size()); }
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override
+    {
+        *start = std::clamp(offset, 0, characterCount());
+        *end = characterCount();
+        return {};
+    }
+
+private:
+    QString content() const { return widget()->accessibleName(); }
+};
+
+// A card: a button while it takes taps, else a plain container.
+class Card : public AccessibleParts::Control {
+public:
+    explicit Card(Glass *glass) : Control(glass, Accessible::Kind::Button) {}
+
+    QAccessible::Role role() const override { return tappable() ? Control::role() : QAccessible::Client; }
+    QString text(QAccessible::Text t) const override
+    {
+        return t == QAccessible::Name && !tappable() ? control()->accessibleName() : Control::text(t);
+    }
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = Control::state();
+        s.focusable = tappable();
+        return s;
+    }
+    int childCount() const override
+    {
+        return tappable() ? Control::childCount() : int(AccessibleParts::shownChildren(control(), false).size());
+    }
+    QAccessibleInterface *child(int index) const override
+    {
+        if (tappable())
+            return Control::child(index);
+        return QAccessible::queryAccessibleInterface(AccessibleParts::shownChildren(control(), false).value(index));
+    }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        if (tappable())
+            return Control::indexOfChild(child);
+        const QList<QWidget *> list = AccessibleParts::shownChildren(control(), false);
+        return child ? int(list.indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+    }
+    QStringList actionNames() const override { return tappable() ? Control::actionNames() : QStringList(); }
+
+private:
+    bool tappable() const { return static_cast<const Glass *>(control())->isTappable(); }
+};
+
+QAccessibleInterface *controlInterface(const QString &key, QWidget *widget)
+{
+    using Accessible::Kind;
+    if (key == u"zelmo::TextView" || key == u"zelmo::ValueLine")
+        return new StaticText(widget, QAccessible::StaticText);
+    if (key == u"zelmo::Glass")
+        return new Card(static_cast<Glass *>(widget));
+    if (key == u"zelmo::ListRow")
+        return new AccessibleParts::Control(widget, Kind::ListItem);
+    if (key == u"zelmo::SwitchButton" || key == u"zelmo::CheckCircle")
+        return new AccessibleParts::Control(widget, Kind::CheckBox);
+    if (key == u"zelmo::IconButton" || key == u"zelmo::TextButton" || key == u"zelmo::FilledButton" ||
+        key == u"zelmo::OutlinedButton" || key == u"zelmo::AddButton")
+        return new AccessibleParts::Control(widget, Kind::Button);
+    if (key == u"zelmo::ChoiceChip") {
+        const QWidget *group = widget->parentWidget();
+        while (group && !group->property(singleChoiceProperty).isValid())
+            group = group->parentWidget();
+        const bool single = group && group->property(singleChoiceProperty).toBool();
+        return new AccessibleParts::Control(widget, single ? Kind::Radio : Kind::Toggle);
+    }
+    if (key == u"zelmo::IconView" || key == u"zelmo::Companion")
+        return new AccessibleParts::Plain(widget, QAccessible::Graphic);
+    return nullptr;
+}
+
+QAccessibleInterface *factory(const QString &key, QObject *object)
+{
+    if (!object || !object->isWidgetType())
+        return nullptr;
+    auto *widget = static_cast<QWidget *>(object);
+    // A kind a screen named counts before the class, but only once: at the
+    // first key, the object's own class.
+    if (key == QLatin1String(object->metaObject()->className()) && Accessible::hasKind(widget)) {
+        const Accessible::Kind kind = Accessible::kindOf(widget);
+        if (kind == Accessible::Kind::Alert && isText(widget))
+            return new StaticText(widget, QAccessible::AlertMessage);
+        return new AccessibleParts::Control(widget, kind);
+    }
+    if (QAccessibleInterface *control = controlInterface(key, widget))
+        return control;
+    if (QAccessibleInterface *group = AccessibleParts::groupInterface(key, widget))
+        return group;
+    if (QAccessibleInterface *layer = AccessibleParts::layerInterface(key, widget))
+        return layer;
+    // Buttons of the app's own, not Qt's push buttons, check boxes or
+    // radio buttons (those have their keys first).
+    if (key == u"QAbstractButton") {
+        const bool ticks = static_cast<QAbstractButton *>(widget)->isCheckable();
+        return new AccessibleParts::Control(widget, ticks ? Accessible::Kind::CheckBox : Accessible::Kind::Button);
+    }
+    if (key == u"QWidget")
+        return new AccessibleParts::Plain(widget);
+    return nullptr;
+}
+
+} // namespace
+
+namespace Accessible {
+
+void install()
+{
+    static const bool installed = [] {
+        QAccessible::installFactory(factory);
+        return true;
+    }();
+    Q_UNUSED(installed);
+}
+
+void setKind(QWidget *widget, Kind kind)
+{
+    widget->setProperty(kindProperty, int(kind));
+}
+
+bool hasKind(const QWidget *widget)
+{
+    return widget->property(kindProperty).isValid();
+}
+
+Kind kindOf(const QWidget *widget)
+{
+    return Kind(widget->property(kindProperty).toInt());
+}
+
+void setChecked(QWidget *widget, bool checked)
+{
+    const QVariant before = widget->property(checkedProperty);
+    widget->setProperty(checkedProperty, checked);
+    if (before.isValid() && before.toBool() == checked)
+        return;
+    QAccessible::State changed;
+    changed.checked = true;
+    notifyState(widget, changed);
+}
+
+void setSingleChoice(QWidget *group, bool on)
+{
+    group->setProperty(singleChoiceProperty, on);
+}
+
+bool isSingleChoice(const QWidget *group)
+{
+    return group->property(singleChoiceProperty).toBool();
+}
+
+bool isReachable(const QWidget *widget)
+{
+    const Navigator *navigator = Navigator::of(widget);
+    return !navigator || !navigator->isCovered(widget);
+}
+
+void notifyState(QWidget *widget, QAccessible::State changed, int child)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleStateChangeEvent event(widget, changed);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyName(QWidget *widget)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::NameChanged);
+    QAccessible::updateAccessibility(&event);
+}
+
+void notifyFocus(QWidget *widget, int child)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent event(widget, QAccessible::Focus);
+    if (child >= 0)
+        event.setChild(child);
+    QAccessible::updateAccessibility(&event);
+}
+
+void announce(QWidget *alert)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessibleEvent shown(alert, QAccessible::Alert);
+    QAccessible::updateAccessibility(&shown);
+    notifyName(alert);
+}
+
+} // namespace Accessible
+
+namespace AccessibleParts {
+
+using Accessible::Kind;
+
+bool isLeftOut(const QWidget *widget)
+{
+    if (Accessible::hasKind(widget))
+        return Accessible::kindOf(widget) == Kind::Hidden;
+    if (qobject_cast<const Companion *>(widget))
+        return true;
+    return qobject_cast<const IconView *>(widget) && widget->accessibleName().isEmpty();
+}
+
+bool holdsActionable(const QWidget *widget)
+{
+    if (isLeftOut(widget))
+        return false;
+    if (isControl(widget))
+        return true;
+    const QList<QWidget *> children = childWidgets(widget);
+    return std::any_of(children.begin(), children.end(), [](const QWidget *child) { return holdsActionable(child); });
+}
+
+QString textsInside(const QWidget *widget)
+{
+    QStringList texts;
+    collectTexts(widget, texts);
+    return texts.join(QStringLiteral(", "));
+}
+
+QString nameOf(const QWidget *widget)
+{
+    if (!widget->accessibleName().isEmpty())
+        return widget->accessibleName();
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget); button && !button->text().isEmpty())
+        return QString(button->text()).remove(QLatin1Char('&'));
+    return textsInside(widget);
+}
+
+bool flattens(const QWidget *widget)
+{
+    if (Accessible::hasKind(widget)) {
+        const Kind kind = Accessible::kindOf(widget);
+        return kind == Kind::Group || kind == Kind::TabList || kind == Kind::List;
+    }
+    return qobject_cast<const ChipRow *>(widget) || qobject_cast<const GroupedList *>(widget);
+}
+
+QList<QWidget *> shownChildren(const QWidget *widget, bool actionableOnly)
+{
+    const bool flat = flattens(widget);
+    QList<QWidget *> list;
+    for (QWidget *child : childWidgets(widget)) {
+        if (isLeftOut(child) || (actionableOnly && !holdsActionable(child)))
+            continue;
+        if (flat && child->isHidden())
+            continue;
+        if (flat && isPlainContainer(child))
+            list.append(shownChildren(child, actionableOnly));
+        else
+            list.append(child);
+    }
+    return list;
+}
+
+QAccessibleInterface *parentOf(const QWidget *widget)
+{
+    QWidget *parent = widget->parentWidget();
+    if (!parent || widget->isWindow())
+        return QAccessible::queryAccessibleInterface(widget->isWindow() ? static_cast<QObject *>(qApp) : parent);
+    for (QWidget *above = parent; above && !above->isWindow(); above = above->parentWidget()) {
+        if (flattens(above))
+            return QAccessible::queryAccessibleInterface(above);
+        if (!isPlainContainer(above))
+            break;
+    }
+    return QAccessible::queryAccessibleInterface(parent);
+}
+
+QAccessible::Role roleOf(Kind kind)
+{
+    switch (kind) {
+    case Kind::Button:
+    case Kind::Toggle:
+        return QAccessible::Button;
+    case Kind::Link:
+        return QAccessible::Link;
+    case Kind::ListItem:
+        return QAccessible::ListItem;
+    case Kind::PageTab:
+        return QAccessible::PageTab;
+    case Kind::Radio:
+        return QAccessible::RadioButton;
+    case Kind::CheckBox:
+        return QAccessible::CheckBox;
+    case Kind::Alert:
+        return QAccessible::AlertMessage;
+    case Kind::Group:
+        return QAccessible::Grouping;
+    case Kind::TabList:
+        return QAccessible::PageTabList;
+    case Kind::List:
+        return QAccessible::List;
+    case Kind::Hidden:
+        return QAccessible::Graphic;
+    }
+    return QAccessible::Client;
+}
+
+bool pressable(Kind kind)
+{
+    switch (kind) {
+    case Kind::Button:
+    case Kind::Toggle:
+    case Kind::Link:
+    case Kind::ListItem:
+    case Kind::PageTab:
+    case Kind::Radio:
+    case Kind::CheckBox:
+        return true;
+    default:
+        return false;
+    }
+}
+
+bool checkable(Kind kind)
+{
+    return kind == Kind::Radio || kind == Kind::Toggle || kind == Kind::CheckBox;
+}
+
+void press(QWidget *widget)
+{
+    if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
+        button->click();
+        return;
+    }
+    // Through the application, as typed: a covered layer drops it.
+    QKeyEvent down(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &down);
+    QKeyEvent up(QEvent::KeyRelease, Qt::Key_Return, Qt::NoModifier);
+    QApplication::sendEvent(widget, &up);
+}
+
+namespace {
+
+bool isCheckedNow(const QWidget *widget)
+{
+    if (const auto *button = qobject_cast<const QAbstractButton *>(widget))
+        return button->isChecked();
+    return widget->property(checkedProperty).toBool();
+}
+
+bool ticks(const QWidget *widget)
+{
+    return widget->property(checkedProperty).isValid();
+}
+
+// A row that takes no taps lets its controls speak: its texts name a child
+// control that has no name of its own.
+const Control *quietRow(const QWidget *widget)
+{
+    QAccessibleInterface *parent = parentOf(widget);
+    auto *row = parent ? dynamic_cast<const Control *>(parent) : nullptr;
+    if (!row || row->kind() != Kind::ListItem || row->state().focusable)
+        return nullptr;
+    return row;
+}
+
+} // namespace
+
+Control::Control(QWidget *widget, Kind kind) : QAccessibleWidget(widget, roleOf(kind)), m_kind(kind) {}
+
+QAccessible::Role Control::role() const
+{
+    return roleOf(m_kind);
+}
+
+bool Control::namedByTexts() const
+{
+    return control()->accessibleName().isEmpty() || m_kind == Kind::ListItem;
+}
+
+QString Control::text(QAccessible::Text t) const
+{
+    if (t != QAccessible::Name)
+        return QAccessibleWidget::text(t);
+    QString name = nameOf(control());
+    if (m_kind == Kind::ListItem && !state().focusable) {
+        // The texts a control inside says already are not said again.
+        QStringList own;
+        collectTexts(control(), own);
+        for (QWidget *child : children())
+            own.removeAll(nameOf(child));
+        if (control()->accessibleName().isEmpty())
+            name = own.join(QStringLiteral(", "));
+    }
+    if (name.isEmpty() && isControl(control())) {
+        if (const Control *row = quietRow(control()))
+            name = textsInside(row->control());
+    }
+    return name;
+}
+
+QAccessible::State Control::state() const
+{
+    QAccessible::State s = QAccessibleWidget::state();
+    if (!Accessible::isReachable(control()))
+        s.disabled = true;
+    if (m_kind == Kind::ListItem) {
+        const auto *row = qobject_cast<const ListRow *>(control());
+        s.focusable = row ? row->isTappable() : (control()->focusPolicy() & Qt::TabFocus) != 0;
+    }
+    if (checkable(m_kind) || (m_kind == Kind::ListItem && ticks(control()))) {
+        s.checkable = true;
+        s.checked = isCheckedNow(control());
+    }
+    if (m_kind == Kind::PageTab) {
+        s.selectable = true;
+        s.selected = isCheckedNow(control());
+    }
+    return s;
+}
+
+QAccessibleInterface *Control::parent() const
+{
+    return parentOf(control());
+}
+
+QList<QWidget *> Control::children() const
+{
+    return shownChildren(control(), namedByTexts());
+}
+
+int Control::childCount() const
+{
+    return int(children().size());
+}
+
+QAccessibleInterface *Control::child(int index) const
+{
+    return QAccessible::queryAccessibleInterface(children().value(index));
+}
+
+int Control::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child)
+        return -1;
+    return int(children().indexOf(qobject_cast<QWidget *>(child->object())));
+}
+
+QStringList Control::actionNames() const
+{
+    const QAccessible::State s = state();
+    if (s.disabled)
+        return {};
+    QStringList names;
+    if (pressable(m_kind) && (m_kind != Kind::ListItem || s.focusable))
+        names.append(pressAction());
+    if (s.focusable)
+        names.append(setFocusAction());
+    return names;
+}
+
+void Control::doAction(const QString &action)
+{
+    if (!actionNames().contains(action))
+        return;
+    if (action == pressAction())
+        press(control());
+    else if (action == setFocusAction())
+        control()->setFocus(Qt::OtherFocusReason);
+}
+
+Plain::Plain(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+QAccessibleInterface *Plain::parent() const
+{
+    return parentOf(widget());
+}
+
+int Plain::childCount() const
+{
+    return int(shownChildren(widget(), false).size());
+}
+
+QAccessibleInterface *Plain::child(int index) const
+{
+    return QAccessible::queryAccessibleInterface(shownChildren(widget(), false).value(index));
+}
+
+int Plain::indexOfChild(const QAccessibleInterface *child) const
+{
+    if (!child)
+        return -1;
+    return int(shownChildren(widget(), false).indexOf(qobject_cast<QWidget *>(child->object())));
+}
+
+} // namespace AccessibleParts
+
+} // namespace zelmo

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "widgets/accessible.h"
+
+#include <QAccessibleWidget>
+#include <QList>
+
+class QWidget;
+
+namespace zelmo {
+
+// The parts the accessible interfaces of the shared controls are built from
+// (accessible.cpp, accessible_groups.cpp, accessible_layers.cpp); nothing
+// outside them uses this header.
+namespace AccessibleParts {
+
+// Not in the tree at all: stand-ins, spacers, icons without a name.
+bool isLeftOut(const QWidget *widget);
+// A control a listener acts on (or a text field), or one holding such.
+bool holdsActionable(const QWidget *widget);
+// The texts inside a control in reading order, skipping the controls of
+// their own inside it: the name of a control that has none set.
+QString textsInside(const QWidget *widget);
+// The name given, else the button's text, else the texts inside it.
+QString nameOf(const QWidget *widget);
+// A group, list or tab list whose children are the controls inside it,
+// through the plain containers between.
+bool flattens(const QWidget *widget);
+// The children a container shows: its child widgets but those left out;
+// through plain containers when it flattens; only the actionable ones when
+// its texts make its name.
+QList<QWidget *> shownChildren(const QWidget *widget, bool actionableOnly);
+// The interface's parent: the container that flattens the plain widgets
+// between, else the parent widget.
+QAccessibleInterface *parentOf(const QWidget *widget);
+
+QAccessible::Role roleOf(Accessible::Kind kind);
+bool pressable(Accessible::Kind kind);
+bool checkable(Accessible::Kind kind);
+// Presses a control the way Enter does: clicks a button, else sends Return.
+void press(QWidget *widget);
+
+// The interface of a control of a kind: the widgets a screen marks and the
+// shared controls that are one.
+class Control : public QAccessibleWidget {
+public:
+    Control(QWidget *widget, Accessible::Kind kind);
+
+    Accessible::Kind kind() const { return m_kind; }
+
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
+    QAccessible::State state() const override;
+    QAccessibleInterface *parent() const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+    QStringList actionNames() const override;
+    void doAction(const QString &action) override;
+
+protected:
+    QWidget *control() const { return widget(); }
+    // Whether the control's own name is made of the texts inside it.
+    bool namedByTexts() const;
+    QList<QWidget *> children() const;
+
+private:
+    Accessible::Kind m_kind;
+};
+
+// Containers without a role of their own: as Qt's, less what is left out.
+class Plain : public QAccessibleWidget {
+public:
+    explicit Plain(QWidget *widget, QAccessible::Role role = QAccessible::Client);
+
+    QAccessibleInterface *parent() const override;
+    int childCount() const override;
+    QAccessibleInterface *child(int index) const override;
+    int indexOfChild(const QAccessibleInterface *child) const override;
+};
+
+// Made by accessible_groups.cpp and accessible_layers.cpp for their classes.
+QAccessibleInterface *groupInterface(const QString &key, QWidget *widget);
+QAccessibleInterface *layerInterface(const QString &key, QWidget *widget);
+
+} // namespace AccessibleParts
+
+} // namespace zelmo
