@@ -1,17 +1,30 @@
+#include "app_services.h"
 #include "core/diag.h"
+#include "data/data_store.h"
+#include "data/money_store.h"
 #include "quenby_app.h"
+#include "screens/files/files_screen.h"
+#include "screens/home/home_shell.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/pin_pad.h"
+#include "screens/money/expense_form.h"
 #include "services/lock_controller.h"
 #include "services/secret_checks.h"
 #include "services/settings_service.h"
+#include "services/sound_service.h"
 #include "startup.h"
+#include "support/qt_file_dialogs.h"
 #include "support/run_task.h"
+#include "widgets/add_button.h"
 #include "widgets/app_opening.h"
+#include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/overlay.h"
 #include "widgets/ui_clock.h"
 
 #include <QAccessible>
+#include <QDir>
+#include <QFile>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QPointer>
@@ -20,6 +33,9 @@
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
+
+#include <functional>
+#include <memory>
 
 namespace zelmo {
 
@@ -234,6 +250,63 @@ TEST_F(LockCoverTest, TheWindowsAccessibilityTreeHoldsTheLockScreenAlone)
     tree.clear();
     collect(QAccessible::queryAccessibleInterface(&window), tree);
     EXPECT_TRUE(tree.contains(page.field));
+}
+
+TEST_F(LockCoverTest, TheLockClosesTheFileDialogsAndNothingChosenInThemIsAdded)
+{
+    QtFileDialogs qtDialogs;
+    QTemporaryDir sources;
+    const QString path = QDir(sources.path()).filePath(QStringLiteral("secret.txt"));
+    QFile(path).open(QIODevice::WriteOnly);
+    DataStore &data = *startup->services().data;
+    window.show();
+    // Each way in opens the platform's file dialog and returns what to end
+    // afterwards.
+    const struct {
+        const char *name;
+        std::function<std::function<void()>(LockCoverTest &)> open;
+    } ways[] = {
+        {"Add files on the files page",
+         [](LockCoverTest &t) {
+             auto *shell = qobject_cast<HomeShell *>(t.root()->screen());
+             shell->go(HomePage::files);
+             t.settle();
+             auto *files = qobject_cast<FilesScreen *>(shell->currentPage());
+             QTest::mouseClick(files->addFilesButton(), Qt::LeftButton);
+             return std::function<void()>([] {});
+         }},
+        {"a receipt on an expense form, which the lock keeps",
+         [](LockCoverTest &t) {
+             AppServices &s = t.startup->services();
+             auto editing = std::make_shared<QCoro::Task<bool>>(
+                 showExpenseEditor(t.root()->screen(), *s.money, *s.data, *s.sound));
+             t.settle();
+             auto *form = t.navigator()->topOverlay()->findChild<ExpenseForm *>();
+             QTest::mouseClick(form->attachRow(), Qt::LeftButton);
+             return std::function<void()>([&t, editing] {
+                 t.navigator()->topOverlay()->dismiss();
+                 t.settle();
+                 runTask(std::move(*editing));
+             });
+         }},
+    };
+    for (const auto &way : ways) {
+        unlock();
+        const std::function<void()> end = way.open(*this);
+        QPointer<QFileDialog> dialog = QtFileDialogs::shown();
+        ASSERT_FALSE(dialog.isNull()) << way.name;
+        QtFileDialogs::type(dialog, path);
+
+        lockNow();
+        EXPECT_EQ(QtFileDialogs::visible(), nullptr) << way.name;
+        if (dialog)
+            QtFileDialogs::choose(dialog, path);
+        EXPECT_FALSE(QTest::qWaitFor([&data] { return !data.files().isEmpty(); }, 1000)) << way.name;
+        unlock();
+        EXPECT_FALSE(QTest::qWaitFor([&data] { return !data.files().isEmpty(); }, 300)) << way.name;
+        end();
+        lockNow();
+    }
 }
 
 } // namespace zelmo

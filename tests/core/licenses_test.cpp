@@ -45,19 +45,23 @@ TEST_F(LicensesTest, ThePackagedTableInItsOrder)
     EXPECT_EQ(rows[2].package, QStringLiteral("Sounds and reminder tones (made for Zelmo)"));
 }
 
-TEST_F(LicensesTest, OnlyTheTextsThatArePackagedAreListedAndTheMissingOnesAreLogged)
+TEST_F(LicensesTest, EveryPackagedTextIsListedAndNothingIsLogged)
 {
     LicenseRegistry registry;
     registerFontLicenses(registry);
     const QList<LicenseEntry> entries = registry.entries();
-    ASSERT_EQ(packagesOf(entries), (QStringList{QStringLiteral("Inter (the font used all over the app)"),
-                                                QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
+    ASSERT_EQ(packagesOf(entries),
+              (QStringList{QStringLiteral("Inter (the font used all over the app)"),
+                           QStringLiteral("Poppins (the font used when printing the journal as a PDF)"),
+                           QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
     EXPECT_TRUE(entries[0].text.contains(QLatin1String("SIL Open Font License, Version 1.1")));
-    EXPECT_TRUE(entries[1].text.contains(QLatin1String("tools/make_sounds.py")));
-    const QStringList lines = handled();
-    ASSERT_FALSE(lines.isEmpty());
-    EXPECT_TRUE(lines[0].contains(QLatin1String("PlatformError"))) << qPrintable(lines[0]);
-    EXPECT_TRUE(lines[0].contains(QLatin1String("Poppins-OFL.txt"))) << qPrintable(lines[0]);
+    EXPECT_TRUE(entries[1].text.startsWith(
+        QLatin1String("Poppins\nCopyright 2020 The Poppins Project Authors (https://github.com/itfoundry/Poppins)\n")));
+    // The same licence as Inter's, word for word, under its own notice.
+    const auto body = [](const QString &text) { return text.mid(text.indexOf(QLatin1String("This Font Software"))); };
+    EXPECT_EQ(body(entries[1].text), body(entries[0].text));
+    EXPECT_TRUE(entries[2].text.contains(QLatin1String("tools/make_sounds.py")));
+    EXPECT_TRUE(handled().isEmpty()) << qPrintable(handled().join(QLatin1Char('\n')));
 }
 
 TEST_F(LicensesTest, AMissingAssetDropsOnlyItsOwnEntry)
@@ -105,6 +109,7 @@ TEST_F(LicensesTest, RegisteringAgainKeepsOneSourceAndSourcesKeepTheirOrder)
     EXPECT_EQ(registry.sourceCount(), 2);
     EXPECT_EQ(packagesOf(registry.entries()),
               (QStringList{QStringLiteral("X"), QStringLiteral("Inter (the font used all over the app)"),
+                           QStringLiteral("Poppins (the font used when printing the journal as a PDF)"),
                            QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
 }
 

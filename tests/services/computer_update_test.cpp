@@ -194,6 +194,24 @@ TEST_F(ComputerUpdateTest, PlainHttpGoesOnlyToThisMachine)
     EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/computer_update:check")).size(), 1);
 }
 
+TEST_F(ComputerUpdateTest, WithTheBuildsExampleSiteNobodyIsAskedAndOneLineSaysSo)
+{
+    ASSERT_TRUE(QStringLiteral(ZELMO_SITE_URL).endsWith(QLatin1String(".example")));
+    ComputerUpdate::Parts parts;
+    parts.clock = &clock;
+    parts.ownBuild = [] { return QStringLiteral("49"); };
+    ComputerUpdate example(*settings, std::move(parts));
+    EXPECT_FALSE(runTask(example.check()));
+    EXPECT_FALSE(runTask(example.check()));
+    example.resumed();
+    QTest::qWait(20);
+    EXPECT_FALSE(example.release().has_value());
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/computer_update")).size(), 0)
+        << log.text().toStdString();
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("update: the maker's site is not set")).size(), 1)
+        << log.text().toStdString();
+}
+
 TEST_F(ComputerUpdateTest, ACertificateNobodyVouchesForEndsTheCheck)
 {
     const SelfSigned tls;

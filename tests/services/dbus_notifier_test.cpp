@@ -109,6 +109,40 @@ TEST_F(DBusNotifierTest, SignalsAboutOtherNotificationsAndActionsNeverOfferedAct
     EXPECT_EQ(responses.size(), 1);
 }
 
+TEST_F(DBusNotifierTest, AServerThatComesBackKnowsNoneOfTheIdsOfTheOneBefore)
+{
+    serve();
+    DBusNotifier notifier(clientBus);
+    QSignalSpy available(&notifier, &Notifier::available);
+    QSignalSpy responses(&notifier, &Notifier::responded);
+    runTask(notifier.init(QStringLiteral("Zelmo"), QString()));
+    runTask(notifier.show({7, QStringLiteral("T"), QString(), QStringLiteral("open|task|t"), {}}));
+    ASSERT_EQ(server.calls.last().replacesId, 0u);
+
+    // The daemon restarts: the name goes, another connection takes it, and
+    // its ids start again where the first one's did.
+    ASSERT_TRUE(serverBus.unregisterService(QString::fromLatin1(DBusNotifier::service)));
+    serverBus.unregisterObject(QStringLiteral("/org/freedesktop/Notifications"));
+    QDBusConnection againBus = bus.connect(QStringLiteral("notifications-server-again"));
+    FakeNotificationServer again;
+    ASSERT_TRUE(again.registerOn(againBus));
+    ASSERT_TRUE(QTest::qWaitFor([&available] { return !available.isEmpty(); }));
+    runTask(notifier.init(QStringLiteral("Zelmo"), QString()));
+
+    // Its notification 101 is another program's: a click on it is not ours.
+    Q_EMIT again.ActionInvoked(101, QStringLiteral("default"));
+    QTest::qWait(100);
+    EXPECT_TRUE(responses.isEmpty());
+    // Showing notice 7 again is a new notification, not a replacement of
+    // whatever the new server calls 101.
+    runTask(notifier.show({7, QStringLiteral("T"), QString(), QStringLiteral("open|task|t"), {}}));
+    ASSERT_EQ(again.calls.size(), 1);
+    EXPECT_EQ(again.calls.last().replacesId, 0u);
+    Q_EMIT again.ActionInvoked(101, QStringLiteral("default"));
+    ASSERT_TRUE(QTest::qWaitFor([&responses] { return responses.size() == 1; }));
+    EXPECT_EQ(firstOf(responses).id, 7);
+}
+
 TEST_F(DBusNotifierTest, WithoutTheActionsCapabilityOnlyAClickComesBack)
 {
     server.capabilities = {QStringLiteral("body")};

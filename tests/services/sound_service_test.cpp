@@ -2,7 +2,9 @@
 #include "services/sound_service.h"
 #include "settings_fixture.h"
 
+#include <QAudioDevice>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QTest>
@@ -107,6 +109,25 @@ TEST_F(SoundServiceTest, TheFirstClickPreparesThePoolAndQuickClicksTakeItsPlayer
         used << sound.lastKeyPlayer();
     }
     EXPECT_EQ(used, (QList<int>{0, 1, 2, 0}));
+}
+
+TEST_F(SoundServiceTest, WithNoAudioOutputEachSoundLogsUnderItsTagAndStillGoesOn)
+{
+    if (!QMediaDevices::audioOutputs().isEmpty())
+        GTEST_SKIP() << "this computer has an audio output";
+    set(QStringLiteral("sounds"), true);
+    SoundService sound(*settings);
+    sound.play(Sfx::Habit);
+    sound.keyClick();
+    sound.keyClick();
+    runTask(sound.playTone(ReminderTone::Rhea));
+    EXPECT_EQ(sound.lastKeyPlayer(), 0);
+    EXPECT_EQ(sound.toneAsset(), QStringLiteral("sounds/tones/rhea.mp3"));
+    runTask(sound.stopTone());
+    for (const char *tag : {"services/sound_service:47", "services/sound_service:keys", "services/sound_service:tone"})
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled %1: ").arg(QLatin1String(tag))).size(), 1)
+            << tag << "\n"
+            << log.text().toStdString();
 }
 
 } // namespace zelmo

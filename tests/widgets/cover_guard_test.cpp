@@ -1,4 +1,5 @@
 #include "support/look_fixture.h"
+#include "support/qt_file_dialogs.h"
 #include "support/run_task.h"
 #include "widgets/cover_guard.h"
 #include "widgets/navigator.h"
@@ -10,6 +11,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMessageBox>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScrollArea>
@@ -402,6 +404,71 @@ TEST_F(CoverGuardTest, EveryNavigatorHasAGuardThatFollowsItsCover)
     EXPECT_FALSE(guard->covers(cover.pin));
     navigator->setCover(nullptr);
     EXPECT_FALSE(guard->covers(covered.field));
+}
+
+TEST_F(CoverGuardTest, WindowsOpenedFromTheWindowCloseWhenTheCoverComesAndWhileItIsUp)
+{
+    QtFileDialogs qtDialogs;
+    QList<int> results;
+    auto open = [this, &results] {
+        QPointer<QFileDialog> dialog = new QFileDialog(window.get(), QStringLiteral("Add files"));
+        dialog->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(dialog, &QDialog::finished, dialog, [&results](int result) { results << result; });
+        dialog->open();
+        settle();
+        return dialog;
+    };
+    QPointer<QFileDialog> dialog = open();
+    ASSERT_TRUE(dialog->isVisible());
+    QtFileDialogs::type(dialog, QStringLiteral("half typed"));
+    // The question its context menu's Delete asks, over the dialog.
+    QPointer<QMessageBox> question = new QMessageBox(QMessageBox::Warning, QStringLiteral("Delete"),
+                                                     QStringLiteral("Delete it?"), QMessageBox::Yes | QMessageBox::No,
+                                                     dialog);
+    question->open();
+    settle();
+    ASSERT_TRUE(question->isVisible());
+
+    putCoverUp();
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_TRUE(question.isNull() || !question->isVisible());
+    EXPECT_EQ(results, QList<int>{QDialog::Rejected});
+    EXPECT_EQ(window->focusWidget(), cover.pin);
+
+    // One opened meanwhile (a dialog asked for just before the lock) goes
+    // on the next turn and takes no keys before.
+    results.clear();
+    dialog = open();
+    EXPECT_TRUE(dialog.isNull() || !dialog->isVisible());
+    EXPECT_EQ(results, QList<int>{QDialog::Rejected});
+    EXPECT_EQ(QtFileDialogs::visible(), nullptr);
+
+    navigator->setCover(nullptr);
+    settle();
+    results.clear();
+    dialog = open();
+    EXPECT_TRUE(dialog->isVisible()) << "once the cover is gone, dialogs stay";
+    dialog->reject();
+    EXPECT_EQ(results, QList<int>{QDialog::Rejected});
+}
+
+TEST_F(CoverGuardTest, AWindowOfTheWindowIsCoveredAndOneOfTheCoverIsNot)
+{
+    CoverGuard *guard = CoverGuard::of(navigator);
+    QWidget ownWindow(window.get(), Qt::Window);
+    QWidget coverWindow(cover.pin, Qt::Window);
+    QWidget stranger(nullptr, Qt::Window);
+    putCoverUp();
+    EXPECT_TRUE(guard->covers(&ownWindow));
+    EXPECT_TRUE(CoverGuard::hides(&ownWindow));
+    EXPECT_TRUE(CoverGuard::hides(covered.field));
+    EXPECT_FALSE(guard->covers(&coverWindow));
+    EXPECT_FALSE(CoverGuard::hides(&coverWindow));
+    EXPECT_FALSE(guard->covers(&stranger));
+    EXPECT_FALSE(CoverGuard::hides(&stranger));
+    navigator->setCover(nullptr);
+    EXPECT_FALSE(CoverGuard::hides(covered.field));
+    EXPECT_FALSE(CoverGuard::hides(&ownWindow));
 }
 
 } // namespace zelmo

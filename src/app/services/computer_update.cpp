@@ -94,14 +94,22 @@ QCoro::Task<bool> ComputerUpdate::runCheck()
         m_ownBuild = m_readBuild ? parseBuild(m_readBuild()) : 0;
     const QUrl address(m_site + QStringLiteral("/version.json"));
     bool answered = false;
-    try {
-        const HttpAnswer answer = co_await m_http.get(address, m_limits);
-        if (self && answer.status == 200 && !answer.tooLarge) {
-            take(answer);
-            answered = true;
+    if (HttpFetch::reserved(address)) {
+        // A build without the maker's site (the default one) has nobody to
+        // ask; that is no failure.
+        if (!std::exchange(m_siteUnsetSaid, true))
+            Diag::event(QStringLiteral("update"),
+                        QStringLiteral("the maker's site is not set (%1): no update check").arg(m_site));
+    } else {
+        try {
+            const HttpAnswer answer = co_await m_http.get(address, m_limits);
+            if (self && answer.status == 200 && !answer.tooLarge) {
+                take(answer);
+                answered = true;
+            }
+        } catch (...) {
+            Diag::quiet(QStringLiteral("services/computer_update:check"), std::current_exception());
         }
-    } catch (...) {
-        Diag::quiet(QStringLiteral("services/computer_update:check"), std::current_exception());
     }
     if (!self)
         co_return answered;

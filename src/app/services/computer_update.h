@@ -87,6 +87,7 @@ private:
     std::optional<ComputerRelease> m_release;
     std::optional<qint64> m_nextDueMs;
     bool m_checking = false;
+    bool m_siteUnsetSaid = false;
     // Callers that joined the check in progress.
     QList<Completion<bool>> m_joined;
 };

@@ -37,9 +37,9 @@ void throwIfError(const QDBusMessage &reply, const QString &what)
 DBusNotifier::DBusNotifier(QDBusConnection bus, QObject *parent) : Notifier(parent), m_bus(std::move(bus))
 {
     // A notification daemon that starts after the app still gets it going.
-    m_watcher = new QDBusServiceWatcher(QString::fromLatin1(service), m_bus, QDBusServiceWatcher::WatchForRegistration,
+    m_watcher = new QDBusServiceWatcher(QString::fromLatin1(service), m_bus, QDBusServiceWatcher::WatchForOwnerChange,
                                         this);
-    connect(m_watcher, &QDBusServiceWatcher::serviceRegistered, this, &Notifier::available);
+    connect(m_watcher, &QDBusServiceWatcher::serviceOwnerChanged, this, &DBusNotifier::onOwnerChanged);
 }
 
 DBusNotifier::~DBusNotifier() = default;
@@ -135,6 +135,17 @@ void DBusNotifier::onActionInvoked(uint serverId, const QString &actionKey)
             response.payload.clear();
     }
     Q_EMIT responded(response);
+}
+
+void DBusNotifier::onOwnerChanged(const QString &, const QString &, const QString &newOwner)
+{
+    // A daemon that went (or restarted) took its notifications with it, and
+    // the next one numbers its own afresh: an old id would replace or answer
+    // for one of another program.
+    m_shown.clear();
+    m_serverIds.clear();
+    if (!newOwner.isEmpty())
+        Q_EMIT available();
 }
 
 void DBusNotifier::onClosed(uint serverId, uint)

@@ -17,7 +17,8 @@ namespace zelmo {
 // server's ids, and the server's id of each caller's id. The signals of the
 // service reach every client on the bus: those about notifications this
 // object did not show (another program's, or one of an earlier run) are
-// ignored.
+// ignored. The server's ids are forgotten when its name changes owner (the
+// daemon went or restarted).
 class DBusNotifier : public Notifier {
     Q_OBJECT
 public:
@@ -35,6 +36,7 @@ private Q_SLOTS:
     // The service's signals ActionInvoked and NotificationClosed.
     void onActionInvoked(uint serverId, const QString &actionKey);
     void onClosed(uint serverId, uint reason);
+    void onOwnerChanged(const QString &name, const QString &oldOwner, const QString &newOwner);
 
 private:
     struct Shown {

@@ -138,13 +138,18 @@ bool HttpFetch::allowed(const QUrl &url)
 {
     if (!url.isValid() || url.host().isEmpty())
         return false;
-    // Names under the reserved example domains never resolve: the build's
-    // example addresses are not asked at all, not even of the name server.
-    const QString host = url.host().toLower();
-    if (host.endsWith(QLatin1String(".example")) || host.endsWith(QLatin1String(".invalid")))
+    // The build's example addresses are not asked at all, not even of the
+    // name server.
+    if (reserved(url))
         return false;
     const QString scheme = url.scheme().toLower();
     return scheme == QLatin1String("https") || (scheme == QLatin1String("http") && isLoopback(url));
+}
+
+bool HttpFetch::reserved(const QUrl &url)
+{
+    const QString host = url.host().toLower();
+    return host.endsWith(QLatin1String(".example")) || host.endsWith(QLatin1String(".invalid"));
 }
 
 bool HttpFetch::sameOrigin(const QUrl &a, const QUrl &b)
@@ -155,9 +160,11 @@ bool HttpFetch::sameOrigin(const QUrl &a, const QUrl &b)
 
 QCoro::Task<HttpAnswer> HttpFetch::get(QUrl url, Limits limits)
 {
-    if (!allowed(url))
-        throw PlatformError(QStringLiteral("Only HTTPS addresses are fetched: ") + url.toDisplayString(),
-                            QStringLiteral("refused"));
+    if (!allowed(url)) {
+        const QString rule = reserved(url) ? QStringLiteral("Reserved example names are never asked: ")
+                                           : QStringLiteral("Only HTTPS addresses are fetched: ");
+        throw PlatformError(rule + url.toDisplayString(), QStringLiteral("refused"));
+    }
     QNetworkRequest request(url);
     request.setMaximumRedirectsAllowed(maxRedirects);
     request.setAttribute(QNetworkRequest::CacheLoadControlAttribute, QNetworkRequest::AlwaysNetwork);

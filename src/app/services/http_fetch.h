@@ -43,9 +43,11 @@ public:
     // connection, a TLS error). An HTTP error status is an answer.
     QCoro::Task<HttpAnswer> get(QUrl url, Limits limits);
 
-    // HTTPS, or HTTP to a loopback address; never a name under the reserved
-    // ".example" and ".invalid" domains.
+    // HTTPS, or HTTP to a loopback address; never a reserved name.
     static bool allowed(const QUrl &url);
+    // A name under the reserved ".example" and ".invalid" domains, which
+    // never resolves: the build's example addresses.
+    static bool reserved(const QUrl &url);
     // The same scheme, host and port.
     static bool sameOrigin(const QUrl &a, const QUrl &b);
 

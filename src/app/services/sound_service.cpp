@@ -5,8 +5,10 @@
 #include "core/platform_error.h"
 #include "services/settings_service.h"
 
+#include <QAudioDevice>
 #include <QAudioOutput>
 #include <QFile>
+#include <QMediaDevices>
 #include <QMediaPlayer>
 #include <QSoundEffect>
 #include <QUrl>
@@ -27,6 +29,15 @@ void logErrors(QSoundEffect &player, const QString &tag)
         if (player.status() == QSoundEffect::Error)
             Diag::quiet(tag, PlatformError(QStringLiteral("A sound could not be loaded"), player.source().toString()));
     });
+}
+
+// Without an output device Qt only warns and plays into nothing: the sound
+// is still started (one may come), and the failure is logged under the tag.
+void logIfNoOutput(const QString &tag)
+{
+    if (QMediaDevices::defaultAudioOutput().isNull())
+        Diag::quiet(tag,
+                    PlatformError(QStringLiteral("There is no audio output to play on"), QStringLiteral("output")));
 }
 
 } // namespace
@@ -50,6 +61,7 @@ void SoundService::play(Sfx sfx)
 {
     if (!m_settings.get(SettingKeys::sounds))
         return;
+    logIfNoOutput(QStringLiteral("services/sound_service:47"));
     QSoundEffect &player = effect(sfx);
     player.stop();
     player.play();
@@ -76,6 +88,7 @@ void SoundService::keyClick()
         detach(readyKeys(), QStringLiteral("services/sound_service:keys"));
         return;
     }
+    logIfNoOutput(QStringLiteral("services/sound_service:keys"));
     m_lastKey = int(m_nextKey++ % m_keys.size());
     QSoundEffect &player = *m_keys[size_t(m_lastKey)];
     player.stop();
@@ -100,6 +113,7 @@ QCoro::Task<> SoundService::playTone(ReminderTone tone)
                                          PlatformError(QStringLiteral("The reminder tone could not play"), text));
                          });
     }
+    logIfNoOutput(QStringLiteral("services/sound_service:tone"));
     m_tone->stop();
     m_toneAsset = asset;
     m_tone->setSource(assetUrl(asset));

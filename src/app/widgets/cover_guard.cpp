@@ -7,6 +7,7 @@
 #include <QToolTip>
 #include <QWidget>
 
+#include <algorithm>
 #include <utility>
 
 namespace zelmo {
@@ -92,6 +93,7 @@ void CoverGuard::engage(QWidget *cover)
 {
     // Closing a pop-up gives the focus back to where it was before it.
     closePopups();
+    closeWindows();
     if (!m_cover)
         m_focusBefore = QApplication::focusWidget();
     m_cover = cover;
@@ -122,8 +124,59 @@ bool CoverGuard::covers(const QObject *object) const
         return false;
     while (object && !object->isWidgetType())
         object = object->parent();
-    const QWidget *layer = layerOf(static_cast<const QWidget *>(object));
-    return layer && layer != m_cover;
+    const auto *widget = static_cast<const QWidget *>(object);
+    if (const QWidget *layer = layerOf(widget))
+        return layer != m_cover;
+    return opensFromHostWindow(widget);
+}
+
+bool CoverGuard::hides(const QWidget *widget)
+{
+    for (const QWidget *w = widget; w; w = w->parentWidget()) {
+        if (!w->isWindow())
+            continue;
+        const QList<CoverGuard *> guards = w->findChildren<CoverGuard *>();
+        for (const CoverGuard *guard : guards) {
+            if (guard->covers(widget))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool CoverGuard::opensFromHostWindow(const QWidget *widget) const
+{
+    const QWidget *hostWindow = m_host->window();
+    if (!widget || widget->window() == hostWindow)
+        return false;
+    for (const QWidget *w = widget->parentWidget(); w; w = w->parentWidget()) {
+        if (w == hostWindow)
+            return true;
+    }
+    return false;
+}
+
+void CoverGuard::closeWindows()
+{
+    QList<QPointer<QWidget>> open;
+    const QList<QWidget *> windows = QApplication::topLevelWidgets();
+    for (QWidget *window : windows) {
+        if (window->isVisible() && opensFromHostWindow(window))
+            open.append(window);
+    }
+    // The innermost first: a question a dialog waits on ends before it.
+    auto depth = [](const QWidget *w) {
+        int n = 0;
+        for (; w; w = w->parentWidget())
+            ++n;
+        return n;
+    };
+    std::sort(open.begin(), open.end(),
+              [&depth](const QPointer<QWidget> &a, const QPointer<QWidget> &b) { return depth(a) > depth(b); });
+    for (const QPointer<QWidget> &window : std::as_const(open)) {
+        if (window && window->isVisible() && !window->close() && window)
+            window->hide();
+    }
 }
 
 QWidget *CoverGuard::layerOf(const QWidget *widget) const

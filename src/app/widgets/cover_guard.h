@@ -17,7 +17,10 @@ namespace zelmo {
 // the event loop), input bound for a covered widget or a window opened from one
 // is dropped, the focus stays inside the cover (its focus proxy or first
 // control takes it) and Tab cycles there. (The navigator's accessibility
-// tree shows the cover alone: widgets/accessible_layers.cpp.)
+// tree shows the cover alone: widgets/accessible_layers.cpp.) Windows of
+// their own opened from the host's window (file dialogs, the questions they
+// ask) lie above any cover: they close when it comes, and one opened
+// meanwhile closes on the next turn.
 class CoverGuard : public QObject {
     Q_OBJECT
 public:
@@ -35,14 +38,20 @@ public:
     QWidget *cover() const { return m_cover; }
     // Where the focus was when the cover came.
     QWidget *focusBefore() const { return m_focusBefore; }
-    // True for a widget (or a window opened from one) under the cover.
+    // True for a widget (or a window opened from one) under the cover, and
+    // for a window opened from the host's window.
     bool covers(const QObject *object) const;
+    // True when a guard of a window the widget is in (or was opened from)
+    // covers it.
+    static bool hides(const QWidget *widget);
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
 
 private:
     QWidget *layerOf(const QWidget *widget) const;
+    bool opensFromHostWindow(const QWidget *widget) const;
+    void closeWindows();
     void disable(QWidget *layer);
     bool holdsFocus() const;
     // 0: the cover's first control; 1 or -1: the next or previous one.

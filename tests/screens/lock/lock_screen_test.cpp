@@ -17,6 +17,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 namespace zelmo {
 
 namespace {
@@ -143,6 +145,30 @@ TEST_F(LockScreenTest, TheHintShowsOnlyWhenAskedFor)
     EXPECT_FALSE(screen->hintButton()->isVisible());
     EXPECT_TRUE(screen->hintView()->isVisible());
     EXPECT_EQ(screen->hintView()->text(), QStringLiteral("Hint: Four legs"));
+}
+
+TEST_F(LockScreenTest, TheNextTryTypedAfterAWrongAnswerReplacesIt)
+{
+    setFailed(5);
+    open();
+    // Enter in the field, and the Continue button.
+    const std::function<void()> sends[] = {
+        [this] { QTest::keyClick(screen->answerField(), Qt::Key_Return); },
+        [this] { QTest::mouseClick(screen->continueButton(), Qt::LeftButton); },
+    };
+    for (const auto &send : sends) {
+        QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("Tom"));
+        send();
+        rig.settle();
+        ASSERT_EQ(screen->message(), QStringLiteral("That answer is not right."));
+        EXPECT_EQ(screen->answerField()->text(), QStringLiteral("Tom")) << "the try stays in sight";
+        EXPECT_EQ(QApplication::focusWidget(), screen->answerField());
+    }
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("rex"));
+    EXPECT_EQ(screen->answerField()->text(), QStringLiteral("rex"));
+    QTest::keyClick(screen->answerField(), Qt::Key_Return);
+    rig.settle();
+    EXPECT_EQ(screen->mode(), LockScreen::Mode::reset);
 }
 
 TEST_F(LockScreenTest, WrongAnswersWaitLongerAndLongerAlsoAfterARestart)

@@ -77,8 +77,11 @@ TEST_F(LicensePageTest, ThePackagedLicencesOfThisBuildShowTheFont)
     LicenseRegistry registry;
     registerFontLicenses(registry);
     LicensePage page(registry, QStringLiteral("Zelmo"), QStringLiteral("1.9.6 (49)"));
-    EXPECT_EQ(page.packages(), (QStringList{QStringLiteral("Inter (the font used all over the app)"),
-                                            QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
+    EXPECT_EQ(page.packages(),
+              (QStringList{QStringLiteral("Inter (the font used all over the app)"),
+                           QStringLiteral("Poppins (the font used when printing the journal as a PDF)"),
+                           QStringLiteral("Sounds and reminder tones (made for Zelmo)")}));
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled core/licenses")).isEmpty()) << log.text().toStdString();
 }
 
 TEST(LicenseTextBlocks, HandWrappedLinesFlowAndIntendedBreaksStay)

@@ -202,10 +202,11 @@ TEST_F(SettingsScreenTest, EachControlStoresItsSettingAndShowsItAfterTheRebuild)
         {"Hide reminder details", flip, SettingKeys::hideNotif, true},
         {"Follow-up reminders", flip, SettingKeys::followups, false},
         {"Keep running in the system tray when closed", flip, SettingKeys::tray, false},
-        {"Start with Windows", flip, SettingKeys::startup, true},
+        {"Start at login", flip, SettingKeys::startup, true},
     };
     for (const Case &test : cases) {
         const int builds = page->builds();
+        ASSERT_NE(page->row(test.row), nullptr) << test.row.toStdString();
         test.act(page->row(test.row));
         EXPECT_TRUE(until([&] { return settings().setting(test.key) == test.stored && page->builds() > builds; }))
             << test.row.toStdString() << " stored " << settings().setting(test.key).toString().toStdString();
@@ -352,6 +353,24 @@ TEST_F(SettingsScreenTest, WithTheSoundServiceTheSecuritySectionAndTheReminderSo
     EXPECT_EQ(page->findChildren<SecuritySection *>().size(), 1);
     EXPECT_EQ(static_cast<ListRow *>(page->row(QStringLiteral("Reminder sound")))->trailingTextView()->text(),
               QStringLiteral("Rhea"));
+}
+
+TEST_F(SettingsScreenTest, TheSecurityCardLinesUpWithEveryOtherCard)
+{
+    page->setSoundService(rig.services.sound.get());
+    rig.advance(400);
+    ASSERT_NE(page->securitySection(), nullptr);
+    GroupedList *security = page->securitySection()->group();
+    auto cardOf = [this](GroupedList *group) {
+        return QRect(group->card()->mapTo(page, QPoint()), group->card()->size());
+    };
+    const QRect card = cardOf(security);
+    for (GroupedList *group : page->groups()) {
+        const QRect other = cardOf(group);
+        EXPECT_EQ(card.left(), other.left()) << group->headerView()->text().toStdString();
+        EXPECT_EQ(card.width(), other.width()) << group->headerView()->text().toStdString();
+    }
+    EXPECT_EQ(security->dividerIndent(), page->groups().first()->dividerIndent());
 }
 
 TEST_F(SettingsScreenTest, AboutOpensItsRowsUnderItAndClosesAgain)

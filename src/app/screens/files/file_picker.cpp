@@ -1,6 +1,7 @@
 #include "screens/files/file_picker.h"
 
 #include "core/completion.h"
+#include "widgets/cover_guard.h"
 
 #include <QFileDialog>
 #include <QUrl>
@@ -12,6 +13,18 @@ namespace zelmo {
 namespace {
 
 const char *const pickerProperty = "zelmo.filePicker";
+
+// Entries the platform gives without a local path (a remote place) are left
+// out.
+QStringList localPaths(const QList<QUrl> &urls)
+{
+    QStringList paths;
+    for (const QUrl &url : urls) {
+        if (url.isLocalFile() && !url.toLocalFile().isEmpty())
+            paths << url.toLocalFile();
+    }
+    return paths;
+}
 
 } // namespace
 
@@ -44,19 +57,21 @@ QCoro::Task<QStringList> DialogFilePicker::pick(QPointer<QWidget> parent, QStrin
 {
     auto *dialog = new QFileDialog(parent ? parent->window() : nullptr, title);
     dialog->setFileMode(many ? QFileDialog::ExistingFiles : QFileDialog::ExistingFile);
-    dialog->setAttribute(Qt::WA_DeleteOnClose);
+    return acceptedPaths(dialog, std::move(parent));
+}
+
+QCoro::Task<QStringList> acceptedPaths(QFileDialog *dialog, QPointer<QWidget> context)
+{
     Completion<QStringList> chosen;
-    // Entries the platform gives without a local path (a remote place) are
-    // left out.
-    QObject::connect(dialog, &QFileDialog::urlsSelected, dialog, [chosen](const QList<QUrl> &urls) mutable {
+    QObject::connect(dialog, &QDialog::finished, dialog, [dialog, context, chosen](int result) mutable {
         QStringList paths;
-        for (const QUrl &url : urls) {
-            if (url.isLocalFile() && !url.toLocalFile().isEmpty())
-                paths << url.toLocalFile();
-        }
+        if (result == QDialog::Accepted && !(context && CoverGuard::hides(context)))
+            paths = localPaths(dialog->selectedUrls());
         chosen.complete(paths);
+        dialog->deleteLater();
     });
     QObject::connect(dialog, &QObject::destroyed, [chosen]() mutable { chosen.complete({}); });
+    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
     dialog->open();
     co_return co_await chosen;
 }

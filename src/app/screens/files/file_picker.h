@@ -6,7 +6,17 @@
 
 #include <qcoro/qcorotask.h>
 
+class QFileDialog;
+
 namespace zelmo {
+
+// Opens a file dialog (modal to its window, without blocking) and completes
+// with the local paths it was accepted with, once it has finished; then it
+// goes. Empty when it was dismissed or went, and when it ended while the
+// context was under the lock's cover: a file chosen while locked is never
+// taken. Read at the end because Qt's own dialog says filesSelected and a
+// platform's urlsSelected, and both finish.
+QCoro::Task<QStringList> acceptedPaths(QFileDialog *dialog, QPointer<QWidget> context);
 
 // The platform's dialog for choosing files to open, behind an interface so
 // that tests answer in its place. A window may have its own picker set;

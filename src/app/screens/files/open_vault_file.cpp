@@ -1,11 +1,15 @@
 #include "screens/files/open_vault_file.h"
 
+#include "core/desktop_url_opener.h"
 #include "core/detach.h"
+#include "core/diag.h"
 #include "core/fmt_size.h"
 #include "core/url_opener.h"
 #include "data/data_store.h"
 #include "data/vault_file.h"
+#include "screens/files/desktop_programs.h"
 #include "screens/files/file_image_viewer.h"
+#include "screens/files/file_manager.h"
 #include "screens/files/file_runnable.h"
 #include "widgets/links_out.h"
 #include "widgets/message_host.h"
@@ -42,20 +46,49 @@ void showImage(QWidget *near, const VaultFile &file)
            QStringLiteral("screens/open_vault_file:image"));
 }
 
-void tell(QWidget *near, const QString &text)
+void tell(QWidget *near, BarMessage message)
 {
     Navigator *navigator = navigatorNear(near);
-    MessageHost *host = navigator ? navigator->messages() : nullptr;
-    if (!host)
-        return;
+    if (MessageHost *host = navigator ? navigator->messages() : nullptr)
+        host->show(std::move(message));
+}
+
+void tell(QWidget *near, const QString &text)
+{
     BarMessage message;
     message.text = text;
-    host->show(std::move(message));
+    tell(near, std::move(message));
+}
+
+// The system's opener hands a file to the desktop's launcher, which says
+// nothing when no program opens its type: that is asked first. A window's
+// own opener answers for itself.
+bool handOver(UrlOpener &opener, const QString &path)
+{
+    if (dynamic_cast<DesktopUrlOpener *>(&opener) && !DesktopPrograms::opensFile(path))
+        return false;
+    try {
+        return opener.open(QUrl::fromLocalFile(path));
+    } catch (...) {
+        Diag::quiet(QStringLiteral("screens/open_vault_file:open"), std::current_exception());
+        return false;
+    }
+}
+
+void offerFolder(QWidget *near, const VaultFile &file, const QDBusConnection &bus)
+{
+    BarMessage message;
+    message.text = QStringLiteral("No program on this computer opens %1").arg(file.name);
+    message.actionLabel = QStringLiteral("Show in folder");
+    message.onAction = [place = QPointer<QWidget>(near), path = file.path, bus] {
+        detach(FileManager::showItem(bus, place, path), QStringLiteral("screens/open_vault_file:folder"));
+    };
+    tell(near, std::move(message));
 }
 
 } // namespace
 
-QCoro::Task<> openVaultFile(QWidget *near, DataStore &data, std::shared_ptr<const VaultFile> file)
+QCoro::Task<> openVaultFile(QWidget *near, DataStore &data, std::shared_ptr<const VaultFile> file, QDBusConnection bus)
 {
     QPointer<QWidget> place(near);
     if (!file)
@@ -74,7 +107,8 @@ QCoro::Task<> openVaultFile(QWidget *near, DataStore &data, std::shared_ptr<cons
         opener.open(QUrl::fromLocalFile(QFileInfo(file->path).absolutePath()));
         co_return;
     }
-    opener.open(QUrl::fromLocalFile(file->path));
+    if (!handOver(opener, file->path))
+        offerFolder(place, *file, bus);
 }
 
 } // namespace zelmo

@@ -259,6 +259,7 @@ QCoro::Task<> LockScreen::checkAnswer()
         co_return;
     if (m_delay.isWaiting()) {
         refreshMessage();
+        selectAnswer();
         co_return;
     }
     m_checking = true;
@@ -276,7 +277,16 @@ QCoro::Task<> LockScreen::checkAnswer()
         setMessage(QString());
     } else {
         setMessage(QStringLiteral("That answer is not right."));
+        selectAnswer();
     }
+}
+
+void LockScreen::selectAnswer()
+{
+    // The try stays in sight, selected, so that the next one typed replaces
+    // it rather than adding to it.
+    m_answer->setFocus(Qt::OtherFocusReason);
+    m_answer->selectAll();
 }
 
 QCoro::Task<> LockScreen::newPin(QString pin)

@@ -65,6 +65,7 @@ private:
     void setMode(Mode mode);
     void setMessage(const QString &text);
     void refreshMessage();
+    void selectAnswer();
     bool hasQuestion() const;
     QCoro::Task<> wrongPin();
     QCoro::Task<> newPin(QString pin);

@@ -59,7 +59,9 @@ SecuritySection::SecuritySection(SettingsService &settings, SecretChecks &secret
       m_group(new GroupedList(this))
 {
     m_group->setHeader(QStringLiteral("Security"));
-    m_group->setDividerIndent(58);
+    // A card of the settings page's column, as wide as the others.
+    m_group->setMargin(QMargins());
+    m_group->setDividerIndent(62);
     auto *layout = new QVBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);
     layout->addWidget(m_group);

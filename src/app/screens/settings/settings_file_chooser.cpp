@@ -1,29 +1,19 @@
 #include "screens/settings/settings_file_chooser.h"
 
+#include "screens/files/file_picker.h"
+
 #include <QDir>
 #include <QFileDialog>
-#include <QPointer>
 #include <QStandardPaths>
-
-#include <qcoro/qcorosignal.h>
 
 namespace zelmo {
 
 namespace {
 
-QCoro::Task<QString> runDialog(QFileDialog *dialog)
+QCoro::Task<QString> runDialog(QFileDialog *dialog, QPointer<QWidget> context)
 {
-    QPointer<QFileDialog> guard(dialog);
-    dialog->setAttribute(Qt::WA_DeleteOnClose, false);
-    dialog->open();
-    const int result = co_await qCoro(dialog, &QFileDialog::finished);
-    if (!guard)
-        co_return QString();
-    const QStringList files = dialog->selectedFiles();
-    dialog->deleteLater();
-    if (result != QDialog::Accepted || files.isEmpty())
-        co_return QString();
-    co_return files.first();
+    const QStringList files = co_await acceptedPaths(dialog, std::move(context));
+    co_return files.value(0);
 }
 
 QFileDialog *makeDialog(QWidget *context, const QString &title, const QString &extension)
@@ -45,7 +35,7 @@ QCoro::Task<QString> SystemFileChooser::saveFile(QWidget *context, QString title
     dialog->setAcceptMode(QFileDialog::AcceptSave);
     dialog->setFileMode(QFileDialog::AnyFile);
     dialog->selectFile(suggestedName);
-    co_return co_await runDialog(dialog);
+    co_return co_await runDialog(dialog, QPointer<QWidget>(context));
 }
 
 QCoro::Task<QString> SystemFileChooser::openFile(QWidget *context, QString title, QString extension)
@@ -53,7 +43,7 @@ QCoro::Task<QString> SystemFileChooser::openFile(QWidget *context, QString title
     QFileDialog *dialog = makeDialog(context, title, extension);
     dialog->setAcceptMode(QFileDialog::AcceptOpen);
     dialog->setFileMode(QFileDialog::ExistingFile);
-    co_return co_await runDialog(dialog);
+    co_return co_await runDialog(dialog, QPointer<QWidget>(context));
 }
 
 } // namespace zelmo

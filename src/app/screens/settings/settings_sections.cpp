@@ -262,7 +262,7 @@ QList<QWidget *> SettingsSections::windows(SettingsScreen &screen)
     SettingsRows::addSwitch(tray, settings.get(SettingKeys::tray),
                             [&settings](bool on) { store(settings, QString(SettingKeys::tray), on); });
 
-    ListRow *startup = SettingsRows::row(QStringLiteral("Start with Windows"), QStringLiteral("power"), ios.green);
+    ListRow *startup = SettingsRows::row(QStringLiteral("Start at login"), QStringLiteral("power"), ios.green);
     DesktopService *desktop = screen.desktop();
     SettingsRows::addSwitch(startup, settings.get(SettingKeys::startup), [&settings, desktop](bool on) {
         detach(storeStartup(settings, desktop, on), QStringLiteral("screens/settings_screen:startup"));
