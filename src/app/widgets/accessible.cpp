@@ -2,6 +2,7 @@
 
 #include "widgets/accessible_parts.h"
 #include "widgets/chip_row.h"
+#include "widgets/choice_chip.h"
 #include "widgets/companion.h"
 #include "widgets/glass.h"
 #include "widgets/grouped_list.h"
@@ -14,8 +15,10 @@
 #include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAccessibleTextInterface>
+#include <QAction>
 #include <QApplication>
 #include <QKeyEvent>
+#include <QToolButton>
 #include <QVariant>
 
 namespace zelmo {
@@ -55,7 +58,9 @@ bool isPlainContainer(const QWidget *widget)
         return false;
     const QMetaObject *meta = widget->metaObject();
     return meta == &QWidget::staticMetaObject || qobject_cast<const QAbstractScrollArea *>(widget) ||
-           meta->className() == QByteArrayLiteral("zelmo::Glass") || widget->objectName().startsWith(u"qt_scrollarea");
+           meta->className() == QByteArrayLiteral("zelmo::Glass") ||
+           meta->className() == QByteArrayLiteral("zelmo::GuideTarget") ||
+           widget->objectName().startsWith(u"qt_scrollarea");
 }
 
 QList<QWidget *> childWidgets(const QWidget *widget)
@@ -81,6 +86,16 @@ void collectTexts(const QWidget *widget, QStringList &texts)
             collectTexts(child, texts);
         }
     }
+}
+
+// A chip is a radio button in a row of chips that exclude each other.
+Accessible::Kind chipKind(const QWidget *chip)
+{
+    const QWidget *group = chip->parentWidget();
+    while (group && !group->property(singleChoiceProperty).isValid())
+        group = group->parentWidget();
+    const bool single = group && group->property(singleChoiceProperty).toBool();
+    return single ? Accessible::Kind::Radio : Accessible::Kind::Toggle;
 }
 
 // A text interface over a text that cannot be edited or selected.
@@ -193,15 +208,19 @@ QAccessibleInterface *controlInterface(const QString &key, QWidget *widget)
     if (key == u"zelmo::IconButton" || key == u"zelmo::TextButton" || key == u"zelmo::FilledButton" ||
         key == u"zelmo::OutlinedButton" || key == u"zelmo::AddButton")
         return new AccessibleParts::Control(widget, Kind::Button);
-    if (key == u"zelmo::ChoiceChip") {
-        const QWidget *group = widget->parentWidget();
-        while (group && !group->property(singleChoiceProperty).isValid())
-            group = group->parentWidget();
-        const bool single = group && group->property(singleChoiceProperty).toBool();
-        return new AccessibleParts::Control(widget, single ? Kind::Radio : Kind::Toggle);
-    }
+    if (key == u"zelmo::ChoiceChip")
+        return new AccessibleParts::Control(widget, chipKind(widget));
     if (key == u"zelmo::IconView" || key == u"zelmo::Companion")
         return new AccessibleParts::Plain(widget, QAccessible::Graphic);
+    if (key == u"zelmo::SpendingBars" || key == u"zelmo::SpendingRing")
+        return new AccessibleParts::Plain(widget, QAccessible::Chart);
+    // A text field's own icon (a magnifying glass) is a picture; its clear
+    // button stays Qt's.
+    if (key == u"QLineEditIconButton") {
+        const QAction *action = static_cast<QToolButton *>(widget)->defaultAction();
+        if (!action || (action->text().isEmpty() && !action->objectName().contains(u"clear")))
+            return new AccessibleParts::Plain(widget, QAccessible::Graphic);
+    }
     return nullptr;
 }
 
@@ -251,6 +270,18 @@ void install()
 void setKind(QWidget *widget, Kind kind)
 {
     widget->setProperty(kindProperty, int(kind));
+    // Qt's own factory answers first for its classes' names, which a
+    // control without a meta object of its own goes by (a QAbstractButton):
+    // such a control's interface is put in Qt's cache here, replacing one
+    // made before.
+    if (kind == Kind::Hidden)
+        return;
+    QAccessibleInterface *made = QAccessible::queryAccessibleInterface(widget);
+    if (made && made->role() == AccessibleParts::roleOf(kind))
+        return;
+    if (made)
+        QAccessible::deleteAccessibleInterface(QAccessible::uniqueId(made));
+    QAccessible::registerAccessibleInterface(factory(QLatin1String(widget->metaObject()->className()), widget));
 }
 
 bool hasKind(const QWidget *widget)
@@ -377,20 +408,33 @@ bool flattens(const QWidget *widget)
     return qobject_cast<const ChipRow *>(widget) || qobject_cast<const GroupedList *>(widget);
 }
 
+namespace {
+
+void collectShown(const QWidget *widget, bool flat, bool actionableOnly, QList<QWidget *> &list)
+{
+    for (QWidget *child : childWidgets(widget)) {
+        // Hidden widgets are out: a screen reader would skip them anyway,
+        // and a tree of what shows is what a listener walks.
+        if (child->isHidden() || isLeftOut(child) || (actionableOnly && !holdsActionable(child)))
+            continue;
+        if (!flat) {
+            list.append(child);
+        } else if (isPlainContainer(child)) {
+            // A flattened group's scroll bars are not among its choices.
+            if (!child->objectName().endsWith(u"container"))
+                collectShown(child, true, actionableOnly, list);
+        } else {
+            list.append(child);
+        }
+    }
+}
+
+} // namespace
+
 QList<QWidget *> shownChildren(const QWidget *widget, bool actionableOnly)
 {
-    const bool flat = flattens(widget);
     QList<QWidget *> list;
-    for (QWidget *child : childWidgets(widget)) {
-        if (isLeftOut(child) || (actionableOnly && !holdsActionable(child)))
-            continue;
-        if (flat && child->isHidden())
-            continue;
-        if (flat && isPlainContainer(child))
-            list.append(shownChildren(child, actionableOnly));
-        else
-            list.append(child);
-    }
+    collectShown(widget, flattens(widget), actionableOnly, list);
     return list;
 }
 
@@ -501,22 +545,33 @@ const Control *quietRow(const QWidget *widget)
 
 Control::Control(QWidget *widget, Kind kind) : QAccessibleWidget(widget, roleOf(kind)), m_kind(kind) {}
 
+Kind Control::kind() const
+{
+    if (Accessible::hasKind(control()))
+        return Accessible::kindOf(control());
+    if (qobject_cast<const ChoiceChip *>(control()))
+        return chipKind(control());
+    return m_kind;
+}
+
 QAccessible::Role Control::role() const
 {
-    return roleOf(m_kind);
+    return roleOf(kind());
 }
 
 bool Control::namedByTexts() const
 {
-    return control()->accessibleName().isEmpty() || m_kind == Kind::ListItem;
+    return control()->accessibleName().isEmpty() || kind() == Kind::ListItem;
 }
 
 QString Control::text(QAccessible::Text t) const
 {
+    if (t == QAccessible::Value && kind() == Kind::Group)
+        return chosenName();
     if (t != QAccessible::Name)
         return QAccessibleWidget::text(t);
     QString name = nameOf(control());
-    if (m_kind == Kind::ListItem && !state().focusable) {
+    if (kind() == Kind::ListItem && !state().focusable) {
         // The texts a control inside says already are not said again.
         QStringList own;
         collectTexts(control(), own);
@@ -532,20 +587,30 @@ QString Control::text(QAccessible::Text t) const
     return name;
 }
 
+QString Control::chosenName() const
+{
+    for (QWidget *child : children()) {
+        QAccessibleInterface *option = QAccessible::queryAccessibleInterface(child);
+        if (option && option->role() == QAccessible::RadioButton && option->state().checked)
+            return option->text(QAccessible::Name);
+    }
+    return {};
+}
+
 QAccessible::State Control::state() const
 {
-    QAccessible::State s = QAccessibleWidget::state();
+    QAccessible::State s = widgetState(this);
     if (!Accessible::isReachable(control()))
         s.disabled = true;
-    if (m_kind == Kind::ListItem) {
+    if (kind() == Kind::ListItem) {
         const auto *row = qobject_cast<const ListRow *>(control());
         s.focusable = row ? row->isTappable() : (control()->focusPolicy() & Qt::TabFocus) != 0;
     }
-    if (checkable(m_kind) || (m_kind == Kind::ListItem && ticks(control()))) {
+    if (checkable(kind()) || (kind() == Kind::ListItem && ticks(control()))) {
         s.checkable = true;
         s.checked = isCheckedNow(control());
     }
-    if (m_kind == Kind::PageTab) {
+    if (kind() == Kind::PageTab) {
         s.selectable = true;
         s.selected = isCheckedNow(control());
     }
@@ -559,7 +624,8 @@ QAccessibleInterface *Control::parent() const
 
 QList<QWidget *> Control::children() const
 {
-    return shownChildren(control(), namedByTexts());
+    // A control's own texts are in its name; a group shows its texts too.
+    return shownChildren(control(), namedByTexts() || !flattens(control()));
 }
 
 int Control::childCount() const
@@ -585,7 +651,9 @@ QStringList Control::actionNames() const
     if (s.disabled)
         return {};
     QStringList names;
-    if (pressable(m_kind) && (m_kind != Kind::ListItem || s.focusable))
+    // A row a screen marks opens on Enter even while its list holds the
+    // focus; a shared row only while it takes taps.
+    if (pressable(kind()) && (kind() != Kind::ListItem || s.focusable || Accessible::hasKind(control())))
         names.append(pressAction());
     if (s.focusable)
         names.append(setFocusAction());
@@ -603,6 +671,19 @@ void Control::doAction(const QString &action)
 }
 
 Plain::Plain(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+
+QAccessible::State Plain::state() const
+{
+    return widgetState(this);
+}
+
+QAccessible::State widgetState(const QAccessibleWidget *iface)
+{
+    QAccessible::State s = iface->QAccessibleWidget::state();
+    if (static_cast<QWidget *>(iface->object())->focusProxy())
+        s.focused = false;
+    return s;
+}
 
 QAccessibleInterface *Plain::parent() const
 {

@@ -33,6 +33,9 @@ QList<QWidget *> shownChildren(const QWidget *widget, bool actionableOnly);
 // The interface's parent: the container that flattens the plain widgets
 // between, else the parent widget.
 QAccessibleInterface *parentOf(const QWidget *widget);
+// A widget's own states, as Qt's, less the focus its focus proxy holds (Qt
+// reports both focused).
+QAccessible::State widgetState(const QAccessibleWidget *iface);
 
 QAccessible::Role roleOf(Accessible::Kind kind);
 bool pressable(Accessible::Kind kind);
@@ -46,7 +49,9 @@ class Control : public QAccessibleWidget {
 public:
     Control(QWidget *widget, Accessible::Kind kind);
 
-    Accessible::Kind kind() const { return m_kind; }
+    // Read when asked: Qt may make the interface before the control is
+    // placed or marked (a chip before its row says it is single-choice).
+    Accessible::Kind kind() const;
 
     QAccessible::Role role() const override;
     QString text(QAccessible::Text t) const override;
@@ -63,6 +68,8 @@ protected:
     // Whether the control's own name is made of the texts inside it.
     bool namedByTexts() const;
     QList<QWidget *> children() const;
+    // A group of single choices: the chosen one's name, its value.
+    QString chosenName() const;
 
 private:
     Accessible::Kind m_kind;
@@ -72,6 +79,8 @@ private:
 class Plain : public QAccessibleWidget {
 public:
     explicit Plain(QWidget *widget, QAccessible::Role role = QAccessible::Client);
+
+    QAccessible::State state() const override;
 
     QAccessibleInterface *parent() const override;
     int childCount() const override;
