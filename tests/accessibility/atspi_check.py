@@ -213,6 +213,33 @@ def check(app, faults):
     expect(checked == ["Light"], f"Light the checked Theme after its press, found {checked}")
     expect(heard, "a checked-state event for Light")
 
+    # A sheet is a modal dialog; the page beneath is gone from the tree; a
+    # button that cannot act yet says so.
+    press(walk.named("page tab", "Tasks"))
+    pump(0.8)
+    walk = Walk(app)
+    add_tasks = walk.named("push button", "Add tasks")
+    expect(add_tasks is not None, "an Add tasks button on Tasks")
+    if add_tasks is None:
+        return
+    press(add_tasks)
+    pump(1.2)
+    walk = Walk(app)
+    dialogs = walk.with_role("dialog")
+    expect(len(dialogs) == 1 and dialogs[0].name == "New tasks", "New tasks is a dialog")
+    if dialogs:
+        expect(dialogs[0].getState().contains(pyatspi.STATE_MODAL), "the sheet is modal")
+    expect(not walk.with_role("page tab"), "no page tab reachable under the sheet")
+    add = walk.named("push button", "Add")
+    expect(add is not None and not add.getState().contains(pyatspi.STATE_SENSITIVE),
+           "the sheet's Add is disabled while there is nothing to add")
+    cancel = walk.named("push button", "Cancel")
+    if cancel is not None:
+        press(cancel)
+        pump(1.0)
+        walk = Walk(app)
+        expect(not walk.with_role("dialog"), "Cancel closes the sheet")
+
 
 def run_inside_session(program):
     xvfb, display = start_display()

@@ -22,6 +22,17 @@ bool acts(QAccessibleInterface *object)
            actions.contains(QAccessibleActionInterface::toggleAction());
 }
 
+// A group of radio buttons with one of them chosen.
+bool checkedChoice(QAccessibleInterface *group)
+{
+    for (int i = 0; i < group->childCount(); ++i) {
+        QAccessibleInterface *option = group->child(i);
+        if (option && option->role() == QAccessible::RadioButton && option->state().checked)
+            return true;
+    }
+    return false;
+}
+
 // What a listener could not use: a control without a name, a clickable
 // filler, a choice group without its value, more than one focused object.
 QStringList faultsIn(QAccessibleInterface *root)
@@ -40,8 +51,8 @@ QStringList faultsIn(QAccessibleInterface *root)
             faults << QStringLiteral("unnamed %1 at %2").arg(describe(object), seen.path);
         if (acts(object) && object->role() == QAccessible::Client)
             faults << QStringLiteral("clickable filler %1 at %2").arg(describe(object), seen.path);
-        if (object->role() == QAccessible::Grouping && object->childCount() > 0 &&
-            object->child(0)->role() == QAccessible::RadioButton && object->text(QAccessible::Value).isEmpty())
+        if (object->role() == QAccessible::Grouping && checkedChoice(object) &&
+            object->text(QAccessible::Value).isEmpty())
             faults << QStringLiteral("choice without a value at %1").arg(seen.path);
         if (s.focused)
             ++focused;
@@ -177,6 +188,38 @@ TEST(ScreensTree, TheLockScreenIsAllThereIsWhileLocked)
     EXPECT_FALSE(alerts[0]->text(QAccessible::Name).isEmpty());
     r.rig.navigator->setCover(nullptr);
     delete screen;
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST(ScreensTree, TheFocusGoesBackToWhatOpenedASheet)
+{
+    ScreensRig r;
+    r.rig.shell->go(HomePage::tasks);
+    r.rig.advance(600);
+    struct Case {
+        const char *how;
+        bool click;
+    };
+    for (const Case &c : {Case{"clicked", true}, Case{"pressed through its interface", false}}) {
+        SCOPED_TRACE(c.how);
+        QAccessibleInterface *add = named(r.windowTree(), QAccessible::Button, QStringLiteral("Add tasks"));
+        ASSERT_NE(add, nullptr);
+        auto *button = qobject_cast<QWidget *>(add->object());
+        if (c.click)
+            QTest::mouseClick(button, Qt::LeftButton);
+        else
+            add->actionInterface()->doAction(QAccessibleActionInterface::pressAction());
+        r.rig.advance(800);
+        ASSERT_NE(r.rig.navigator->topOverlay(), nullptr);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Escape);
+        r.rig.advance(800);
+        ASSERT_EQ(r.rig.navigator->topOverlay(), nullptr);
+        EXPECT_EQ(QApplication::focusWidget(), button);
+        r.rig.shell->sidebar()->row(HomePage::today)->setFocus();
+    }
 }
 
 } // namespace zelmo

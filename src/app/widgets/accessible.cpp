@@ -505,6 +505,10 @@ bool checkable(Kind kind)
 
 void press(QWidget *widget)
 {
+    // As a keyboard user would have it: the control pressed holds the
+    // focus, so a sheet it opens gives the focus back to it.
+    if ((widget->focusPolicy() & Qt::TabFocus) && widget->isEnabled())
+        widget->setFocus(Qt::OtherFocusReason);
     if (auto *button = qobject_cast<QAbstractButton *>(widget)) {
         button->click();
         return;
