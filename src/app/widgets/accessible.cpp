@@ -171,22 +171,9 @@ public:
         s.focusable = tappable();
         return s;
     }
-    int childCount() const override
+    QList<QWidget *> children() const override
     {
-        return tappable() ? Control::childCount() : int(AccessibleParts::shownChildren(control(), false).size());
-    }
-    QAccessibleInterface *child(int index) const override
-    {
-        if (tappable())
-            return Control::child(index);
-        return QAccessible::queryAccessibleInterface(AccessibleParts::shownChildren(control(), false).value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (tappable())
-            return Control::indexOfChild(child);
-        const QList<QWidget *> list = AccessibleParts::shownChildren(control(), false);
-        return child ? int(list.indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+        return tappable() ? Control::children() : AccessibleParts::shownChildren(control(), false);
     }
     QStringList actionNames() const override { return tappable() ? Control::actionNames() : QStringList(); }
 
@@ -452,6 +439,16 @@ QAccessibleInterface *parentOf(const QWidget *widget)
     return QAccessible::queryAccessibleInterface(parent);
 }
 
+QAccessibleInterface *childIn(const QList<QWidget *> &shown, int index)
+{
+    return QAccessible::queryAccessibleInterface(shown.value(index));
+}
+
+int indexIn(const QList<QWidget *> &shown, const QAccessibleInterface *child)
+{
+    return child ? int(shown.indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
+}
+
 QAccessible::Role roleOf(Kind kind)
 {
     switch (kind) {
@@ -603,9 +600,7 @@ QString Control::chosenName() const
 
 QAccessible::State Control::state() const
 {
-    QAccessible::State s = widgetState(this);
-    if (!Accessible::isReachable(control()))
-        s.disabled = true;
+    QAccessible::State s = reachableState(this);
     if (kind() == Kind::ListItem) {
         const auto *row = qobject_cast<const ListRow *>(control());
         s.focusable = row ? row->isTappable() : (control()->focusPolicy() & Qt::TabFocus) != 0;
@@ -639,14 +634,12 @@ int Control::childCount() const
 
 QAccessibleInterface *Control::child(int index) const
 {
-    return QAccessible::queryAccessibleInterface(children().value(index));
+    return childIn(children(), index);
 }
 
 int Control::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child)
-        return -1;
-    return int(children().indexOf(qobject_cast<QWidget *>(child->object())));
+    return indexIn(children(), child);
 }
 
 QStringList Control::actionNames() const
@@ -689,6 +682,14 @@ QAccessible::State widgetState(const QAccessibleWidget *iface)
     return s;
 }
 
+QAccessible::State reachableState(const QAccessibleWidget *iface)
+{
+    QAccessible::State s = widgetState(iface);
+    if (!Accessible::isReachable(static_cast<QWidget *>(iface->object())))
+        s.disabled = true;
+    return s;
+}
+
 QAccessibleInterface *Plain::parent() const
 {
     return parentOf(widget());
@@ -701,14 +702,12 @@ int Plain::childCount() const
 
 QAccessibleInterface *Plain::child(int index) const
 {
-    return QAccessible::queryAccessibleInterface(shownChildren(widget(), false).value(index));
+    return childIn(shownChildren(widget(), false), index);
 }
 
 int Plain::indexOfChild(const QAccessibleInterface *child) const
 {
-    if (!child)
-        return -1;
-    return int(shownChildren(widget(), false).indexOf(qobject_cast<QWidget *>(child->object())));
+    return indexIn(shownChildren(widget(), false), child);
 }
 
 } // namespace AccessibleParts

@@ -169,10 +169,9 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = reachableState(this);
         // The chosen option holds the focus, not the group.
         s.focused = false;
-        s.disabled = s.disabled || !Accessible::isReachable(widget());
         return s;
     }
     QAccessibleInterface *parent() const override { return parentOf(widget()); }
@@ -210,14 +209,8 @@ public:
     }
     QAccessibleInterface *parent() const override { return parentOf(widget()); }
     int childCount() const override { return int(rows().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        return QAccessible::queryAccessibleInterface(rows().value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(rows().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
+    QAccessibleInterface *child(int index) const override { return childIn(rows(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexIn(rows(), child); }
     QStringList actionNames() const override { return {}; }
 
 private:
@@ -233,35 +226,12 @@ private:
     }
 };
 
-// A long list: the rows on screen as its children, all of them counted
-// through the table interface (one column), the current one focused.
-class Recycling : public QAccessibleWidget, public QAccessibleTableInterface {
+// A table a listener reads but does not select in: what the long list and
+// the month grid share.
+class ReadTable : public QAccessibleWidget, public QAccessibleTableInterface {
 public:
-    explicit Recycling(RecyclingList *list) : QAccessibleWidget(list, QAccessible::List) {}
+    ReadTable(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
 
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        // While a row is current on screen the row holds the focus.
-        if (s.focused && currentWidget())
-            s.focused = false;
-        s.disabled = s.disabled || !Accessible::isReachable(widget());
-        return s;
-    }
-    QAccessibleInterface *parent() const override { return parentOf(widget()); }
-    int childCount() const override { return int(list()->shownRowWidgets().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        return QAccessible::queryAccessibleInterface(list()->shownRowWidgets().value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(list()->shownRowWidgets().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
-    QAccessibleInterface *focusChild() const override
-    {
-        return widget()->hasFocus() ? QAccessible::queryAccessibleInterface(currentWidget()) : nullptr;
-    }
     QStringList actionNames() const override { return {}; }
     void *interface_cast(QAccessible::InterfaceType type) override
     {
@@ -272,6 +242,42 @@ public:
 
     QAccessibleInterface *caption() const override { return nullptr; }
     QAccessibleInterface *summary() const override { return nullptr; }
+    QString rowDescription(int) const override { return {}; }
+    int selectedColumnCount() const override { return 0; }
+    QList<int> selectedColumns() const override { return {}; }
+    bool isColumnSelected(int) const override { return false; }
+    bool selectRow(int) override { return false; }
+    bool selectColumn(int) override { return false; }
+    bool unselectRow(int) override { return false; }
+    bool unselectColumn(int) override { return false; }
+    void modelChange(QAccessibleTableModelChangeEvent *) override {}
+};
+
+// A long list: the rows on screen as its children, all of them counted
+// through the table interface (one column), the current one focused.
+class Recycling : public ReadTable {
+public:
+    explicit Recycling(RecyclingList *list) : ReadTable(list, QAccessible::List) {}
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = reachableState(this);
+        // While a row is current on screen the row holds the focus.
+        if (s.focused && currentWidget())
+            s.focused = false;
+        return s;
+    }
+    QAccessibleInterface *parent() const override { return parentOf(widget()); }
+    int childCount() const override { return int(list()->shownRowWidgets().size()); }
+    QAccessibleInterface *child(int index) const override { return childIn(list()->shownRowWidgets(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override
+    {
+        return indexIn(list()->shownRowWidgets(), child);
+    }
+    QAccessibleInterface *focusChild() const override
+    {
+        return widget()->hasFocus() ? QAccessible::queryAccessibleInterface(currentWidget()) : nullptr;
+    }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         return column == 0 ? QAccessible::queryAccessibleInterface(list()->shownWidgetOf(row)) : nullptr;
@@ -283,24 +289,15 @@ public:
         return current ? QList<QAccessibleInterface *>{current} : QList<QAccessibleInterface *>();
     }
     QString columnDescription(int) const override { return {}; }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return currentWidget() ? 1 : 0; }
     int columnCount() const override { return 1; }
     int rowCount() const override { return list()->count(); }
-    QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override
     {
         const int row = currentRow();
         return row >= 0 ? QList<int>{row} : QList<int>();
     }
-    bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int row) const override { return row >= 0 && row == currentRow(); }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
     RecyclingList *list() const { return static_cast<RecyclingList *>(widget()); }
@@ -331,7 +328,7 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = reachableState(this);
         if (row()->isHeader())
             return s;
         auto *list = pageList();
@@ -340,7 +337,6 @@ public:
         s.focusable = true;
         s.selected = current;
         s.focused = current && list->hasFocus();
-        s.disabled = s.disabled || !Accessible::isReachable(widget());
         return s;
     }
     QAccessibleInterface *parent() const override { return QAccessible::queryAccessibleInterface(pageList()); }
@@ -437,11 +433,11 @@ private:
 
 // The month grid: a table of six weeks of days after the month's buttons;
 // the keyboard's day holds the focus, the chosen day is selected.
-class Calendar : public QAccessibleWidget, public QAccessibleTableInterface {
+class Calendar : public ReadTable {
 public:
     static constexpr int days = 42;
 
-    explicit Calendar(MonthGrid *grid) : QAccessibleWidget(grid, QAccessible::Table) {}
+    explicit Calendar(MonthGrid *grid) : ReadTable(grid, QAccessible::Table) {}
 
     QString text(QAccessible::Text t) const override
     {
@@ -455,9 +451,8 @@ public:
     }
     QAccessible::State state() const override
     {
-        QAccessible::State s = QAccessibleWidget::state();
+        QAccessible::State s = reachableState(this);
         s.focused = false;
-        s.disabled = s.disabled || !Accessible::isReachable(widget());
         return s;
     }
     QAccessibleInterface *parent() const override { return parentOf(widget()); }
@@ -487,16 +482,6 @@ public:
     {
         return widget()->hasFocus() ? child(2 + int(grid()->gridStart().daysTo(grid()->focusedDay()))) : nullptr;
     }
-    QStringList actionNames() const override { return {}; }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TableInterface)
-            return static_cast<QAccessibleTableInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
-    }
-
-    QAccessibleInterface *caption() const override { return nullptr; }
-    QAccessibleInterface *summary() const override { return nullptr; }
     QAccessibleInterface *cellAt(int row, int column) const override
     {
         if (row < 0 || row >= 6 || column < 0 || column >= 7)
@@ -513,20 +498,11 @@ public:
     {
         return QLocale().dayName(grid()->gridStart().addDays(column).dayOfWeek());
     }
-    QString rowDescription(int) const override { return {}; }
-    int selectedColumnCount() const override { return 0; }
     int selectedRowCount() const override { return 0; }
     int columnCount() const override { return 7; }
     int rowCount() const override { return 6; }
-    QList<int> selectedColumns() const override { return {}; }
     QList<int> selectedRows() const override { return {}; }
-    bool isColumnSelected(int) const override { return false; }
     bool isRowSelected(int) const override { return false; }
-    bool selectRow(int) override { return false; }
-    bool selectColumn(int) override { return false; }
-    bool unselectRow(int) override { return false; }
-    bool unselectColumn(int) override { return false; }
-    void modelChange(QAccessibleTableModelChangeEvent *) override {}
 
 private:
     MonthGrid *grid() const { return static_cast<MonthGrid *>(widget()); }

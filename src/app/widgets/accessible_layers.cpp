@@ -25,14 +25,8 @@ public:
 
     QAccessibleInterface *parent() const override { return parentOf(widget()); }
     int childCount() const override { return int(layers().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        return QAccessible::queryAccessibleInterface(layers().value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(layers().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
+    QAccessibleInterface *child(int index) const override { return childIn(layers(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexIn(layers(), child); }
 
 private:
     Navigator *navigator() const { return static_cast<Navigator *>(widget()); }
@@ -84,14 +78,8 @@ public:
     explicit Bar(MessageBar *bar) : Control(bar, Accessible::Kind::Alert) {}
 
     int childCount() const override { return int(actions().size()); }
-    QAccessibleInterface *child(int index) const override
-    {
-        return QAccessible::queryAccessibleInterface(actions().value(index));
-    }
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        return child ? int(actions().indexOf(qobject_cast<QWidget *>(child->object()))) : -1;
-    }
+    QAccessibleInterface *child(int index) const override { return childIn(actions(), index); }
+    int indexOfChild(const QAccessibleInterface *child) const override { return indexIn(actions(), child); }
 
 private:
     QList<QWidget *> actions() const { return shownChildren(widget(), true); }

@@ -36,6 +36,13 @@ QAccessibleInterface *parentOf(const QWidget *widget);
 // A widget's own states, as Qt's, less the focus its focus proxy holds (Qt
 // reports both focused).
 QAccessible::State widgetState(const QAccessibleWidget *iface);
+// The same, disabled while an overlay or the cover lies over the widget.
+QAccessible::State reachableState(const QAccessibleWidget *iface);
+
+// A child's interface among the widgets an interface shows, and its index
+// there (-1 for none).
+QAccessibleInterface *childIn(const QList<QWidget *> &shown, int index);
+int indexIn(const QList<QWidget *> &shown, const QAccessibleInterface *child);
 
 QAccessible::Role roleOf(Accessible::Kind kind);
 bool pressable(Accessible::Kind kind);
@@ -67,7 +74,8 @@ protected:
     QWidget *control() const { return widget(); }
     // Whether the control's own name is made of the texts inside it.
     bool namedByTexts() const;
-    QList<QWidget *> children() const;
+    // The widgets whose interfaces are the children.
+    virtual QList<QWidget *> children() const;
     // A group of single choices: the chosen one's name, its value.
     QString chosenName() const;
 
