@@ -9,6 +9,7 @@
 #include "widgets/icon_view.h"
 #include "widgets/list_row.h"
 #include "widgets/navigator.h"
+#include "widgets/spending_ring.h"
 #include "widgets/text_view.h"
 #include "widgets/value_line.h"
 
@@ -199,7 +200,7 @@ QAccessibleInterface *controlInterface(const QString &key, QWidget *widget)
         return new AccessibleParts::Control(widget, chipKind(widget));
     if (key == u"zelmo::IconView" || key == u"zelmo::Companion")
         return new AccessibleParts::Plain(widget, QAccessible::Graphic);
-    if (key == u"zelmo::SpendingBars" || key == u"zelmo::SpendingRing")
+    if (key == u"zelmo::SpendingBars")
         return new AccessibleParts::Plain(widget, QAccessible::Chart);
     // A text field's own icon (a magnifying glass) is a picture; its clear
     // button stays Qt's.
@@ -355,7 +356,8 @@ bool isLeftOut(const QWidget *widget)
 {
     if (Accessible::hasKind(widget))
         return Accessible::kindOf(widget) == Kind::Hidden;
-    if (qobject_cast<const Companion *>(widget))
+    // The ring pictures what the legend beside it says.
+    if (qobject_cast<const Companion *>(widget) || qobject_cast<const SpendingRing *>(widget))
         return true;
     return qobject_cast<const IconView *>(widget) && widget->accessibleName().isEmpty();
 }
