@@ -56,6 +56,11 @@ QStringList faultsIn(QAccessibleInterface *root)
             faults << QStringLiteral("choice without a value at %1").arg(seen.path);
         if (s.focused)
             ++focused;
+        for (int i = 0; i < object->childCount(); ++i) {
+            QAccessibleInterface *child = object->child(i);
+            if (child && child->parent() != object)
+                faults << QStringLiteral("%1 at %2 is not its child's parent").arg(describe(object), seen.path);
+        }
     });
     if (focused > 1)
         faults << QStringLiteral("%1 objects focused at once").arg(focused);
@@ -115,6 +120,10 @@ TEST(ScreensTree, RowsThatTickSayWhoseTickTheyAre)
     EXPECT_FALSE(row->state().checked);
     EXPECT_TRUE(actionsOf(row).contains(QAccessibleActionInterface::pressAction()));
     EXPECT_NE(named(tree, QAccessible::CheckBox, QStringLiteral("Mark 'Buy milk' done")), nullptr);
+    // Its title is its name, said once; when it is due describes it.
+    EXPECT_EQ(row->childCount(), 1);
+    EXPECT_TRUE(row->text(QAccessible::Description).startsWith(QStringLiteral("Today")))
+        << row->text(QAccessible::Description).toStdString();
     // The filter chips exclude each other.
     QAccessibleInterface *open = nullptr;
     for (QAccessibleInterface *chip : withRole(tree, QAccessible::RadioButton)) {

@@ -99,61 +99,20 @@ Accessible::Kind chipKind(const QWidget *chip)
     return single ? Accessible::Kind::Radio : Accessible::Kind::Toggle;
 }
 
-// A text interface over a text that cannot be edited or selected.
-class StaticText : public QAccessibleWidget, public QAccessibleTextInterface {
+// A text that cannot be edited or selected (an alert when marked one).
+class StaticText : public AccessibleParts::Plain {
 public:
-    StaticText(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+    StaticText(QWidget *widget, QAccessible::Role role) : Plain(widget, role) {}
 
     QAccessible::Role role() const override
     {
         return Accessible::hasKind(widget()) && Accessible::kindOf(widget()) == Accessible::Kind::Alert
                    ? QAccessible::AlertMessage
-                   : QAccessibleWidget::role();
-    }
-    QString text(QAccessible::Text t) const override
-    {
-        return t == QAccessible::Name ? content() : QAccessibleWidget::text(t);
-    }
-    QAccessibleInterface *parent() const override { return AccessibleParts::parentOf(widget()); }
-    int childCount() const override { return 0; }
-    QAccessibleInterface *child(int) const override { return nullptr; }
-    int indexOfChild(const QAccessibleInterface *) const override { return -1; }
-    QStringList actionNames() const override { return {}; }
-    void *interface_cast(QAccessible::InterfaceType type) override
-    {
-        if (type == QAccessible::TextInterface)
-            return static_cast<QAccessibleTextInterface *>(this);
-        return QAccessibleWidget::interface_cast(type);
+                   : QAccessible::StaticText;
     }
 
-    void selection(int, int *start, int *end) const override { *start = *end = 0; }
-    int selectionCount() const override { return 0; }
-    void addSelection(int, int) override {}
-    void removeSelection(int) override {}
-    void setSelection(int, int, int) override {}
-    int cursorPosition() const override { return 0; }
-    void setCursorPosition(int) override {}
-    QString text(int start, int end) const override
-    {
-        const QString all = content();
-        if (end < 0 || end > all.size())
-            end = int(all.size());
-        start = std::clamp(start, 0, end);
-        return all.mid(start, end - start);
-    }
-    int characterCount() const override { return int(content().size()); }
-    QRect characterRect(int) const override { return {}; }
-    int offsetAtPoint(const QPoint &) const override { return -1; }
-    void scrollToSubstring(int, int) override {}
-    QString attributes(int offset, int *start, int *end) const override
-    {
-        *start = std::clamp(offset, 0, characterCount());
-        *end = characterCount();
-        return {};
-    }
-
-private:
-    QString content() const { return widget()->accessibleName(); }
+protected:
+    bool readsAsText() const override { return true; }
 };
 
 // A card: a button while it takes taps, else a plain container.
@@ -172,6 +131,7 @@ public:
         s.focusable = tappable();
         return s;
     }
+    bool showsOnlyControls() const override { return tappable() && Control::showsOnlyControls(); }
     QList<QWidget *> children() const override
     {
         return tappable() ? Control::children() : AccessibleParts::shownChildren(control(), false);
@@ -399,6 +359,14 @@ bool flattens(const QWidget *widget)
 
 namespace {
 
+// A widget between a control and the controls inside it, with nothing of
+// its own to say (a row's layout box).
+bool isBetween(const QWidget *widget)
+{
+    return !isControl(widget) && !isText(widget) && !Accessible::hasKind(widget) && !flattens(widget) &&
+           !qobject_cast<const QAbstractScrollArea *>(widget) && !qobject_cast<const Glass *>(widget);
+}
+
 void collectShown(const QWidget *widget, bool flat, bool actionableOnly, QList<QWidget *> &list)
 {
     for (QWidget *child : childWidgets(widget)) {
@@ -406,7 +374,11 @@ void collectShown(const QWidget *widget, bool flat, bool actionableOnly, QList<Q
         // and a tree of what shows is what a listener walks.
         if (child->isHidden() || isLeftOut(child) || (actionableOnly && !holdsActionable(child)))
             continue;
-        if (!flat) {
+        if (actionableOnly && isBetween(child)) {
+            // A control's own controls are its children, whatever boxes
+            // lie between.
+            collectShown(child, flat, true, list);
+        } else if (!flat) {
             list.append(child);
         } else if (isPlainContainer(child)) {
             // A flattened group's scroll bars are not among its choices.
@@ -432,12 +404,20 @@ QAccessibleInterface *parentOf(const QWidget *widget)
     QWidget *parent = widget->parentWidget();
     if (!parent || widget->isWindow())
         return QAccessible::queryAccessibleInterface(widget->isWindow() ? static_cast<QObject *>(qApp) : parent);
+    // The farthest widget above that shows this one among its children:
+    // a group or a control looks through the boxes between, which are then
+    // out of the tree themselves.
+    QAccessibleInterface *self = QAccessible::queryAccessibleInterface(const_cast<QWidget *>(widget));
+    QAccessibleInterface *shower = nullptr;
     for (QWidget *above = parent; above && !above->isWindow(); above = above->parentWidget()) {
-        if (flattens(above))
-            return QAccessible::queryAccessibleInterface(above);
-        if (!isPlainContainer(above))
+        QAccessibleInterface *iface = QAccessible::queryAccessibleInterface(above);
+        if (iface && iface->indexOfChild(self) >= 0)
+            shower = iface;
+        if (!isPlainContainer(above) && !isBetween(above))
             break;
     }
+    if (shower)
+        return shower;
     return QAccessible::queryAccessibleInterface(parent);
 }
 
@@ -571,6 +551,8 @@ QString Control::text(QAccessible::Text t) const
 {
     if (t == QAccessible::Value && kind() == Kind::Group)
         return chosenName();
+    if (t == QAccessible::Description && kind() == Kind::ListItem && control()->accessibleDescription().isEmpty())
+        return restOfTexts();
     if (t != QAccessible::Name)
         return QAccessibleWidget::text(t);
     QString name = nameOf(control());
@@ -588,6 +570,21 @@ QString Control::text(QAccessible::Text t) const
             name = textsInside(row->control());
     }
     return name;
+}
+
+QString Control::restOfTexts() const
+{
+    // A row named by a screen (a task's title) describes itself by the
+    // texts its name and its controls leave out (when it is due).
+    const QString name = control()->accessibleName();
+    if (name.isEmpty())
+        return {};
+    QStringList rest;
+    collectTexts(control(), rest);
+    rest.removeAll(name);
+    for (QWidget *child : children())
+        rest.removeAll(nameOf(child));
+    return rest.join(QStringLiteral(", "));
 }
 
 QString Control::chosenName() const
@@ -623,10 +620,15 @@ QAccessibleInterface *Control::parent() const
     return parentOf(control());
 }
 
-QList<QWidget *> Control::children() const
+bool Control::showsOnlyControls() const
 {
     // A control's own texts are in its name; a group shows its texts too.
-    return shownChildren(control(), namedByTexts() || !flattens(control()));
+    return namedByTexts() || !flattens(control());
+}
+
+QList<QWidget *> Control::children() const
+{
+    return shownChildren(control(), showsOnlyControls());
 }
 
 int Control::childCount() const
@@ -669,7 +671,61 @@ void Control::doAction(const QString &action)
         control()->setFocus(Qt::OtherFocusReason);
 }
 
-Plain::Plain(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role) {}
+Plain::Plain(QWidget *widget, QAccessible::Role role) : QAccessibleWidget(widget, role), m_role(role) {}
+
+bool Plain::readsAsText() const
+{
+    const QString name = widget()->accessibleName();
+    if (m_role != QAccessible::Client || name.isEmpty() || holdsActionable(widget()))
+        return false;
+    // Only when the name says what the texts inside say.
+    QStringList texts;
+    collectTexts(widget(), texts);
+    return std::all_of(texts.cbegin(), texts.cend(), [&name](const QString &text) { return name.contains(text); });
+}
+
+QAccessible::Role Plain::role() const
+{
+    return readsAsText() ? QAccessible::StaticText : m_role;
+}
+
+QString Plain::text(QAccessible::Text t) const
+{
+    return QAccessibleWidget::text(t);
+}
+
+QStringList Plain::actionNames() const
+{
+    return readsAsText() ? QStringList() : QAccessibleWidget::actionNames();
+}
+
+void *Plain::interface_cast(QAccessible::InterfaceType type)
+{
+    if (type == QAccessible::TextInterface && readsAsText())
+        return static_cast<QAccessibleTextInterface *>(this);
+    return QAccessibleWidget::interface_cast(type);
+}
+
+QString Plain::text(int start, int end) const
+{
+    const QString all = widget()->accessibleName();
+    if (end < 0 || end > all.size())
+        end = int(all.size());
+    start = std::clamp(start, 0, end);
+    return all.mid(start, end - start);
+}
+
+int Plain::characterCount() const
+{
+    return int(widget()->accessibleName().size());
+}
+
+QString Plain::attributes(int offset, int *start, int *end) const
+{
+    *start = std::clamp(offset, 0, characterCount());
+    *end = characterCount();
+    return {};
+}
 
 QAccessible::State Plain::state() const
 {
@@ -699,17 +755,17 @@ QAccessibleInterface *Plain::parent() const
 
 int Plain::childCount() const
 {
-    return int(shownChildren(widget(), false).size());
+    return readsAsText() ? 0 : int(shownChildren(widget(), false).size());
 }
 
 QAccessibleInterface *Plain::child(int index) const
 {
-    return childIn(shownChildren(widget(), false), index);
+    return readsAsText() ? nullptr : childIn(shownChildren(widget(), false), index);
 }
 
 int Plain::indexOfChild(const QAccessibleInterface *child) const
 {
-    return indexIn(shownChildren(widget(), false), child);
+    return readsAsText() ? -1 : indexIn(shownChildren(widget(), false), child);
 }
 
 } // namespace AccessibleParts

@@ -69,6 +69,9 @@ public:
     int indexOfChild(const QAccessibleInterface *child) const override;
     QStringList actionNames() const override;
     void doAction(const QString &action) override;
+    // Whether its children are only the controls inside it (its texts
+    // make its name), through any boxes between.
+    virtual bool showsOnlyControls() const;
 
 protected:
     QWidget *control() const { return widget(); }
@@ -76,6 +79,8 @@ protected:
     bool namedByTexts() const;
     // The widgets whose interfaces are the children.
     virtual QList<QWidget *> children() const;
+    // A row's texts besides its name and its controls': its description.
+    QString restOfTexts() const;
     // A group of single choices: the chosen one's name, its value.
     QString chosenName() const;
 
@@ -84,16 +89,43 @@ private:
 };
 
 // Containers without a role of their own: as Qt's, less what is left out.
-class Plain : public QAccessibleWidget {
+// One that is named and holds nothing to act on reads as one text (a label
+// with the text interface): its texts inside are its name, not read twice.
+class Plain : public QAccessibleWidget, public QAccessibleTextInterface {
 public:
     explicit Plain(QWidget *widget, QAccessible::Role role = QAccessible::Client);
 
+    QAccessible::Role role() const override;
+    QString text(QAccessible::Text t) const override;
     QAccessible::State state() const override;
+    QStringList actionNames() const override;
+    void *interface_cast(QAccessible::InterfaceType type) override;
 
     QAccessibleInterface *parent() const override;
     int childCount() const override;
     QAccessibleInterface *child(int index) const override;
     int indexOfChild(const QAccessibleInterface *child) const override;
+
+    // The text interface over the name: nothing to edit or select.
+    void selection(int, int *start, int *end) const override { *start = *end = 0; }
+    int selectionCount() const override { return 0; }
+    void addSelection(int, int) override {}
+    void removeSelection(int) override {}
+    void setSelection(int, int, int) override {}
+    int cursorPosition() const override { return 0; }
+    void setCursorPosition(int) override {}
+    QString text(int start, int end) const override;
+    int characterCount() const override;
+    QRect characterRect(int) const override { return {}; }
+    int offsetAtPoint(const QPoint &) const override { return -1; }
+    void scrollToSubstring(int, int) override {}
+    QString attributes(int offset, int *start, int *end) const override;
+
+protected:
+    virtual bool readsAsText() const;
+
+private:
+    QAccessible::Role m_role;
 };
 
 // Made by accessible_groups.cpp and accessible_layers.cpp for their classes.
