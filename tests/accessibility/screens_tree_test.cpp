@@ -232,3 +232,31 @@ TEST(ScreensTree, TheFocusGoesBackToWhatOpenedASheet)
 }
 
 } // namespace zelmo
+
+namespace zelmo {
+
+TEST(ScreensTree, ALongListShowsOnlyItsRowsOnScreenAndCountsThemAll)
+{
+    ScreensRig r;
+    QList<Task> many;
+    const QDateTime now = QDateTime::currentDateTime();
+    for (int i = 0; i < 10001; ++i) {
+        Task task(QStringLiteral("m%1").arg(i), QStringLiteral("Errand %1").arg(i));
+        task.created = now;
+        many.append(task);
+    }
+    r.rig.saveTasks(many);
+    r.rig.shell->go(HomePage::tasks);
+    r.rig.advance(600);
+    QList<QAccessibleInterface *> lists;
+    for (QAccessibleInterface *list : withRole(r.windowTree(), QAccessible::List)) {
+        if (list->tableInterface())
+            lists << list;
+    }
+    ASSERT_EQ(lists.size(), 1);
+    EXPECT_GT(lists[0]->tableInterface()->rowCount(), 10000);
+    EXPECT_GT(lists[0]->childCount(), 3);
+    EXPECT_LT(lists[0]->childCount(), 60);
+}
+
+} // namespace zelmo
