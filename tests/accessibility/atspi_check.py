@@ -143,7 +143,7 @@ def find_app(name, child):
     raise SystemExit(f"{name} never showed on the accessibility bus (seen: {sorted(map(str, seen))})\n{output}")
 
 
-def check(app, faults):
+def check(app, faults, ask_for_bar):
     import pyatspi
 
     def expect(condition, message):
@@ -213,6 +213,24 @@ def check(app, faults):
     expect(checked == ["Light"], f"Light the checked Theme after its press, found {checked}")
     expect(heard, "a checked-state event for Light")
 
+    # A message bar is an alert, read out as its name comes.
+    said = []
+
+    def hear(event):
+        try:
+            if event.source is not None and event.source.getRoleName() == "alert":
+                said.append(event.source.name)
+        except Exception:  # an object gone since (a page made anew): not the bar
+            pass
+
+    pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-name")
+    pump(0.3)
+    ask_for_bar()
+    pump(1.5)
+    pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-name")
+    expect("Task deleted" in said, f"the message bar read out as an alert, heard {said}")
+    walk = Walk(app)
+
     # A sheet is a modal dialog; the page beneath is gone from the tree; a
     # button that cannot act yet says so.
     press(walk.named("page tab", "Tasks"))
@@ -257,7 +275,7 @@ def run_inside_session(program):
         # The test programs name themselves so (tests/support/test_main.cpp).
         app = find_app("quenby-tests", child)
         faults = []
-        check(app, faults)
+        check(app, faults, lambda: open(done + ".bar", "w").close())
         open(done, "w").close()
         output = child.communicate(timeout=20)[0].decode(errors="replace")
         if child.returncode != 0:

@@ -3,6 +3,7 @@
 #include "screens/lock/pin_pad.h"
 #include "screens_rig.h"
 #include "services/biometric_service.h"
+#include "widgets/message_host.h"
 #include "widgets/overlay.h"
 #include "widgets/segmented_control.h"
 
@@ -257,6 +258,26 @@ TEST(ScreensTree, ALongListShowsOnlyItsRowsOnScreenAndCountsThemAll)
     EXPECT_GT(lists[0]->tableInterface()->rowCount(), 10000);
     EXPECT_GT(lists[0]->childCount(), 3);
     EXPECT_LT(lists[0]->childCount(), 60);
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST(ScreensTree, TheUndoBarIsAnAlertWithItsAction)
+{
+    ScreensRig r;
+    BarMessage offer;
+    offer.text = QStringLiteral("Task deleted");
+    offer.actionLabel = QStringLiteral("Undo");
+    r.rig.navigator->messages()->replace(offer);
+    r.rig.advance(300);
+    const QList<QAccessibleInterface *> alerts = withRole(r.windowTree(), QAccessible::AlertMessage);
+    ASSERT_EQ(alerts.size(), 1);
+    EXPECT_EQ(alerts[0]->text(QAccessible::Name), QStringLiteral("Task deleted"));
+    ASSERT_EQ(alerts[0]->childCount(), 1) << "its text is its name, not a child";
+    EXPECT_EQ(alerts[0]->child(0)->text(QAccessible::Name), QStringLiteral("Undo"));
+    EXPECT_EQ(faultsIn(r.windowTree()), QStringList());
 }
 
 } // namespace zelmo
