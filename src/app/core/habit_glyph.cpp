@@ -30,6 +30,19 @@ const QStringList &HabitGlyph::symbolNames()
     return names;
 }
 
+const QStringList &HabitGlyph::spokenNames()
+{
+    static const QStringList names = {
+        QStringLiteral("Sparkles"), QStringLiteral("Sports"),   QStringLiteral("Water"),    QStringLiteral("Reading"),
+        QStringLiteral("Sleep"),    QStringLiteral("Running"),  QStringLiteral("Shopping"), QStringLiteral("Coding"),
+        QStringLiteral("Writing"),  QStringLiteral("Music"),    QStringLiteral("Money"),    QStringLiteral("Recycling"),
+        QStringLiteral("Sun"),      QStringLiteral("Heart"),    QStringLiteral("Ideas"),    QStringLiteral("Painting"),
+        QStringLiteral("World"),    QStringLiteral("Medicine"), QStringLiteral("Study"),    QStringLiteral("Tree"),
+        QStringLiteral("Energy"),   QStringLiteral("Quitting"), QStringLiteral("Phone"),    QStringLiteral("Magic"),
+    };
+    return names;
+}
+
 HabitGlyph habitGlyph(int icon, const QString &name)
 {
     HabitGlyph glyph;

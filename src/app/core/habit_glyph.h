@@ -25,6 +25,8 @@ struct HabitGlyph {
     // The symbols by position. Habit rows that other devices share store the
     // position, so the order is fixed.
     static const QStringList &symbolNames();
+    // What each symbol is called when read out, by the same position.
+    static const QStringList &spokenNames();
 };
 
 // The glyph of a habit with that icon index and name: a negative index

@@ -1,7 +1,5 @@
 #include "widgets/cover_guard.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QApplication>
 #include <QDropEvent>
 #include <QKeyEvent>
@@ -77,55 +75,9 @@ void closePopups()
     }
 }
 
-// While the cover is up the host's accessibility tree holds the cover alone;
-// the covered layers are not reachable from the window's tree.
-class CoveredHost : public QAccessibleWidget {
-public:
-    explicit CoveredHost(QWidget *host) : QAccessibleWidget(host) {}
-
-    int childCount() const override { return cover() ? 1 : QAccessibleWidget::childCount(); }
-
-    QAccessibleInterface *child(int index) const override
-    {
-        if (QWidget *shown = cover())
-            return index == 0 ? QAccessible::queryAccessibleInterface(shown) : nullptr;
-        return QAccessibleWidget::child(index);
-    }
-
-    int indexOfChild(const QAccessibleInterface *child) const override
-    {
-        if (QWidget *shown = cover())
-            return child && child->object() == shown ? 0 : -1;
-        return QAccessibleWidget::indexOfChild(child);
-    }
-
-private:
-    QWidget *cover() const
-    {
-        const CoverGuard *guard = CoverGuard::of(object());
-        return guard ? guard->cover() : nullptr;
-    }
-};
-
-QAccessibleInterface *coveredHost(const QString &key, QObject *object)
-{
-    if (!object || !object->isWidgetType() || key != QLatin1String(object->metaObject()->className()))
-        return nullptr;
-    if (!CoverGuard::of(object))
-        return nullptr;
-    return new CoveredHost(static_cast<QWidget *>(object));
-}
-
 } // namespace
 
-CoverGuard::CoverGuard(QWidget *host) : QObject(host), m_host(host)
-{
-    static const bool registered = [] {
-        QAccessible::installFactory(coveredHost);
-        return true;
-    }();
-    Q_UNUSED(registered);
-}
+CoverGuard::CoverGuard(QWidget *host) : QObject(host), m_host(host) {}
 
 CoverGuard::~CoverGuard()
 {

@@ -16,10 +16,11 @@ namespace zelmo {
 // cover comes (those a covered widget opens meanwhile, on the next turn of
 // the event loop), input bound for a covered widget or a window opened from one
 // is dropped, the focus stays inside the cover (its focus proxy or first
-// control takes it) and Tab cycles there, and the host's accessibility
-// tree shows the cover alone. Windows of their own opened from the host's
-// window (file dialogs, the questions they ask) lie above any cover: they
-// close when it comes, and one opened meanwhile closes on the next turn.
+// control takes it) and Tab cycles there. (The navigator's accessibility
+// tree shows the cover alone: widgets/accessible_layers.cpp.) Windows of
+// their own opened from the host's window (file dialogs, the questions they
+// ask) lie above any cover: they close when it comes, and one opened
+// meanwhile closes on the next turn.
 class CoverGuard : public QObject {
     Q_OBJECT
 public:

@@ -25,6 +25,7 @@ public:
     void setTrailing(QWidget *trailing);
     void setChevron(bool on);
     void setTappable(bool on);
+    bool isTappable() const { return m_tappable; }
 
     TextView *titleView() const { return m_title; }
     TextView *subtitleView() const { return m_subtitle; }

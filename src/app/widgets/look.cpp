@@ -2,6 +2,7 @@
 
 #include "core/accent.h"
 #include "core/platform_prefs.h"
+#include "widgets/accessible.h"
 #include "widgets/app_style.h"
 #include "widgets/guide_targets.h"
 #include "widgets/hint_bus.h"
@@ -224,6 +225,7 @@ void Look::attach(QWidget *root)
     // Stock widgets take their shapes from the app's style. Style sheets are
     // not used: they stop palettes and fonts from reaching child widgets.
     AppStyle::install();
+    Accessible::install();
     cache().attach(root, this);
     if (!m_roots.contains(root))
         m_roots.append(root);

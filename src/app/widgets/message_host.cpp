@@ -1,6 +1,7 @@
 #include "widgets/message_host.h"
 
 #include "core/error_text.h"
+#include "widgets/accessible.h"
 #include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/message_bar.h"
@@ -110,6 +111,8 @@ void MessageHost::present(BarMessage message)
     m_navigator->effects()->raise();
     if (QWidget *cover = m_navigator->cover())
         cover->raise();
+    // Read out at once, wherever the focus is.
+    Accessible::announce(bar);
     m_timer = Look::of(m_navigator).clock().after(m_message.durationMs, bar, [this, bar] {
         if (m_bar == bar)
             close(MessageCloseReason::Timeout);

@@ -1,5 +1,6 @@
 #include "widgets/month_grid.h"
 
+#include "widgets/accessible.h"
 #include "widgets/focus_ring.h"
 #include "widgets/icon_button.h"
 #include "widgets/look.h"
@@ -78,10 +79,35 @@ void MonthGrid::setToday(const QDate &today)
     update();
 }
 
+void MonthGrid::setMarkerText(std::function<QString(int)> text)
+{
+    m_markerText = std::move(text);
+}
+
+QString MonthGrid::markerText(int dots) const
+{
+    if (m_markerText)
+        return m_markerText(dots);
+    return dots == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(dots);
+}
+
+int MonthGrid::cellOf(const QDate &day) const
+{
+    // After the two month buttons.
+    return 2 + int(gridStart().daysTo(day));
+}
+
 void MonthGrid::setSelected(const QDate &day)
 {
+    const QDate before = m_selected;
     m_selected = clamp(day);
     update();
+    if (m_selected == before)
+        return;
+    QAccessible::State selected;
+    selected.selected = true;
+    Accessible::notifyState(this, selected, cellOf(before));
+    Accessible::notifyState(this, selected, cellOf(m_selected));
 }
 
 void MonthGrid::setFocusedDay(const QDate &day)
@@ -89,8 +115,11 @@ void MonthGrid::setFocusedDay(const QDate &day)
     const QDate before = month();
     m_focused = clamp(day);
     refreshButtons();
-    setAccessibleDescription(QLocale().toString(m_focused, QStringLiteral("dddd, d MMMM yyyy")));
     update();
+    if (month() != before)
+        Accessible::notifyName(this);
+    if (hasFocus())
+        Accessible::notifyFocus(this, cellOf(m_focused));
     if (month() != before)
         Q_EMIT monthChanged(m_focused);
 }
@@ -274,9 +303,8 @@ void MonthGrid::choose(const QDate &day)
 {
     if (!day.isValid())
         return;
-    m_selected = clamp(day);
+    setSelected(day);
     setFocusedDay(m_selected);
-    update();
     Q_EMIT daySelected(m_selected);
 }
 
@@ -353,6 +381,7 @@ void MonthGrid::keyPressEvent(QKeyEvent *event)
 void MonthGrid::focusInEvent(QFocusEvent *event)
 {
     QWidget::focusInEvent(event);
+    Accessible::notifyFocus(this, cellOf(m_focused));
     update();
 }
 

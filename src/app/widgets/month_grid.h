@@ -46,6 +46,11 @@ public:
     void setDateRange(const QDate &first, const QDate &last);
     QDate minimumDate() const { return m_first; }
     QDate maximumDate() const { return m_last; }
+    // What a day's dots stand for, as read out (a count: "2 tasks").
+    void setMarkerText(std::function<QString(int)> text);
+    QString markerText(int dots) const;
+    // Chooses a day as a click on it would (assistive technology's press).
+    void activate(const QDate &day) { choose(day); }
     void setToday(const QDate &today);
     QDate today() const { return m_today; }
     void setSelected(const QDate &day);
@@ -99,12 +104,15 @@ private:
     void choose(const QDate &day);
     void refreshButtons();
     QDate clamp(const QDate &day) const;
+    // A day's child index in the grid's accessible interface.
+    int cellOf(const QDate &day) const;
     qreal cellWidth() const;
 
     Markers m_markers;
     Qt::DayOfWeek m_weekStart = Qt::Monday;
     QDate m_first = firstDay();
     QDate m_last = lastDay();
+    std::function<QString(int)> m_markerText;
     QDate m_today;
     QDate m_selected;
     QDate m_focused;

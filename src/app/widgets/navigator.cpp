@@ -1,6 +1,7 @@
 #include "widgets/navigator.h"
 
 #include "core/curves.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/cover_guard.h"
 #include "widgets/effect_layer.h"
@@ -46,6 +47,7 @@ Navigator::Navigator(QWidget *parent)
       m_effects(new EffectLayer(this)),
       m_slide(new Animation(this, Curves::easeOutCubic()))
 {
+    Accessible::install();
     connect(m_slide, &Animation::valueChanged, this, &Navigator::slide);
     connect(m_slide, &Animation::finished, this, &Navigator::finishSlide);
     qApp->installEventFilter(this);
@@ -219,7 +221,7 @@ QCoro::Task<QVariant> Navigator::showSheet(QWidget *content, SheetOverlay::Optio
 
 QCoro::Task<QVariant> Navigator::showOverlay(Overlay *overlay)
 {
-    QPointer<QWidget> focus = focusOutsideCover();
+    QPointer<QWidget> focus = opener();
     overlay->setParent(this);
     overlay->setGeometry(rect());
     m_overlays.append(overlay);
@@ -305,6 +307,17 @@ void Navigator::uncover()
     else
         focusInto(activeLayer());
     Q_EMIT stackChanged();
+}
+
+QWidget *Navigator::opener() const
+{
+    // A sheet opens after its click's own turn of the event loop, often
+    // after a write: a second is ample and a later one is not its click.
+    constexpr qint64 clickOpensWithinMs = 1000;
+    if (!m_cover && m_clicked && m_sinceClick.isValid() && m_sinceClick.elapsed() < clickOpensWithinMs &&
+        m_clicked->isVisible() && m_clicked->isEnabled() && !isCovered(m_clicked))
+        return m_clicked;
+    return focusOutsideCover();
 }
 
 QWidget *Navigator::focusOutsideCover() const
@@ -436,6 +449,19 @@ bool Navigator::eventFilter(QObject *watched, QEvent *event)
         if (widget != this && isAncestorOf(widget) && isCovered(widget)) {
             event->accept();
             return true;
+        }
+        // A release a child left goes on to its parents: the child's
+        // control stands.
+        const bool passedOn = m_clicked && widget->isAncestorOf(m_clicked) && m_sinceClick.elapsed() < 50;
+        if (event->type() == QEvent::MouseButtonRelease && widget != this && isAncestorOf(widget) && !passedOn) {
+            // The control clicked: itself, or the nearest one holding it.
+            for (QWidget *w = widget; w && w != this; w = w->parentWidget()) {
+                if (w->focusPolicy() & Qt::TabFocus) {
+                    m_clicked = w;
+                    m_sinceClick.start();
+                    break;
+                }
+            }
         }
     }
     return QWidget::eventFilter(watched, event);

@@ -3,6 +3,7 @@
 #include "widgets/dialog_overlay.h"
 #include "widgets/sheet_overlay.h"
 
+#include <QElapsedTimer>
 #include <QPointer>
 #include <QVariant>
 #include <QWidget>
@@ -153,6 +154,9 @@ private:
     void focusInto(QWidget *layer);
     // The focus to come back to: under the cover, where it was before it.
     QWidget *focusOutsideCover() const;
+    // What an overlay's focus goes back to: the control just clicked to
+    // open it (a click need not move the focus), else the focus.
+    QWidget *opener() const;
     void uncover();
     void layoutLayers();
 
@@ -169,6 +173,8 @@ private:
     QPointer<QWidget> m_leaving;
     QPointer<QWidget> m_entering;
     QPointer<QWidget> m_below;
+    QPointer<QWidget> m_clicked;
+    QElapsedTimer m_sinceClick;
 };
 
 } // namespace zelmo

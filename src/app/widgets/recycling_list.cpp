@@ -94,6 +94,23 @@ int RecyclingList::madeWidgets() const
     return int(m_bound.size()) + spare + int(m_busy.size() + m_held.size());
 }
 
+QList<QWidget *> RecyclingList::shownRowWidgets() const
+{
+    QList<QWidget *> widgets;
+    for (int row : boundRows())
+        widgets.append(m_bound.value(row));
+    return widgets;
+}
+
+int RecyclingList::rowOfWidget(const QWidget *widget) const
+{
+    for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it) {
+        if (it.value() == widget || (widget && it.value()->isAncestorOf(widget)))
+            return it.key();
+    }
+    return -1;
+}
+
 QList<int> RecyclingList::boundRows() const
 {
     QList<int> rows = m_bound.keys();

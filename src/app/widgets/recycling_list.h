@@ -46,6 +46,12 @@ public:
     void scrollToRow(int row);
     // Every row widget that exists: bound, spare or still busy.
     int madeWidgets() const;
+    // For assistive technology: the widgets of the rows on screen, top to
+    // bottom, the one of a row (none off screen) and a widget's row (-1 for
+    // none).
+    QList<QWidget *> shownRowWidgets() const;
+    QWidget *shownWidgetOf(int row) const { return m_bound.value(row); }
+    int rowOfWidget(const QWidget *widget) const;
 
     QSize sizeHint() const override;
 

@@ -2,10 +2,12 @@
 
 #include "core/curves.h"
 #include "core/squircle.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/focus_ring.h"
 #include "widgets/look.h"
 
+#include <QAccessible>
 #include <QFontMetricsF>
 #include <QKeyEvent>
 #include <QMouseEvent>
@@ -56,9 +58,32 @@ void SegmentedControl::setCurrentIndex(int index)
     index = std::clamp(index, 0, int(m_labels.size()) - 1);
     if (index == m_current)
         return;
+    const int before = m_current;
     m_current = index;
     const int ms = isVisible() ? Look::of(this).motion().ms(slideMs) : 0;
     m_pill->animateTo(index, ms);
+    announceChoice(before);
+}
+
+void SegmentedControl::announceChoice(int before)
+{
+    if (!QAccessible::isActive())
+        return;
+    QAccessible::State checked;
+    checked.checked = true;
+    Accessible::notifyState(this, checked, before);
+    Accessible::notifyState(this, checked, m_current);
+    QAccessibleValueChangeEvent value(this, m_labels.value(m_current));
+    QAccessible::updateAccessibility(&value);
+    if (hasFocus())
+        Accessible::notifyFocus(this, m_current);
+}
+
+void SegmentedControl::focusInEvent(QFocusEvent *event)
+{
+    QWidget::focusInEvent(event);
+    // The chosen segment holds the focus for assistive technology.
+    Accessible::notifyFocus(this, m_current);
 }
 
 void SegmentedControl::choose(int index)

@@ -18,6 +18,8 @@ public:
 
     int currentIndex() const { return m_current; }
     void setCurrentIndex(int index);
+    // Chooses a segment as a tap on it would (assistive technology's press).
+    void activate(int index) { choose(index); }
     QStringList labels() const { return m_labels; }
     // Where the pill is now, in segments from the left.
     qreal pillPosition() const;
@@ -33,10 +35,12 @@ protected:
     void paintEvent(QPaintEvent *event) override;
     void mouseReleaseEvent(QMouseEvent *event) override;
     void keyPressEvent(QKeyEvent *event) override;
+    void focusInEvent(QFocusEvent *event) override;
 
 private:
     QFont labelFont() const;
     void choose(int index);
+    void announceChoice(int before);
 
     QStringList m_labels;
     int m_current = 0;

@@ -116,11 +116,11 @@ TEST(TaskTileRules, TheCircleIsNamedWithThePriority)
         const char *label;
     };
     const Case cases[] = {
-        {Task::NoPriority, false, "Mark done"},
-        {Task::Low, false, "Mark done, Low priority"},
-        {Task::Medium, false, "Mark done, Med priority"},
-        {Task::High, false, "Mark done, High priority"},
-        {Task::High, true, "Mark not done"},
+        {Task::NoPriority, false, "Mark 'Task a' done"},
+        {Task::Low, false, "Mark 'Task a' done, Low priority"},
+        {Task::Medium, false, "Mark 'Task a' done, Med priority"},
+        {Task::High, false, "Mark 'Task a' done, High priority"},
+        {Task::High, true, "Mark 'Task a' not done"},
     };
     for (const Case &c : cases) {
         Task t = task("a");
@@ -258,7 +258,7 @@ TEST_F(TaskTileTest, TheRowShowsItsFacts)
     ASSERT_EQ(a->tagViews().size(), 2);
     EXPECT_EQ(a->tagViews()[0]->text(), QStringLiteral("#travel"));
     EXPECT_TRUE(a->flagIcon()->isVisible());
-    EXPECT_EQ(a->checkCircle()->accessibleName(), QStringLiteral("Mark done, High priority"));
+    EXPECT_EQ(a->checkCircle()->accessibleName(), QStringLiteral("Mark 'Renew the passport' done, High priority"));
     EXPECT_FALSE(a->isTitleStruck());
 
     TaskTile *b = card->tiles()[1];

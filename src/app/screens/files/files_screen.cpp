@@ -11,6 +11,7 @@
 #include "screens/files/file_menu.h"
 #include "screens/files/file_picker.h"
 #include "screens/files/open_vault_file.h"
+#include "widgets/accessible.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
 #include "widgets/ask_question.h"
@@ -173,6 +174,8 @@ void FilesScreen::buildChips()
     delete m_chips;
     m_chipList.clear();
     m_chips = new ChipRow;
+    m_chips->setAccessibleName(QStringLiteral("Folder"));
+    Accessible::setSingleChoice(m_chips, true);
     m_chipBox->layout()->addWidget(m_chips);
     auto chipFor = [this](const QString &label, std::optional<QString> folder) {
         auto *chip = new ChoiceChip(label);

@@ -61,7 +61,7 @@ public:
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(index < 0 ? QStringLiteral("No icon") : HabitGlyph::symbolNames()[index]);
+        setAccessibleName(index < 0 ? QStringLiteral("No icon") : HabitGlyph::spokenNames()[index]);
     }
     void setColor(const QColor &colour)
     {
@@ -114,7 +114,7 @@ public:
         setCheckable(true);
         setFocusPolicy(Qt::StrongFocus);
         setCursor(Qt::PointingHandCursor);
-        setAccessibleName(QStringLiteral("Colour %1").arg(index + 1));
+        setAccessibleName(HabitPalette::names().value(index));
     }
     QSize sizeHint() const override { return QSize(size + 4, size + 4); }
 

@@ -12,6 +12,15 @@ const QList<QColor> &HabitPalette::colors()
     return list;
 }
 
+const QStringList &HabitPalette::names()
+{
+    static const QStringList list{QStringLiteral("Blue"),     QStringLiteral("Teal"),   QStringLiteral("Pink"),
+                                  QStringLiteral("Orange"),   QStringLiteral("Purple"), QStringLiteral("Green"),
+                                  QStringLiteral("Sky blue"), QStringLiteral("Brown"),  QStringLiteral("Red"),
+                                  QStringLiteral("Indigo")};
+    return list;
+}
+
 QColor HabitPalette::at(int index)
 {
     return colors()[((index % size) + size) % size];

@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QList>
+#include <QStringList>
 
 namespace zelmo {
 
@@ -12,6 +13,8 @@ public:
     static constexpr int size = 10;
 
     static const QList<QColor> &colors();
+    // What each colour is called when read out, by the same index.
+    static const QStringList &names();
     // The colour of an index taken modulo ten, never negative.
     static QColor at(int index);
 };

@@ -6,6 +6,7 @@
 #include "screens/habits/habit_badge.h"
 #include "screens/habits/habit_palette.h"
 #include "services/sound_service.h"
+#include "widgets/accessible.h"
 #include "widgets/celebrate.h"
 #include "widgets/check_circle.h"
 #include "widgets/focus_ring.h"
@@ -93,6 +94,7 @@ HabitTile::HabitTile(HabitStore &habits, SoundService &sound, Clock &clock, Habi
       m_row(new QHBoxLayout(this))
 {
     setFocusPolicy(Qt::StrongFocus);
+    Accessible::setKind(this, Accessible::Kind::ListItem);
     setCursor(Qt::PointingHandCursor);
     setMinimumHeight(62);
     // The badge and the texts are drawn in the room left of the controls.
@@ -188,7 +190,8 @@ void HabitTile::show(const HabitStats &stats)
         m_check->setVisible(!habit.isCount() && !habit.archived);
         m_check->setColor(colour);
         m_check->setValue(done);
-        m_check->setLabel(done ? QStringLiteral("Mark not done") : QStringLiteral("Mark done"));
+        m_check->setLabel(
+            (done ? QStringLiteral("Mark '%1' not done") : QStringLiteral("Mark '%1' done")).arg(habit.name));
     }
     if (m_count) {
         m_minus->setVisible(counted);

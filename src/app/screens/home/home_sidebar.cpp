@@ -3,6 +3,7 @@
 #include "core/curves.h"
 #include "core/squircle.h"
 #include "screens/home/home_pages.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/focus_ring.h"
 #include "widgets/icons.h"
@@ -27,6 +28,7 @@ public:
         : QAbstractButton(parent), m_page(page), m_highlight(new Animation(this, Curves::linear()))
     {
         setAccessibleName(page.label);
+        Accessible::setKind(this, Accessible::Kind::PageTab);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);
@@ -42,6 +44,9 @@ public:
         if (current == isChecked())
             return;
         setChecked(current);
+        QAccessible::State selected;
+        selected.selected = true;
+        Accessible::notifyState(this, selected);
         if (animate)
             m_highlight->animateTo(current ? 1 : 0, HomeSidebar::highlightMs);
         else
@@ -113,6 +118,11 @@ HomeSidebar::HomeSidebar(QWidget *parent) : QWidget(parent), m_scroll(pageScroll
     // The sidebar's own colour shows through (setWidget fills the list).
     list->setAutoFillBackground(false);
     setFixedWidth(sidebarWidth);
+    // The rows take the focus; the scroll area reporting it too would make
+    // two focused objects.
+    m_scroll->setFocusPolicy(Qt::NoFocus);
+    Accessible::setKind(this, Accessible::Kind::TabList);
+    setAccessibleName(QStringLiteral("Pages"));
 }
 
 void HomeSidebar::setCurrent(HomePage page)

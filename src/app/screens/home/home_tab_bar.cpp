@@ -3,6 +3,7 @@
 #include "core/curves.h"
 #include "screens/home/home_pages.h"
 #include "screens/home/home_tab_item.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/guide_target.h"
 #include "widgets/look.h"
@@ -42,6 +43,8 @@ HomeTabBar::HomeTabBar(QWidget *parent) : QWidget(parent), m_pill(new Animation(
         m_items.append(item);
         m_slots.append(holder);
     }
+    Accessible::setKind(this, Accessible::Kind::TabList);
+    setAccessibleName(QStringLiteral("Pages"));
     m_pill->jumpTo(0);
     connect(m_pill, &Animation::valueChanged, this, qOverload<>(&QWidget::update));
     setSizePolicy(QSizePolicy::Preferred, QSizePolicy::Fixed);

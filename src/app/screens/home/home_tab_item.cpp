@@ -2,6 +2,7 @@
 
 #include "core/curves.h"
 #include "core/squircle.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/focus_ring.h"
 #include "widgets/icons.h"
@@ -30,6 +31,7 @@ HomeTabItem::HomeTabItem(const HomePageInfo &entry, QWidget *parent)
       m_bounce(new Animation(this, Curves::linear()))
 {
     setAccessibleName(entry.label);
+    Accessible::setKind(this, Accessible::Kind::PageTab);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);
@@ -47,6 +49,9 @@ void HomeTabItem::setSelected(bool selected, bool animate)
     if (selected == isChecked())
         return;
     setChecked(selected);
+    QAccessible::State changed;
+    changed.selected = true;
+    Accessible::notifyState(this, changed);
     const Motion motion = Look::of(this).motion();
     m_colour->animateTo(selected ? 1 : 0, animate ? motion.ms(colourMs) : 0);
     if (animate && selected && !motion.isOff())

@@ -6,6 +6,7 @@
 #include "services/lock_controller.h"
 #include "services/secret_checks.h"
 #include "services/settings_service.h"
+#include "widgets/accessible.h"
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
 #include "widgets/floating_icon.h"
@@ -63,6 +64,7 @@ LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockCon
     add(buildQuestion(), Gap::Row);
     add(m_message, Gap::Row);
     m_message->setAccessibleName(QStringLiteral("Message"));
+    Accessible::setKind(m_message, Accessible::Kind::Alert);
 
     connect(m_pad, &PinPad::completed, this, [this](const QString &pin) { detach(enterPin(pin)); });
     m_tick.setInterval(1000);
@@ -182,6 +184,9 @@ void LockScreen::setMessage(const QString &text)
 {
     m_messageText = text;
     refreshMessage();
+    // Read out at once: the focus stays on the pad.
+    if (!text.isEmpty())
+        Accessible::announce(m_message);
 }
 
 void LockScreen::refreshMessage()

@@ -4,6 +4,7 @@
 #include "core/detach.h"
 #include "screens/lock/pin_pad_key.h"
 #include "services/sound_service.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/focus_ring.h"
 #include "widgets/look.h"
@@ -65,6 +66,8 @@ PinPad::PinPad(int length, SoundService *sound, QWidget *parent)
             connect(key, &QAbstractButton::clicked, this, &PinPad::deleteDigit);
         else if (!key->isBlank())
             connect(key, &QAbstractButton::clicked, this, [this, key] { addDigit(key->digit()); });
+        else
+            Accessible::setKind(key, Accessible::Kind::Hidden);
     }
     changed();
 }

@@ -13,6 +13,7 @@
 #include "screens/files/open_vault_file.h"
 #include "screens/money/chip_wrap.h"
 #include "services/sound_service.h"
+#include "widgets/accessible.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
 #include "widgets/day_picker.h"
@@ -206,8 +207,11 @@ QWidget *ExpenseForm::buildDetails()
     paidLines->setSpacing(6);
     paidLines->addWidget(new TextView(QStringLiteral("Paid with"), TextRole::BodyMedium, Ink::SecondaryLabel));
     auto *methods = new ChipRow({}, QMargins(0, 0, 12, 0));
+    methods->setAccessibleName(QStringLiteral("Paid with"));
+    Accessible::setSingleChoice(methods, true);
     for (const QString &method : paymentMethods()) {
         auto *chip = new ChoiceChip(method);
+        chip->setAccessibleName(QStringLiteral("Paid with %1").arg(method));
         methods->addChip(chip);
         m_methodChips.append(chip);
         connect(chip, &ChoiceChip::clicked, this, [this, method] { setMethod(method); });

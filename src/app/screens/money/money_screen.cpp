@@ -15,6 +15,7 @@
 #include "screens/money/recurring_screen.h"
 #include "screens/settings/settings_file_chooser.h"
 #include "services/settings_service.h"
+#include "widgets/accessible.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
 #include "widgets/chip_row.h"
@@ -208,7 +209,10 @@ QWidget *MoneyScreen::makeChips()
         m_chips << chip;
         widgets << chip;
     }
-    return new ChipRow(widgets);
+    auto *row = new ChipRow(widgets);
+    row->setAccessibleName(QStringLiteral("Period"));
+    Accessible::setSingleChoice(row, true);
+    return row;
 }
 
 QWidget *MoneyScreen::makeNavigation()

@@ -43,6 +43,7 @@ ListRow *SettingsRows::hintRow(const QString &title, const QString &hintId, cons
     row->setAccessibleName(title);
     auto *icon = new HintIcon(hintId, tile(glyph, colour));
     icon->setObjectName(controlName(title + QStringLiteral(":hint")));
+    icon->setAccessibleName(QStringLiteral("What is '%1'?").arg(title));
     row->setLeading(icon);
     row->setTitleWidget(new HintTitle(title, hintId, explanation, titleToggles));
     return row;

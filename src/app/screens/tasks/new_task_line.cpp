@@ -24,6 +24,12 @@
 
 namespace zelmo {
 
+void NewTaskLine::setNumber(int number)
+{
+    m_field->setAccessibleName(QStringLiteral("Task %1").arg(number));
+    m_remove->setAccessibleName(QStringLiteral("Remove task %1").arg(number));
+}
+
 NewTaskLine::NewTaskLine(Clock &clock, const TaskWhen &when, QWidget *parent)
     : QWidget(parent),
       m_clock(clock),

@@ -37,6 +37,8 @@ public:
     void setPriority(int code);
     bool isActive() const { return m_active; }
     void setActive(bool on);
+    // Its place among the lines, which its field and remove button are named by.
+    void setNumber(int number);
     // Draws the separator along the top (every line but the first).
     void setDivider(bool on);
 

@@ -288,6 +288,7 @@ void NewTasksScreen::refresh()
     refreshPrimary();
     for (qsizetype i = 0; i < m_lines.size(); ++i) {
         m_lines[i]->setActive(m_lines[i] == m_active);
+        m_lines[i]->setNumber(int(i) + 1);
         m_lines[i]->setDivider(i > 0);
     }
     refreshTools();

@@ -2,6 +2,7 @@
 
 #include "data/task.h"
 #include "screens/tasks/priority_color.h"
+#include "widgets/accessible.h"
 #include "widgets/choice_chip.h"
 
 #include <QHBoxLayout>
@@ -16,6 +17,9 @@ constexpr int codes[] = {Task::Low, Task::Medium, Task::High};
 
 PriorityChips::PriorityChips(int code, QWidget *parent) : QWidget(parent), m_code(code)
 {
+    setAccessibleName(QStringLiteral("Priority"));
+    Accessible::setKind(this, Accessible::Kind::Group);
+    Accessible::setSingleChoice(this, true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
     layout->setContentsMargins(0, 0, 0, 0);

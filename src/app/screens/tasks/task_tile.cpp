@@ -8,6 +8,7 @@
 #include "screens/tasks/priority_color.h"
 #include "screens/tasks/task_editor.h"
 #include "services/sound_service.h"
+#include "widgets/accessible.h"
 #include "widgets/animation.h"
 #include "widgets/card_row.h"
 #include "widgets/celebrate.h"
@@ -283,6 +284,7 @@ TaskTile::TaskTile(DataStore &data, SoundService &sound, TaskPtr task, FreshTask
       m_now(data.clock().now())
 {
     setFocusPolicy(Qt::StrongFocus);
+    Accessible::setKind(this, Accessible::Kind::ListItem);
     // The height follows the width (a title may wrap); a fixed policy would
     // hold the row at the height of one line.
     QSizePolicy policy(QSizePolicy::Preferred, QSizePolicy::Preferred);
@@ -382,6 +384,7 @@ void TaskTile::refresh()
         m_flag->setColor(*tint);
     refreshFacts();
     setAccessibleName(task.title);
+    Accessible::setChecked(this, task.done);
     updateGeometry();
     m_surface->update();
 }
@@ -465,11 +468,12 @@ bool TaskTile::dayWon(const QList<TaskPtr> &tasks, bool wasDueByToday, const QDa
 
 QString TaskTile::checkLabel(const Task &task)
 {
+    // Named by the task: a listener tells one row's circle from the next.
     if (task.done)
-        return QStringLiteral("Mark not done");
+        return QStringLiteral("Mark '%1' not done").arg(task.title);
     if (!priorityToken(task.priority))
-        return QStringLiteral("Mark done");
-    return QStringLiteral("Mark done, %1 priority").arg(Task::priorityLabel(task.priority));
+        return QStringLiteral("Mark '%1' done").arg(task.title);
+    return QStringLiteral("Mark '%1' done, %2 priority").arg(task.title, Task::priorityLabel(task.priority));
 }
 
 QCoro::Task<> TaskTile::toggle(QWidget *context)

@@ -4,6 +4,7 @@
 #include "data/data_store.h"
 #include "screens/tasks/new_tasks_screen.h"
 #include "services/settings_service.h"
+#include "widgets/accessible.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
 #include "widgets/app_style.h"
@@ -112,6 +113,8 @@ void TasksScreen::buildChips()
 {
     auto *row = new ChipRow({}, QMargins(16, 8, 16, 8));
     row->setSpacing(8);
+    row->setAccessibleName(QStringLiteral("Show"));
+    Accessible::setSingleChoice(row, true);
     for (TaskFilter filter : TaskFilter::all()) {
         auto *chip = new ChoiceChip(filter.name());
         connect(chip, &ChoiceChip::clicked, this, [this, filter] { setFilter(filter); });

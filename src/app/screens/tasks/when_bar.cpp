@@ -4,6 +4,7 @@
 #include "core/date_text.h"
 #include "core/day_keys.h"
 #include "core/detach.h"
+#include "widgets/accessible.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
 #include "widgets/day_picker.h"
@@ -53,6 +54,8 @@ void WhenBar::build()
     m_timeRow = new ChipRow({}, inset, this);
     m_dayRow->setAccessibleName(QStringLiteral("Day"));
     m_timeRow->setAccessibleName(QStringLiteral("Time"));
+    Accessible::setSingleChoice(m_dayRow, true);
+    Accessible::setSingleChoice(m_timeRow, true);
     const QStringList days{QStringLiteral("No date"), QStringLiteral("Today"), QStringLiteral("Tomorrow"),
                            QStringLiteral("Pick day")};
     for (const QString &label : days) {
