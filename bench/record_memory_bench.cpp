@@ -11,6 +11,7 @@
 
 #include "bench_support.h"
 #include "core/day_keys.h"
+#include "core/log_tag.h"
 #include "data/expense.h"
 #include "data/expense_category.h"
 #include "data/habit.h"
@@ -43,7 +44,7 @@ constexpr int kRecords = 10000;
 constexpr int kHabits = 10;
 constexpr int kHabitDays = 1826;
 const QDateTime kNow(QDate(2026, 3, 14), QTime(9, 30));
-const QString kTag = QStringLiteral("bench/record_memory:read");
+const QString kTag = LogTag();
 
 size_t heapInUse()
 {

@@ -9,7 +9,9 @@
 //   whole repaint of a bare page in the same window. The goal: 8 ms.
 // - a frame of a tick's burst over the tasks page (10,000 tasks), against a
 //   whole repaint of the same window, which is what each burst frame cost
-//   while bursts repainted the window beneath them.
+//   while bursts repainted the window beneath them; and a burst's start
+//   through the effect layer (the layer and the burst shown, their first
+//   frame painted) against the same.
 //
 //   bench_ui_frames [google benchmark options]
 //
@@ -29,6 +31,7 @@
 #include "widgets/burst_painter.h"
 #include "widgets/celebration_burst.h"
 #include "widgets/check_circle.h"
+#include "widgets/effect_layer.h"
 #include "widgets/look.h"
 #include "widgets/page.h"
 #include "widgets/party_colors.h"
@@ -210,6 +213,7 @@ struct BurstOverTasks {
     TasksScreen *page = nullptr;
     QWidget *circle = nullptr;
     QPointer<CelebrationBurst> burst;
+    EffectLayer *layer = nullptr;
 
     BurstOverTasks()
     {
@@ -226,6 +230,27 @@ struct BurstOverTasks {
                 break;
             }
         }
+        layer = new EffectLayer(&window.widget);
+        layer->setGeometry(window.widget.rect());
+    }
+
+    QPointF origin() const { return window.widget.mapFromGlobal(circle->mapToGlobal(QRectF(circle->rect()).center())); }
+
+    // A burst's start as a tick makes it, through the navigator's effect
+    // layer: the layer and the burst show and their first frame paints. The
+    // end of the one before is painted untimed first.
+    void start(BenchSupport::Stopwatch &watch)
+    {
+        BenchSupport::Stopwatch untimed;
+        qDeleteAll(layer->effects());
+        frames.paintNext(untimed);
+        QRandomGenerator random(1);
+        const QList<BurstPainter::Particle> particles = BurstPainter::particles(34, partyColors(circle), random);
+        watch.start();
+        const QRegion reach = BurstPainter::reach(origin(), particles, layer->rect());
+        layer->add(new CelebrationBurst(origin(), particles, layer), reach);
+        watch.stop();
+        frames.paintNext(watch);
     }
 
     void frame(BenchSupport::Stopwatch &watch)
@@ -233,8 +258,7 @@ struct BurstOverTasks {
         if (!burst || !burst->isVisible()) {
             delete burst;
             QRandomGenerator random(1);
-            const QPointF origin = window.widget.mapFromGlobal(circle->mapToGlobal(QRectF(circle->rect()).center()));
-            burst = new CelebrationBurst(origin, BurstPainter::particles(34, partyColors(circle), random),
+            burst = new CelebrationBurst(origin(), BurstPainter::particles(34, partyColors(circle), random),
                                          &window.widget);
             burst->setGeometry(window.widget.rect());
             burst->show();
@@ -273,6 +297,9 @@ int main(int argc, char **argv)
     runs.add(
         "BurstFrameOverTasks", "WholeRepaintOverTasks", [&burst](BenchSupport::Stopwatch &w) { burst.frame(w); },
         [&burst](BenchSupport::Stopwatch &w) { burst.wholeRepaint(w); }, 120);
+    runs.add(
+        "BurstStartOverTasks", "WholeRepaintOverTasks", [&burst](BenchSupport::Stopwatch &w) { burst.start(w); },
+        [&burst](BenchSupport::Stopwatch &w) { burst.wholeRepaint(w); }, 60);
     benchmark::RunSpecifiedBenchmarks();
     std::printf("A frame: at most 8 ms for the notes grid (baseline_ms: a whole repaint of a bare page).\n");
     runs.print();

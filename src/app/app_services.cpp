@@ -11,6 +11,7 @@
 #include "quick/quick_add_controller.h"
 #include "services/biometric_service.h"
 #include "services/computer_update.h"
+#include "services/data_protector.h"
 #include "services/desktop_service.h"
 #include "services/journal_lock.h"
 #include "services/lock_controller.h"
@@ -39,6 +40,7 @@ AppServices::~AppServices()
     cloud.reset();
     account.reset();
     googleAuth.reset();
+    protector.reset();
     journalLock.reset();
     journal.reset();
     money.reset();

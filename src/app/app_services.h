@@ -18,6 +18,7 @@ class LockController;
 class MoneyStore;
 class QuickAddController;
 class ReminderService;
+class UserDataProtector;
 class SecretChecks;
 class SettingsService;
 class SheetsSync;
@@ -46,6 +47,7 @@ public:
     std::unique_ptr<MoneyStore> money;
     std::unique_ptr<JournalStore> journal;
     std::unique_ptr<JournalLock> journalLock;
+    std::unique_ptr<UserDataProtector> protector;
     std::unique_ptr<DesktopGoogleAuth> googleAuth;
     std::unique_ptr<GoogleAccount> account;
     std::unique_ptr<CloudSync> cloud;

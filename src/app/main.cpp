@@ -53,7 +53,7 @@ bool AppMain::start(QMainWindow *window)
             self->showFailure(QStringLiteral("an unknown error"));
         }
     };
-    detach(run(this, m_startup.get()), QStringLiteral("main:start"));
+    detach(run(this, m_startup.get()));
     return true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "core/app_paths.h"
 #include "core/completion.h"
+#include "core/desktop_url_opener.h"
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/licenses.h"
@@ -14,10 +15,12 @@
 #include "google/desktop_google_auth.h"
 #include "google/google_account.h"
 #include "google/sheets_sync.h"
+#include "google/token_store.h"
 #include "quenby_app.h"
 #include "quick/quick_add_controller.h"
 #include "services/biometric_service.h"
 #include "services/computer_update.h"
+#include "services/data_protector.h"
 #include "services/desktop_service.h"
 #include "services/device_info.h"
 #include "services/journal_lock.h"
@@ -41,28 +44,37 @@
 #include "widgets/navigator.h"
 
 #include <QApplication>
+#include <QDBusConnection>
+#include <QDir>
 #include <QIcon>
 #include <QMainWindow>
+#include <QPixmapCache>
 #include <QSystemTrayIcon>
 #include <QTimer>
-
-#if defined(__GLIBC__)
-#include <malloc.h>
-#endif
 
 namespace zelmo {
 
 namespace {
 
-// The rows of the first load are freed once their records stand, but the C
-// library keeps their pages for allocations that a loaded app rarely makes
-// again: they go back to the system, once, when nothing animates.
-void returnFreedHeap()
-{
-#if defined(__GLIBC__)
-    malloc_trim(0);
-#endif
-}
+// Resumes its coroutine on a later turn of the event loop, after what was
+// due meanwhile (a timer, input, a frame): start-up's steps before the first
+// screen run one to a turn, so that none keeps the UI thread long. A zero
+// timer rather than a posted call: a turn handles its posted calls before
+// its timers, so a timer due meanwhile would wait for the step after.
+struct LaterTurn {
+    bool await_ready() const noexcept { return false; }
+    void await_suspend(std::coroutine_handle<> handle) const
+    {
+        auto *timer = new QTimer(QCoreApplication::instance());
+        timer->setSingleShot(true);
+        QObject::connect(timer, &QTimer::timeout, timer, [timer, handle] {
+            timer->deleteLater();
+            handle.resume();
+        });
+        timer->start(0);
+    }
+    void await_resume() const noexcept {}
+};
 
 } // namespace
 
@@ -103,7 +115,7 @@ QCoro::Task<> Startup::waitForUpdateCheck(QCoro::Task<> pending)
         co_await std::move(task);
         done.complete(true);
     };
-    detach(finish(std::move(pending), over), QStringLiteral("main:update"));
+    detach(finish(std::move(pending), over));
     QTimer::singleShot(m_updateWaitMs, this, [over]() mutable { over.complete(false); });
     co_await over;
 }
@@ -113,6 +125,10 @@ QCoro::Task<> Startup::run()
     QPointer<Startup> self(this);
     AppServices &s = m_services;
     const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    // The event loop's first turn comes before any step.
+    co_await LaterTurn();
+    if (!self)
+        co_return;
     const bool tray = m_trayAvailable.value_or(QSystemTrayIcon::isSystemTrayAvailable());
 
     // The diagnostics log before the settings, so that what their open finds
@@ -164,10 +180,9 @@ QCoro::Task<> Startup::run()
     co_await opening->started();
     if (!self)
         co_return;
-    returnFreedHeap();
     tellIfSettingsWereLost(app);
     s.cloud->watchApp();
-    detach(startReminders(), QStringLiteral("main:reminders"));
+    detach(startReminders());
 }
 
 void Startup::tellIfSettingsWereLost(QuenbyApp *app)
@@ -190,7 +205,10 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     if (!self)
         co_return nullptr;
     s.secrets = std::make_unique<SecretChecks>(*s.settings);
-    detach(RatePrompt::recordFirstStart(*s.settings), QStringLiteral("services/rate_prompt:firstStart"));
+    detach(RatePrompt::recordFirstStart(*s.settings));
+    co_await LaterTurn();
+    if (!self)
+        co_return nullptr;
     AppFonts::ensureLoaded();
     m_platform = std::make_unique<LinuxPlatformPrefs>();
     m_lookSource = std::make_unique<SettingsLookSource>(*s.settings);
@@ -199,9 +217,13 @@ QCoro::Task<AppOpening *> Startup::showOpening(QString dataDir, bool tray)
     m_haptics = std::make_unique<SettingsHaptics>(*s.settings, m_window);
     // Every window of the app, and the task switcher, shows the app's icon.
     QGuiApplication::setWindowIcon(QIcon(QStringLiteral(":/icon.svg")));
+    co_await LaterTurn();
+    if (!self)
+        co_return nullptr;
     auto opening = new AppOpening;
     m_opening = opening;
     co_await opening->prepare();
+    co_await LaterTurn();
     if (!self)
         co_return nullptr;
     opening->setShow(s.settings->motionLevel() > 0);
@@ -255,13 +277,21 @@ QCoro::Task<> Startup::openData(QString dataDir)
 void Startup::startGoogle()
 {
     AppServices &s = m_services;
-    s.googleAuth = std::make_unique<DesktopGoogleAuth>();
+    const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    s.protector = std::make_unique<UserDataProtector>(QDBusConnection::sessionBus(),
+                                                      QCoreApplication::applicationName(), dataDir);
+    s.googleAuth = std::make_unique<DesktopGoogleAuth>(GoogleClient::ofBuild(),
+                                                       std::make_unique<FileTokenStore>(QDir(dataDir).filePath(
+                                                                                            QStringLiteral(
+                                                                                                "google-signin.dat")),
+                                                                                        *s.protector),
+                                                       std::make_unique<DesktopUrlOpener>());
     s.account = std::make_unique<GoogleAccount>(*s.googleAuth, *s.settings);
-    detach(s.account->init(), QStringLiteral("google/google_account:init"));
+    detach(s.account->init());
     s.cloud = std::make_unique<CloudSync>(*s.account, *s.data, *s.settings);
     s.cloud->start();
     s.sheets = std::make_unique<SheetsSync>(*s.account, *s.data, *s.habits, *s.journal, *s.money, *s.settings);
-    detach(s.sheets->init(), QStringLiteral("google/sheets_sync:init"));
+    detach(s.sheets->init());
 }
 
 QCoro::Task<> Startup::startDesktop(bool tray)
@@ -317,6 +347,17 @@ QCoro::Task<> Startup::startReminders()
     s.sync->setOnChanged([reminders] { return reminders->reschedule(); });
     s.cloud->setOnApplied([reminders] { return reminders->reschedule(); });
     s.cloud->setOnSignedOut([reminders] { return reminders->clearAll(); });
+    // The last of start-up, once the first screen's entrance is over: what
+    // the loads and the first screen freed, and SQLite's cache, go back to
+    // the system. The rows of the first load are freed once their records
+    // stand, but the C library keeps their pages for allocations that a
+    // loaded app rarely makes again. The pixmap cache goes too: while it
+    // holds anything its flush timer wakes the idle app every few seconds.
+    DataStore *data = s.data.get();
+    QTimer::singleShot(settleMs, this, [data] {
+        QPixmapCache::clear();
+        detach(data->db().releaseMemory());
+    });
 }
 
 } // namespace zelmo

@@ -39,6 +39,8 @@ public:
 
     // How long the message bar says that the settings were reset.
     static constexpr int settingsLostMessageMs = 10000;
+    // How long after the reminders' step start-up gives memory back.
+    static constexpr int settleMs = 2500;
 
     Startup(QWidget *window, HostInfo host, QStringList arguments, QObject *parent = nullptr);
     ~Startup() override;

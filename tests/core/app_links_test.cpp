@@ -110,7 +110,7 @@ TEST(AppLinks, AWebPageOpensOrSaysWhereToFindIt)
             EXPECT_EQ(told[0].text, QStringLiteral("Could not open the page. You can find it at ") + address);
             EXPECT_EQ(told[0].ms, 0) << "the standard time";
         }
-        EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:28")).size(), c.logged ? 1 : 0);
+        EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:")).size(), c.logged ? 1 : 0);
     }
 }
 
@@ -124,7 +124,10 @@ TEST(AppLinks, AnAddressThatIsNoWebAddressIsNotOpenedAndIsNamedAsGiven)
     EXPECT_TRUE(opener.opened.isEmpty());
     ASSERT_EQ(told.size(), 1);
     EXPECT_EQ(told[0].text, QStringLiteral("Could not open the page. You can find it at zelmo dot example"));
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:28: FormatError")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:"))
+                  .filter(QStringLiteral(": FormatError:"))
+                  .size(),
+              1);
 }
 
 TEST(AppLinks, WithoutAMailProgramTheSupportAddressIsNamed)
@@ -140,7 +143,7 @@ TEST(AppLinks, WithoutAMailProgramTheSupportAddressIsNamed)
         ASSERT_EQ(told.size(), 1);
         EXPECT_EQ(told[0].text, QStringLiteral("No email app found. You can write to ") + support + QLatin1Char('.'));
     }
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:69")).size(), 1) << "only the throw";
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:")).size(), 1) << "only the throw";
 
     CapturingUrlOpener opener;
     QList<Told> told;
@@ -157,7 +160,10 @@ TEST(AppLinks, SharingOnThisComputerOffersTheDownloadLinkForFourSeconds)
     EXPECT_EQ(told[0].text, QStringLiteral("Could not open sharing. You can send this link instead: ") + site +
                                 QStringLiteral("/#get"));
     EXPECT_EQ(told[0].ms, 4000);
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:56: PlatformError")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/app_links:"))
+                  .filter(QStringLiteral(": PlatformError:"))
+                  .size(),
+              1);
 }
 
 } // namespace zelmo

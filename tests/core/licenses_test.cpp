@@ -23,7 +23,7 @@ struct LicensesTest : testing::Test {
         return path;
     }
 
-    QStringList handled() const { return log.linesStartingWith(QStringLiteral("handled core/licenses:14")); }
+    QStringList handled() const { return log.linesStartingWith(QStringLiteral("handled core/licenses:")); }
 };
 
 QStringList packagesOf(const QList<LicenseEntry> &entries)

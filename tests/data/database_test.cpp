@@ -182,8 +182,7 @@ TEST_F(DatabaseTest, TextsOfAnySizeComeBackWhole)
     }
 }
 
-// While a long job runs, this thread goes on with its other events: it
-// waits awake for a result only for a moment.
+// While a long job runs, this thread goes on with its other events.
 TEST_F(DatabaseTest, ALongJobDoesNotHoldUpTheEventLoop)
 {
     std::atomic<bool> jobDone = false;
@@ -201,6 +200,22 @@ TEST_F(DatabaseTest, ALongJobDoesNotHoldUpTheEventLoop)
     runTask(std::move(running));
     EXPECT_TRUE(fired);
     EXPECT_TRUE(timerSawJobRunning) << "the timer waited for the job";
+}
+
+TEST_F(DatabaseTest, ReleasingMemoryGivesTheCacheBackAndLaterJobsReadAsBefore)
+{
+    auto fill = [](SqlConnection &c) {
+        for (int i = 0; i < 3000; ++i)
+            c.execute(QStringLiteral("INSERT INTO t (v) VALUES (?)"),
+                      {QString(200, QLatin1Char('a' + i % 26)) + QString::number(i)});
+    };
+    runTask(db.transaction(fill));
+    const QString count = QStringLiteral("SELECT COUNT(*) AS n, SUM(LENGTH(v)) AS bytes FROM t");
+    const Rows before = runTask(db.query(count));
+    const sqlite3_int64 cached = sqlite3_memory_used();
+    runTask(db.releaseMemory());
+    EXPECT_LT(sqlite3_memory_used(), cached - 300 * 1024) << "the pages the reads had cached";
+    EXPECT_EQ(runTask(db.query(count)), before);
 }
 
 TEST_F(DatabaseTest, AClosedDatabaseRefusesJobs)

@@ -210,11 +210,13 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
     runTask(settings.set(QStringLiteral("journalGrace"), 10));
     JournalLock journal(settings, secrets, clock);
     EXPECT_TRUE(journal.needsPin());
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("0000")));
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("1111")));
-    EXPECT_FALSE(journal.tryPin(QStringLiteral("2222")));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("0000"))));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("1111"))));
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("2222"))));
     EXPECT_EQ(journal.failures(), 3);
-    EXPECT_TRUE(journal.tryPin(QStringLiteral("4711")));
+    // The third wrong PIN earned the lock's first wait.
+    clock.advance(LockDelay::firstWaitMs);
+    EXPECT_TRUE(runTask(journal.tryPin(QStringLiteral("4711"))));
     EXPECT_EQ(journal.failures(), 0);
     journal.leave();
     clock.advance(9 * 60000);
@@ -226,6 +228,35 @@ TEST_F(LockTest, TheJournalGraceRunsFromTheLatestEntryAndEndsWithTheAppLock)
     journal.leave();
     journal.lockNow();
     EXPECT_TRUE(journal.needsPin());
+}
+
+TEST_F(LockTest, TheJournalsWrongTriesKeepTheirWaitAcrossARestartAndTheAnswerCountsToo)
+{
+    setUpDone(true);
+    runTask(secrets.setSecurity({QStringLiteral("First pet?"), QString(), QStringLiteral("Rex")}));
+    {
+        JournalLock journal(settings, secrets, clock);
+        for (int i = 0; i < LockDelay::freeMisses; ++i)
+            EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("0000"))));
+        EXPECT_FALSE(journal.isWaiting());
+        // A wrong answer is one more wrong try: the wait starts.
+        EXPECT_FALSE(runTask(journal.tryAnswer(QStringLiteral("Tom"))));
+        EXPECT_TRUE(journal.isWaiting());
+    }
+    SettingsService restarted{clock};
+    runTask(restarted.init(dir.path()));
+    SecretChecks restartedSecrets{restarted};
+    JournalLock journal(restarted, restartedSecrets, clock);
+    EXPECT_TRUE(journal.isWaiting());
+    EXPECT_EQ(journal.waitText(), QStringLiteral("Try again in 1 second."));
+    // While the wait is on even the right PIN does not open the journal.
+    EXPECT_FALSE(runTask(journal.tryPin(QStringLiteral("4711"))));
+    EXPECT_FALSE(journal.inside());
+    EXPECT_EQ(journal.failures(), 0);
+    clock.advance(LockDelay::firstWaitMs);
+    EXPECT_TRUE(runTask(journal.tryPin(QStringLiteral("4711"))));
+    EXPECT_TRUE(journal.inside());
+    EXPECT_EQ(LockDelay(restarted, clock).misses(), 0);
 }
 
 } // namespace zelmo

@@ -446,14 +446,14 @@ TEST_F(SettingsTest, HabitSnoozesDropPastTimesAndDoNotNotify)
     set(QStringLiteral("habitSnz"), QStringLiteral(R"({"a": 1773480600000.9, "b": 5})"));
     EXPECT_EQ(settings->habitSnoozes(),
               (QMap<QString, qint64>{{QStringLiteral("a"), 1773480600000}, {QStringLiteral("b"), 5}}));
-    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:174")).isEmpty());
+    EXPECT_TRUE(log.linesStartingWith(QStringLiteral("handled services/settings_service:")).isEmpty());
 
     for (const char *bad : {"[1, 2]", "{\"a\": \"soon\"}", "not json", "{\"a\": null}"}) {
         SCOPED_TRACE(bad);
         set(QStringLiteral("habitSnz"), QString::fromLatin1(bad));
         EXPECT_TRUE(settings->habitSnoozes().isEmpty());
     }
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:174")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled services/settings_service:")).size(), 1);
 
     // A damaged text is replaced by the next snooze.
     runTask(settings->setHabitSnooze(QStringLiteral("h3"), QDateTime::fromMSecsSinceEpoch(clock.nowMs() + 1000)));

@@ -213,6 +213,44 @@ TEST_F(CelebrateTest, ABurstsFramesRepaintOnlyWhereItsParticlesAreAndWere)
     }
 }
 
+// The layer and the burst show and hide as well as paint: none of it may
+// repaint the window beneath outside what the burst reaches.
+TEST_F(CelebrateTest, ABurstFromItsShowToItsEndRepaintsOnlyWhatItReaches)
+{
+    PaintLog log;
+    QWidget *page = tapped->parentWidget();
+    page->installEventFilter(&log);
+    celebrate(tapped);
+    CelebrationBurst *burst = shown<CelebrationBurst>().value(0);
+    ASSERT_TRUE(burst);
+    const QRegion reach = BurstPainter::reach(burst->origin(), burst->particles(), burst->rect());
+    const QPoint offset = page->mapFrom(window.get(), burst->mapTo(window.get(), QPoint()));
+    const QRegion allowed = reach.translated(offset).intersected(page->rect());
+    ASSERT_FALSE(allowed.isEmpty());
+    for (int frame = 0; frame < 70; ++frame)
+        advance(16);
+    deleteLaterNow();
+    advance(16);
+    EXPECT_TRUE(navigator->effects()->effects().isEmpty());
+    EXPECT_FALSE(navigator->effects()->isVisible());
+    EXPECT_FALSE(log.painted.isEmpty());
+    EXPECT_TRUE(log.painted.subtracted(allowed).isEmpty()) << "the page is repainted outside the burst";
+}
+
+TEST(BurstPainter, TheReachHoldsEveryMomentOfTheFlight)
+{
+    QRandomGenerator random(9);
+    const QList<BurstPainter::Particle> particles = BurstPainter::particles(34, {Qt::red}, random);
+    const QRect area(0, 0, 800, 600);
+    const QPointF origin(400, 200);
+    const QRegion reach = BurstPainter::reach(origin, particles, area);
+    for (int i = 0; i <= 1000; ++i) {
+        const qreal t = i / 1000.0;
+        EXPECT_TRUE(BurstPainter::region(origin, particles, t, area).subtracted(reach).isEmpty()) << t;
+    }
+    EXPECT_LT(reach.boundingRect().width() * reach.boundingRect().height(), area.width() * area.height() * 3 / 4);
+}
+
 TEST(BurstPainter, EveryParticleIsPaintedInsideTheRegionItReports)
 {
     QRandomGenerator random(5);

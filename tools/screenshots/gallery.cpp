@@ -300,9 +300,8 @@ QWidget *dialog(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
     detach(navigator->showDialog(
-               alertContent(QStringLiteral("Delete this habit?"),
-                            QStringLiteral("Its check-ins go too. You can undo this for a few seconds."))),
-           QStringLiteral("screenshots:dialog"));
+        alertContent(QStringLiteral("Delete this habit?"),
+                     QStringLiteral("Its check-ins go too. You can undo this for a few seconds."))));
     return navigator;
 }
 
@@ -332,8 +331,7 @@ QWidget *formSheet(QWidget *window)
 {
     Navigator *navigator = navigatorWithPage(window);
     detach(showFormSheet(
-               *navigator, [] { return form(); }, FormSheet::Options{520, 700}),
-           QStringLiteral("screenshots:form"));
+        *navigator, [] { return form(); }, FormSheet::Options{520, 700}));
     return navigator;
 }
 

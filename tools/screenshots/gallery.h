@@ -65,10 +65,18 @@ QList<Scene> habitScenes();
 QList<Scene> chartScenes();
 // The notes and files pages, the note editor, a file's info sheet, a drop.
 QList<Scene> vaultScenes();
+// The Google account's face at three sizes.
+QList<Scene> accountFaceScenes();
 // The update card wide and narrow, its download's dialog, the update row.
 QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and
 // with none, wide and narrow.
 QList<Scene> searchScenes();
+// The journal's settings page and lock choices; the journal's PDF, cover and
+// a page.
+QList<Scene> journalScenes();
+// The drawing pad with strokes, the voice recorder recording and in its error
+// view, and the journal's tiles and voice chips of every kind.
+QList<Scene> journalMediaScenes();
 
 } // namespace zelmo

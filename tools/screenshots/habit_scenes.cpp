@@ -178,8 +178,7 @@ QWidget *editor(QWidget *window)
 {
     auto *held = new HabitServices(true);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)),
-           QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock, held->habits->habits().value(1)));
     return navigator;
 }
 
@@ -187,7 +186,7 @@ QWidget *newHabit(QWidget *window)
 {
     auto *held = new HabitServices(false);
     Navigator *navigator = navigatorIn(window, held);
-    detach(showHabitEditor(navigator, *held->habits, held->clock), QStringLiteral("screenshots:habit-editor"));
+    detach(showHabitEditor(navigator, *held->habits, held->clock));
     return navigator;
 }
 
@@ -239,6 +238,7 @@ QList<Scene> habitScenes()
         {QStringLiteral("habit-detail-wide"), 1280, 720, detail, {}},
         {QStringLiteral("habit-detail-narrow"), 400, 800, countedDetail, {}},
         {QStringLiteral("habit-detail-long"), 720, 1900, detail, {}},
+        {QStringLiteral("habit-detail-menu"), 400, 800, detail, openMenu},
         {QStringLiteral("habit-menu-wide"), 1280, 720, detail, openMenu},
         {QStringLiteral("habit-menu-narrow"), 400, 800, countedDetail, openMenu},
     };

@@ -44,8 +44,8 @@ public:
         run(settings.saveProfile(QStringLiteral("Asha"), QStringLiteral("Asha")));
         if (pin) {
             run(services.secrets->setSecurity({QStringLiteral("What was the name of your first pet?"),
-                                      hint ? QStringLiteral("It had four legs and barked") : QString(),
-                                      QStringLiteral("Rex")}));
+                                               hint ? QStringLiteral("It had four legs and barked") : QString(),
+                                               QStringLiteral("Rex")}));
             run(services.secrets->setPin(QStringLiteral("1234")));
         }
         services.lock = std::make_unique<LockController>(settings, *services.secrets);
@@ -93,7 +93,7 @@ void wrongThenTwo(ManualUiClock &clock, QWidget *scene)
 {
     auto *screen = static_cast<LockScreen *>(scene);
     for (int i = 0; i < 2; ++i)
-        detach(screen->enterPin(QStringLiteral("0000")), QStringLiteral("tools/lock_scenes:pin"));
+        detach(screen->enterPin(QStringLiteral("0000")));
     clock.advance(PinPad::shakeMs + 50);
     QApplication::setActiveWindow(scene->window());
     screen->pinPad()->setFocus(Qt::TabFocusReason);
@@ -106,12 +106,12 @@ void toQuestion(ManualUiClock &clock, QWidget *scene)
 {
     auto *screen = static_cast<LockScreen *>(scene);
     for (int i = 0; i < 5; ++i)
-        detach(screen->enterPin(QStringLiteral("0000")), QStringLiteral("tools/lock_scenes:pin"));
+        detach(screen->enterPin(QStringLiteral("0000")));
     clock.advance(500);
     screen->hintButton()->click();
     for (const char *answer : {"Tom", "Max", "Bella"}) {
         screen->answerField()->setText(QString::fromLatin1(answer));
-        detach(screen->checkAnswer(), QStringLiteral("tools/lock_scenes:answer"));
+        detach(screen->checkAnswer());
         QApplication::processEvents();
     }
     clock.advance(500);
@@ -121,12 +121,12 @@ void toReset(ManualUiClock &clock, QWidget *scene)
 {
     auto *screen = static_cast<LockScreen *>(scene);
     for (int i = 0; i < 5; ++i)
-        detach(screen->enterPin(QStringLiteral("0000")), QStringLiteral("tools/lock_scenes:pin"));
+        detach(screen->enterPin(QStringLiteral("0000")));
     screen->answerField()->setText(QStringLiteral("rex"));
-    detach(screen->checkAnswer(), QStringLiteral("tools/lock_scenes:answer"));
+    detach(screen->checkAnswer());
     QApplication::processEvents();
-    detach(screen->enterPin(QStringLiteral("1111")), QStringLiteral("tools/lock_scenes:pin"));
-    detach(screen->enterPin(QStringLiteral("2222")), QStringLiteral("tools/lock_scenes:pin"));
+    detach(screen->enterPin(QStringLiteral("1111")));
+    detach(screen->enterPin(QStringLiteral("2222")));
     QApplication::processEvents();
     clock.advance(500);
 }
@@ -171,7 +171,7 @@ SecretChecks &secretsOf(QWidget *scene)
 
 void choosePinMismatch(ManualUiClock &clock, QWidget *scene)
 {
-    detach(PinDialog::chooseNewPin(scene, soundOf(scene)), QStringLiteral("tools/lock_scenes:choose"));
+    detach(PinDialog::chooseNewPin(scene, soundOf(scene)));
     clock.advance(500);
     auto *pad = scene->window()->findChild<PinDialog *>()->pad();
     for (const char *digits : {"1111", "2222"}) {
@@ -184,7 +184,7 @@ void choosePinMismatch(ManualUiClock &clock, QWidget *scene)
 
 void askQuestion(ManualUiClock &clock, QWidget *scene)
 {
-    detach(askRecoveryQuestion(scene, secretsOf(scene)), QStringLiteral("tools/lock_scenes:question"));
+    detach(askRecoveryQuestion(scene, secretsOf(scene)));
     clock.advance(500);
     auto *dialog = scene->window()->findChild<RecoveryQuestion *>();
     dialog->questionField()->setText(QStringLiteral("First pet's name?"));
@@ -196,7 +196,7 @@ void offerPin(ManualUiClock &clock, QWidget *scene)
     SettingsService &settings = settingsOf(scene);
     LockServices::run(settings.set(QStringLiteral("rate.firstSeen"), QDateTime::currentMSecsSinceEpoch() - 90'000'000));
     auto *offers = new FirstFrameOffers(scene, settings, secretsOf(scene), soundOf(scene), {});
-    detach(offers->offerPin(), QStringLiteral("tools/lock_scenes:offer"));
+    detach(offers->offerPin());
     for (int i = 0; i < 4; ++i)
         QApplication::processEvents();
     clock.advance(500);

@@ -8,6 +8,7 @@
 #include "core/platform_prefs.h"
 #include "gallery.h"
 #include "real_display.h"
+#include "support/sound_server.h"
 #include "widgets/app_fonts.h"
 #include "widgets/look.h"
 #include "widgets/paint_warnings.h"
@@ -137,6 +138,12 @@ int main(int argc, char **argv)
     const QStringList families = AppFonts::ensureLoaded();
     if (families.size() < 2)
         std::fprintf(stderr, "warning: the Inter fonts are missing, pictures use a substitute\n");
+    // The recorder's pictures record from a sound server of their own, and
+    // no picture's sound reaches the speakers.
+    PrivateSoundServer sound;
+    QString noSound;
+    if (!real && !sound.start(&noSound))
+        std::fprintf(stderr, "warning: %s; the recorder shows its error view\n", qPrintable(noSound));
     const int code = real ? runRealDisplay(folder) : gallery(folder, filter);
     if (g_paintWarnings > 0) {
         std::fprintf(stderr, "%d painting warnings from Qt (above): parts of a real window stay undrawn\n",
@@ -155,10 +162,8 @@ int gallery(const QString &folder, const QString &filter)
          galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes() +
              taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
              reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-             taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() +
-             moneyScenes() + reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() +
-             habitScenes() + chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() +
-             searchScenes()) {
+             chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() + searchScenes() +
+             journalScenes() + journalMediaScenes() + accountFaceScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

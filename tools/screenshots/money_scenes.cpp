@@ -132,8 +132,7 @@ QWidget *expenseEditor(QWidget *window)
     Navigator *navigator = navigatorIn(window);
     auto *held = new MoneyServices;
     held->setParent(window);
-    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound),
-           QStringLiteral("screenshots:expense"));
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound));
     return navigator;
 }
 
@@ -159,8 +158,7 @@ QWidget *incomeEditor(QWidget *window)
     if (!added.isEmpty())
         income.fileId = added.first()->id;
     wait(held->money->save(income));
-    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound, held->money->expenses().first()),
-           QStringLiteral("screenshots:income"));
+    detach(showExpenseEditor(navigator, *held->money, *held->data, *held->sound, held->money->expenses().first()));
     return navigator;
 }
 
@@ -238,8 +236,7 @@ QWidget *recurringEditor(QWidget *window)
 {
     auto *held = new MoneyServices;
     Navigator *navigator = pushedPage<RecurringScreen>(window, held);
-    detach(RecurringEditor::show(navigator, *held->money, held->money->recurring().first(), sceneNow),
-           QStringLiteral("screenshots:recurring"));
+    detach(RecurringEditor::show(navigator, *held->money, held->money->recurring().first(), sceneNow));
     return navigator;
 }
 
@@ -254,8 +251,7 @@ QWidget *categoryEditorOf(QWidget *window, const QString &id)
     auto *held = new MoneyServices;
     Navigator *navigator = pushedPage<CategoriesScreen>(window, held);
     detach(showCategoryEditor(navigator, *held->money, id.isEmpty() ? nullptr : held->money->cat(id),
-                              QStringLiteral("expense")),
-           QStringLiteral("screenshots:category"));
+                              QStringLiteral("expense")));
     return navigator;
 }
 
@@ -274,8 +270,7 @@ QWidget *overallBudget(QWidget *window)
 {
     auto *held = new MoneyServices;
     Navigator *navigator = pushedPage<CategoriesScreen>(window, held);
-    detach(CategoriesScreen::askAmount(navigator, held->money->symbol(), std::nullopt),
-           QStringLiteral("screenshots:budget"));
+    detach(CategoriesScreen::askAmount(navigator, held->money->symbol(), std::nullopt));
     return navigator;
 }
 

@@ -77,10 +77,9 @@ QWidget *entry(QWidget *window)
         FormSheet::Options options;
         options.maxWidth = NewTasksScreen::sheetMaxWidth;
         detach(showFormSheet(
-                   *navigator, [page] { return page; }, options),
-               QStringLiteral("screenshots:new-tasks"));
+            *navigator, [page] { return page; }, options));
     } else {
-        detach(navigator->pushForResult(page), QStringLiteral("screenshots:new-tasks"));
+        detach(navigator->pushForResult(page));
     }
     return navigator;
 }

@@ -174,6 +174,8 @@ QList<Scene> settingsScenes()
         {QStringLiteral("settings-wide"), 1100, 800, settings, {}},
         {QStringLiteral("settings-narrow"), 400, 800, settings, {}},
         {QStringLiteral("settings-narrow-appearance"), 400, 800, settings, scrolledTo(QStringLiteral("Appearance"))},
+        {QStringLiteral("settings-narrow-journal"), 400, 800, settings, scrolledTo(QStringLiteral("Journal"))},
+        {QStringLiteral("settings-wide-journal"), 1100, 800, settings, scrolledTo(QStringLiteral("Journal"))},
         {QStringLiteral("settings-narrow-notifications"), 400, 800, settings,
          scrolledTo(QStringLiteral("Notifications"))},
         {QStringLiteral("settings-wide-data"), 1100, 800, settings, scrolledTo(QStringLiteral("Data"))},

@@ -91,7 +91,7 @@ QWidget *editorOver(QWidget *window, bool failing)
     Navigator *navigator = navigatorIn(window);
     auto *held = new TaskServices(failing);
     held->setParent(window);
-    detach(showTaskEditor(navigator, *held->data, held->data->tasks().first()), QStringLiteral("screenshots:editor"));
+    detach(showTaskEditor(navigator, *held->data, held->data->tasks().first()));
     return navigator;
 }
 
@@ -199,15 +199,14 @@ void focusLastChip(ManualUiClock &clock, QWidget *scene)
 QWidget *dayPicker(QWidget *window)
 {
     Navigator *navigator = navigatorIn(window);
-    detach(DayPicker::pick(*navigator, sceneNow.date().addDays(3), sceneNow.date().addDays(-1), QDate(2100, 1, 1)),
-           QStringLiteral("screenshots:day-picker"));
+    detach(DayPicker::pick(*navigator, sceneNow.date().addDays(3), sceneNow.date().addDays(-1), QDate(2100, 1, 1)));
     return navigator;
 }
 
 QWidget *timePicker(QWidget *window)
 {
     Navigator *navigator = navigatorIn(window);
-    detach(TimePicker::pick(*navigator, QTime(11, 0)), QStringLiteral("screenshots:time-picker"));
+    detach(TimePicker::pick(*navigator, QTime(11, 0)));
     return navigator;
 }
 

@@ -86,7 +86,7 @@ QWidget *dialog(QWidget *window)
     auto *navigator = new Navigator(window);
     navigator->setGeometry(window->rect());
     navigator->setRootPage(new AuroraBackground(nullptr));
-    detach(UpdateDialog::ask(navigator), QStringLiteral("screenshots:update-dialog"));
+    detach(UpdateDialog::ask(navigator));
     return navigator;
 }
 

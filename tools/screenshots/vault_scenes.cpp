@@ -258,6 +258,7 @@ QList<Scene> vaultScenes()
         {QStringLiteral("files-rename"), 420, 760, filesPage, openRename},
         {QStringLiteral("files-drop"), 800, 600, filesPage, dragOver},
         {QStringLiteral("files-delete"), 800, 600, filesPage, askDelete},
+        {QStringLiteral("files-actions"), 800, 600, filesPage, openMenu},
         {QStringLiteral("files-menu-wide"), 1280, 720, filesPage, openMenu},
         {QStringLiteral("files-menu-narrow"), 400, 760, filesPage, openMenu},
     };

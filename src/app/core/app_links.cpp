@@ -68,7 +68,7 @@ void AppLinks::openWebPage(UrlOpener &opener, const QString &address, const Tell
             throw FormatError(QStringLiteral("not a web address: ") + address);
         opened = opener.open(url);
     } catch (...) {
-        Diag::quiet(QStringLiteral("core/app_links:28"), std::current_exception());
+        Diag::quiet(std::current_exception());
     }
     if (!opened)
         tell(QStringLiteral("Could not open the page. You can find it at ") + address, 0);
@@ -80,7 +80,7 @@ void AppLinks::sendFeedback(UrlOpener &opener, const QString &appName, const QSt
     try {
         opened = opener.open(feedbackMail(appName, version));
     } catch (...) {
-        Diag::quiet(QStringLiteral("core/app_links:69"), std::current_exception());
+        Diag::quiet(std::current_exception());
     }
     if (!opened)
         tell(QStringLiteral("No email app found. You can write to %1.").arg(supportEmail()), 0);
@@ -90,7 +90,7 @@ void AppLinks::shareApp(const QString &appName, const Tell &tell)
 {
     Q_UNUSED(appName);
     const PlatformError missing(QStringLiteral("This computer has no share facility"), QStringLiteral("unavailable"));
-    Diag::quiet(QStringLiteral("core/app_links:56"), missing);
+    Diag::quiet(missing);
     tell(QStringLiteral("Could not open sharing. You can send this link instead: ") + downloadPage(), shareFailureMs);
 }
 

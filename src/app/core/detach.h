@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/diag.h"
+#include "core/log_tag.h"
 
 #include <QString>
 
@@ -11,7 +12,7 @@ namespace zelmo {
 namespace DetachDetail {
 
 template<typename T>
-QCoro::Task<> guard(QCoro::Task<T> task, QString tag)
+QCoro::Task<> guard(QCoro::Task<T> task, LogTag tag)
 {
     try {
         co_await std::move(task);
@@ -23,11 +24,12 @@ QCoro::Task<> guard(QCoro::Task<T> task, QString tag)
 } // namespace DetachDetail
 
 // Lets a task run on without anyone awaiting it. A task that nobody awaits
-// would lose its exception silently; this one logs it under the tag.
+// would lose its exception silently; this one logs it under the tag, by
+// default the caller's place.
 template<typename T>
-void detach(QCoro::Task<T> task, const QString &tag)
+void detach(QCoro::Task<T> task, LogTag tag = SourceLocation::current())
 {
-    DetachDetail::guard(std::move(task), tag);
+    DetachDetail::guard(std::move(task), std::move(tag));
 }
 
 } // namespace zelmo

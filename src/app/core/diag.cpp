@@ -358,10 +358,10 @@ void Diag::report(const QString &where, const QString &kind, const QString &mess
     addError(where, kind, message, context, {}, stack);
 }
 
-void Diag::quiet(const QString &tag, const std::exception &error)
+void Diag::quiet(const LogTag &tag, const std::exception &error)
 {
     const QString kind = kindOf(error);
-    const QString key = tag + QLatin1Char(' ') + kind;
+    const QString key = tag.text() + QLatin1Char(' ') + kind;
     int n = 0;
     {
         DiagState &s = state();
@@ -372,13 +372,13 @@ void Diag::quiet(const QString &tag, const std::exception &error)
         QString message = QString::fromUtf8(error.what());
         if (message.size() > kMaxQuietMessage)
             message = message.left(kMaxQuietMessage) + QLatin1String("...");
-        add(QStringLiteral("handled %1: %2: %3").arg(tag, kind, message));
+        add(QStringLiteral("handled %1: %2: %3").arg(tag.text(), kind, message));
     } else if (n == 10 || n == 100 || n == 1000) {
-        add(QStringLiteral("handled %1: %2 again (%3 times so far)").arg(tag, kind, QString::number(n)));
+        add(QStringLiteral("handled %1: %2 again (%3 times so far)").arg(tag.text(), kind, QString::number(n)));
     }
 }
 
-void Diag::quiet(const QString &tag, std::exception_ptr error)
+void Diag::quiet(const LogTag &tag, std::exception_ptr error)
 {
     try {
         if (error)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/log_tag.h"
+
 #include <QString>
 
 #include <exception>
@@ -36,8 +38,17 @@ public:
 
     // A handled problem: written the first time a tag sees a kind of error,
     // then only at its 10th, 100th and 1000th time.
-    static void quiet(const QString &tag, std::exception_ptr error);
-    static void quiet(const QString &tag, const std::exception &error);
+    static void quiet(const LogTag &tag, std::exception_ptr error);
+    static void quiet(const LogTag &tag, const std::exception &error);
+    // The same, filed under the caller's place.
+    static void quiet(const std::exception &error, LogTag where = SourceLocation::current())
+    {
+        quiet(where, error);
+    }
+    static void quiet(std::exception_ptr error, LogTag where = SourceLocation::current())
+    {
+        quiet(where, std::move(error));
+    }
 
     // The text with e-mail addresses and tokens replaced by placeholders.
     static QString clean(const QString &text);

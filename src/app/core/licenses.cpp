@@ -29,8 +29,7 @@ LicenseRegistry::Source Licenses::sourceOf(QList<Asset> assets)
                 QFile file(asset.path);
                 if (file.open(QIODevice::ReadOnly | QIODevice::Text))
                     return LicenseEntry{asset.package, QString::fromUtf8(file.readAll())};
-                Diag::quiet(QStringLiteral("core/licenses:14"),
-                            PlatformError(QStringLiteral("Cannot read the licence ") + asset.path,
+                Diag::quiet(PlatformError(QStringLiteral("Cannot read the licence ") + asset.path,
                                           QStringLiteral("asset"), file.errorString()));
             }
             return std::nullopt;

@@ -69,6 +69,14 @@ public:
     // Change bookkeeping.
     qint64 seq() const { return m_seq; }
     qint64 nextSeq() { return ++m_seq; }
+    // Takes count numbers in one go (a merge's rows) and returns the first;
+    // those the merge leaves unused stay unused.
+    qint64 reserveSeqs(qint64 count)
+    {
+        const qint64 first = m_seq + 1;
+        m_seq += count;
+        return first;
+    }
     qint64 nowTs() const { return m_clock.nowMs(); }
 
     // Inserts or replaces one row by its primary key.

@@ -6,6 +6,10 @@
 #include <QMetaObject>
 #include <QPointer>
 
+#if defined(__GLIBC__)
+#include <malloc.h>
+#endif
+
 namespace zelmo {
 
 Database::Database(QObject *parent) : QObject(parent) {}
@@ -48,6 +52,17 @@ QCoro::Task<Rows> Database::query(QString sql, QVariantList args)
 QCoro::Task<qint64> Database::execute(QString sql, QVariantList args)
 {
     return run([sql = std::move(sql), args = std::move(args)](SqlConnection &c) { return c.execute(sql, args); });
+}
+
+QCoro::Task<> Database::releaseMemory()
+{
+    auto release = [](SqlConnection &c) {
+        c.execute(QStringLiteral("PRAGMA shrink_memory"));
+#if defined(__GLIBC__)
+        malloc_trim(0);
+#endif
+    };
+    co_await run(release);
 }
 
 QCoro::Task<> Database::close()

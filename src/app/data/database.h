@@ -72,6 +72,13 @@ public:
         return task;
     }
 
+    // Completes after every job issued before it, with the memory SQLite
+    // keeps for the connection (its page cache, mostly) and the pages the C
+    // library keeps free given back to the system, on the worker: for a
+    // store at rest, whose next reads find their pages in the system's
+    // cache. Walking the heap takes tens of milliseconds of a large store.
+    QCoro::Task<> releaseMemory();
+
     // Completes after every job issued before it, with the connection closed.
     QCoro::Task<> close();
     // The same, blocking: for shutdown, when no event loop runs any more.

@@ -4,10 +4,10 @@
 
 namespace zelmo {
 
-// The tags the data layer files its handled problems under in the
-// diagnostics log. They are fixed texts that log readers and tests match:
-// a number in a tag is part of its name, never where the code is, so a tag
-// stays as it is when its code moves.
+// The fixed tags handled problems are filed under in the diagnostics log,
+// for the few that log readers and tests match: a number in one is part of
+// its name, never where the code is. Every other tag is read from its code's
+// place (LogTag).
 namespace LogTags {
 // A row that could not be read while the lists were reloaded.
 inline constexpr QLatin1StringView storeReload{"data/data_store:reload"};
@@ -50,6 +50,18 @@ inline constexpr QLatin1StringView moneyStoreReadBack{"data/money_store:readback
 inline constexpr QLatin1StringView journalStoreReadBack{"data/journal_store:readback"};
 // A recurring payment whose next date does not move on.
 inline constexpr QLatin1StringView moneyStoreAdvance{"data/money_store:advance"};
+
+// A sound the player could not load or play.
+inline constexpr QLatin1StringView soundPlayer{"services/sound_service:47"};
+
+// A sealed sync message that did not open.
+inline constexpr QLatin1StringView syncSealed{"sync/sync_cipher:33"};
+// The sync log's file that did not open, or a line it could not take.
+inline constexpr QLatin1StringView syncLogOpen{"sync/sync_log:15"};
+inline constexpr QLatin1StringView syncLogWrite{"sync/sync_log:25"};
+// A Drive call that failed; a sign-in that needs the user again.
+inline constexpr QLatin1StringView driveFailure{"google/drive_gateway:109"};
+inline constexpr QLatin1StringView accountReconnect{"google/google_account:105"};
 } // namespace LogTags
 
 } // namespace zelmo

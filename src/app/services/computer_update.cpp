@@ -56,13 +56,13 @@ void ComputerUpdate::start()
                 resumed();
         });
     }
-    detach(check(), QStringLiteral("services/computer_update:start"));
+    detach(check());
 }
 
 void ComputerUpdate::resumed()
 {
     if (!m_nextDueMs || m_clock.nowMs() >= *m_nextDueMs) {
-        detach(check(), QStringLiteral("services/computer_update:resume"));
+        detach(check());
         return;
     }
     if (m_release)
@@ -108,7 +108,7 @@ QCoro::Task<bool> ComputerUpdate::runCheck()
                 answered = true;
             }
         } catch (...) {
-            Diag::quiet(QStringLiteral("services/computer_update:check"), std::current_exception());
+            Diag::quiet(LogTag::named("check"), std::current_exception());
         }
     }
     if (!self)

@@ -67,7 +67,7 @@ QCoro::Task<> DesktopService::init(bool hidden)
         m_tray->setToolTip(m_settings.get(SettingKeys::appName));
         connect(m_tray.get(), &QSystemTrayIcon::activated, this, [this](QSystemTrayIcon::ActivationReason reason) {
             if (reason == QSystemTrayIcon::Trigger)
-                detach(showWindow(), QStringLiteral("services/desktop_service:tray"));
+                detach(showWindow());
         });
         co_await rebuildTrayMenu();
         m_tray->show();
@@ -96,7 +96,7 @@ QCoro::Task<> DesktopService::rebuildTrayMenu()
     if (!m_tray)
         co_return;
     m_menu = std::make_unique<QMenu>();
-    const QString tag = QStringLiteral("services/desktop_service:menu");
+    const QString tag = LogTag();
     m_menu->addAction(QStringLiteral("Open ") + m_settings.get(SettingKeys::appName), this,
                       [this, tag] { detach(showWindow(), tag); });
     m_menu->addAction(QStringLiteral("Lock now"), this, [this, tag] {
@@ -144,7 +144,7 @@ void DesktopService::onWindowClose()
         });
         return;
     }
-    detach(quit(), QStringLiteral("services/desktop_service:close"));
+    detach(quit());
 }
 
 bool DesktopService::eventFilter(QObject *watched, QEvent *event)

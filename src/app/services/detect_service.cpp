@@ -134,7 +134,7 @@ QCoro::Task<std::optional<DetectService::Pending>> DetectService::readPending(QS
         checkBookable(read.ts, read.txn.amount);
         pending = std::move(read);
     } catch (const FormatError &error) {
-        Diag::quiet(QStringLiteral("services/detect_service:pending"), error);
+        Diag::quiet(LogTag::named("pending"), error);
     }
     // What cannot be read now never will be: it goes, unbooked.
     if (!pending)

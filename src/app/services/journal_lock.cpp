@@ -3,10 +3,12 @@
 #include "services/secret_checks.h"
 #include "services/settings_service.h"
 
+#include <QPointer>
+
 namespace zelmo {
 
 JournalLock::JournalLock(SettingsService &settings, SecretChecks &secrets, Clock &clock, QObject *parent)
-    : QObject(parent), m_settings(settings), m_secrets(secrets), m_clock(clock)
+    : QObject(parent), m_settings(settings), m_secrets(secrets), m_clock(clock), m_delay(settings, clock)
 {
 }
 
@@ -29,15 +31,28 @@ void JournalLock::markUnlocked()
     Q_EMIT changed();
 }
 
-bool JournalLock::tryPin(const QString &pin)
+QCoro::Task<bool> JournalLock::tryPin(QString pin)
 {
-    if (m_secrets.checkJournalPin(pin)) {
+    QPointer<JournalLock> self(this);
+    SecretChecks &secrets = m_secrets;
+    auto check = [&secrets, pin] { return secrets.checkJournalPin(pin); };
+    const LockDelay::Outcome outcome = co_await m_delay.attempt(std::move(check));
+    if (!self || outcome == LockDelay::Outcome::waiting)
+        co_return false;
+    if (outcome == LockDelay::Outcome::right) {
         markUnlocked();
-        return true;
+        co_return true;
     }
     ++m_failures;
     Q_EMIT changed();
-    return false;
+    co_return false;
+}
+
+QCoro::Task<bool> JournalLock::tryAnswer(QString answer)
+{
+    SecretChecks &secrets = m_secrets;
+    auto check = [&secrets, answer] { return secrets.verifyAnswer(answer); };
+    co_return co_await m_delay.attempt(std::move(check)) == LockDelay::Outcome::right;
 }
 
 void JournalLock::lockNow()

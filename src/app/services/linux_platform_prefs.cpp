@@ -43,7 +43,7 @@ LinuxPlatformPrefs::LinuxPlatformPrefs(QObject *parent) : PlatformPrefs(parent)
         return;
     bus.connect(service, path, interface, QStringLiteral("SettingChanged"), this,
                 SLOT(onSettingChanged(QString, QString, QDBusVariant)));
-    detach(readPortal(), QStringLiteral("services/linux_platform_prefs:portal"));
+    detach(readPortal());
 }
 
 bool LinuxPlatformPrefs::darkMode() const

@@ -71,4 +71,16 @@ QCoro::Task<> LockDelay::clear()
     co_await settings.removeKey(SettingKeys::lockWaitUntil);
 }
 
+QCoro::Task<LockDelay::Outcome> LockDelay::attempt(std::function<bool()> check)
+{
+    if (isWaiting())
+        co_return Outcome::waiting;
+    if (check()) {
+        co_await clear();
+        co_return Outcome::right;
+    }
+    co_await noteMiss();
+    co_return Outcome::wrong;
+}
+
 } // namespace zelmo

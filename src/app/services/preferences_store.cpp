@@ -68,9 +68,8 @@ QMap<QString, QVariant> valuesOf(const QJsonObject &object)
         if (value.isValid())
             values.insert(it.key(), value);
         else
-            Diag::quiet(QStringLiteral("services/preferences_store:kind"),
-                        FormatError(
-                            QStringLiteral("The setting \"%1\" holds a kind of value that is not kept").arg(it.key())));
+            Diag::quiet(
+                FormatError(QStringLiteral("The setting \"%1\" holds a kind of value that is not kept").arg(it.key())));
     }
     return values;
 }
@@ -144,7 +143,7 @@ void keepAside(const QString &path, const FileRead &read)
     try {
         writeBytes(aside, read.damagedBytes);
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("services/preferences_store:aside"), e);
+        Diag::quiet(e);
     }
 }
 
@@ -220,7 +219,7 @@ PreferencesStore::Loaded PreferencesStore::load(const QString &path)
     if (usable(main) || main.status == FileRead::Status::Missing)
         return {main.values, Recovery::None};
 
-    const QString tag = QStringLiteral("services/preferences_store:damaged");
+    const QString tag = LogTag::named("damaged");
     const QString copy = QFileInfo(path).dir().filePath(copyName());
     const FileRead last = readFile(copy);
     if (usable(last)) {
@@ -259,7 +258,7 @@ void PreferencesStore::save(const QMap<QString, QVariant> &values)
         writeBytes(copyPath(), bytes);
     } catch (const std::exception &e) {
         // The file holds the write; only its spare is behind.
-        Diag::quiet(QStringLiteral("services/preferences_store:copy"), e);
+        Diag::quiet(e);
     }
 }
 

@@ -46,15 +46,13 @@ ReminderService::ReminderService(DataStore &data, HabitStore &habits, MoneyStore
     // Seconds late does not matter; fewer wake-ups do.
     m_timer.setTimerType(Qt::VeryCoarseTimer);
     m_timer.setInterval(checkIntervalMs);
-    connect(&m_timer, &QTimer::timeout, this,
-            [this] { detach(check(), QStringLiteral("services/reminder_service:check")); });
-    connect(m_notifier.get(), &Notifier::responded, this, [this](const NotificationResponse &response) {
-        detach(respond(response), QStringLiteral("services/reminder_service:respond"));
-    });
+    connect(&m_timer, &QTimer::timeout, this, [this] { detach(check()); });
+    connect(m_notifier.get(), &Notifier::responded, this,
+            [this](const NotificationResponse &response) { detach(respond(response)); });
     // A notification service that comes later (or again) is set up then.
     connect(m_notifier.get(), &Notifier::available, this, [this] {
         if (!m_iconPath.isEmpty())
-            detach(startNotifications(), QStringLiteral("services/reminder_service:init"));
+            detach(startNotifications());
     });
 }
 
@@ -83,7 +81,7 @@ QCoro::Task<> ReminderService::startNotifications()
     if (!self || m_timer.isActive())
         co_return;
     m_timer.start();
-    detach(check(), QStringLiteral("services/reminder_service:check"));
+    detach(check());
 }
 
 QCoro::Task<> ReminderService::check()
@@ -118,7 +116,7 @@ QCoro::Task<> ReminderService::check()
     if (!self)
         co_return;
     if (anyDue && m_sound)
-        detach(m_sound->playTone(m_settings.reminderTone()), QStringLiteral("services/reminder_service:tone"));
+        detach(m_sound->playTone(m_settings.reminderTone()));
     co_await m_money.processRecurring();
 }
 
@@ -138,7 +136,7 @@ QCoro::Task<> ReminderService::showAll(QList<Notice> due)
         if (!self)
             co_return;
         if (failure)
-            Diag::quiet(QStringLiteral("services/reminder_service:show"), failure);
+            Diag::quiet(LogTag::named("show"), failure);
     }
 }
 
@@ -231,7 +229,7 @@ DetectService &ReminderService::detect()
         };
         notifier.cancel = [self](const QString &key) {
             if (self)
-                detach(self->m_notifier->cancel(noticeId(key)), QStringLiteral("services/reminder_service:txn"));
+                detach(self->m_notifier->cancel(noticeId(key)));
         };
         m_detect = std::make_unique<DetectService>(m_money, m_settings, std::move(notifier), m_data.clock());
     }
@@ -249,7 +247,7 @@ void ReminderService::showTxn(const TxnNotice &notice)
     }
     // Its buttons come back to this process like a reminder's.
     m_shown.insert(request.id);
-    detach(m_notifier->show(std::move(request)), QStringLiteral("services/reminder_service:txn"));
+    detach(m_notifier->show(std::move(request)));
 }
 
 QCoro::Task<bool> ReminderService::actOnTask(QString verb, QString id, int minutes)

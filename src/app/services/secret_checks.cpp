@@ -69,7 +69,7 @@ bool SecretChecks::verifyPin(const QString &pin)
     try {
         m_settings.setQuietly(K::failed, match ? 0 : m_settings.get(K::failed) + 1);
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("services/secret_checks:failed"), e);
+        Diag::quiet(e);
     }
     return match;
 }

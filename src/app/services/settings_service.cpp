@@ -71,7 +71,7 @@ void SettingsService::mirror(const QString &key, const QVariant &value)
 {
     if (!m_onSynced || !isSynced(key))
         return;
-    const QString tag = QStringLiteral("services/settings_service:kv");
+    const QString tag = LogTag::named("kv");
     try {
         detach(m_onSynced(key, kvText(value)), tag);
     } catch (const std::exception &e) {
@@ -116,7 +116,7 @@ QCoro::Task<> SettingsService::set(QString key, QVariant value)
     const QVariant kept = PreferencesStore::normalized(value);
     if (!kept.isValid() || kept.typeId() == QMetaType::QStringList) {
         // Not stored and nobody told: what was there stays as it was.
-        Diag::quiet(QStringLiteral("services/settings_service:kind"),
+        Diag::quiet(LogTag::named("kind"),
                     FormatError(QStringLiteral("The setting \"%1\" takes true/false, a whole number or a text, not %2")
                                     .arg(key, QString::fromLatin1(value.typeName()))));
         co_return;
@@ -383,8 +383,7 @@ QMap<QString, qint64> SettingsService::habitSnoozes() const
         }
     }
     if (!fine) {
-        Diag::quiet(QStringLiteral("services/settings_service:174"),
-                    FormatError(QStringLiteral("The habit snoozes are not an object of numbers")));
+        Diag::quiet(FormatError(QStringLiteral("The habit snoozes are not an object of numbers")));
         return {};
     }
     return out;

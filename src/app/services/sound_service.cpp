@@ -3,6 +3,7 @@
 #include "core/detach.h"
 #include "core/diag.h"
 #include "core/platform_error.h"
+#include "data/log_tags.h"
 #include "services/settings_service.h"
 
 #include <QAudioDevice>
@@ -51,7 +52,7 @@ QSoundEffect &SoundService::effect(Sfx sfx)
     std::unique_ptr<QSoundEffect> &player = m_effects[size_t(sfx)];
     if (!player) {
         player = std::make_unique<QSoundEffect>();
-        logErrors(*player, QStringLiteral("services/sound_service:47"));
+        logErrors(*player, LogTags::soundPlayer);
         player->setSource(assetUrl(sfxAsset(sfx)));
     }
     return *player;
@@ -61,7 +62,7 @@ void SoundService::play(Sfx sfx)
 {
     if (!m_settings.get(SettingKeys::sounds))
         return;
-    logIfNoOutput(QStringLiteral("services/sound_service:47"));
+    logIfNoOutput(LogTags::soundPlayer);
     QSoundEffect &player = effect(sfx);
     player.stop();
     player.play();
@@ -73,7 +74,7 @@ QCoro::Task<> SoundService::readyKeys()
         co_return;
     for (int i = 0; i < keyPoolSize; ++i) {
         auto player = std::make_unique<QSoundEffect>();
-        logErrors(*player, QStringLiteral("services/sound_service:keys"));
+        logErrors(*player, LogTag::named("keys"));
         player->setSource(assetUrl(keyAsset()));
         m_keys.push_back(std::move(player));
     }
@@ -85,10 +86,10 @@ void SoundService::keyClick()
         return;
     if (m_keys.empty()) {
         // This press only prepares the pool; the next one clicks.
-        detach(readyKeys(), QStringLiteral("services/sound_service:keys"));
+        detach(readyKeys(), LogTag::named("keys"));
         return;
     }
-    logIfNoOutput(QStringLiteral("services/sound_service:keys"));
+    logIfNoOutput(LogTag::named("keys"));
     m_lastKey = int(m_nextKey++ % m_keys.size());
     QSoundEffect &player = *m_keys[size_t(m_lastKey)];
     player.stop();
@@ -99,8 +100,7 @@ QCoro::Task<> SoundService::playTone(ReminderTone tone)
 {
     const QString asset = tone.asset();
     if (!QFile::exists(QStringLiteral(":/") + asset)) {
-        Diag::quiet(QStringLiteral("services/sound_service:tone"),
-                    PlatformError(QStringLiteral("The reminder tone is not packaged"), asset));
+        Diag::quiet(LogTag::named("tone"), PlatformError(QStringLiteral("The reminder tone is not packaged"), asset));
         co_return;
     }
     if (!m_tone) {
@@ -109,11 +109,11 @@ QCoro::Task<> SoundService::playTone(ReminderTone tone)
         m_tone->setAudioOutput(m_toneOutput.get());
         QObject::connect(m_tone.get(), &QMediaPlayer::errorOccurred, m_tone.get(),
                          [](QMediaPlayer::Error, const QString &text) {
-                             Diag::quiet(QStringLiteral("services/sound_service:tone"),
+                             Diag::quiet(LogTag::named("tone"),
                                          PlatformError(QStringLiteral("The reminder tone could not play"), text));
                          });
     }
-    logIfNoOutput(QStringLiteral("services/sound_service:tone"));
+    logIfNoOutput(LogTag::named("tone"));
     m_tone->stop();
     m_toneAsset = asset;
     m_tone->setSource(assetUrl(asset));

@@ -229,6 +229,8 @@ void AppOpening::end()
         m_progress->disconnect(m_layer);
         delete m_layer;
     }
+    // Only the layer drew it (a megabyte).
+    m_picture = QImage();
     // An action that asks for the end now runs at once: the list is taken
     // first.
     const QList<std::function<void()>> actions = std::exchange(m_waiting, {});

@@ -61,6 +61,23 @@ QRegion BurstPainter::region(QPointF origin, const QList<Particle> &particles, q
     return cells.region();
 }
 
+QRegion BurstPainter::reach(QPointF origin, const QList<Particle> &particles, const QRect &area)
+{
+    // A particle's path over a short step is nearly straight: the box over
+    // both ends of each step holds it.
+    constexpr int steps = 60;
+    DirtyCells cells(area);
+    for (const Particle &p : particles) {
+        QRectF last = bounds(origin, p, 0);
+        for (int i = 1; i <= steps; ++i) {
+            const QRectF next = bounds(origin, p, qreal(i) / steps);
+            cells.add(last.united(next));
+            last = next;
+        }
+    }
+    return cells.region();
+}
+
 void BurstPainter::paint(QPainter &painter, QPointF origin, const QList<Particle> &particles, qreal t)
 {
     const qreal a = opacity(t);

@@ -41,6 +41,9 @@ public:
     // What the burst covers at t within the area, in whole cells of a grid
     // (none once it has faded out).
     static QRegion region(QPointF origin, const QList<Particle> &particles, qreal t, const QRect &area);
+    // What the burst covers over its whole flight within the area, in the
+    // same cells.
+    static QRegion reach(QPointF origin, const QList<Particle> &particles, const QRect &area);
 };
 
 } // namespace zelmo

@@ -23,8 +23,11 @@ void burst(QWidget *tapped, EffectLayer *layer, int level)
     const QPointF origin = layer->mapFromGlobal(tapped->mapToGlobal(QRectF(tapped->rect()).center()));
     QRandomGenerator random(QRandomGenerator::global()->generate());
     const int count = level >= 3 ? burstParticlesBold : burstParticles;
-    auto *effect = new CelebrationBurst(origin, BurstPainter::particles(count, partyColors(tapped), random), layer);
-    layer->add(effect);
+    const QList<BurstPainter::Particle> particles = BurstPainter::particles(count, partyColors(tapped), random);
+    const QRegion reach = BurstPainter::reach(origin, particles, layer->rect());
+    if (reach.isEmpty())
+        return;
+    layer->add(new CelebrationBurst(origin, particles, layer), reach);
 }
 
 } // namespace

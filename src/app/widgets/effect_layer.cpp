@@ -20,12 +20,27 @@ EffectLayer *EffectLayer::of(const QWidget *context)
     return navigator ? navigator->effects() : nullptr;
 }
 
-void EffectLayer::add(QWidget *effect)
+void EffectLayer::add(QWidget *effect, const QRegion &reach)
 {
     effect->setParent(this);
     effect->setAttribute(Qt::WA_TransparentForMouseEvents);
     effect->setFocusPolicy(Qt::NoFocus);
     effect->setGeometry(rect());
+    if (!isVisible()) {
+        m_reach = {};
+        m_everywhere = false;
+    }
+    // A mask set while hidden costs nothing; set while shown, Qt repaints
+    // everything outside it, which only a second effect at once brings.
+    if (reach.isEmpty()) {
+        m_everywhere = true;
+        clearMask();
+    } else {
+        effect->setMask(reach);
+        m_reach |= reach;
+        if (!m_everywhere)
+            setMask(m_reach);
+    }
     effect->show();
     show();
 }

@@ -24,7 +24,7 @@ namespace zelmo {
 
 namespace {
 
-const QString leaveTag = QStringLiteral("widgets/form_page:leave");
+const QString leaveTag = LogTag();
 
 bool isEnter(const QKeyEvent *key)
 {

@@ -17,8 +17,8 @@ class Look;
 class PageListRow;
 class PageListSource;
 
-// A list for records that may run to thousands (tasks, money entries,
-// files, journal entries, search results) in the look of grouped lists:
+// A list for records that may run to thousands (money entries, files,
+// journal entries, search results) in the look of grouped lists:
 // rows in cards, a header row starting each group, hairlines between rows.
 // It is as tall as all its rows and lies in a page's scroll area, but makes
 // row widgets only for the rows its ancestors leave visible, and binds them

@@ -130,7 +130,7 @@ void SwipeToDelete::mouseReleaseEvent(QMouseEvent *event)
     const Motion motion = Look::of(this).motion();
     if (m_dragging && -m_offset >= width() * threshold) {
         m_slide->start(m_offset, -width(), motion.ms(slideMs));
-        detach(remove(), QStringLiteral("widgets/swipe_to_delete:delete"));
+        detach(remove(), LogTag::named("delete"));
     } else {
         m_slide->start(m_offset, 0, motion.ms(slideMs));
     }
@@ -158,7 +158,7 @@ QCoro::Task<> SwipeToDelete::remove()
     }
     if (failure) {
         // Not the row's to handle: it goes to the report of uncaught errors.
-        Diag::error(QStringLiteral("widgets/swipe_to_delete:delete"), failure);
+        Diag::error(LogTag::named("delete"), failure);
         co_return;
     }
     if (deletion && host)

@@ -1,45 +1,17 @@
 #include "widgets/time_ring.h"
 
 #include "widgets/look.h"
+#include "widgets/silent_widget.h"
 #include "widgets/ui_clock.h"
 
-#include <QAccessible>
-#include <QAccessibleWidget>
 #include <QPainter>
 
 namespace zelmo {
 
-namespace {
-
-// The countdown carries no meaning for screen readers: it is reported as
-// invisible so that they pass over it.
-class SilentRing : public QAccessibleWidget {
-public:
-    explicit SilentRing(QWidget *widget) : QAccessibleWidget(widget, QAccessible::Indicator) {}
-    QAccessible::State state() const override
-    {
-        QAccessible::State s = QAccessibleWidget::state();
-        s.invisible = true;
-        return s;
-    }
-};
-
-QAccessibleInterface *silentRing(const QString &key, QObject *object)
-{
-    if (key == QLatin1String(TimeRing::staticMetaObject.className()) && object && object->isWidgetType())
-        return new SilentRing(static_cast<QWidget *>(object));
-    return nullptr;
-}
-
-} // namespace
-
 TimeRing::TimeRing(int durationMs, QWidget *parent) : QWidget(parent), m_duration(durationMs)
 {
-    static const bool registered = [] {
-        QAccessible::installFactory(silentRing);
-        return true;
-    }();
-    Q_UNUSED(registered);
+    // The countdown carries no meaning for screen readers.
+    silenceForScreenReaders(staticMetaObject.className(), QAccessible::Indicator);
     setFixedSize(18, 18);
     setAccessibleName(QString());
 }

@@ -13,10 +13,10 @@ void UndoBar::show(MessageHost &host, const QString &message, DeletionPtr deleti
     offer.actionLabel = QStringLiteral("Undo");
     offer.durationMs = durationMs;
     offer.leading = [] { return new TimeRing(durationMs, nullptr); };
-    offer.onAction = [deletion] { detach(deletion->undo(), QStringLiteral("widgets/undo_bar:undo")); };
+    offer.onAction = [deletion] { detach(deletion->undo()); };
     offer.onClosed = [deletion](MessageCloseReason reason) {
         if (reason != MessageCloseReason::Action)
-            detach(deletion->finish(), QStringLiteral("widgets/undo_bar:finish"));
+            detach(deletion->finish());
     };
     host.replace(std::move(offer));
 }

@@ -229,6 +229,24 @@ TEST(FileActions, DeleteAsksFirstThenOffersAnUndoThatBringsTheBytesBack)
     EXPECT_EQ(back.readAll(), QByteArray("precious"));
 }
 
+TEST(FileActions, AFailedDeleteKeepsTheFileAndSaysWhyWithoutAnUndo)
+{
+    FilesRig f;
+    VaultFilePtr file = f.add(QStringLiteral("keep.pdf"), {}, "precious");
+    runTask(f.data().db().execute(QStringLiteral("DROP TABLE files")));
+    QCoro::Task<> deleting = f.screen->confirmDelete(file);
+    f.rig.advance(500);
+    auto *question = overlayContent<QuestionDialog>(f.rig.navigator);
+    ASSERT_NE(question, nullptr);
+    QTest::mouseClick(question->confirmButton(), Qt::LeftButton);
+    f.rig.advance(500);
+    runTask(std::move(deleting));
+    f.rig.settle();
+    EXPECT_EQ(f.data().files().size(), 1);
+    EXPECT_TRUE(QFileInfo::exists(file->path));
+    EXPECT_TRUE(barText(f).startsWith(QStringLiteral("The file could not be deleted: "))) << barText(f).toStdString();
+}
+
 TEST(FileActions, TheKeyboardAndTheRowsEndReachTheActions)
 {
     FilesRig f;

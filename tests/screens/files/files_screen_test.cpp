@@ -1,6 +1,5 @@
 #include "data/vault_file.h"
 #include "screens/files/file_add_progress.h"
-#include "screens/files/file_delete_question.h"
 #include "screens/files/file_info_form.h"
 #include "screens/files/file_picker.h"
 #include "screens/files/files_rig.h"

@@ -69,7 +69,7 @@ TEST_F(LicensePageTest, APackageWhoseTextIsMissingIsLeftOutAndTheOthersOpenTheir
         shown << line->text();
     EXPECT_EQ(shown, (QStringList{QStringLiteral("Font A licence"), QStringLiteral("Paragraph two"),
                                   QStringLiteral("Font A, second text")}));
-    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/licenses:14")).size(), 1);
+    EXPECT_EQ(log.linesStartingWith(QStringLiteral("handled core/licenses:")).size(), 1);
 }
 
 TEST_F(LicensePageTest, ThePackagedLicencesOfThisBuildShowTheFont)

@@ -26,8 +26,7 @@ QCoro::Task<bool> FileManager::showItem(QDBusConnection bus, QPointer<QWidget> n
         const QDBusMessage reply = co_await bus.asyncCall(call, timeoutMs);
         if (reply.type() == QDBusMessage::ReplyMessage)
             co_return true;
-        Diag::quiet(QStringLiteral("screens/file_manager:show"),
-                    PlatformError(reply.errorMessage(), reply.errorName()));
+        Diag::quiet(PlatformError(reply.errorMessage(), reply.errorName()));
     }
     LinksOut::opener(near).open(QUrl::fromLocalFile(QFileInfo(path).absolutePath()));
     co_return false;

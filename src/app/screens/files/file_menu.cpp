@@ -1,5 +1,6 @@
 #include "screens/files/file_menu.h"
 
+#include "widgets/look.h"
 #include "widgets/menu_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
@@ -15,7 +16,7 @@ FileMenu::FileMenu(const QString &name, QWidget *parent) : QWidget(parent)
     title->setMaxLines(1);
     setAccessibleName(name);
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(20, 16, 20, 12);
+    column->setContentsMargins(Look::of(this).theme().metrics.menuPadding);
     column->setSpacing(4);
     column->addWidget(title);
     const QList<std::pair<QString, Action>> entries{

@@ -5,7 +5,6 @@
 #include "core/fmt_size.h"
 #include "data/data_store.h"
 #include "screens/files/file_add_progress.h"
-#include "screens/files/file_delete_question.h"
 #include "screens/files/file_icon.h"
 #include "screens/files/file_info_form.h"
 #include "screens/files/file_manager.h"
@@ -14,16 +13,17 @@
 #include "screens/files/open_vault_file.h"
 #include "widgets/add_button.h"
 #include "widgets/add_button_scope.h"
+#include "widgets/ask_question.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
 #include "widgets/empty_state.h"
+#include "widgets/guarded_write.h"
 #include "widgets/large_title.h"
 #include "widgets/look.h"
 #include "widgets/message_host.h"
 #include "widgets/page_list.h"
 #include "widgets/page_list_row.h"
 #include "widgets/text_button.h"
-#include "widgets/undo_bar.h"
 
 #include <QDragEnterEvent>
 #include <QFileInfo>
@@ -44,7 +44,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/files_screen:act");
+const QString kTag = LogTag();
 
 } // namespace
 
@@ -273,7 +273,10 @@ QCoro::Task<> FilesScreen::editMeta(VaultFilePtr file)
 QCoro::Task<> FilesScreen::confirmDelete(VaultFilePtr file)
 {
     QPointer<FilesScreen> self(this);
-    const bool sure = co_await FileDeleteQuestion::ask(this, file->name);
+    Question question{QStringLiteral("Delete file?"),
+                      QStringLiteral("\"%1\" will be removed from the vault.").arg(file->name),
+                      QStringLiteral("Delete"), true};
+    const bool sure = co_await askQuestion(this, std::move(question));
     if (!self || !sure)
         co_return;
     co_await deleteAtOnce(file);
@@ -281,10 +284,8 @@ QCoro::Task<> FilesScreen::confirmDelete(VaultFilePtr file)
 
 QCoro::Task<> FilesScreen::deleteAtOnce(VaultFilePtr file)
 {
-    QPointer<MessageHost> host(MessageHost::of(this));
-    const DeletionPtr deletion = co_await m_data.deleteFile(file, true);
-    if (host)
-        showUndo(*host, QStringLiteral("File deleted"), deletion);
+    WriteTexts texts{kTag, QStringLiteral("The file could not be deleted"), QStringLiteral("File deleted")};
+    co_await guardedDelete(this, m_data.deleteFile(file, true), std::move(texts));
 }
 
 QCoro::Task<> FilesScreen::pickAndAdd()

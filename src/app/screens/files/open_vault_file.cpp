@@ -42,8 +42,7 @@ void showImage(QWidget *near, const VaultFile &file)
     options.maxHeight = 900;
     options.fill = true;
     // Nobody waits for the viewer to close.
-    detach(navigator->showDialog(new FileImageViewer(file.path), options),
-           QStringLiteral("screens/open_vault_file:image"));
+    detach(navigator->showDialog(new FileImageViewer(file.path), options));
 }
 
 void tell(QWidget *near, BarMessage message)
@@ -70,7 +69,7 @@ bool handOver(UrlOpener &opener, const QString &path)
     try {
         return opener.open(QUrl::fromLocalFile(path));
     } catch (...) {
-        Diag::quiet(QStringLiteral("screens/open_vault_file:open"), std::current_exception());
+        Diag::quiet(std::current_exception());
         return false;
     }
 }
@@ -81,7 +80,7 @@ void offerFolder(QWidget *near, const VaultFile &file, const QDBusConnection &bu
     message.text = QStringLiteral("No program on this computer opens %1").arg(file.name);
     message.actionLabel = QStringLiteral("Show in folder");
     message.onAction = [place = QPointer<QWidget>(near), path = file.path, bus] {
-        detach(FileManager::showItem(bus, place, path), QStringLiteral("screens/open_vault_file:folder"));
+        detach(FileManager::showItem(bus, place, path));
     };
     tell(near, std::move(message));
 }

@@ -32,8 +32,7 @@ SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QW
     m_skip = new TextButton(QStringLiteral("Continue without an account"));
     layout->addWidget(m_skip, 0, Qt::AlignHCenter);
     layout->addStretch();
-    connect(m_skip, &QAbstractButton::clicked, this,
-            [this] { detach(m_settings.skipSignIn(), QStringLiteral("google/sign_in_screen")); });
+    connect(m_skip, &QAbstractButton::clicked, this, [this] { detach(m_settings.skipSignIn()); });
 }
 
 } // namespace zelmo

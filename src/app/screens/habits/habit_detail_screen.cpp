@@ -42,7 +42,7 @@ namespace zelmo {
 
 namespace {
 
-const QString writeTag = QStringLiteral("screens/habit_detail_screen:write");
+const QString writeTag = LogTag();
 
 // A 5 px rounded bar filled to a share in a colour.
 class RateBar : public QWidget {
@@ -179,10 +179,8 @@ HabitDetailScreen::HabitDetailScreen(HabitStore &habits, Clock &clock, QString h
     add(m_body, Gap::None);
 
     connect(m_edit, &IconButton::clicked, this, &HabitDetailScreen::openEditor);
-    connect(m_menu, &IconButton::clicked, this,
-            [this] { detach(openMenu(), QStringLiteral("screens/habit_detail_screen:menu")); });
-    connect(m_heatmap, &HabitHeatmap::dayTapped, this,
-            [this](const QDate &day) { detach(editDay(day), QStringLiteral("screens/habit_detail_screen:day")); });
+    connect(m_menu, &IconButton::clicked, this, [this] { detach(openMenu()); });
+    connect(m_heatmap, &HabitHeatmap::dayTapped, this, [this](const QDate &day) { detach(editDay(day)); });
     setTabOrder(appBar()->backButton(), m_edit);
     setTabOrder(m_edit, m_menu);
     refreshOn(&m_habits, &HabitStore::changed);
@@ -386,7 +384,7 @@ void HabitDetailScreen::placeActions()
 void HabitDetailScreen::openEditor()
 {
     if (const HabitPtr found = habit())
-        detach(showHabitEditor(this, m_habits, m_clock, found), QStringLiteral("screens/habit_detail_screen:editor"));
+        detach(showHabitEditor(this, m_habits, m_clock, found));
 }
 
 QCoro::Task<> HabitDetailScreen::editDay(QDate day)

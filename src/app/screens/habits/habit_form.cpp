@@ -177,7 +177,7 @@ HabitForm::HabitForm(HabitStore &habits, Clock &clock, HabitPtr habit, std::func
       m_habit(std::move(habit)),
       m_onClose(std::move(onClose))
 {
-    setWriteTexts({QStringLiteral("screens/habit_form:write"), QStringLiteral("The habit could not be saved")});
+    setWriteTexts({LogTag(), QStringLiteral("The habit could not be saved")});
     if (m_habit) {
         m_icon = m_habit->icon;
         m_color = m_habit->color;
@@ -342,8 +342,7 @@ QWidget *HabitForm::buildReminderCard()
     m_clearRemind->setFocusPolicy(Qt::StrongFocus);
     m_remindRow->setTrailing(m_clearRemind);
     list->addRow(m_remindRow);
-    connect(m_remindRow, &ListRow::tapped, this,
-            [this] { detach(pickTime(), QStringLiteral("screens/habit_form:time")); });
+    connect(m_remindRow, &ListRow::tapped, this, [this] { detach(pickTime()); });
     connect(m_clearRemind, &IconButton::clicked, this, [this] { setReminder(std::nullopt); });
     return list;
 }

@@ -1,5 +1,6 @@
 #include "screens/habits/habit_menu.h"
 
+#include "widgets/look.h"
 #include "widgets/menu_overlay.h"
 #include "widgets/navigator.h"
 #include "widgets/text_button.h"
@@ -21,7 +22,7 @@ HabitMenu::HabitMenu(bool archived, QWidget *parent)
         button->setMinimumHeight(44);
     }
     auto *column = new QVBoxLayout(this);
-    column->setContentsMargins(16, 12, 16, 12);
+    column->setContentsMargins(Look::of(this).theme().metrics.menuPadding);
     column->setSpacing(4);
     column->addWidget(m_archive, 0, Qt::AlignLeft);
     column->addWidget(m_delete, 0, Qt::AlignLeft);

@@ -124,8 +124,7 @@ void HabitTile::makeControls()
         m_check->setDiameter(28);
         m_check->setFocusPolicy(Qt::StrongFocus);
         m_row->addWidget(m_check, 0, Qt::AlignVCenter);
-        connect(m_check, &CheckCircle::valueRequested, this,
-                [this] { detach(toggle(), QStringLiteral("screens/habit_tile:toggle")); });
+        connect(m_check, &CheckCircle::valueRequested, this, [this] { detach(toggle()); });
     }
 }
 
@@ -229,7 +228,7 @@ void HabitTile::countUp()
         return;
     const int value = m_habits.valueOn(habit, day);
     const bool reached = !habit.isDone(value) && value + 1 >= habit.target;
-    detach(m_habits.setValue(m_habit, day, value + 1), QStringLiteral("screens/habit_tile:count"));
+    detach(m_habits.setValue(m_habit, day, value + 1));
     if (!reached)
         return;
     m_sound.play(habitSound);
@@ -242,7 +241,7 @@ void HabitTile::countDown()
     const int value = m_habits.valueOn(*m_habit, day);
     if (m_habit->archived || value < 1 || m_habits.isWriting(m_habit->id, day))
         return;
-    detach(m_habits.setValue(m_habit, day, value - 1), QStringLiteral("screens/habit_tile:count"));
+    detach(m_habits.setValue(m_habit, day, value - 1));
 }
 
 QRect HabitTile::textRect() const
@@ -319,7 +318,7 @@ void HabitTile::keyPressEvent(QKeyEvent *event)
         if (m_habit->isCount())
             countUp();
         else
-            detach(toggle(), QStringLiteral("screens/habit_tile:toggle"));
+            detach(toggle());
         return;
     default:
         QWidget::keyPressEvent(event);

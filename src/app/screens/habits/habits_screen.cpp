@@ -392,7 +392,7 @@ HabitTile *HabitsScreen::tileOf(const QString &habitId) const
 
 void HabitsScreen::openEditor()
 {
-    detach(showHabitEditor(this, m_habits, m_clock), QStringLiteral("screens/habits_screen:editor"));
+    detach(showHabitEditor(this, m_habits, m_clock));
 }
 
 void HabitsScreen::openHabit(const QString &habitId)

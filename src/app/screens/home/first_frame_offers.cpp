@@ -62,8 +62,8 @@ QWidget *pinOfferContent()
 
 } // namespace
 
-FirstFrameOffers::FirstFrameOffers(QWidget *shell, SettingsService &settings, SecretChecks &secrets, SoundService &sound,
-                                   std::function<bool()> onScreen, Clock &clock)
+FirstFrameOffers::FirstFrameOffers(QWidget *shell, SettingsService &settings, SecretChecks &secrets,
+                                   SoundService &sound, std::function<bool()> onScreen, Clock &clock)
     : QObject(shell),
       m_shell(shell),
       m_settings(settings),
@@ -79,7 +79,7 @@ void FirstFrameOffers::start()
 {
     // The shell is made before the root view places and shows it: its first
     // frame comes after that.
-    QTimer::singleShot(0, this, [this] { detach(run(), QStringLiteral("screens/first_frame_offers:run")); });
+    QTimer::singleShot(0, this, [this] { detach(run()); });
 }
 
 bool FirstFrameOffers::onScreen() const
@@ -134,7 +134,7 @@ QCoro::Task<bool> FirstFrameOffers::offerTour(bool)
 void FirstFrameOffers::onSettings()
 {
     if (onScreen() && !m_tourBusy && m_settings.get(SettingKeys::tourPending))
-        detach(offerTour(false), QStringLiteral("screens/first_frame_offers:tour"));
+        detach(offerTour(false));
 }
 
 QCoro::Task<bool> FirstFrameOffers::offerWhatsNew()

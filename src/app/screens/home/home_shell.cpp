@@ -50,8 +50,7 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     connect(m_bar->lockButton(), &QAbstractButton::clicked, this, &HomeShell::lockNow);
     connect(m_sidebar, &HomeSidebar::pageRequested, this, &HomeShell::go);
     connect(m_tabBar, &HomeTabBar::pageTapped, this, &HomeShell::go);
-    connect(m_tabBar, &HomeTabBar::moreTapped, this,
-            [this] { detach(openMore(), QStringLiteral("screens/home_shell:more")); });
+    connect(m_tabBar, &HomeTabBar::moreTapped, this, [this] { detach(openMore()); });
 
     m_sidebar->setCurrent(m_current);
     m_tabBar->setCurrent(m_current);
@@ -59,7 +58,8 @@ HomeShell::HomeShell(AppServices &services, QWidget *parent)
     m_page->setParent(m_pageArea);
     m_page->show();
     place();
-    auto *offers = new FirstFrameOffers(this, *settings, *services.secrets, *services.sound, [this] { return isOnScreen(); });
+    auto *offers = new FirstFrameOffers(this, *settings, *services.secrets, *services.sound,
+                                        [this] { return isOnScreen(); });
     offers->start();
     // Shortcuts are seen before the control with the focus, text fields
     // included.
@@ -142,7 +142,7 @@ void HomeShell::newTasks()
 {
     go(HomePage::tasks);
     const PageContext &c = m_pages.context();
-    detach(showNewTasks(this, c.data, c.settings), QStringLiteral("screens/home_shell:newTasks"));
+    detach(showNewTasks(this, c.data, c.settings));
 }
 
 QCoro::Task<> HomeShell::openMore()

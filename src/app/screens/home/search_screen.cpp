@@ -36,7 +36,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/search_screen:open");
+const QString kTag = LogTag();
 constexpr int habitKind = PageListItem::FirstCustom;
 constexpr int iconSize = 28;
 
@@ -122,7 +122,7 @@ SearchScreen::SearchScreen(DataStore &data, HabitStore &habits, MoneyStore &mone
     refreshOn(&m_money, &MoneyStore::changed);
     applyLook();
     refresh();
-    detach(prepare(), QStringLiteral("screens/search_screen:lower"));
+    detach(prepare());
 }
 
 QCoro::Task<> SearchScreen::prepare()

@@ -64,8 +64,7 @@ LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockCon
     add(m_message, Gap::Row);
     m_message->setAccessibleName(QStringLiteral("Message"));
 
-    connect(m_pad, &PinPad::completed, this,
-            [this](const QString &pin) { detach(enterPin(pin), QStringLiteral("screens/lock_screen:pin")); });
+    connect(m_pad, &PinPad::completed, this, [this](const QString &pin) { detach(enterPin(pin)); });
     m_tick.setInterval(1000);
     connect(&m_tick, &QTimer::timeout, this, &LockScreen::refreshMessage);
     connect(qApp, &QGuiApplication::applicationStateChanged, this, &LockScreen::onApplicationState);
@@ -81,7 +80,7 @@ LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockCon
             QPointer<LockScreen> self(this);
             AppOpening::whenOver(this, [self] {
                 if (self && QGuiApplication::applicationState() == Qt::ApplicationActive)
-                    detach(self->offerBiometric(), QStringLiteral("screens/lock_screen:biometric"));
+                    detach(self->offerBiometric());
             });
         });
     }
@@ -136,7 +135,7 @@ QWidget *LockScreen::buildQuestion()
         m_hint->show();
         m_answer->setFocus();
     });
-    auto check = [this] { detach(checkAnswer(), QStringLiteral("screens/lock_screen:answer")); };
+    auto check = [this] { detach(checkAnswer()); };
     connect(m_answer, &QLineEdit::returnPressed, this, check);
     connect(m_continue, &QAbstractButton::clicked, this, check);
     return m_questionBlock;
@@ -352,7 +351,7 @@ void LockScreen::onApplicationState(Qt::ApplicationState state)
     m_away.reset();
     m_awayLong = false;
     if (wasLong && m_settings.get(SettingKeys::bioApp))
-        detach(offerBiometric(), QStringLiteral("screens/lock_screen:biometric"));
+        detach(offerBiometric());
 }
 
 QCoro::Task<> LockScreen::offerBiometric()

@@ -90,7 +90,7 @@ QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &setting
             return;
         }
         if (checks->verifyPin(pin)) {
-            detach(delay->clear(), QStringLiteral("screens/pin_dialog:clear"));
+            detach(delay->clear());
             Navigator::close(dialog, true);
             return;
         }
@@ -105,7 +105,7 @@ QCoro::Task<bool> PinDialog::checkPin(QWidget *context, SettingsService &setting
             if (shown)
                 shown->setError(wrongPinText(*delay));
         };
-        detach(note(delay, shown), QStringLiteral("screens/pin_dialog:miss"));
+        detach(note(delay, shown));
     });
     const QVariant answer = co_await Navigator::dialogFrom(context, dialog, pinDialogOptions());
     co_return answer.toBool();

@@ -211,7 +211,7 @@ void PinPad::showEvent(QShowEvent *event)
         return;
     m_shownOnce = true;
     if (m_sound)
-        detach(m_sound->readyKeys(), QStringLiteral("screens/pin_pad:keys"));
+        detach(m_sound->readyKeys());
 }
 
 void PinPad::focusInEvent(QFocusEvent *event)

@@ -93,8 +93,7 @@ CategoriesScreen::CategoriesScreen(MoneyStore &money, Clock &clock, QWidget *par
         add(list, Gap::None);
     }
 
-    connect(m_overall, &ListRow::tapped, this,
-            [this] { detach(editOverall(), QStringLiteral("screens/categories_screen:budget")); });
+    connect(m_overall, &ListRow::tapped, this, [this] { detach(editOverall()); });
     connect(m_expenseHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, expenseKind); });
     connect(m_incomeHeader, &SectionHeader::actionTriggered, this, [this] { open(nullptr, incomeKind); });
     refreshOn(&m_money, &MoneyStore::changed);
@@ -151,8 +150,7 @@ QList<ListRow *> CategoriesScreen::rows(const QString &kind) const
 
 void CategoriesScreen::open(ExpenseCategoryPtr category, const QString &kind)
 {
-    detach(showCategoryEditor(this, m_money, std::move(category), kind),
-           QStringLiteral("screens/categories_screen:editor"));
+    detach(showCategoryEditor(this, m_money, std::move(category), kind));
 }
 
 QCoro::Task<> CategoriesScreen::editOverall()

@@ -59,7 +59,7 @@ CategoryEditor::CategoryEditor(MoneyStore &money, ExpenseCategoryPtr category, c
       m_symbol(m_category ? m_category->icon : CategoryLook::gridSymbol),
       m_colour(m_category ? m_category->color : 0)
 {
-    const QString tag = QStringLiteral("screens/category_editor:write");
+    const QString tag = LogTag();
     setWriteTexts({tag, QStringLiteral("The category could not be saved")},
                   {tag, QStringLiteral("The category could not be deleted"), QStringLiteral("Category deleted")});
     // Another device may have stored indexes beyond the lists.

@@ -72,7 +72,7 @@ ExpenseForm::ExpenseForm(MoneyStore &money, DataStore &data, SoundService &sound
       m_method(m_entry ? m_entry->method : QStringLiteral("Cash")),
       m_date(m_entry ? m_entry->date : m_data.clock().now())
 {
-    const QString tag = QStringLiteral("screens/expense_form:write");
+    const QString tag = LogTag();
     setWriteTexts({tag, QStringLiteral("The entry could not be saved")},
                   {tag, QStringLiteral("The entry could not be deleted"), QStringLiteral("Entry deleted")});
     if (m_entry) {
@@ -111,7 +111,7 @@ ExpenseForm::~ExpenseForm()
 {
     // Closed without a save: what it attached belongs to no entry.
     if (!m_unsaved.isEmpty())
-        detach(m_data.deleteFiles(m_unsaved), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFiles(m_unsaved));
 }
 
 QWidget *ExpenseForm::buildAmount()
@@ -231,13 +231,11 @@ QWidget *ExpenseForm::buildDetails()
     m_removeReceipt->setFocusPolicy(Qt::StrongFocus);
     m_receiptRow->setTrailing(m_removeReceipt);
     card->addRow(m_receiptRow);
-    connect(m_dateRow, &ListRow::tapped, this,
-            [this] { detach(pickDate(), QStringLiteral("screens/expense_form:date")); });
-    connect(m_attachRow, &ListRow::tapped, this,
-            [this] { detach(attach(), QStringLiteral("screens/expense_form:attach")); });
+    connect(m_dateRow, &ListRow::tapped, this, [this] { detach(pickDate()); });
+    connect(m_attachRow, &ListRow::tapped, this, [this] { detach(attach()); });
     connect(m_receiptRow, &ListRow::tapped, this, [this] {
         if (VaultFilePtr file = receipt())
-            detach(openVaultFile(this, m_data, file), QStringLiteral("screens/expense_form:open"));
+            detach(openVaultFile(this, m_data, file));
     });
     connect(m_removeReceipt, &IconButton::clicked, this, &ExpenseForm::removeReceipt);
     return card;
@@ -389,7 +387,7 @@ void ExpenseForm::discard(const QString &fileId)
         if (m_unsaved[i]->id != fileId)
             continue;
         const VaultFilePtr file = m_unsaved.takeAt(i);
-        detach(m_data.deleteFile(file), QStringLiteral("screens/expense_form:discard"));
+        detach(m_data.deleteFile(file));
         return;
     }
 }
@@ -442,7 +440,7 @@ QCoro::Task<> ExpenseForm::attach()
     if (!self) {
         // The form went during the copy: nothing will hold the file.
         if (!added.isEmpty())
-            detach(data.deleteFiles(added), QStringLiteral("screens/expense_form:discard"));
+            detach(data.deleteFiles(added));
         co_return;
     }
     setBusy(false);
@@ -455,7 +453,7 @@ QCoro::Task<> ExpenseForm::attach()
     }
     refresh();
     if (error) {
-        Diag::quiet(QStringLiteral("screens/expense_form:attach"), error);
+        Diag::quiet(error);
         MessageHost::showFailure(this, QStringLiteral("The receipt could not be attached"), error);
     }
 }
@@ -524,7 +522,7 @@ QCoro::Task<DeletionPtr> ExpenseForm::deleteRecord()
 
 void ExpenseForm::cancel()
 {
-    detach(leave(Leave::Cancel), QStringLiteral("screens/expense_form:cancel"));
+    detach(leave(Leave::Cancel));
 }
 
 void ExpenseForm::closeForm(const QVariant &result)

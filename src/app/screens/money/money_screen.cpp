@@ -23,6 +23,7 @@
 #include "widgets/dialog_overlay.h"
 #include "widgets/empty_state.h"
 #include "widgets/grouped_list.h"
+#include "widgets/guarded_write.h"
 #include "widgets/guide_target.h"
 #include "widgets/icon_button.h"
 #include "widgets/icon_view.h"
@@ -42,7 +43,6 @@
 #include "widgets/stat_grid.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
-#include "widgets/undo_bar.h"
 
 #include <QAction>
 #include <QComboBox>
@@ -61,7 +61,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/money_screen:act");
+const QString kTag = LogTag();
 
 // The legend's dot in a category's colour.
 class Dot : public QWidget {
@@ -830,10 +830,8 @@ void MoneyScreen::openEntry(ExpensePtr entry)
 
 QCoro::Task<> MoneyScreen::deleteEntry(ExpensePtr entry)
 {
-    QPointer<MessageHost> host(MessageHost::of(this));
-    const DeletionPtr deletion = co_await m_money.deleteExpense(entry);
-    if (host)
-        showUndo(*host, QStringLiteral("Entry deleted"), deletion);
+    WriteTexts texts{kTag, QStringLiteral("The entry could not be deleted"), QStringLiteral("Entry deleted")};
+    co_await guardedDelete(this, m_money.deleteExpense(entry), std::move(texts));
 }
 
 void MoneyScreen::keyPressEvent(QKeyEvent *event)

@@ -76,7 +76,7 @@ RecurringEditor::RecurringEditor(MoneyStore &money, RecurringPtr item, const QDa
       m_freq(m_item ? m_item->freq : QStringLiteral("monthly")),
       m_next(m_item ? m_item->next : opened)
 {
-    const QString tag = QStringLiteral("screens/recurring_editor:write");
+    const QString tag = LogTag();
     setWriteTexts({tag, QStringLiteral("The recurring entry could not be saved")},
                   {tag, QStringLiteral("The recurring entry could not be deleted"),
                    QStringLiteral("Recurring entry deleted")});
@@ -148,8 +148,7 @@ void RecurringEditor::buildFields()
     connect(m_freqBox, &QComboBox::activated, this,
             [this](int index) { m_freq = m_freqBox->itemData(index).toString(); });
     connect(m_methodBox, &QComboBox::activated, this, [this](int index) { m_method = m_methodBox->itemText(index); });
-    connect(m_nextButton, &OutlinedButton::clicked, this,
-            [this] { detach(pickNext(), QStringLiteral("screens/recurring_editor:next")); });
+    connect(m_nextButton, &OutlinedButton::clicked, this, [this] { detach(pickNext()); });
 }
 
 void RecurringEditor::fillCategories()

@@ -100,9 +100,8 @@ QWidget *RecurringScreen::rowFor(const RecurringPtr &item)
     row->setAccessibleName(QStringLiteral("%1, %2").arg(row->titleView()->text(), row->subtitleView()->text()));
     connect(row, &ListRow::tapped, this, [this, item] { edit(item); });
     QPointer<SwitchButton> toggle(active);
-    connect(active, &SwitchButton::clicked, this, [this, item, toggle](bool on) {
-        detach(setActive(item, on, toggle), QStringLiteral("screens/recurring_screen:active"));
-    });
+    connect(active, &SwitchButton::clicked, this,
+            [this, item, toggle](bool on) { detach(setActive(item, on, toggle)); });
     m_rows.append(row);
     m_switches.append(active);
     MoneyStore &money = m_money;
@@ -117,9 +116,8 @@ QCoro::Task<bool> RecurringScreen::setActive(RecurringPtr item, bool on, QPointe
     QPointer<RecurringScreen> self(this);
     Recurring changed = *item;
     changed.active = on;
-    const WriteTexts texts{QStringLiteral("screens/recurring_screen:active"),
-                           on ? QStringLiteral("The recurring entry could not be resumed")
-                              : QStringLiteral("The recurring entry could not be paused")};
+    const WriteTexts texts{LogTag(), on ? QStringLiteral("The recurring entry could not be resumed")
+                                        : QStringLiteral("The recurring entry could not be paused")};
     const bool written = co_await guardedWrite(this, m_money.saveRecurring(std::move(changed)), texts);
     if (!self || written)
         co_return written;
@@ -135,8 +133,7 @@ QCoro::Task<bool> RecurringScreen::setActive(RecurringPtr item, bool on, QPointe
 
 void RecurringScreen::edit(RecurringPtr item)
 {
-    detach(RecurringEditor::show(this, m_money, std::move(item), m_clock.now()),
-           QStringLiteral("screens/recurring_screen:edit"));
+    detach(RecurringEditor::show(this, m_money, std::move(item), m_clock.now()));
 }
 
 } // namespace zelmo

@@ -26,7 +26,7 @@ namespace zelmo {
 
 namespace {
 
-const QString kTag = QStringLiteral("screens/note_editor:save");
+const QString kTag = LogTag();
 
 WriteTexts deleteTexts()
 {

@@ -90,9 +90,8 @@ HelpScreen::HelpScreen(const QString &appName, const QString &version, QWidget *
     add(m_noMatch, Gap::None);
     add(m_feedback, Gap::Section);
     connect(m_search, &QLineEdit::textChanged, this, &HelpScreen::show);
-    connect(m_feedback, &QAbstractButton::clicked, this, [this] {
-        detach(LinksOut::sendFeedback(this, m_appName, m_version), QStringLiteral("screens/help_screen:feedback"));
-    });
+    connect(m_feedback, &QAbstractButton::clicked, this,
+            [this] { detach(LinksOut::sendFeedback(this, m_appName, m_version)); });
     show(QString());
 }
 

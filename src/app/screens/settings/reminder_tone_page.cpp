@@ -95,8 +95,8 @@ void ReminderTonePage::hideEvent(QHideEvent *event)
 void ReminderTonePage::choose(ReminderTone tone)
 {
     m_played = true;
-    detach(m_sound.playTone(tone), QStringLiteral("screens/reminder_tone_page:play"));
-    detach(m_settings.set(SettingKeys::remindTone, tone.name()), QStringLiteral("screens/reminder_tone_page:choose"));
+    detach(m_sound.playTone(tone));
+    detach(m_settings.set(SettingKeys::remindTone, tone.name()));
 }
 
 void ReminderTonePage::stopTone()
@@ -104,7 +104,7 @@ void ReminderTonePage::stopTone()
     if (!m_played)
         return;
     m_played = false;
-    detach(m_sound.stopTone(), QStringLiteral("screens/reminder_tone_page:stop"));
+    detach(m_sound.stopTone());
 }
 
 void ReminderTonePage::refresh()

@@ -114,7 +114,7 @@ void SecuritySection::rebuild()
     m_autoLock->setTrailing(m_autoLockBox);
     connect(m_autoLockBox, &QComboBox::activated, this, [this](int index) {
         const qint64 minutes = m_autoLockBox->itemData(index).toLongLong();
-        detach(m_settings.set(SettingKeys::autoLock, minutes), QStringLiteral("screens/security_section:autoLock"));
+        detach(m_settings.set(SettingKeys::autoLock, minutes));
     });
 
     m_lockOnTray = row(QStringLiteral("Lock when sent to the system tray"), QStringLiteral("lock.shield"),
@@ -124,7 +124,7 @@ void SecuritySection::rebuild()
     m_lockOnTray->setTrailing(m_traySwitch);
     connect(m_traySwitch, &QAbstractButton::toggled, this, [this](bool on) {
         if (on != m_settings.get(SettingKeys::lockOnTray))
-            detach(m_settings.set(SettingKeys::lockOnTray, on), QStringLiteral("screens/security_section:tray"));
+            detach(m_settings.set(SettingKeys::lockOnTray, on));
     });
 }
 
@@ -233,13 +233,10 @@ QCoro::Task<> SecuritySection::changeQuestion()
     const bool checked = co_await PinDialog::checkPin(this, settings, secrets, m_sound, m_clock);
     if (!checked || !self || !self->isShown())
         co_return;
-    Navigator *navigator = Navigator::of(this);
-    if (!navigator)
-        co_return;
     auto *dialog = new QuestionEditDialog(settings.get(SettingKeys::secQ), settings.get(SettingKeys::secHint));
     DialogOverlay::Options options;
     options.maxWidth = 400;
-    const QVariant answer = co_await navigator->showDialog(dialog, options);
+    const QVariant answer = co_await Navigator::dialogFrom(this, dialog, options);
     if (answer.typeId() != QMetaType::QStringList || !self)
         co_return;
     const QStringList texts = answer.toStringList();

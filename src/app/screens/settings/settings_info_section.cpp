@@ -33,9 +33,8 @@ ListRow *linkRow(SettingsScreen &screen, const QString &title, const QString &gl
     ListRow *row = SettingsRows::row(title, glyph, colour);
     SettingsRows::addGlyph(row, QStringLiteral("arrow.up.right.square"));
     row->setTappable(true);
-    QObject::connect(row, &ListRow::tapped, &screen, [row, path] {
-        detach(LinksOut::openWebPage(row, AppLinks::sitePage(path)), QStringLiteral("screens/settings_screen:link"));
-    });
+    QObject::connect(row, &ListRow::tapped, &screen,
+                     [row, path] { detach(LinksOut::openWebPage(row, AppLinks::sitePage(path))); });
     return row;
 }
 
@@ -47,9 +46,7 @@ QList<QWidget *> SettingsSections::helpAndInfo(SettingsScreen &screen)
     const QString appName = screen.settings().get(SettingKeys::appName);
     ListRow *share = SettingsRows::row(QStringLiteral("Share ") + appName, QStringLiteral("share"), ios.blue);
     share->setTappable(true);
-    QObject::connect(share, &ListRow::tapped, share, [share, appName] {
-        detach(LinksOut::shareApp(share, appName), QStringLiteral("screens/settings_screen:share"));
-    });
+    QObject::connect(share, &ListRow::tapped, share, [share, appName] { detach(LinksOut::shareApp(share, appName)); });
 
     ListRow *about = SettingsRows::hintRow(QStringLiteral("About"), QStringLiteral("about"),
                                            QStringLiteral("Help, feedback, privacy, terms, delete data"), false,
@@ -90,8 +87,7 @@ QList<QWidget *> SettingsSections::aboutRows(SettingsScreen &screen)
                                               QStringLiteral("text.bubble"), ios.green);
     feedback->setTappable(true);
     QObject::connect(feedback, &ListRow::tapped, feedback, [feedback, appName] {
-        detach(LinksOut::sendFeedback(feedback, appName, SettingsScreen::versionText()),
-               QStringLiteral("screens/settings_screen:feedback"));
+        detach(LinksOut::sendFeedback(feedback, appName, SettingsScreen::versionText()));
     });
     rows << feedback;
 
@@ -100,8 +96,7 @@ QList<QWidget *> SettingsSections::aboutRows(SettingsScreen &screen)
                                           QStringLiteral("star"), ios.orange);
     SettingsRows::addGlyph(rate, QStringLiteral("arrow.up.right.square"));
     rate->setTappable(true);
-    QObject::connect(rate, &ListRow::tapped, rate,
-                     [rate] { detach(LinksOut::rateApp(rate), QStringLiteral("screens/settings_screen:rate")); });
+    QObject::connect(rate, &ListRow::tapped, rate, [rate] { detach(LinksOut::rateApp(rate)); });
     rows << rate;
 
     rows << linkRow(screen, QStringLiteral("Privacy policy"), QStringLiteral("hand.raised"), ios.blue,

@@ -3,6 +3,7 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/diag.h"
+#include "journal/journal_settings_body.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_file_chooser.h"
@@ -32,7 +33,20 @@ SettingsScreen::SettingsScreen(SettingsService &settings, SecretChecks &secrets,
 {
     setTitle(QStringLiteral("Settings"));
     setAccessibleName(QStringLiteral("Settings"));
+    makeJournalSection();
     refreshOn(&settings, &SettingsService::changed);
+}
+
+void SettingsScreen::makeJournalSection()
+{
+    delete m_journal;
+    m_journal = new JournalSettingsBody(m_settings, m_secrets, m_sound, Clock::system(), this);
+    GroupedList *list = m_journal->group();
+    list->setMargin(QMargins());
+    list->setDividerIndent(62);
+    list->setRadius(16);
+    list->setHeader(QStringLiteral("Journal"));
+    m_journal->hide();
 }
 
 SettingsScreen::~SettingsScreen() = default;
@@ -44,6 +58,8 @@ void SettingsScreen::setSoundService(SoundService *sound)
     m_security = sound ? new SecuritySection(m_settings, m_secrets, *sound, Clock::system(), this) : nullptr;
     if (m_security)
         m_security->hide();
+    // The journal's PIN pads click too.
+    makeJournalSection();
     m_groups.clear();
     refresh();
 }
@@ -71,7 +87,7 @@ QString SettingsScreen::versionText()
             throw AppError(QStringLiteral("The program carries no version"));
         return QStringLiteral("%1 (%2)").arg(version, build.toString());
     } catch (const std::exception &e) {
-        Diag::quiet(QStringLiteral("screens/settings_screen:105"), e);
+        Diag::quiet(e);
         return QString();
     }
 }
@@ -89,6 +105,8 @@ GroupedList *SettingsScreen::group(const QString &title) const
     for (GroupedList *list : m_groups)
         if (list->property("sectionTitle").toString() == title)
             return list;
+    if (m_journal && title == QLatin1String("Journal"))
+        return m_journal->group();
     return nullptr;
 }
 
@@ -103,9 +121,9 @@ QWidget *SettingsScreen::row(const QString &title) const
 
 QList<SettingsItem> SettingsScreen::flatList()
 {
-    // The sections in their fixed order. Account, Google Sheets and Journal
-    // come with their owners; Security sits between Habits & money and
-    // Notifications.
+    // The sections in their fixed order. Account and Google Sheets come with
+    // their owners; Journal sits between Appearance and Habits & money,
+    // Security between Habits & money and Notifications.
     QList<SettingsItem> items;
     auto section = [&items](const QString &title, const QList<QWidget *> &rows) {
         items.append(SettingsItem::header(title));
@@ -154,10 +172,15 @@ void SettingsScreen::show(const QList<SettingsGroup> &groups)
             fill(m_groups[i], groups[i]);
         return;
     }
-    // The Security section keeps its own rows; it only moves with the rest.
+    // The Security and Journal sections keep their own rows; they only move
+    // with the rest.
     if (m_security) {
         m_security->hide();
         m_security->setParent(this);
+    }
+    if (m_journal) {
+        m_journal->hide();
+        m_journal->setParent(this);
     }
     qDeleteAll(m_reveals);
     m_reveals.clear();
@@ -175,6 +198,12 @@ void SettingsScreen::show(const QList<SettingsGroup> &groups)
         add(reveal, i == 0 ? Gap::None : Gap::Section);
         m_reveals.append(reveal);
         m_groups.append(list);
+        if (m_journal && groups[i].title == QLatin1String("Appearance")) {
+            m_journal->show();
+            auto *journal = new Reveal(m_journal, order++, 14);
+            add(journal, Gap::Section);
+            m_reveals.append(journal);
+        }
         if (m_security && groups[i].title == QLatin1String("Habits & money")) {
             m_security->show();
             auto *security = new Reveal(m_security, order++, 14);

@@ -14,6 +14,7 @@ namespace zelmo {
 
 class DataStore;
 class DesktopService;
+class JournalSettingsBody;
 class GroupedList;
 class LockController;
 class SettingsFileChooser;
@@ -53,6 +54,8 @@ public:
     void setSoundService(SoundService *sound);
     SoundService *sound() const { return m_sound; }
     SecuritySection *securitySection() const { return m_security; }
+    // The "Journal" section: one card that follows the settings itself.
+    JournalSettingsBody *journalSection() const { return m_journal; }
     // With the update check the About rows offer it.
     void setUpdateCheck(ComputerUpdate *update) { m_update = update; }
     ComputerUpdate *update() const { return m_update; }
@@ -75,6 +78,7 @@ private:
     QList<SettingsItem> flatList();
     void show(const QList<SettingsGroup> &groups);
     void fill(GroupedList *list, const SettingsGroup &group);
+    void makeJournalSection();
 
     SettingsService &m_settings;
     SecretChecks &m_secrets;
@@ -83,6 +87,7 @@ private:
     DesktopService *m_desktop;
     SoundService *m_sound = nullptr;
     SecuritySection *m_security = nullptr;
+    JournalSettingsBody *m_journal = nullptr;
     ComputerUpdate *m_update = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;

@@ -24,7 +24,7 @@ namespace zelmo {
 
 namespace {
 
-const QString writeTag = QStringLiteral("screens/settings_screen:set");
+const QString writeTag = LogTag();
 
 void store(SettingsService &settings, QString key, QVariant value)
 {
@@ -76,7 +76,7 @@ ListRow *editRow(SettingsScreen &screen, const QString &title, const QString &su
     QPointer<SettingsScreen> self(&screen);
     QObject::connect(row, &ListRow::tapped, row, [self, nickname] {
         if (self)
-            detach(editName(self, nickname), QStringLiteral("screens/settings_screen:profile"));
+            detach(editName(self, nickname));
     });
     return row;
 }
@@ -121,7 +121,7 @@ QList<QWidget *> SettingsSections::profile(SettingsScreen &screen)
     QPointer<SettingsScreen> self(&screen);
     QObject::connect(greeting, &ListRow::tapped, greeting, [self] {
         if (self)
-            detach(editGreeting(self), QStringLiteral("screens/settings_screen:greeting"));
+            detach(editGreeting(self));
     });
     rows << greeting;
     return rows;
@@ -264,9 +264,8 @@ QList<QWidget *> SettingsSections::windows(SettingsScreen &screen)
 
     ListRow *startup = SettingsRows::row(QStringLiteral("Start at login"), QStringLiteral("power"), ios.green);
     DesktopService *desktop = screen.desktop();
-    SettingsRows::addSwitch(startup, settings.get(SettingKeys::startup), [&settings, desktop](bool on) {
-        detach(storeStartup(settings, desktop, on), QStringLiteral("screens/settings_screen:startup"));
-    });
+    SettingsRows::addSwitch(startup, settings.get(SettingKeys::startup),
+                            [&settings, desktop](bool on) { detach(storeStartup(settings, desktop, on)); });
     return {tray, startup};
 }
 
@@ -283,13 +282,11 @@ QList<QWidget *> SettingsSections::data(SettingsScreen &screen)
     QPointer<SettingsScreen> self(&screen);
     QObject::connect(backup, &ListRow::tapped, backup, [self] {
         if (self)
-            detach(SettingsBackup::backup(self, self->data(), self->settings(), self->fileChooser()),
-                   QStringLiteral("screens/settings_screen:backup"));
+            detach(SettingsBackup::backup(self, self->data(), self->settings(), self->fileChooser()));
     });
     QObject::connect(restore, &ListRow::tapped, restore, [self] {
         if (self)
-            detach(SettingsBackup::restore(self, self->data(), self->settings(), self->fileChooser()),
-                   QStringLiteral("screens/settings_screen:restore"));
+            detach(SettingsBackup::restore(self, self->data(), self->settings(), self->fileChooser()));
     });
     return {backup, restore};
 }

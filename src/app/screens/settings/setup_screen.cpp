@@ -57,10 +57,8 @@ SetupScreen::SetupScreen(SettingsService &settings, LockController &lock, QWidge
     // refreshOn.
     refreshOn(&settings, &SettingsService::changed);
     connect(m_name, &QLineEdit::textChanged, this, &SetupScreen::refresh);
-    connect(m_name, &QLineEdit::returnPressed, this,
-            [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
-    connect(m_continue, &QAbstractButton::clicked, this,
-            [this] { detach(finish(), QStringLiteral("screens/setup_screen")); });
+    connect(m_name, &QLineEdit::returnPressed, this, [this] { detach(finish()); });
+    connect(m_continue, &QAbstractButton::clicked, this, [this] { detach(finish()); });
     connect(m_phone, &QAbstractButton::clicked, this, &SetupScreen::openPhoneSetup);
     // A name already there is usually right: the focus waits on Continue
     // rather than in the field.
@@ -139,7 +137,7 @@ QCoro::Task<> SetupScreen::save(SettingsService &settings, LockController &lock,
 
 void SetupScreen::showFailure(std::exception_ptr failure)
 {
-    Diag::error(QStringLiteral("screens/setup_screen:finish"), failure);
+    Diag::error(LogTag(), failure);
     QString reason = errorText(failure);
     if (reason.isEmpty())
         reason = QStringLiteral("an unknown error");

@@ -68,7 +68,7 @@ UpdateCard::UpdateCard(ComputerUpdate *checker, DesktopService *desktop, QWidget
     connect(m_get, &QAbstractButton::clicked, this, &UpdateCard::get);
     connect(m_later, &QAbstractButton::clicked, this, [this] {
         if (m_checker)
-            detach(m_checker->later(), QStringLiteral("screens/update_card:later"));
+            detach(m_checker->later());
     });
     if (m_checker)
         connect(m_checker, &ComputerUpdate::changed, this, &UpdateCard::refresh);
@@ -145,7 +145,7 @@ void UpdateCard::get()
         if (card)
             card->m_busy = false;
     };
-    detach(run(self, m_checker, m_desktop), QStringLiteral("screens/update_card:get"));
+    detach(run(self, m_checker, m_desktop));
 }
 
 } // namespace zelmo

@@ -19,8 +19,7 @@ UpdateRow::UpdateRow(ComputerUpdate &checker, DesktopService *desktop, QWidget *
     setLeading(m_tile);
     setTappable(true);
     setAccessibleName(QStringLiteral("Check for updates"));
-    connect(this, &ListRow::tapped, this,
-            [this] { detach(checkOnWebsite(), QStringLiteral("screens/update_row:check")); });
+    connect(this, &ListRow::tapped, this, [this] { detach(checkOnWebsite()); });
     connect(m_checker, &ComputerUpdate::changed, this, &UpdateRow::refresh);
     refresh();
 }

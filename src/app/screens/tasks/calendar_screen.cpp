@@ -59,8 +59,7 @@ CalendarScreen::CalendarScreen(DataStore &data, SettingsService &settings, Sound
     m_add = new AddButton(QStringLiteral("Add tasks"), QStringLiteral("plus"), QStringLiteral("Add task on this day"));
     setAddButton(m_add);
     new AddButtonScope(this);
-    connect(m_add, &QAbstractButton::clicked, this,
-            [this] { detach(addTasks(), QStringLiteral("screens/calendar_screen:add")); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { detach(addTasks()); });
 
     refreshOn(&m_data, &DataStore::tasksChanged);
 }

@@ -588,9 +588,7 @@ void DashboardScreen::showFiles()
         row->setLeading(icon);
         row->setTrailingText(fmtSize(file->size));
         row->setTappable(true);
-        connect(row, &ListRow::tapped, this, [this, file] {
-            detach(openVaultFile(this, m_data, file), QStringLiteral("screens/dashboard_screen:open"));
-        });
+        connect(row, &ListRow::tapped, this, [this, file] { detach(openVaultFile(this, m_data, file)); });
         m_fileList->addRow(row);
     }
 }
@@ -638,7 +636,7 @@ bool DashboardScreen::eventFilter(QObject *watched, QEvent *event)
             m_pulled += wheel->angleDelta().y();
             if (m_pulled >= pullDistance) {
                 m_pulled = 0;
-                detach(pullToRefresh(), QStringLiteral("screens/dashboard_screen:pull"));
+                detach(pullToRefresh());
             }
         } else {
             m_pulled = 0;

@@ -48,7 +48,7 @@ NewTasksScreen::NewTasksScreen(DataStore &data, SettingsService &settings, std::
       m_day(day)
 {
     const ThemeMetrics &m = Look::of(this).theme().metrics;
-    setWriteTexts({QStringLiteral("screens/new_tasks_screen:write"), QStringLiteral("The tasks could not be added")});
+    setWriteTexts({LogTag(), QStringLiteral("The tasks could not be added")});
     setAsksOnCancel(true);
     column()->setContentsMargins(0, m.formTop, 0, m.rowGap);
     auto *card = new GroupedList(content());

@@ -80,7 +80,7 @@ TaskEditor::TaskEditor(DataStore &data, TaskPtr task, QWidget *parent)
       m_repeat(m_task->repeat),
       m_items(m_task->checklist)
 {
-    const QString tag = QStringLiteral("screens/task_editor:write");
+    const QString tag = LogTag();
     setWriteTexts({tag, QStringLiteral("The task could not be saved")},
                   {tag, QStringLiteral("The task could not be deleted"), QStringLiteral("Task deleted")});
     m_delete = static_cast<IconButton *>(addDeleteButton(QStringLiteral("Delete task")));

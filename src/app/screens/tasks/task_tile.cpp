@@ -307,8 +307,7 @@ void TaskTile::build()
     m_check->setDiameter(26);
     // The row is the tab stop; Space on it ticks, as the circle would.
     m_check->setFocusPolicy(Qt::NoFocus);
-    connect(m_check, &CheckCircle::valueRequested, this,
-            [this] { detach(toggle(m_check), QStringLiteral("screens/task_tile:toggle")); });
+    connect(m_check, &CheckCircle::valueRequested, this, [this] { detach(toggle(m_check)); });
     row->addWidget(m_check, 0, Qt::AlignVCenter);
     row->addSpacing(circleGap);
 
@@ -552,7 +551,7 @@ QCoro::Task<> TaskTile::remove()
 
 void TaskTile::openEditor()
 {
-    detach(showTaskEditor(this, m_data, m_task), QStringLiteral("screens/task_tile:editor"));
+    detach(showTaskEditor(this, m_data, m_task));
 }
 
 TextView *TaskTile::titleView() const
@@ -683,9 +682,9 @@ void TaskTile::release()
     const qreal share = width() > 0 ? logicalOffset() / width() : 0;
     if (!isBusy()) {
         if (share > tickShare)
-            detach(toggle(this), QStringLiteral("screens/task_tile:toggle"));
+            detach(toggle(this));
         else if (share < -deleteShare)
-            detach(remove(), QStringLiteral("screens/task_tile:delete"));
+            detach(remove());
     }
     m_spring->start(m_offset, 0, Look::of(this).motion().ms(springMs));
 }
@@ -799,7 +798,7 @@ void TaskTile::keyPressEvent(QKeyEvent *event)
     switch (event->key()) {
     case Qt::Key_Space:
         if (!event->isAutoRepeat())
-            detach(toggle(m_check), QStringLiteral("screens/task_tile:toggle"));
+            detach(toggle(m_check));
         return;
     case Qt::Key_Return:
     case Qt::Key_Enter:
@@ -808,7 +807,7 @@ void TaskTile::keyPressEvent(QKeyEvent *event)
         return;
     case Qt::Key_Delete:
         if (!event->isAutoRepeat())
-            detach(remove(), QStringLiteral("screens/task_tile:delete"));
+            detach(remove());
         return;
     default:
         QWidget::keyPressEvent(event);

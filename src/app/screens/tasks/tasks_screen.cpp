@@ -52,8 +52,7 @@ TasksScreen::TasksScreen(DataStore &data, SettingsService &settings, SoundServic
     m_add = new AddButton(QStringLiteral("Add tasks"), QStringLiteral("plus"));
     setAddButton(new GuideTarget(QStringLiteral("taskBar"), m_add));
     new AddButtonScope(this);
-    connect(m_add, &QAbstractButton::clicked, this,
-            [this] { detach(addTasks(), QStringLiteral("screens/tasks_screen:add")); });
+    connect(m_add, &QAbstractButton::clicked, this, [this] { detach(addTasks()); });
 
     // It shows tasks only: a note or file saved leaves it as it is.
     refreshOn(&m_data, &DataStore::tasksChanged);
@@ -83,8 +82,7 @@ void TasksScreen::buildHeader()
         QAction *action = m_menu->addAction(order.label());
         action->setCheckable(true);
         action->setData(order.name());
-        connect(action, &QAction::triggered, this,
-                [this, order] { detach(chooseOrder(order), QStringLiteral("screens/tasks_screen:order")); });
+        connect(action, &QAction::triggered, this, [this, order] { detach(chooseOrder(order)); });
     }
     m_menu->setProperty(AppStyle::choiceMenu, true);
     // Opened by hand: a tool button's own menu would draw an arrow beside it.

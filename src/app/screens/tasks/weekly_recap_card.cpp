@@ -146,9 +146,8 @@ void WeeklyRecapCard::build(const Figures &numbers)
     layout()->addWidget(m_card);
     layout()->setContentsMargins(m.cardInset, m.cardGap, m.cardInset, 0);
     const QString today = dayKey(m_clock().date());
-    connect(m_hide, &QAbstractButton::clicked, this, [this, today] {
-        detach(m_settings.set(QString(SettingKeys::recap), today), QStringLiteral("screens/weekly_recap_card:hide"));
-    });
+    connect(m_hide, &QAbstractButton::clicked, this,
+            [this, today] { detach(m_settings.set(QString(SettingKeys::recap), today)); });
     fitValues();
 }
 

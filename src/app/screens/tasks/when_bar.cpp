@@ -77,16 +77,14 @@ void WhenBar::build()
             ask(m_when.withDay(localDate(now).addDays(i), now));
         });
     }
-    connect(m_dayChips[3], &ChoiceChip::clicked, this,
-            [this] { detach(pickDay(), QStringLiteral("screens/when_bar:day")); });
+    connect(m_dayChips[3], &ChoiceChip::clicked, this, [this] { detach(pickDay()); });
     connect(m_timeChips[0], &ChoiceChip::clicked, this, [this] { ask(m_when.nextLine()); });
     for (int i = 0; i < 3; ++i) {
         const int hour = presetHours[i];
         connect(m_timeChips[i + 1], &ChoiceChip::clicked, this,
                 [this, hour] { ask(m_when.withTime(hour, 0, m_clock.now())); });
     }
-    connect(m_timeChips[4], &ChoiceChip::clicked, this,
-            [this] { detach(pickTime(), QStringLiteral("screens/when_bar:time")); });
+    connect(m_timeChips[4], &ChoiceChip::clicked, this, [this] { detach(pickTime()); });
 }
 
 void WhenBar::setWhen(const TaskWhen &when)
