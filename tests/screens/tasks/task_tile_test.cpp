@@ -526,6 +526,20 @@ TEST_F(TaskTileTest, BehindASwipeShowTickReopenOrDeleteAtTheEdgeTheRowLeft)
     EXPECT_TRUE(t.store->tasks() == before);
 }
 
+TEST_F(TaskTileTest, AFailedDeleteKeepsTheTaskAndSaysWhyWithoutAnUndo)
+{
+    TaskGroup *card = group({task("a", on(1, 9, 0)), task("b")});
+    TaskTile *tile = card->tiles()[0];
+    runTask(t.store->db().execute(QStringLiteral("DROP TABLE tasks")));
+    tile->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(tile, Qt::Key_Delete);
+    waitSettled(tile);
+    settle();
+    EXPECT_TRUE(stored(QStringLiteral("a")));
+    EXPECT_TRUE(barText().startsWith(QStringLiteral("The task could not be deleted: "))) << barText().toStdString();
+    EXPECT_FALSE(tile->isBusy());
+}
+
 TEST_F(TaskTileTest, DeletingShowsTheUndoBarAndUndoBringsTheTaskBack)
 {
     TaskGroup *card = group({task("a", on(1, 9, 0)), task("b")});

@@ -16,17 +16,16 @@
 #include "widgets/effect_layer.h"
 #include "widgets/focus_ring.h"
 #include "widgets/grouped_list.h"
+#include "widgets/guarded_write.h"
 #include "widgets/haptics.h"
 #include "widgets/icon_view.h"
 #include "widgets/icons.h"
 #include "widgets/look.h"
-#include "widgets/message_host.h"
 #include "widgets/party_colors.h"
 #include "widgets/party_popper.h"
 #include "widgets/tag_text.h"
 #include "widgets/text_view.h"
 #include "widgets/ui_clock.h"
-#include "widgets/undo_bar.h"
 
 #include <QAccessible>
 #include <QHBoxLayout>
@@ -531,26 +530,13 @@ QCoro::Task<> TaskTile::remove()
     if (isBusy())
         co_return;
     QPointer<TaskTile> self(this);
-    // The host is taken before the delete: the row leaves with its task.
-    QPointer<MessageHost> host(MessageHost::of(this));
-    DataStore &data = m_data;
-    const TaskPtr task = m_task;
     m_deleting = true;
-    DeletionPtr deletion;
-    std::exception_ptr failure;
-    try {
-        deletion = co_await data.deleteTask(task);
-    } catch (...) {
-        failure = std::current_exception();
-    }
+    WriteTexts texts{LogTag(), QStringLiteral("The task could not be deleted"), QStringLiteral("Task deleted")};
+    co_await guardedDelete(this, m_data.deleteTask(m_task), std::move(texts));
     if (self) {
         self->m_deleting = false;
         Q_EMIT self->settled();
     }
-    if (failure)
-        std::rethrow_exception(failure);
-    if (deletion && host)
-        showUndo(*host, QStringLiteral("Task deleted"), deletion);
 }
 
 void TaskTile::openEditor()
