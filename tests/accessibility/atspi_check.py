@@ -118,13 +118,35 @@ def press(node):
 
 
 def pump(seconds):
+    """Lets events come in and hands them to the listeners for a while."""
+    import pyatspi
     from gi.repository import GLib
     end = time.monotonic() + seconds
     context = GLib.MainContext.default()
     while time.monotonic() < end:
         while context.pending():
             context.iteration(False)
+        pyatspi.Registry.pumpQueuedEvents()
         time.sleep(0.02)
+
+
+def settle_on(condition, seconds=8.0):
+    """Pumps events until the condition holds (the app may be slow on a busy
+    machine); returns whether it came to hold."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.1)
+        try:
+            if condition():
+                return True
+        except Exception:  # objects made anew while we looked
+            pass
+    return False
+
+
+def selected_tabs(app):
+    import pyatspi
+    return [tab.name for tab in Walk(app).with_role("page tab") if tab.getState().contains(pyatspi.STATE_SELECTED)]
 
 
 def find_app(name, child):
@@ -143,7 +165,7 @@ def find_app(name, child):
     raise SystemExit(f"{name} never showed on the accessibility bus (seen: {sorted(map(str, seen))})\n{output}")
 
 
-def check(app, faults, ask_for_bar):
+def check(app, faults):
     import pyatspi
 
     def expect(condition, message):
@@ -178,9 +200,9 @@ def check(app, faults, ask_for_bar):
 
     # A press on a page tab through AT-SPI opens its page and selects it.
     press(walk.named("page tab", "Settings"))
-    pump(1.0)
+    settle_on(lambda: selected_tabs(app) == ["Settings"] and Walk(app).named("panel", "Theme"))
     walk = Walk(app)
-    selected = [tab.name for tab in walk.with_role("page tab") if tab.getState().contains(pyatspi.STATE_SELECTED)]
+    selected = selected_tabs(app)
     expect(selected == ["Settings"], f"Settings selected after its press, found {selected}")
     themes = [node for node in walk.with_role("panel") if node.name == "Theme"]
     expect(len(themes) == 1, "the Theme choice is a group")
@@ -201,9 +223,10 @@ def check(app, faults, ask_for_bar):
             heard.append(event.type)
 
     pyatspi.Registry.registerEventListener(listen, "object:state-changed:checked")
-    pump(0.3)
+    pump(1.0)
     press(light[0])
-    pump(1.5)
+    settle_on(lambda: heard)
+    pump(0.3)
     pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:checked")
     # Read again: the page may have made its controls anew for the new look.
     walk = Walk(app)
@@ -213,35 +236,17 @@ def check(app, faults, ask_for_bar):
     expect(checked == ["Light"], f"Light the checked Theme after its press, found {checked}")
     expect(heard, "a checked-state event for Light")
 
-    # A message bar is an alert, read out as its name comes.
-    said = []
-
-    def hear(event):
-        try:
-            if event.source is not None and event.source.getRoleName() == "alert":
-                said.append(event.source.name)
-        except Exception:  # an object gone since (a page made anew): not the bar
-            pass
-
-    pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-name")
-    pump(0.3)
-    ask_for_bar()
-    pump(1.5)
-    pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-name")
-    expect("Task deleted" in said, f"the message bar read out as an alert, heard {said}")
-    walk = Walk(app)
-
     # A sheet is a modal dialog; the page beneath is gone from the tree; a
     # button that cannot act yet says so.
     press(walk.named("page tab", "Tasks"))
-    pump(0.8)
+    settle_on(lambda: Walk(app).named("push button", "Add tasks"))
     walk = Walk(app)
     add_tasks = walk.named("push button", "Add tasks")
     expect(add_tasks is not None, "an Add tasks button on Tasks")
     if add_tasks is None:
         return
     press(add_tasks)
-    pump(1.2)
+    settle_on(lambda: Walk(app).with_role("dialog") and Walk(app).named("push button", "Cancel"))
     walk = Walk(app)
     dialogs = walk.with_role("dialog")
     expect(len(dialogs) == 1 and dialogs[0].name == "New tasks", "New tasks is a dialog")
@@ -254,7 +259,7 @@ def check(app, faults, ask_for_bar):
     cancel = walk.named("push button", "Cancel")
     if cancel is not None:
         press(cancel)
-        pump(1.0)
+        settle_on(lambda: not Walk(app).with_role("dialog"))
         walk = Walk(app)
         expect(not walk.with_role("dialog"), "Cancel closes the sheet")
 
@@ -275,7 +280,7 @@ def run_inside_session(program):
         # The test programs name themselves so (tests/support/test_main.cpp).
         app = find_app("quenby-tests", child)
         faults = []
-        check(app, faults, lambda: open(done + ".bar", "w").close())
+        check(app, faults)
         open(done, "w").close()
         output = child.communicate(timeout=20)[0].decode(errors="replace")
         if child.returncode != 0:

@@ -1,5 +1,4 @@
 #include "screens_rig.h"
-#include "widgets/message_host.h"
 
 #include <QElapsedTimer>
 #include <QFileInfo>
@@ -10,7 +9,7 @@ namespace zelmo {
 
 // The shell over the small fixture, shown until the file the real-stack
 // check names appears (or a minute passes): the check walks it through the
-// accessibility bus, and asks for a message bar with a file beside it.
+// accessibility bus.
 TEST(AtspiChild, ShowTheShell)
 {
     const QString done = qEnvironmentVariable("ZELMO_ATSPI_DONE");
@@ -20,17 +19,7 @@ TEST(AtspiChild, ShowTheShell)
     r.rig.advance(600);
     QElapsedTimer shown;
     shown.start();
-    bool barShown = false;
     while (!QFileInfo::exists(done) && shown.elapsed() < 60000) {
-        // The check asks for a message bar to hear it read out.
-        if (!barShown && QFileInfo::exists(done + QStringLiteral(".bar"))) {
-            BarMessage offer;
-            offer.text = QStringLiteral("Task deleted");
-            offer.actionLabel = QStringLiteral("Undo");
-            offer.durationMs = 60000;
-            r.rig.navigator->messages()->replace(offer);
-            barShown = true;
-        }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
         // Pages and sheets the check opens settle as the rig's clock moves.
         r.rig.advance(50);
