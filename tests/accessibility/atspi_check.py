@@ -165,7 +165,7 @@ def find_app(name, child):
     raise SystemExit(f"{name} never showed on the accessibility bus (seen: {sorted(map(str, seen))})\n{output}")
 
 
-def check(app, faults):
+def check(app, faults, ask_for_bar):
     import pyatspi
 
     def expect(condition, message):
@@ -236,6 +236,29 @@ def check(app, faults):
     expect(checked == ["Light"], f"Light the checked Theme after its press, found {checked}")
     expect(heard, "a checked-state event for Light")
 
+    # A message bar is an alert, read out as its name comes.
+    said = []
+
+    def hear(event):
+        try:
+            if event.source is not None and event.source.getRoleName() == "alert":
+                said.append(event.source.name)
+        except Exception:  # an object gone since (a page made anew): not the bar
+            pass
+
+    pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-name")
+    # The app hears of a new listener over the bus before it sends to it.
+    pump(1.0)
+    ask_for_bar()
+    settle_on(lambda: "Task deleted" in said)
+    pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-name")
+    expect("Task deleted" in said, f"the message bar read out as an alert, heard {said}")
+    bar = [node for node, _ in Walk(app).objects if node.getRoleName() == "alert" and node.name == "Task deleted"]
+    if bar:
+        children = [bar[0].getChildAtIndex(i).name for i in range(bar[0].childCount)]
+        expect(children == ["Undo"], f"the bar's one child is Undo, found {children}")
+    walk = Walk(app)
+
     # A sheet is a modal dialog; the page beneath is gone from the tree; a
     # button that cannot act yet says so.
     press(walk.named("page tab", "Tasks"))
@@ -280,7 +303,7 @@ def run_inside_session(program):
         # The test programs name themselves so (tests/support/test_main.cpp).
         app = find_app("quenby-tests", child)
         faults = []
-        check(app, faults)
+        check(app, faults, lambda: open(done + ".bar", "w").close())
         open(done, "w").close()
         output = child.communicate(timeout=20)[0].decode(errors="replace")
         if child.returncode != 0:
