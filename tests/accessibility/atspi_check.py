@@ -118,13 +118,35 @@ def press(node):
 
 
 def pump(seconds):
+    """Lets events come in and hands them to the listeners for a while."""
+    import pyatspi
     from gi.repository import GLib
     end = time.monotonic() + seconds
     context = GLib.MainContext.default()
     while time.monotonic() < end:
         while context.pending():
             context.iteration(False)
+        pyatspi.Registry.pumpQueuedEvents()
         time.sleep(0.02)
+
+
+def settle_on(condition, seconds=8.0):
+    """Pumps events until the condition holds (the app may be slow on a busy
+    machine); returns whether it came to hold."""
+    end = time.monotonic() + seconds
+    while time.monotonic() < end:
+        pump(0.1)
+        try:
+            if condition():
+                return True
+        except Exception:  # objects made anew while we looked
+            pass
+    return False
+
+
+def selected_tabs(app):
+    import pyatspi
+    return [tab.name for tab in Walk(app).with_role("page tab") if tab.getState().contains(pyatspi.STATE_SELECTED)]
 
 
 def find_app(name, child):
@@ -178,9 +200,9 @@ def check(app, faults, ask_for_bar):
 
     # A press on a page tab through AT-SPI opens its page and selects it.
     press(walk.named("page tab", "Settings"))
-    pump(1.0)
+    settle_on(lambda: selected_tabs(app) == ["Settings"] and Walk(app).named("panel", "Theme"))
     walk = Walk(app)
-    selected = [tab.name for tab in walk.with_role("page tab") if tab.getState().contains(pyatspi.STATE_SELECTED)]
+    selected = selected_tabs(app)
     expect(selected == ["Settings"], f"Settings selected after its press, found {selected}")
     themes = [node for node in walk.with_role("panel") if node.name == "Theme"]
     expect(len(themes) == 1, "the Theme choice is a group")
@@ -201,9 +223,10 @@ def check(app, faults, ask_for_bar):
             heard.append(event.type)
 
     pyatspi.Registry.registerEventListener(listen, "object:state-changed:checked")
-    pump(0.3)
+    pump(1.0)
     press(light[0])
-    pump(1.5)
+    settle_on(lambda: heard)
+    pump(0.3)
     pyatspi.Registry.deregisterEventListener(listen, "object:state-changed:checked")
     # Read again: the page may have made its controls anew for the new look.
     walk = Walk(app)
@@ -224,24 +247,29 @@ def check(app, faults, ask_for_bar):
             pass
 
     pyatspi.Registry.registerEventListener(hear, "object:property-change:accessible-name")
-    pump(0.3)
+    # The app hears of a new listener over the bus before it sends to it.
+    pump(1.0)
     ask_for_bar()
-    pump(1.5)
+    settle_on(lambda: "Task deleted" in said)
     pyatspi.Registry.deregisterEventListener(hear, "object:property-change:accessible-name")
     expect("Task deleted" in said, f"the message bar read out as an alert, heard {said}")
+    bar = [node for node, _ in Walk(app).objects if node.getRoleName() == "alert" and node.name == "Task deleted"]
+    if bar:
+        children = [bar[0].getChildAtIndex(i).name for i in range(bar[0].childCount)]
+        expect(children == ["Undo"], f"the bar's one child is Undo, found {children}")
     walk = Walk(app)
 
     # A sheet is a modal dialog; the page beneath is gone from the tree; a
     # button that cannot act yet says so.
     press(walk.named("page tab", "Tasks"))
-    pump(0.8)
+    settle_on(lambda: Walk(app).named("push button", "Add tasks"))
     walk = Walk(app)
     add_tasks = walk.named("push button", "Add tasks")
     expect(add_tasks is not None, "an Add tasks button on Tasks")
     if add_tasks is None:
         return
     press(add_tasks)
-    pump(1.2)
+    settle_on(lambda: Walk(app).with_role("dialog") and Walk(app).named("push button", "Cancel"))
     walk = Walk(app)
     dialogs = walk.with_role("dialog")
     expect(len(dialogs) == 1 and dialogs[0].name == "New tasks", "New tasks is a dialog")
@@ -254,7 +282,7 @@ def check(app, faults, ask_for_bar):
     cancel = walk.named("push button", "Cancel")
     if cancel is not None:
         press(cancel)
-        pump(1.0)
+        settle_on(lambda: not Walk(app).with_role("dialog"))
         walk = Walk(app)
         expect(not walk.with_role("dialog"), "Cancel closes the sheet")
 

@@ -6,6 +6,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 namespace zelmo {
 
 // The shell over the small fixture, shown until the file the real-stack
@@ -20,6 +22,8 @@ TEST(AtspiChild, ShowTheShell)
     r.rig.advance(600);
     QElapsedTimer shown;
     shown.start();
+    QElapsedTimer step;
+    step.start();
     bool barShown = false;
     while (!QFileInfo::exists(done) && shown.elapsed() < 60000) {
         // The check asks for a message bar to hear it read out.
@@ -32,8 +36,9 @@ TEST(AtspiChild, ShowTheShell)
             barShown = true;
         }
         QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-        // Pages and sheets the check opens settle as the rig's clock moves.
-        r.rig.advance(50);
+        // The rig's clock keeps to the wall's: pages and sheets the check
+        // opens settle, a bar stays its time.
+        r.rig.advance(std::max<qint64>(1, step.restart()));
     }
 }
 

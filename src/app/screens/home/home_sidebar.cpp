@@ -27,8 +27,8 @@ public:
     SidebarRow(const HomePageInfo &page, QWidget *parent)
         : QAbstractButton(parent), m_page(page), m_highlight(new Animation(this, Curves::linear()))
     {
-        setAccessibleName(page.label);
         Accessible::setKind(this, Accessible::Kind::PageTab);
+        setAccessibleName(page.label);
         setCheckable(true);
         setCursor(Qt::PointingHandCursor);
         setFocusPolicy(Qt::TabFocus);

@@ -30,8 +30,8 @@ HomeTabItem::HomeTabItem(const HomePageInfo &entry, QWidget *parent)
       m_colour(new Animation(this, Curves::linear())),
       m_bounce(new Animation(this, Curves::linear()))
 {
-    setAccessibleName(entry.label);
     Accessible::setKind(this, Accessible::Kind::PageTab);
+    setAccessibleName(entry.label);
     setCheckable(true);
     setCursor(Qt::PointingHandCursor);
     setFocusPolicy(Qt::TabFocus);

@@ -63,8 +63,8 @@ LockScreen::LockScreen(SettingsService &settings, SecretChecks &secrets, LockCon
     add(m_pad, Gap::Row, Qt::AlignHCenter);
     add(buildQuestion(), Gap::Row);
     add(m_message, Gap::Row);
-    m_message->setAccessibleName(QStringLiteral("Message"));
     Accessible::setKind(m_message, Accessible::Kind::Alert);
+    m_message->setAccessibleName(QStringLiteral("Message"));
 
     connect(m_pad, &PinPad::completed, this, [this](const QString &pin) { detach(enterPin(pin)); });
     m_tick.setInterval(1000);

@@ -17,8 +17,8 @@ constexpr int codes[] = {Task::Low, Task::Medium, Task::High};
 
 PriorityChips::PriorityChips(int code, QWidget *parent) : QWidget(parent), m_code(code)
 {
-    setAccessibleName(QStringLiteral("Priority"));
     Accessible::setKind(this, Accessible::Kind::Group);
+    setAccessibleName(QStringLiteral("Priority"));
     Accessible::setSingleChoice(this, true);
     setSizePolicy(QSizePolicy::Fixed, QSizePolicy::Fixed);
     auto *layout = new QHBoxLayout(this);
