@@ -299,6 +299,8 @@ QCoro::Task<> Startup::startHelpers()
     s.reminders->setJournalStore(s.journal.get());
     s.reminders->setSoundService(s.sound.get());
     s.quickAdd = std::make_unique<QuickAddController>();
+    DesktopService *desktop = s.desktop.get();
+    connect(s.quickAdd.get(), &QuickAddController::leaveRequested, desktop, [desktop] { desktop->hideWindow(); });
     s.sync = std::make_unique<SyncService>(*s.settings, *s.data, true);
     QuickAddController *quickAdd = s.quickAdd.get();
     auto initQuickAdd = [quickAdd] { return quickAdd->init(); };
