@@ -113,7 +113,8 @@ void AppMain::showFailure(const QString &error)
 
 void AppMain::shutdown()
 {
-    const Database *db = m_startup && m_startup->services().data ? &m_startup->services().data->db() : nullptr;
+    const DataStore *data = m_startup ? m_startup->services().data.get() : nullptr;
+    const Database *db = data && data->isOpen() ? &data->db() : nullptr;
     // What the editors were writing when the loop ended (their saves of
     // leaving start as the app quits), then what closing them wrote.
     waitForWrites(m_window, db);

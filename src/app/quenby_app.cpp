@@ -120,7 +120,7 @@ QWidget *QuenbyApp::makeQuickAdd()
     std::function<QCoro::Task<>()> reschedule;
     if (ReminderService *reminders = s.reminders.get())
         reschedule = [reminders] { return reminders->reschedule(); };
-    return new QuickAddScreen(*s.quickAdd, {*s.data, *s.habits, *s.money, *s.sound, std::move(reschedule)});
+    return new QuickAddScreen(*s.quickAdd, {*s.data, *s.habits, *s.money, *s.journal, *s.sound, std::move(reschedule)});
 }
 
 void QuenbyApp::applyTitle()

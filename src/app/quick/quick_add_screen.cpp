@@ -2,6 +2,7 @@
 
 #include "core/detach.h"
 #include "data/data_store.h"
+#include "journal/journal_editor.h"
 #include "quick/quick_add_controller.h"
 #include "quick/quick_task_form.h"
 #include "screens/habits/habit_form.h"
@@ -47,11 +48,22 @@ QWidget *QuickAddScreen::makeForm()
         return new QuickTaskForm(s.data, m_kind == QLatin1String("reminder"), m_quickAdd.preset(), done, s.reschedule);
     if (m_kind == QLatin1String("expense") || m_kind == QLatin1String("income"))
         return new ExpenseForm(s.money, s.data, s.sound, done, nullptr, m_kind);
+    if (isJournal()) {
+        JournalEditor::Options options;
+        options.onQuickDone = done;
+        options.startRecording = m_kind == QLatin1String("journal_voice");
+        return new JournalEditor(s.journal, s.data.clock(), std::move(options));
+    }
     if (m_kind == QLatin1String("habit")) {
         auto afterHabit = [this] { detach(rescheduleThenFinish(), kTag); };
         return new HabitForm(s.habits, s.data.clock(), {}, afterHabit);
     }
     return nullptr;
+}
+
+bool QuickAddScreen::isJournal() const
+{
+    return m_kind == QLatin1String("journal") || m_kind == QLatin1String("journal_voice");
 }
 
 void QuickAddScreen::finish()
@@ -77,7 +89,7 @@ void QuickAddScreen::keyPressEvent(QKeyEvent *event)
 {
     // A back request; the forms that handle Escape themselves never pass
     // it on.
-    if (event->key() == Qt::Key_Escape) {
+    if (event->key() == Qt::Key_Escape && !isJournal()) {
         finish();
         return;
     }

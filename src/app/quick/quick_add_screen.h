@@ -12,6 +12,7 @@ namespace zelmo {
 
 class DataStore;
 class HabitStore;
+class JournalStore;
 class MoneyStore;
 class QuickAddController;
 class SoundService;
@@ -22,12 +23,13 @@ struct QuickAddServices {
     DataStore &data;
     HabitStore &habits;
     MoneyStore &money;
+    JournalStore &journal;
     SoundService &sound;
     std::function<QCoro::Task<>()> reschedule;
 };
 
 // The screen of a quick-add request: the one form of its kind (a task or a
-// reminder, a money entry, a habit), centred and at most 560 px wide on a
+// reminder, a money entry, a journal entry, a habit), centred and at most 560 px wide on a
 // plain page. Whatever ends the form, a save or a close, ends the request;
 // so does Escape where the form leaves it to the page. A kind it does not
 // know shows an empty page.
@@ -41,6 +43,8 @@ public:
     // The form shown, none for a kind it does not know.
     QWidget *form() const { return m_form; }
     const QString &kind() const { return m_kind; }
+    // The journal's kinds leave back requests to their editor.
+    bool isJournal() const;
 
 protected:
     void keyPressEvent(QKeyEvent *event) override;

@@ -1,3 +1,4 @@
+#include "journal/journal_editor.h"
 #include "quick/quick_add_controller.h"
 #include "quick/quick_add_screen.h"
 #include "quick/quick_task_form.h"
@@ -17,6 +18,7 @@
 
 #include <QCalendarWidget>
 #include <QLineEdit>
+#include <QPlainTextEdit>
 #include <QSignalSpy>
 #include <QTest>
 
@@ -38,7 +40,7 @@ protected:
     QuickAddScreen *open(const QString &kind, const std::optional<QString> &preset = std::nullopt)
     {
         quickAdd.request(kind, preset);
-        QuickAddServices services{*t.store, habits, money, sound, [this] { return countReschedule(); }};
+        QuickAddServices services{*t.store, habits, money, journal, sound, [this] { return countReschedule(); }};
         auto *screen = new QuickAddScreen(quickAdd, std::move(services));
         navigator->setRootPage(screen);
         settle();
@@ -318,6 +320,37 @@ TEST_F(QuickAddTest, CancellingAMoneyEntryEndsTheRequestAndSavesNothing)
     form->cancelButton()->click();
     ASSERT_TRUE(waitFor([&] { return leaves.size() == 1; }));
     EXPECT_TRUE(money.expenses().isEmpty());
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(QuickAddTest, AJournalEntryIsWrittenInTheEditorWhichHandlesBackItself)
+{
+    QuickAddScreen *screen = open(QStringLiteral("journal"));
+    auto *editor = qobject_cast<JournalEditor *>(screen->form());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_TRUE(editor->isQuick());
+    // A back request on the page itself does not end a journal request.
+    QTest::keyClick(screen, Qt::Key_Escape);
+    EXPECT_EQ(quickAdd.kind(), QStringLiteral("journal"));
+    editor->bodyField()->setPlainText(QStringLiteral("Noted on the go"));
+    QTest::keyClick(editor->bodyField(), Qt::Key_Escape);
+    ASSERT_TRUE(waitFor([&] { return leaves.size() == 1; }));
+    ASSERT_EQ(journal.entries().size(), 1);
+    EXPECT_EQ(journal.entries().first()->body, QStringLiteral("Noted on the go"));
+}
+
+TEST_F(QuickAddTest, AVoiceEntryAsksForTheRecorderAtOnce)
+{
+    QuickAddScreen *screen = open(QStringLiteral("journal_voice"));
+    ASSERT_NE(qobject_cast<JournalEditor *>(screen->form()), nullptr);
+    // No recorder is set for this window: the stand-in says so.
+    ASSERT_TRUE(waitFor([&] { return navigator->messages()->current() != nullptr; }));
+    EXPECT_EQ(navigator->messages()->current()->textView()->text(),
+              QStringLiteral("The voice recorder is not available yet"));
+    EXPECT_EQ(quickAdd.kind(), QStringLiteral("journal_voice"));
 }
 
 } // namespace zelmo
