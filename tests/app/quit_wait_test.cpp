@@ -2,6 +2,8 @@
 #include "core/app_paths.h"
 #include "core/detach.h"
 #include "data/data_store.h"
+#include "data/journal_store.h"
+#include "journal/journal_editor.h"
 #include "data/note.h"
 #include "main.h"
 #include "startup.h"
@@ -9,6 +11,7 @@
 #include "widgets/form_page.h"
 
 #include <QMainWindow>
+#include <QPlainTextEdit>
 #include <QPointer>
 #include <QTemporaryDir>
 #include <QTest>
@@ -83,6 +86,32 @@ TEST(Quitting, ASaveUnderWayWhenTheLoopEndsIsInTheDatabaseAfterARestart)
     const Rows rows = reopened.query(QStringLiteral("SELECT title FROM notes WHERE id = 'typed-before-quit'"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows.first().value(QStringLiteral("title")), QStringLiteral("Typed before quitting"));
+}
+
+TEST(Quitting, AJournalEntryTypedWhenTheAppQuitsIsInTheDatabaseAfterARestart)
+{
+    OwnDataHome home;
+    const QString folder = AppPaths::dataDir();
+    QString id;
+    {
+        QMainWindow window;
+        AppMain app(HostInfo{QStringLiteral("com.pelko"), QStringLiteral("quenby-tests"), QStringLiteral("Zelmo"),
+                             QStringLiteral("1.9.6"), 49},
+                    {});
+        ASSERT_TRUE(app.start(&window));
+        AppServices &services = app.startup()->services();
+        ASSERT_TRUE(QTest::qWaitFor([&] { return services.journal != nullptr; }, 10000));
+        auto *editor = new JournalEditor(*services.journal, services.data->clock(), {}, &window);
+        editor->bodyField()->setPlainText(QStringLiteral("Typed as the session ended"));
+        id = editor->edited().id;
+        QTimer::singleShot(0, qApp, [] { QCoreApplication::exit(0); });
+        QApplication::exec();
+        app.shutdown();
+    }
+    TempStore reopened(folder);
+    const Rows rows = reopened.query(QStringLiteral("SELECT body FROM journal_entries WHERE id = ?"), {id});
+    ASSERT_EQ(rows.size(), 1);
+    EXPECT_EQ(rows.first().value(QStringLiteral("body")), QStringLiteral("Typed as the session ended"));
 }
 
 } // namespace zelmo

@@ -748,4 +748,17 @@ void JournalEditor::showEvent(QShowEvent *event)
     }
 }
 
+void openEntry(const QWidget *context, JournalStore &journal, Clock &clock, JournalEntryPtr entry,
+               std::optional<QDateTime> date, std::optional<QString> prompt)
+{
+    Navigator *navigator = context ? Navigator::of(context) : nullptr;
+    if (!navigator)
+        return;
+    JournalEditor::Options options;
+    options.entry = std::move(entry);
+    options.initialDate = std::move(date);
+    options.initialTitle = std::move(prompt);
+    navigator->push(new JournalEditor(journal, clock, std::move(options)));
+}
+
 } // namespace zelmo

@@ -176,4 +176,9 @@ private:
     QLineEdit *m_tags = nullptr;
 };
 
+// Opens the editor over the page of a control: for the entry, or for a new
+// one with the date and the title (a writing prompt) when given.
+void openEntry(const QWidget *context, JournalStore &journal, Clock &clock, JournalEntryPtr entry,
+               std::optional<QDateTime> date = std::nullopt, std::optional<QString> prompt = std::nullopt);
+
 } // namespace zelmo

@@ -5,6 +5,7 @@
 #include "journal/mood_picker.h"
 #include "screens/money/money_rig.h"
 #include "support/recording_haptics.h"
+#include "widgets/choice_chip.h"
 #include "widgets/filled_button.h"
 #include "widgets/haptics.h"
 #include "widgets/icon_button.h"
@@ -329,6 +330,19 @@ TEST_F(JournalEditorTest, ThePreviewShowsTheBodyAndOpensOnlyWebLinksOnAClick)
     EXPECT_TRUE(editor->previewView()->toPlainText().contains(QStringLiteral("Title")));
     EXPECT_FALSE(editor->previewView()->openLinks());
     EXPECT_FALSE(editor->previewView()->openExternalLinks());
+}
+
+TEST_F(JournalEditorTest, OpeningANewEntryTakesTheDateAndThePromptAsItsTitle)
+{
+    const QDateTime day(QDate(2026, 3, 10), QTime(7, 45));
+    openEntry(navigator->topPage(), journal, t.clock, nullptr, day, QStringLiteral("What made you smile?"));
+    advance(500);
+    auto *editor = qobject_cast<JournalEditor *>(navigator->topPage());
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(editor->title(), QStringLiteral("New entry"));
+    EXPECT_EQ(editor->titleField()->text(), QStringLiteral("What made you smile?"));
+    EXPECT_EQ(editor->date(), day);
+    EXPECT_EQ(editor->dateChip()->label(), QStringLiteral("Tue, 10 Mar 2026 · 7:45 AM"));
 }
 
 } // namespace zelmo
