@@ -70,5 +70,8 @@ QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and
 // with none, wide and narrow.
 QList<Scene> searchScenes();
+// The journal entry editor new, filled and in preview; each kind of quick
+// add.
+QList<Scene> journalScenes();
 
 } // namespace zelmo

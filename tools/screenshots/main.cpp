@@ -151,11 +151,12 @@ namespace {
 int gallery(const QString &folder, const QString &filter)
 {
     int written = 0;
-    for (const Scene &scene :
-         galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes() +
-             taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
-             reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-             chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() + searchScenes()) {
+    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
+                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
+                                  tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
+                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
+                                  chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
+                                  moneyPageScenes() + searchScenes() + journalScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -73,9 +73,14 @@ constexpr Tool kTools[] = {
 
 // A small tile of an attachment: the picture scaled down, or the symbol of
 // its kind, with a remove button in its corner.
+class MediaTile : public QWidget {
+public:
+    QSize sizeHint() const override { return {kThumb, kThumb}; }
+};
+
 QWidget *mediaTile(const QString &file, const JournalMedia &media, QWidget **remove)
 {
-    auto *tile = new QWidget;
+    auto *tile = new MediaTile;
     tile->setFixedSize(kThumb, kThumb);
     tile->setAccessibleName(media.name.isEmpty() ? media.kind : media.name);
     auto *picture = new QLabel(tile);
@@ -85,8 +90,9 @@ QWidget *mediaTile(const QString &file, const JournalMedia &media, QWidget **rem
     if (!pixmap.isNull() && media.kind != QLatin1String("video"))
         picture->setPixmap(pixmap.scaled(kThumb, kThumb, Qt::KeepAspectRatioByExpanding, Qt::SmoothTransformation));
     else
-        new IconView(media.kind == QLatin1String("video") ? QStringLiteral("film") : QStringLiteral("photo"), 32,
-                     Ink::SecondaryLabel, picture);
+        (new IconView(media.kind == QLatin1String("video") ? QStringLiteral("film") : QStringLiteral("photo"), 32,
+                      Ink::SecondaryLabel, picture))
+            ->move((kThumb - 32) / 2, (kThumb - 32) / 2);
     auto *button = new IconButton(QStringLiteral("xmark.circle.fill"), QStringLiteral("Remove"), 20, tile);
     button->move(kThumb - button->sizeHint().width(), 0);
     *remove = button;
@@ -165,7 +171,7 @@ JournalEditor::JournalEditor(JournalStore &journal, Clock &clock, Options option
     m_bodyStack = new QStackedWidget;
     m_bodyStack->addWidget(m_body);
     m_bodyStack->addWidget(m_previewView);
-    lines->addWidget(m_bodyStack, 1);
+    lines->addWidget(m_bodyStack);
 
     m_thumbs = new FlowBox(8);
     m_chips = new FlowBox(8);
@@ -196,6 +202,7 @@ JournalEditor::JournalEditor(JournalStore &journal, Clock &clock, Options option
     m_tags->setFrame(false);
     tagsRow->addWidget(m_tags, 1);
     lines->addLayout(tagsRow);
+    lines->addStretch(1);
 
     column()->setContentsMargins(QMargins());
     auto *centred = new QHBoxLayout;

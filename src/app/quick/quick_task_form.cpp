@@ -120,7 +120,7 @@ QWidget *QuickTaskForm::buildHeader()
     auto *title = new TextView(m_reminder ? QStringLiteral("New reminder") : QStringLiteral("New task"),
                                TextRole::TitleLarge);
     title->setWeight(700);
-    row->addWidget(title, 1);
+    row->addWidget(title, 1, Qt::AlignVCenter);
     m_close = new IconButton(QStringLiteral("xmark"), QStringLiteral("Close"), 22);
     row->addWidget(m_close);
     connect(m_close, &QAbstractButton::clicked, this, [this] {
