@@ -4,9 +4,12 @@
 #include "core/app_paths.h"
 #include "core/detach.h"
 #include "core/diag.h"
+#include "core/wait_until.h"
+#include "data/data_store.h"
 #include "services/single_instance.h"
 #include "startup.h"
 #include "widgets/filled_button.h"
+#include "widgets/form_page.h"
 #include "widgets/text_view.h"
 #include "widgets/window_front.h"
 
@@ -14,7 +17,31 @@
 #include <QMainWindow>
 #include <QVBoxLayout>
 
+#include <algorithm>
+
 namespace zelmo {
+
+namespace {
+
+// How long quitting waits for writes under way: a save takes milliseconds;
+// a stuck disk must not keep the program from ending.
+constexpr int kQuitWaitMs = 5000;
+
+void waitForWrites(const QWidget *window, const Database *db)
+{
+    auto settled = [window, db] {
+        if (db && !db->isIdle())
+            return false;
+        if (!window)
+            return true;
+        const QList<FormPage *> forms = window->findChildren<FormPage *>();
+        return std::none_of(forms.begin(), forms.end(), [](const FormPage *form) { return form->isWriting(); });
+    };
+    if (!waitUntil(settled, kQuitWaitMs))
+        Diag::event(QStringLiteral("app"), QStringLiteral("quit before every write was done"));
+}
+
+} // namespace
 
 AppMain::AppMain(const HostInfo &host, const QStringList &arguments) : m_host(host), m_arguments(arguments) {}
 
@@ -86,8 +113,14 @@ void AppMain::showFailure(const QString &error)
 
 void AppMain::shutdown()
 {
+    const DataStore *data = m_startup ? m_startup->services().data.get() : nullptr;
+    const Database *db = data && data->isOpen() ? &data->db() : nullptr;
+    // What the editors were writing when the loop ended (their saves of
+    // leaving start as the app quits), then what closing them wrote.
+    waitForWrites(m_window, db);
     if (m_window)
         delete m_window->takeCentralWidget();
+    waitForWrites(nullptr, db);
     m_startup.reset();
     Diag::close();
     m_instance.reset();

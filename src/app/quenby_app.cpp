@@ -4,14 +4,15 @@
 #include "core/curves.h"
 #include "google/cloud_sync.h"
 #include "google/google_account.h"
-#include "screens/google/restore_screen.h"
-#include "screens/google/sign_in_screen.h"
 #include "quick/quick_add_controller.h"
 #include "quick/quick_add_screen.h"
+#include "screens/google/restore_screen.h"
+#include "screens/google/sign_in_screen.h"
 #include "screens/home/home_shell.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/settings/setup_screen.h"
 #include "services/lock_controller.h"
+#include "services/reminder_service.h"
 #include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
@@ -98,7 +99,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
     AppServices &s = m_services;
     switch (key) {
     case FirstScreen::quick:
-        return new QuickAddScreen(*s.quickAdd, *s.data);
+        return makeQuickAdd();
     case FirstScreen::signIn:
         return new SignInScreen(*s.account, *s.settings);
     case FirstScreen::restore:
@@ -111,6 +112,15 @@ QWidget *QuenbyApp::make(FirstScreen key)
         break;
     }
     return new HomeShell(m_services);
+}
+
+QWidget *QuenbyApp::makeQuickAdd()
+{
+    AppServices &s = m_services;
+    std::function<QCoro::Task<>()> reschedule;
+    if (ReminderService *reminders = s.reminders.get())
+        reschedule = [reminders] { return reminders->reschedule(); };
+    return new QuickAddScreen(*s.quickAdd, {*s.data, *s.habits, *s.money, *s.journal, *s.sound, std::move(reschedule)});
 }
 
 void QuenbyApp::applyTitle()

@@ -55,6 +55,7 @@ protected:
 
 private:
     QWidget *make(FirstScreen key);
+    QWidget *makeQuickAdd();
     void applyTitle();
 
     AppServices &m_services;

@@ -16,6 +16,8 @@
 #include "google/google_account.h"
 #include "google/sheets_sync.h"
 #include "google/token_store.h"
+#include "journal/media_scratch.h"
+#include "journal/window_media_tools.h"
 #include "quenby_app.h"
 #include "quick/quick_add_controller.h"
 #include "services/biometric_service.h"
@@ -83,7 +85,10 @@ Startup::Startup(QWidget *window, HostInfo host, QStringList arguments, QObject 
 {
 }
 
-Startup::~Startup() = default;
+Startup::~Startup()
+{
+    JournalMediaTools::setFor(m_window, nullptr);
+}
 
 bool Startup::hiddenRequested() const
 {
@@ -265,6 +270,11 @@ QCoro::Task<> Startup::openData(QString dataDir)
     s.money = std::make_unique<MoneyStore>(*s.data, *s.settings);
     s.journal = std::make_unique<JournalStore>(*s.data);
     s.journalLock = std::make_unique<JournalLock>(*s.settings, *s.secrets);
+    // Nothing records or draws yet: what an earlier run left in the scratch
+    // folder is no one's.
+    MediaScratch(dataDir).sweep();
+    m_mediaTools = std::make_unique<WindowMediaTools>(dataDir);
+    JournalMediaTools::setFor(m_window, m_mediaTools.get());
     co_await s.habits->load();
     if (!self)
         co_return;
@@ -329,6 +339,8 @@ QCoro::Task<> Startup::startHelpers()
     s.reminders->setJournalStore(s.journal.get());
     s.reminders->setSoundService(s.sound.get());
     s.quickAdd = std::make_unique<QuickAddController>();
+    DesktopService *desktop = s.desktop.get();
+    connect(s.quickAdd.get(), &QuickAddController::leaveRequested, desktop, [desktop] { desktop->hideWindow(); });
     s.sync = std::make_unique<SyncService>(*s.settings, *s.data, true);
     QuickAddController *quickAdd = s.quickAdd.get();
     auto initQuickAdd = [quickAdd] { return quickAdd->init(); };

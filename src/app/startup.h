@@ -19,6 +19,7 @@ class QWidget;
 
 namespace zelmo {
 
+class JournalMediaTools;
 class Look;
 class PlatformPrefs;
 class QuenbyApp;
@@ -95,6 +96,7 @@ private:
     std::unique_ptr<SettingsLookSource> m_lookSource;
     std::unique_ptr<Look> m_look;
     std::unique_ptr<SettingsHaptics> m_haptics;
+    std::unique_ptr<JournalMediaTools> m_mediaTools;
     QPointer<AppOpening> m_opening;
     QHash<QString, Step> m_replaced;
     QString m_dataDir;

@@ -5,10 +5,14 @@
 #include "data/data_store.h"
 #include "screens/google/sign_in_screen.h"
 #include "quenby_app.h"
+#include "quick/quick_add_controller.h"
+#include "quick/quick_add_screen.h"
+#include "quick/quick_task_form.h"
 #include "screens/home/home_shell.h"
 #include "screens/lock/lock_screen.h"
 #include "screens/lock/pin_pad.h"
 #include "screens/settings/setup_screen.h"
+#include "services/desktop_service.h"
 #include "services/lock_controller.h"
 #include "services/secret_checks.h"
 #include "services/settings_service.h"
@@ -18,6 +22,7 @@
 #include "widgets/app_opening.h"
 #include "widgets/filled_button.h"
 #include "widgets/haptics.h"
+#include "widgets/icon_button.h"
 #include "widgets/look.h"
 #include "widgets/message_bar.h"
 #include "widgets/message_host.h"
@@ -31,6 +36,7 @@
 #include <QElapsedTimer>
 #include <QIcon>
 #include <QJsonObject>
+#include <QSignalSpy>
 #include <QLineEdit>
 #include <QMainWindow>
 #include <QTemporaryDir>
@@ -401,6 +407,42 @@ TEST_F(StartupTest, AHiddenStartWithATrayOnlyNeverShowsTheWindowWithoutOne)
     EXPECT_TRUE(log().contains(QStringLiteral("app: asked to start hidden")));
     Startup other(&window, host(), {QStringLiteral("--Hidden"), QStringLiteral("--hidden=1")});
     EXPECT_FALSE(other.hiddenRequested());
+}
+
+TEST_F(StartupTest, AQuickAddRequestTakesTheWindowAndEndingItPutsTheWindowAwayWithoutQuitting)
+{
+    for (const bool tray : {true, false}) {
+        SCOPED_TRACE(tray ? "with a tray" : "without a tray");
+        Startup &s = make();
+        s.setTrayAvailable(tray);
+        start(s);
+        AppServices &services = startup->services();
+        runTask(services.settings->set(SettingKeys::setupDone, true));
+        settle();
+        ASSERT_EQ(root()->screenKey(), FirstScreen::home);
+        QSignalSpy quits(services.desktop.get(), &DesktopService::quitRequested);
+
+        services.quickAdd->request(QStringLiteral("reminder"), QStringLiteral("tomorrow"));
+        settle();
+        ASSERT_EQ(root()->screenKey(), FirstScreen::quick);
+        auto *screen = qobject_cast<QuickAddScreen *>(root()->screen());
+        ASSERT_NE(screen, nullptr);
+        auto *form = qobject_cast<QuickTaskForm *>(screen->form());
+        ASSERT_NE(form, nullptr);
+        EXPECT_TRUE(form->isReminder());
+        EXPECT_EQ(form->due()->time(), QTime(9, 0));
+
+        form->closeButton()->click();
+        settle();
+        EXPECT_FALSE(services.quickAdd->kind().has_value());
+        EXPECT_EQ(root()->screenKey(), FirstScreen::home);
+        // Put away to the tray as closing does; with no tray to come back
+        // from the window stays.
+        EXPECT_EQ(window.isVisible(), !tray);
+        EXPECT_EQ(quits.size(), 0);
+        window.show();
+        TearDown();
+    }
 }
 
 TEST_F(StartupTest, TheWindowAndEveryPopUpHaveTheAppsIconAndLook)

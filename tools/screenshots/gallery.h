@@ -78,5 +78,8 @@ QList<Scene> journalScenes();
 // The drawing pad with strokes, the voice recorder recording and in its error
 // view, and the journal's tiles and voice chips of every kind.
 QList<Scene> journalMediaScenes();
+// The journal entry editor new, filled and in preview; each kind of quick
+// add.
+QList<Scene> journalEditorScenes();
 
 } // namespace zelmo

@@ -79,6 +79,10 @@ public:
     // cache. Walking the heap takes tens of milliseconds of a large store.
     QCoro::Task<> releaseMemory();
 
+    // No job is queued, held back or running, and none has its result on
+    // the way back: what was issued has reached the file and its awaiter.
+    bool isIdle() const { return *m_inFlight == 0; }
+
     // Completes after every job issued before it, with the connection closed.
     QCoro::Task<> close();
     // The same, blocking: for shutdown, when no event loop runs any more.
@@ -135,6 +139,9 @@ private:
     int m_holds = 0;
     bool m_passing = false;
     QList<SqlWorker::Job> m_parked;
+    // Counted and read on this object's thread only; shared so that a result
+    // delivered after the database went still has it.
+    std::shared_ptr<int> m_inFlight = std::make_shared<int>(0);
     bool m_open = false;
     QString m_path;
 };
@@ -143,7 +150,9 @@ template<typename R, typename F>
 QCoro::Task<R> Database::submit(F job)
 {
     auto state = std::make_shared<JobState<R>>();
-    auto posted = [state, job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
+    ++*m_inFlight;
+    auto posted = [state, inFlight = m_inFlight,
+                   job = std::move(job)](std::unique_ptr<SqlConnection> &connection) mutable {
         try {
             if constexpr (std::is_void_v<R>)
                 job(connection);
@@ -152,7 +161,8 @@ QCoro::Task<R> Database::submit(F job)
         } catch (...) {
             state->error = std::current_exception();
         }
-        deliver([state] {
+        deliver([state, inFlight = std::move(inFlight)] {
+            --*inFlight;
             state->done = true;
             if (auto waiter = std::exchange(state->waiter, {}))
                 waiter.resume();

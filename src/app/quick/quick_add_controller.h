@@ -9,8 +9,10 @@
 
 namespace zelmo {
 
-// A pending quick-add request (a phone's home-screen shortcut). Nothing on
-// the computer places one, so kind() stays empty.
+// A pending quick-add request: one item to enter ("task", "reminder",
+// "expense", "income", "journal", "journal_voice" or "habit") with, for a
+// task, its time preset ("hour", "tonight" or "tomorrow"). Nothing on the
+// computer places one by itself; request() is the way in for whatever will.
 class QuickAddController : public QObject {
     Q_OBJECT
 public:
@@ -18,6 +20,9 @@ public:
 
     QCoro::Task<> init() { co_return; }
     std::optional<QString> kind() const { return m_kind; }
+    std::optional<QString> preset() const { return m_preset; }
+    // Places a request and notifies; the root view then shows quick add.
+    void request(const QString &kind, const std::optional<QString> &preset = std::nullopt);
     // Ends a request: clears it, notifies and leaves the app.
     void finish();
 
@@ -27,6 +32,7 @@ Q_SIGNALS:
 
 private:
     std::optional<QString> m_kind;
+    std::optional<QString> m_preset;
 };
 
 } // namespace zelmo

@@ -134,14 +134,26 @@ QCoro::Task<> DesktopService::applyStartup()
         throw StateError(QStringLiteral("Cannot write %1").arg(path));
 }
 
+void DesktopService::hideWindow()
+{
+    if (!m_window || !m_trayAvailable)
+        return;
+    toTray();
+}
+
+void DesktopService::toTray()
+{
+    m_window->hide();
+    QTimer::singleShot(300, this, [this] {
+        if (m_settings.get(SettingKeys::lockOnTray))
+            m_lock.lock();
+    });
+}
+
 void DesktopService::onWindowClose()
 {
     if (m_settings.get(SettingKeys::tray) && m_trayAvailable) {
-        m_window->hide();
-        QTimer::singleShot(300, this, [this] {
-            if (m_settings.get(SettingKeys::lockOnTray))
-                m_lock.lock();
-        });
+        toTray();
         return;
     }
     detach(quit());

@@ -47,6 +47,9 @@ public:
 
     QCoro::Task<> init(bool hidden);
     QCoro::Task<> showWindow();
+    // Puts the window away to the tray as closing it does, but never ends
+    // the program: without a tray to come back from the window stays.
+    void hideWindow();
     // Ends the program.
     QCoro::Task<> quit();
     QCoro::Task<> applyStartup();
@@ -63,6 +66,7 @@ protected:
 
 private:
     void onWindowClose();
+    void toTray();
 
     SettingsService &m_settings;
     LockController &m_lock;

@@ -92,6 +92,8 @@ public:
     void setAsksOnCancel(bool on) { m_asksOnCancel = on; }
 
     bool isBusy() const { return m_busy; }
+    // A save of the form is on its way to the store; quitting waits for it.
+    virtual bool isWriting() const { return m_busy; }
 
     // A dialog is as tall as its fields and foot, so that it needs no
     // scrolling where the window has room.

@@ -1,6 +1,7 @@
 #include "screens/notes/note_editor.h"
 
 #include "core/detach.h"
+#include "core/wait_until.h"
 #include "data/data_store.h"
 #include "screens/notes/note_color.h"
 #include "screens/notes/note_swatch.h"
@@ -11,7 +12,6 @@
 #include "widgets/text_view.h"
 
 #include <QCoreApplication>
-#include <QEventLoop>
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -33,19 +33,6 @@ WriteTexts deleteTexts()
     return {kTag, QStringLiteral("Could not delete the note"), QStringLiteral("Note deleted")};
 }
 constexpr int kContentWidth = 760;
-
-struct QuitWait {
-    bool done = false;
-    QEventLoop *loop = nullptr;
-};
-
-QCoro::Task<> finishThenWake(QCoro::Task<bool> save, std::shared_ptr<QuitWait> wait)
-{
-    co_await std::move(save);
-    wait->done = true;
-    if (wait->loop)
-        wait->loop->quit();
-}
 
 } // namespace
 
@@ -326,16 +313,9 @@ void NoteEditor::saveBeforeQuit()
         return;
     // The event loop has stopped: wait here, in a loop of its own, for the
     // write to go through before the stores close.
-    auto wait = std::make_shared<QuitWait>();
-    detach(finishThenWake(save(), wait), kTag);
-    if (!wait->done) {
-        QEventLoop loop;
-        wait->loop = &loop;
-        QTimer::singleShot(quitWaitMs, &loop, &QEventLoop::quit);
-        loop.exec();
-        wait->loop = nullptr;
-    }
-    if (wait->done)
+    QPointer<NoteEditor> self(this);
+    detach(save(), kTag);
+    if (waitUntil([self] { return !self || !self->m_saving; }, quitWaitMs) && self)
         m_left = true;
 }
 

@@ -41,6 +41,7 @@ public:
     // The save of leaving, also run on quit and lock; false when it failed
     // (the failure is shown).
     QCoro::Task<bool> save();
+    bool isWriting() const override { return m_saving; }
     QCoro::Task<> remove();
     // The note as a save would write it now.
     Note edited() const;
