@@ -35,18 +35,8 @@ namespace zelmo {
 
 namespace {
 
-const char *const toneProperty = "tone";
 const QString graceTitle = QStringLiteral("Ask for the PIN again");
 const QString reminderTitle = QStringLiteral("Daily reminder to write");
-
-QColor toneColour(const IosTokens &ios, const QString &tone)
-{
-    if (tone == QLatin1String("indigo"))
-        return ios.indigo;
-    if (tone == QLatin1String("orange"))
-        return ios.orange;
-    return ios.red;
-}
 
 // The sheet of lock choices: a tap closes it with the choice's value.
 QWidget *lockChoices(bool appPin)
@@ -171,18 +161,14 @@ JournalSettingsBody::JournalSettingsBody(SettingsService &settings, SecretChecks
 
 void JournalSettingsBody::build()
 {
-    const IosTokens &ios = Look::of(this).ios();
-    auto tiled = [this, &ios](ListRow *row, const QString &icon, const QString &tone) {
-        auto *tile = new AppIconTile(icon, toneColour(ios, tone), SettingsRows::tileSize);
-        tile->setProperty(toneProperty, tone);
-        m_tiles.append(tile);
-        row->setLeading(tile);
+    auto tiled = [](ListRow *row, const QString &icon, AppIconTile::Tone tone) {
+        row->setLeading(new AppIconTile(icon, tone, SettingsRows::tileSize));
     };
 
     m_lock = SettingsRows::row(QStringLiteral("Journal lock"));
     // The not-set-up text is long; a narrow card shows it whole.
     m_lock->subtitleView()->setMaxLines(0);
-    tiled(m_lock, QStringLiteral("lock"), QStringLiteral("indigo"));
+    tiled(m_lock, QStringLiteral("lock"), &IosTokens::indigo);
     m_change = new TextButton(QStringLiteral("Change"));
     m_change->setObjectName(SettingsRows::controlName(QStringLiteral("Journal lock:change")));
     m_change->setAccessibleName(QStringLiteral("Change the journal lock"));
@@ -194,7 +180,7 @@ void JournalSettingsBody::build()
     m_group->addRow(m_grace);
 
     m_reminder = SettingsRows::row(reminderTitle);
-    tiled(m_reminder, QStringLiteral("bell"), QStringLiteral("red"));
+    tiled(m_reminder, QStringLiteral("bell"), &IosTokens::red);
     m_switch = SettingsRows::addSwitch(m_reminder, false, [this](bool on) {
         const bool stored = !m_settings.journalReminder().isEmpty();
         if (on == stored)
@@ -226,10 +212,7 @@ QWidget *JournalSettingsBody::graceBlock()
     auto *row = new QHBoxLayout(box);
     row->setContentsMargins(16, 10, 16, 10);
     row->setSpacing(14);
-    auto *tile = new AppIconTile(QStringLiteral("timer"), toneColour(Look::of(this).ios(), QStringLiteral("orange")),
-                                 SettingsRows::tileSize);
-    tile->setProperty(toneProperty, QStringLiteral("orange"));
-    m_tiles.append(tile);
+    auto *tile = new AppIconTile(QStringLiteral("timer"), &IosTokens::orange, SettingsRows::tileSize);
     auto *icon = new HintIcon(QStringLiteral("journal-grace"), tile);
     icon->setObjectName(SettingsRows::controlName(graceTitle + QStringLiteral(":hint")));
     row->addWidget(icon, 0, Qt::AlignTop);
@@ -281,20 +264,6 @@ void JournalSettingsBody::refresh()
     m_timeButton->setText(remind);
     m_timeButton->setAccessibleName(QStringLiteral("Reminder time ") + remind);
     m_time->setVisible(!remind.isEmpty());
-}
-
-bool JournalSettingsBody::event(QEvent *event)
-{
-    if (event->type() == Look::changeEvent())
-        paintTiles();
-    return QWidget::event(event);
-}
-
-void JournalSettingsBody::paintTiles()
-{
-    const IosTokens &ios = Look::of(this).ios();
-    for (AppIconTile *tile : m_tiles)
-        tile->setColor(toneColour(ios, tile->property(toneProperty).toString()));
 }
 
 void JournalSettingsBody::snack(const QString &text)

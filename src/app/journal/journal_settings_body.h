@@ -62,12 +62,9 @@ public:
     QCoro::Task<> pickReminderTime();
 
 protected:
-    bool event(QEvent *event) override;
-
 private:
     void build();
     void refresh();
-    void paintTiles();
     QWidget *graceBlock();
     void snack(const QString &text);
     QCoro::Task<bool> currentPinRight();
@@ -87,7 +84,6 @@ private:
     SwitchButton *m_switch = nullptr;
     ListRow *m_time = nullptr;
     TextButton *m_timeButton = nullptr;
-    QList<AppIconTile *> m_tiles;
 };
 
 } // namespace zelmo

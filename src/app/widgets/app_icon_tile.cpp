@@ -2,6 +2,7 @@
 
 #include "core/squircle.h"
 #include "widgets/icons.h"
+#include "widgets/look.h"
 
 #include <QPainter>
 
@@ -14,10 +15,28 @@ AppIconTile::AppIconTile(const QString &icon, const QColor &colour, int size, QW
     setFixedSize(size, size);
 }
 
+AppIconTile::AppIconTile(const QString &icon, Tone tone, int size, QWidget *parent)
+    : AppIconTile(icon, QColor(), size, parent)
+{
+    m_tone = tone;
+}
+
+bool AppIconTile::event(QEvent *event)
+{
+    if (m_tone && event->type() == Look::changeEvent())
+        update();
+    return QWidget::event(event);
+}
+
 void AppIconTile::setColor(const QColor &colour)
 {
     m_color = colour;
     update();
+}
+
+QColor AppIconTile::color() const
+{
+    return m_tone ? Look::of(this).ios().*m_tone : m_color;
 }
 
 void AppIconTile::paintEvent(QPaintEvent *)
@@ -25,7 +44,7 @@ void AppIconTile::paintEvent(QPaintEvent *)
     QPainter painter(this);
     painter.setRenderHint(QPainter::Antialiasing);
     const QRectF box(0, 0, m_size, m_size);
-    painter.fillPath(Squircle::path(box, m_size * 0.28), m_color);
+    painter.fillPath(Squircle::path(box, m_size * 0.28), color());
     const qreal glyph = m_size * 0.6;
     Icons::paint(painter, m_icon, QRectF((m_size - glyph) / 2, (m_size - glyph) / 2, glyph, glyph), Qt::white);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "core/ios_tokens.h"
+
 #include <QColor>
 #include <QWidget>
 
@@ -12,17 +14,24 @@ class AppIconTile : public QWidget {
 public:
     static constexpr int defaultSize = 30;
 
+    // One of the look's colours, read as the tile paints, so it follows the
+    // look when it changes.
+    using Tone = QColor IosTokens::*;
+
     AppIconTile(const QString &icon, const QColor &colour, int size = defaultSize, QWidget *parent = nullptr);
+    AppIconTile(const QString &icon, Tone tone, int size = defaultSize, QWidget *parent = nullptr);
 
     void setColor(const QColor &colour);
-    QColor color() const { return m_color; }
+    QColor color() const;
     QSize sizeHint() const override { return QSize(m_size, m_size); }
 
 protected:
+    bool event(QEvent *event) override;
     void paintEvent(QPaintEvent *event) override;
 
 private:
     QString m_icon;
+    Tone m_tone = nullptr;
     QColor m_color;
     int m_size;
 };

@@ -23,17 +23,6 @@ namespace zelmo {
 
 namespace {
 
-const char *const toneProperty = "tone";
-
-QColor toneColour(const IosTokens &ios, const QString &tone)
-{
-    if (tone == QLatin1String("blue"))
-        return ios.blue;
-    if (tone == QLatin1String("orange"))
-        return ios.orange;
-    return ios.gray;
-}
-
 } // namespace
 
 const QList<int> &SecuritySection::autoLockChoices()
@@ -69,13 +58,10 @@ SecuritySection::SecuritySection(SettingsService &settings, SecretChecks &secret
     refresh();
 }
 
-ListRow *SecuritySection::row(const QString &title, const QString &icon, const QString &tone)
+ListRow *SecuritySection::row(const QString &title, const QString &icon, AppIconTile::Tone tone)
 {
     auto *item = new ListRow(title);
-    auto *tile = new AppIconTile(icon, toneColour(Look::of(this).ios(), tone));
-    tile->setProperty(toneProperty, tone);
-    m_tiles.append(tile);
-    item->setLeading(tile);
+    item->setLeading(new AppIconTile(icon, tone));
     m_group->addRow(item);
     return item;
 }
@@ -83,7 +69,6 @@ ListRow *SecuritySection::row(const QString &title, const QString &icon, const Q
 void SecuritySection::rebuild()
 {
     m_group->clearRows();
-    m_tiles.clear();
     m_setPin = m_changePin = m_question = m_autoLock = m_lockOnTray = nullptr;
     m_autoLockBox = nullptr;
     m_traySwitch = nullptr;
@@ -91,24 +76,24 @@ void SecuritySection::rebuild()
         return [this, flow, tag] { detach((this->*flow)(), QString::fromLatin1(tag)); };
     };
     if (!m_builtWithPin) {
-        m_setPin = row(QStringLiteral("Set a PIN"), QStringLiteral("lock.open"), QStringLiteral("blue"));
+        m_setPin = row(QStringLiteral("Set a PIN"), QStringLiteral("lock.open"), &IosTokens::blue);
         m_setPin->setSubtitle(QStringLiteral("Off now: Zelmo opens without a PIN"));
         m_setPin->setChevron(true);
         m_setPin->setTappable(true);
         connect(m_setPin, &ListRow::tapped, this, later(&SecuritySection::setPinFlow, "screens/security_section:set"));
         return;
     }
-    m_changePin = row(QStringLiteral("Change PIN"), QStringLiteral("lock"), QStringLiteral("blue"));
+    m_changePin = row(QStringLiteral("Change PIN"), QStringLiteral("lock"), &IosTokens::blue);
     m_changePin->setTappable(true);
     connect(m_changePin, &ListRow::tapped, this,
             later(&SecuritySection::changePinFlow, "screens/security_section:change"));
     m_question = row(QStringLiteral("Security question & hint"), QStringLiteral("questionmark.circle"),
-                     QStringLiteral("gray"));
+                     &IosTokens::gray);
     m_question->setTappable(true);
     connect(m_question, &ListRow::tapped, this,
             later(&SecuritySection::changeQuestion, "screens/security_section:question"));
 
-    m_autoLock = row(QStringLiteral("Auto-lock after inactivity"), QStringLiteral("timer"), QStringLiteral("orange"));
+    m_autoLock = row(QStringLiteral("Auto-lock after inactivity"), QStringLiteral("timer"), &IosTokens::orange);
     m_autoLockBox = new QComboBox;
     m_autoLockBox->setAccessibleName(QStringLiteral("Auto-lock after inactivity"));
     m_autoLock->setTrailing(m_autoLockBox);
@@ -118,7 +103,7 @@ void SecuritySection::rebuild()
     });
 
     m_lockOnTray = row(QStringLiteral("Lock when sent to the system tray"), QStringLiteral("lock.shield"),
-                       QStringLiteral("gray"));
+                       &IosTokens::gray);
     m_traySwitch = new SwitchButton;
     m_traySwitch->setAccessibleName(QStringLiteral("Lock when sent to the system tray"));
     m_lockOnTray->setTrailing(m_traySwitch);
@@ -161,20 +146,6 @@ void SecuritySection::refreshAutoLock()
             m_autoLockBox->addItem(autoLockLabel(minutes), minutes);
     }
     m_autoLockBox->setCurrentIndex(int(shown.indexOf(stored)));
-}
-
-bool SecuritySection::event(QEvent *event)
-{
-    if (event->type() == Look::changeEvent())
-        paintTiles();
-    return QWidget::event(event);
-}
-
-void SecuritySection::paintTiles()
-{
-    const IosTokens &ios = Look::of(this).ios();
-    for (AppIconTile *tile : m_tiles)
-        tile->setColor(toneColour(ios, tile->property(toneProperty).toString()));
 }
 
 bool SecuritySection::isShown() const

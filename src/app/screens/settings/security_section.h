@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/clock.h"
+#include "widgets/app_icon_tile.h"
 
 #include <QWidget>
 
@@ -10,7 +11,6 @@ class QComboBox;
 
 namespace zelmo {
 
-class AppIconTile;
 class GroupedList;
 class ListRow;
 class SecretChecks;
@@ -29,8 +29,8 @@ public:
     static const QList<int> &autoLockChoices();
     static QString autoLockLabel(int minutes);
 
-    SecuritySection(SettingsService &settings, SecretChecks &secrets, SoundService &sound, Clock &clock = Clock::system(),
-                    QWidget *parent = nullptr);
+    SecuritySection(SettingsService &settings, SecretChecks &secrets, SoundService &sound,
+                    Clock &clock = Clock::system(), QWidget *parent = nullptr);
 
     GroupedList *group() const { return m_group; }
     // The rows shown now (none of a kind that is not).
@@ -48,14 +48,11 @@ public:
     QCoro::Task<> changeQuestion();
 
 protected:
-    bool event(QEvent *event) override;
-
 private:
     void rebuild();
     void refresh();
     void refreshAutoLock();
-    void paintTiles();
-    ListRow *row(const QString &title, const QString &icon, const QString &tone);
+    ListRow *row(const QString &title, const QString &icon, AppIconTile::Tone tone);
     void snack(const QString &text);
     bool isShown() const;
 
@@ -71,7 +68,6 @@ private:
     ListRow *m_lockOnTray = nullptr;
     QComboBox *m_autoLockBox = nullptr;
     SwitchButton *m_traySwitch = nullptr;
-    QList<AppIconTile *> m_tiles;
     bool m_builtWithPin = false;
     bool m_built = false;
 };
