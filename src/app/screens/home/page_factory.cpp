@@ -12,8 +12,25 @@
 #include "screens/tasks/calendar_screen.h"
 #include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/tasks_screen.h"
+#include "widgets/message_host.h"
 
 namespace zelmo {
+
+namespace {
+
+// Entries open in the editor once it is part of the app; until then the
+// journal says so where the entry would open.
+JournalOpener journalEditorStandIn()
+{
+    return [](QWidget *near, JournalEntryPtr, JournalDraft) {
+        BarMessage message;
+        message.text = QStringLiteral("Entries open in the journal's editor");
+        if (MessageHost *messages = MessageHost::of(near))
+            messages->show(message);
+    };
+}
+
+} // namespace
 
 PageFactory::PageFactory(PageContext context) : m_context(context) {}
 
@@ -34,7 +51,8 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::money:
         return new MoneyScreen(c.money, c.settings, c.data, c.sound, c.navigation);
     case HomePage::journal:
-        return new JournalGate(c.journal, c.journalLock, c.settings);
+        return new JournalGate({c.journal, c.journalLock, c.settings, c.secrets, &c.sound, c.data.clock()},
+                               journalEditorStandIn());
     case HomePage::notes: {
         auto open = [&navigation = c.navigation, &data = c.data, &lock = c.lock](NotePtr note) {
             openNote(navigation, data, lock, std::move(note));
