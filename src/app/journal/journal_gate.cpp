@@ -88,10 +88,28 @@ void JournalGate::openBook()
     // the control under it.
     qApp->installEventFilter(this);
     m_opening->jumpTo(0);
+    // The look that says whether anything moves is the window's: a gate not
+    // shown yet starts its opening when it shows.
+    m_openingPending = true;
+    if (isVisible())
+        startOpening();
+}
+
+void JournalGate::startOpening()
+{
+    if (!m_openingPending)
+        return;
+    m_openingPending = false;
     if (Look::of(this).motion().level() > 0)
         m_opening->start(0, 1, openingMs);
     else
         skipOpening();
+}
+
+void JournalGate::showEvent(QShowEvent *event)
+{
+    QWidget::showEvent(event);
+    startOpening();
 }
 
 void JournalGate::skipOpening()

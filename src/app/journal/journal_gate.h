@@ -55,10 +55,12 @@ public:
 
 protected:
     bool eventFilter(QObject *watched, QEvent *event) override;
+    void showEvent(QShowEvent *event) override;
 
 private:
     void showSetup();
     void openBook();
+    void startOpening();
     void openingEnded();
     void unlocked();
     void showHome();
@@ -68,6 +70,7 @@ private:
     Services m_services;
     JournalOpener m_opener;
     Stage m_stage = Stage::Book;
+    bool m_openingPending = false;
     Animation *m_opening;
     QPointer<QWidget> m_content;
     JournalSetupFlow *m_setup = nullptr;

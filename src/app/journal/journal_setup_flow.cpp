@@ -16,7 +16,6 @@
 #include <QHBoxLayout>
 #include <QKeyEvent>
 #include <QPointer>
-#include <QTimer>
 #include <QVBoxLayout>
 
 namespace zelmo {
@@ -215,13 +214,9 @@ void JournalSetupFlow::onPin(const QString &pin)
     }
     m_first.clear();
     m_error = QStringLiteral("Those PINs didn't match. Try again.");
-    // The confirm pad shakes, then the flow starts the PIN again.
+    // Back to the first entry, whose pad shakes as the confirm pad would.
+    show(Create);
     m_pad->shake();
-    QPointer<JournalSetupFlow> self(this);
-    QTimer::singleShot(PinPad::shakeMs, this, [self] {
-        if (self && self->m_step == Confirm)
-            self->show(Create);
-    });
 }
 
 QCoro::Task<> JournalSetupFlow::finish(QString pin)
