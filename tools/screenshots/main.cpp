@@ -156,7 +156,7 @@ int gallery(const QString &folder, const QString &filter)
                                   tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
                                   calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
                                   chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
-                                  moneyPageScenes() + searchScenes() + journalScenes()) {
+                                  moneyPageScenes() + searchScenes() + journalScenes() + journalGateScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

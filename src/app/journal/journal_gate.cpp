@@ -51,8 +51,10 @@ JournalGate::~JournalGate()
 
 void JournalGate::replace(QWidget *content)
 {
-    if (m_content)
+    if (m_content) {
+        m_content->hide();
         m_content->deleteLater();
+    }
     m_setup = nullptr;
     m_pinPage = nullptr;
     m_turn = nullptr;

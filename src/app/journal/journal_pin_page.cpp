@@ -61,8 +61,10 @@ void JournalPinPage::clear()
     m_answer = nullptr;
     m_errorText = nullptr;
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
 }

@@ -9,12 +9,15 @@
 #include "widgets/filled_button.h"
 #include "widgets/glass.h"
 #include "widgets/icon_view.h"
+#include "widgets/look.h"
 #include "widgets/segmented_control.h"
 #include "widgets/text_button.h"
 #include "widgets/text_view.h"
 
 #include <QHBoxLayout>
 #include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QPointer>
 #include <QVBoxLayout>
 
@@ -24,25 +27,42 @@ namespace {
 
 constexpr int cardWidth = 420;
 
-// A card that chooses: the whole of it is one button.
-class ChoiceCard : public Glass {
+// A card that chooses: the whole of it is one button, by pointer or keyboard.
+class ChoiceCard : public QWidget {
 public:
-    ChoiceCard(QWidget *content, const QString &name) : Glass(content)
+    ChoiceCard(const QString &name, std::function<void()> chosen) : m_chosen(std::move(chosen))
     {
-        setTappable(true);
         setFocusPolicy(Qt::StrongFocus);
         setAccessibleName(name);
+        setCursor(Qt::PointingHandCursor);
     }
 
 protected:
+    void mouseReleaseEvent(QMouseEvent *event) override
+    {
+        if (rect().contains(event->position().toPoint()))
+            m_chosen();
+    }
     void keyPressEvent(QKeyEvent *event) override
     {
         if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter || event->key() == Qt::Key_Space) {
-            Q_EMIT tapped();
+            m_chosen();
             return;
         }
-        Glass::keyPressEvent(event);
+        QWidget::keyPressEvent(event);
     }
+    void paintEvent(QPaintEvent *) override
+    {
+        QPainter painter(this);
+        painter.setRenderHint(QPainter::Antialiasing);
+        const Look &look = Look::of(this);
+        painter.setPen(hasFocus() ? QPen(look.accent(), 2) : Qt::NoPen);
+        painter.setBrush(look.ios().fill);
+        painter.drawRoundedRect(QRectF(rect()).adjusted(1, 1, -1, -1), 12, 12);
+    }
+
+private:
+    std::function<void()> m_chosen;
 };
 
 } // namespace
@@ -71,8 +91,10 @@ void JournalSetupFlow::show(Step step)
     m_pad = nullptr;
     m_lengths = nullptr;
     while (QLayoutItem *item = m_column->takeAt(0)) {
-        if (QWidget *widget = item->widget())
+        if (QWidget *widget = item->widget()) {
+            widget->hide();
             widget->deleteLater();
+        }
         delete item;
     }
     switch (step) {
@@ -89,6 +111,8 @@ void JournalSetupFlow::show(Step step)
         buildPad(QStringLiteral("Type it again to confirm"));
         break;
     }
+    // The card holds the whole step: wrapping texts measure short at first.
+    m_card->setMinimumHeight(m_column->sizeHint().height() + 20);
 }
 
 void JournalSetupFlow::buildChoice()
@@ -104,31 +128,33 @@ void JournalSetupFlow::buildChoice()
                              "for your journal."),
         TextRole::BodyMedium, Ink::SecondaryLabel));
     if (appPin) {
-        QWidget *card = choice(QStringLiteral("lock"), QStringLiteral("Use my app PIN"),
-                               QStringLiteral("Same PIN you already use to open Zelmo"));
-        connect(static_cast<Glass *>(card), &Glass::tapped, this, &JournalSetupFlow::useAppPin);
+        choice(QStringLiteral("lock"), QStringLiteral("Use my app PIN"),
+               QStringLiteral("Same PIN you already use to open Zelmo"), [this] { useAppPin(); });
     }
-    QWidget *own = choice(QStringLiteral("lock.shield"), QStringLiteral("Use a separate journal PIN"),
-                          QStringLiteral("A different PIN just for your journal"));
-    connect(static_cast<Glass *>(own), &Glass::tapped, this, &JournalSetupFlow::chooseOwnPin);
+    choice(QStringLiteral("lock.shield"), QStringLiteral("Use a separate journal PIN"),
+           QStringLiteral("A different PIN just for your journal"), [this] { chooseOwnPin(); });
 }
 
-QWidget *JournalSetupFlow::choice(const QString &icon, const QString &title, const QString &text)
+void JournalSetupFlow::choice(const QString &icon, const QString &title, const QString &text,
+                              std::function<void()> chosen)
 {
-    auto *content = new QWidget;
-    auto *row = new QHBoxLayout(content);
-    row->setContentsMargins(0, 0, 0, 0);
+    auto *card = new ChoiceCard(title, std::move(chosen));
+    // Two lines of text and the insets: a box layout of wrapping texts
+    // would give it less.
+    card->setMinimumHeight(64);
+    auto *row = new QHBoxLayout(card);
+    row->setContentsMargins(14, 12, 14, 12);
     row->setSpacing(12);
     row->addWidget(new IconView(icon, 24, Ink::Accent));
-    auto *texts = new QVBoxLayout;
-    texts->setSpacing(2);
-    texts->addWidget(new TextView(title, TextRole::TitleMedium));
-    texts->addWidget(new TextView(text, TextRole::BodySmall, Ink::SecondaryLabel));
-    row->addLayout(texts, 1);
+    auto *texts = new QWidget;
+    auto *lines = new QVBoxLayout(texts);
+    lines->setContentsMargins(0, 0, 0, 0);
+    lines->setSpacing(2);
+    lines->addWidget(new TextView(title, TextRole::TitleMedium));
+    lines->addWidget(new TextView(text, TextRole::BodySmall, Ink::SecondaryLabel));
+    row->addWidget(texts, 1);
     row->addWidget(new IconView(QStringLiteral("chevron.right"), 16, Ink::Accent));
-    auto *card = new ChoiceCard(content, title);
     m_column->addWidget(card);
-    return card;
 }
 
 void JournalSetupFlow::buildLength()

@@ -4,6 +4,8 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <functional>
+
 class QVBoxLayout;
 
 namespace zelmo {
@@ -44,7 +46,7 @@ private:
     void buildChoice();
     void buildLength();
     void buildPad(const QString &title);
-    QWidget *choice(const QString &icon, const QString &title, const QString &text);
+    void choice(const QString &icon, const QString &title, const QString &text, std::function<void()> chosen);
     void onPin(const QString &pin);
     QCoro::Task<> finish(QString pin);
     QCoro::Task<> storeAppMode();

@@ -119,8 +119,8 @@ PageListItem JournalTimeline::item(int row) const
     }
     item.title = firstLine(*entry);
     item.subtitle = entry->title.isEmpty() ? QString() : JournalHomeTexts::plain(entry->body);
-    item.trailing = DateText::format(entry->date.date(), QStringLiteral("EEE, d MMM y"));
-    item.accessibleName = item.title + QStringLiteral(", ") + item.trailing;
+    item.accessibleName = item.title + QStringLiteral(", ") +
+                          DateText::format(entry->date.date(), QStringLiteral("EEE, d MMM y"));
     item.data = QVariant::fromValue(entry);
     return item;
 }
