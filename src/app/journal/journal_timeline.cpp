@@ -67,11 +67,11 @@ bool JournalTimeline::setEntries(QList<JournalEntryPtr> entries)
     for (int i = 0; i < m_entries.size(); ++i) {
         const int month = monthOf(*m_entries[i]);
         if (m_headings && month != last) {
-            m_rows.push_back({i, month});
+            m_rows.push_back({i, month, headerKind});
             months.push_back(month);
             last = month;
         }
-        m_rows.push_back({i, -1});
+        m_rows.push_back({i, -1, kindOf(*m_entries[i])});
     }
     const bool headingsChanged = months != m_months;
     m_months = std::move(months);
@@ -104,8 +104,7 @@ QString JournalTimeline::id(int row) const
 
 int JournalTimeline::kind(int row) const
 {
-    const Row &r = m_rows[row];
-    return r.month >= 0 ? headerKind : kindOf(*m_entries[r.entry]);
+    return m_rows[row].kind;
 }
 
 PageListItem JournalTimeline::item(int row) const
@@ -128,9 +127,14 @@ PageListItem JournalTimeline::item(int row) const
 int JournalTimeline::kindOf(const JournalEntry &entry)
 {
     int bits = 0;
-    if (!visualMedia(entry).isEmpty())
-        bits |= thumbsBit;
-    if (!metaWords(entry).isEmpty() || entry.has(QStringLiteral("audio")))
+    bool audio = false;
+    for (const JournalMedia &media : entry.media) {
+        if (isVisual(media))
+            bits |= thumbsBit;
+        else if (media.kind == QLatin1String("audio"))
+            audio = true;
+    }
+    if (audio || !entry.place.isEmpty() || entry.lat || !entry.tags.isEmpty())
         bits |= metaBit;
     return cardKind + bits;
 }

@@ -73,6 +73,7 @@ private:
         int entry;
         // Year * 12 + month for a heading; -1 for an entry.
         int month;
+        int kind;
     };
 
     void paintCard(QPainter &painter, const QRect &content, const PageListItem &item, const Look &look);
