@@ -1,9 +1,12 @@
 #include "journal/journal_home.h"
 #include "journal/journal_home_texts.h"
+#include "journal/journal_insights_sheet.h"
 #include "journal/journal_rig.h"
 #include "widgets/month_grid.h"
 #include "widgets/page_list.h"
+#include "widgets/stat_card.h"
 #include "widgets/text_view.h"
+#include "widgets/value_line.h"
 
 #include <QScrollArea>
 #include <QTimeZone>
@@ -228,6 +231,41 @@ TEST_F(JournalHomeTest, ALongJournalBuildsCardsOnlyForTheRowsOnScreen)
     build();
     EXPECT_GT(home->timeline()->source()->count(), 300);
     EXPECT_LT(home->timeline()->madeRows(), 40);
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST_F(JournalHomeTest, InsightsCountStreaksWordsMediaAndMoods)
+{
+    JournalEntry first(QStringLiteral("one"));
+    first.title = QStringLiteral("Two words");
+    first.body = QStringLiteral("and three more");
+    first.date = QDateTime(QDate(2026, 6, 4), QTime(9, 0));
+    first.mood = 5;
+    first.media = {JournalMedia(QStringLiteral("f1"), QStringLiteral("photo")),
+                   JournalMedia(QStringLiteral("f2"), QStringLiteral("drawing")),
+                   JournalMedia(QStringLiteral("f3"), QStringLiteral("audio"))};
+    rig.save(first);
+    JournalEntry second(QStringLiteral("two"));
+    second.body = QStringLiteral("today");
+    second.date = QDateTime(QDate(2026, 6, 5), QTime(8, 0));
+    second.mood = 5;
+    second.media = {JournalMedia(QStringLiteral("f4"), QStringLiteral("video"))};
+    rig.save(second);
+    const JournalInsightsSheet sheet(rig.journal->insights());
+    QStringList texts;
+    for (const auto *text : sheet.findChildren<TextView *>())
+        texts << text->text();
+    QStringList values;
+    for (const auto *card : sheet.findChildren<StatCard *>())
+        values << card->valueLine()->shownText();
+    // Streaks, entries, words, photos and drawings, voice and video.
+    EXPECT_EQ(values, (QStringList{QStringLiteral("2 days"), QStringLiteral("2 days"), QStringLiteral("2"),
+                                   QStringLiteral("6"), QStringLiteral("2"), QStringLiteral("2")}));
+    // Five faces, each over its count: two very pleasant, none else.
+    EXPECT_EQ(texts.count(QStringLiteral("0")), 4);
 }
 
 } // namespace zelmo

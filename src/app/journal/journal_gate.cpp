@@ -141,9 +141,7 @@ void JournalGate::unlocked()
 void JournalGate::showHome()
 {
     m_stage = Stage::Home;
-    auto *home = new JournalHome({m_services.journal, m_services.lock, m_services.settings, m_services.secrets,
-                                  m_services.sound, m_services.clock},
-                                 m_opener);
+    auto *home = new JournalHome(m_services, m_opener);
     replace(home);
     m_home = home;
 }

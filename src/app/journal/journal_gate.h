@@ -32,14 +32,8 @@ public:
     // The cover lies flat for the first tenth of the opening.
     static qreal turnAt(qreal opening);
 
-    struct Services {
-        JournalStore &journal;
-        JournalLock &lock;
-        SettingsService &settings;
-        SecretChecks &secrets;
-        SoundService *sound = nullptr;
-        Clock &clock;
-    };
+    // What the gate and the home it opens read.
+    using Services = JournalHome::Services;
 
     JournalGate(Services services, JournalOpener opener, QWidget *parent = nullptr);
     ~JournalGate() override;
