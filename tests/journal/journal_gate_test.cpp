@@ -4,9 +4,11 @@
 #include "journal/journal_rig.h"
 #include "journal/journal_setup_flow.h"
 #include "journal/page_turn.h"
+#include "screens/lock/recovery_question.h"
 #include "services/lock_delay.h"
 #include "services/setting_keys.h"
 #include "widgets/animation.h"
+#include "widgets/dialog_overlay.h"
 
 #include <QLineEdit>
 
@@ -97,6 +99,27 @@ TEST_F(JournalGateTest, WithoutAnAppPinOnlyTheOwnPinIsOffered)
     EXPECT_FALSE(names.contains(QStringLiteral("Use my app PIN")));
 }
 
+TEST_F(JournalGateTest, WithoutAnyPinOrQuestionSetUpAsksTheQuestionAndARefusalStoresNothing)
+{
+    JournalGate *gate = rig.makeGate();
+    JournalSetupFlow *flow = gate->setup();
+    flow->chooseOwnPin();
+    flow->next();
+    rig.settle();
+    rig.type(flow->pad(), QStringLiteral("1357"));
+    rig.type(flow->pad(), QStringLiteral("1357"));
+    auto *dialog = qobject_cast<DialogOverlay *>(rig.navigator->topOverlay());
+    ASSERT_NE(dialog, nullptr);
+    auto *question = qobject_cast<RecoveryQuestion *>(dialog->content());
+    ASSERT_NE(question, nullptr);
+    Navigator::close(question);
+    rig.settle();
+    EXPECT_EQ(flow->step(), JournalSetupFlow::Create);
+    EXPECT_EQ(flow->error(), QStringLiteral("A security question is needed so a forgotten journal PIN can be reset."));
+    EXPECT_FALSE(rig.settings->get(SettingKeys::journalSetup));
+    EXPECT_EQ(gate->stage(), JournalGate::Stage::Setup);
+}
+
 TEST_F(JournalGateTest, WrongPinsCountDownThenTheQuestionTakesOver)
 {
     setUpOwn(QStringLiteral("2468"));
@@ -169,6 +192,9 @@ TEST_F(JournalGateTest, ARightAnswerLetsAnOwnPinBeChosenAgain)
     page->checkAnswer();
     rig.settle();
     ASSERT_EQ(page->mode(), JournalPinPage::Mode::Reset);
+    rig.type(page->pad(), QStringLiteral("1357"));
+    rig.type(page->pad(), QStringLiteral("9999"));
+    EXPECT_EQ(page->error(), QStringLiteral("PINs didn't match. Try again."));
     rig.type(page->pad(), QStringLiteral("1357"));
     rig.type(page->pad(), QStringLiteral("1357"));
     rig.settle();

@@ -13,6 +13,7 @@
 #include "widgets/add_button_scope.h"
 #include "widgets/chip_row.h"
 #include "widgets/choice_chip.h"
+#include "widgets/cross_fade.h"
 #include "widgets/glass.h"
 #include "widgets/icon_button.h"
 #include "widgets/icon_view.h"
@@ -409,6 +410,9 @@ void JournalHome::nextPrompt()
 {
     m_prompt = (m_prompt + 1) % JournalHomeTexts::promptCount;
     m_promptText->setText(JournalHomeTexts::prompt(m_prompt));
+    CrossFade::Style fade;
+    fade.ms = 300;
+    CrossFade::fadeIn(m_promptText, fade);
 }
 
 void JournalHome::showInsights()

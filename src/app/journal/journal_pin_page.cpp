@@ -234,7 +234,8 @@ void JournalPinPage::onNewPin(const QString &pin)
         return;
     }
     m_firstNew.clear();
-    setError(QStringLiteral("PINs didn't match. Try again."));
+    m_error = QStringLiteral("PINs didn't match. Try again.");
+    rebuild();
     if (m_pad)
         m_pad->shake();
 }
