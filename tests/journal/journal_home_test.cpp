@@ -92,7 +92,7 @@ TEST_F(JournalHomeTest, AnEmptyJournalInvitesTheFirstEntry)
     EXPECT_TRUE(home->promptCard()->isVisibleTo(home));
     EXPECT_FALSE(home->memories()->isVisibleTo(home));
     EXPECT_EQ(home->emptyText()->text(),
-              QStringLiteral("Nothing here yet.\nTap \"New entry\" to write your first one."));
+              JournalHomeTexts::lines(QStringLiteral("Nothing here yet.\nTap \"New entry\" to write your first one.")));
     home->setFilter(QStringLiteral("photo"));
     EXPECT_EQ(home->emptyText()->text(), QStringLiteral("No entries match."));
     home->setFilter(QStringLiteral("all"));

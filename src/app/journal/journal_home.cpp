@@ -182,7 +182,7 @@ QWidget *JournalHome::buildPrompt()
     auto *top = new QWidget;
     auto *row = rowOf(top, 8);
     row->addWidget(new IconView(QStringLiteral("lightbulb"), 20, Ink::Accent));
-    row->addWidget(new TextView(QStringLiteral("Need an idea?"), TextRole::TitleSmall), 1);
+    row->addWidget(new TextView(QStringLiteral("Need an idea?"), TextRole::TitleSmall), 1, Qt::AlignVCenter);
     auto *another = new IconButton(QStringLiteral("arrow.clockwise"), QStringLiteral("Another idea"), 18);
     another->setToolTip(QStringLiteral("Another idea"));
     row->addWidget(another);
@@ -346,7 +346,7 @@ void JournalHome::refreshTimeline(const ChangeSet &changes)
         m_list->apply(changes);
     m_list->setVisible(!shown.isEmpty());
     m_empty->setVisible(shown.isEmpty());
-    m_empty->setText(JournalHomeTexts::empty(m_query, m_filter));
+    m_empty->setText(JournalHomeTexts::lines(JournalHomeTexts::empty(m_query, m_filter)));
 }
 
 void JournalHome::refreshDay()

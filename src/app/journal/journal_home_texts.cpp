@@ -95,6 +95,11 @@ QString JournalHomeTexts::yearsAgo(int years)
     return QString::number(years) + (years == 1 ? QStringLiteral(" year ago") : QStringLiteral(" years ago"));
 }
 
+QString JournalHomeTexts::lines(QString text)
+{
+    return text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+}
+
 QString JournalHomeTexts::empty(const QString &query, const QString &filter)
 {
     if (!query.isEmpty() || filter != QStringLiteral("all"))

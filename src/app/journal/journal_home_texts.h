@@ -34,6 +34,9 @@ public:
     static QString entriesAndWords(int entries, int words);
     // "1 year ago", "2 years ago".
     static QString yearsAgo(int years);
+    // A text of several lines as a text view breaks it: its line breaks as
+    // line separators.
+    static QString lines(QString text);
     // What the timeline says when nothing passes.
     static QString empty(const QString &query, const QString &filter);
 };

@@ -1,6 +1,7 @@
 #include "journal/journal_pin_page.h"
 
 #include "core/detach.h"
+#include "journal/journal_home_texts.h"
 #include "screens/lock/pin_pad.h"
 #include "services/journal_lock.h"
 #include "services/secret_checks.h"
@@ -108,9 +109,8 @@ void JournalPinPage::buildPin(const QString &title, int length)
 
 void JournalPinPage::buildQuestion()
 {
-    m_column->addWidget(
-        centred(new TextView(QStringLiteral("Too many wrong tries.\nAnswer your security question to continue."),
-                             TextRole::BodyLarge)));
+    const QString intro = QStringLiteral("Too many wrong tries.\nAnswer your security question to continue.");
+    m_column->addWidget(centred(new TextView(JournalHomeTexts::lines(intro), TextRole::BodyLarge)));
     auto *question = centred(new TextView(m_services.settings.get(SettingKeys::secQ), TextRole::TitleMedium));
     question->setWeight(QFont::DemiBold);
     m_column->addWidget(question);
