@@ -23,6 +23,8 @@ struct Scene {
 };
 
 QList<Scene> galleryScenes();
+// The journal's set-up, its cover and PIN page, and its home.
+QList<Scene> journalGateScenes();
 // The home shell and the licence page.
 QList<Scene> shellScenes();
 // A page with a long list and the set-up screen.

@@ -158,12 +158,13 @@ namespace {
 int gallery(const QString &folder, const QString &filter)
 {
     int written = 0;
-    for (const Scene &scene :
-         galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() + taskScenes() +
-             taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
-             reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
-             chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() + searchScenes() +
-             journalScenes() + journalMediaScenes() + accountFaceScenes() + journalEditorScenes()) {
+    for (const Scene &scene : galleryScenes() + shellScenes() + pageScenes() + effectScenes() + focusScenes() +
+                                  taskScenes() + taskRowScenes() + addButtonScenes() + newTaskScenes() +
+                                  tasksPageScenes() + lockScenes() + moneyScenes() + reminderToneScenes() +
+                                  calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
+                                  chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
+                                  moneyPageScenes() + searchScenes() + journalScenes() + journalMediaScenes() +
+                                  accountFaceScenes() + journalEditorScenes() + journalGateScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -149,14 +149,14 @@ TEST(HomeShellPages, TheFactoryGivesEachPageItsTitleAndTheTodayPageTheWayOn)
     const PageFactory pages(HomeShell::contextOf(rig.services, ways));
     for (HomePage page : HomePages::all()) {
         std::unique_ptr<QWidget> made(pages.make(page));
-        // A built page or the placeholder of one still to come.
+        // A page, or the journal's gate, whose stages carry its name.
         if (auto *built = qobject_cast<Page *>(made.get())) {
             EXPECT_EQ(built->title(), HomePages::info(page).label) << int(page);
             continue;
         }
-        auto *placeholder = qobject_cast<PlaceholderPage *>(made.get());
-        ASSERT_NE(placeholder, nullptr) << int(page);
-        EXPECT_EQ(placeholder->title()->titleView()->text(), HomePages::info(page).label);
+        auto *gate = qobject_cast<JournalGate *>(made.get());
+        ASSERT_NE(gate, nullptr) << int(page);
+        EXPECT_EQ(gate->accessibleName(), HomePages::info(page).label);
     }
     std::unique_ptr<QWidget> made(pages.make(HomePage::today));
     auto *today = qobject_cast<DashboardScreen *>(made.get());

@@ -1,6 +1,7 @@
 #include "screens/home/page_factory.h"
 
 #include "data/data_store.h"
+#include "journal/journal_editor.h"
 #include "journal/journal_gate.h"
 #include "screens/files/files_screen.h"
 #include "screens/habits/habits_screen.h"
@@ -12,6 +13,7 @@
 #include "screens/tasks/calendar_screen.h"
 #include "screens/tasks/dashboard_screen.h"
 #include "screens/tasks/tasks_screen.h"
+#include "widgets/message_host.h"
 
 namespace zelmo {
 
@@ -23,6 +25,20 @@ std::function<void(NotePtr)> noteOpener(const PageContext &c)
 {
     return [&navigation = c.navigation, &data = c.data, &lock = c.lock](NotePtr note) {
         openNote(navigation, data, lock, std::move(note));
+    };
+}
+
+// The entry editor, for the journal home's entries and new ones.
+JournalOpener journalEditor(const PageContext &c)
+{
+    return [&journal = c.journal, &data = c.data](QWidget *near, JournalEntryPtr entry, JournalDraft draft) {
+        std::optional<QDateTime> date;
+        if (draft.date.isValid())
+            date = draft.date;
+        std::optional<QString> prompt;
+        if (!draft.prompt.isEmpty())
+            prompt = draft.prompt;
+        openEntry(near, journal, data.clock(), std::move(entry), std::move(date), std::move(prompt));
     };
 }
 
@@ -48,7 +64,8 @@ QWidget *PageFactory::make(HomePage page) const
     case HomePage::money:
         return new MoneyScreen(c.money, c.settings, c.data, c.sound, c.navigation);
     case HomePage::journal:
-        return new JournalGate(c.journal, c.journalLock, c.settings);
+        return new JournalGate({c.journal, c.journalLock, c.settings, c.secrets, &c.sound, c.data.clock()},
+                               journalEditor(c));
     case HomePage::notes:
         return new NotesScreen(c.data, noteOpener(c));
     case HomePage::files:
