@@ -65,6 +65,7 @@ public:
     // The HTTP port, 0 while stopped.
     quint16 port() const;
     bool discovers() const { return m_udp.state() == QAbstractSocket::BoundState; }
+    quint16 discoveryPort() const { return discovers() ? m_udp.localPort() : 0; }
 
     // Tokens answered by discovery besides the hub's own id ("PIN" while PIN
     // pairing is open).
