@@ -47,6 +47,8 @@ const QHash<QString, QStringList> &keyColumns()
 
 PhoneSim::PhoneSim(Options options, QObject *parent) : QObject(parent), m_options(std::move(options))
 {
+    // A child, so that the phone can run on a thread of its own.
+    m_socket.setParent(this);
     connect(&m_socket, &QWebSocket::binaryMessageReceived, this, &PhoneSim::onBinary);
     connect(&m_socket, &QWebSocket::disconnected, this, [this] { closed = true; });
 }
@@ -147,6 +149,15 @@ void PhoneSim::edit(const QString &table, QJsonObject row, bool deleted)
     row.insert(QStringLiteral("ts"), now());
     row.insert(QStringLiteral("del"), deleted ? 1 : 0);
     m_rows[table][keyOf(table, row)] = {row, ++m_seq, {}};
+}
+
+void PhoneSim::load(const QJsonObject &tables)
+{
+    for (auto table = tables.begin(); table != tables.end(); ++table)
+        for (const QJsonValue &value : table.value().toArray()) {
+            const QJsonObject row = value.toObject();
+            m_rows[table.key()][keyOf(table.key(), row)] = {row, ++m_seq, {}};
+        }
 }
 
 const PhoneSim::Stored *PhoneSim::find(const QString &table, const QString &key) const

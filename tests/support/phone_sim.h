@@ -62,6 +62,8 @@ public:
 
     // An edit of the phone's own: stamped with its time, a new change number.
     void edit(const QString &table, QJsonObject row, bool deleted = false);
+    // Rows as another device stored them ("tables" of a delta), times kept.
+    void load(const QJsonObject &tables);
     const Stored *find(const QString &table, const QString &key) const;
     int rowCount() const;
     qint64 top() const { return m_seq; }
