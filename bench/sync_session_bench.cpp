@@ -144,7 +144,7 @@ SyncFigures firstSync(const QByteArray &tablesJson, const QByteArray &key)
 
     SyncFigures figures;
     bool done = false;
-    QObject::connect(&hub, &SyncHub::event, [&](const SyncEvent &event, const QString &) {
+    QObject::connect(&hub, &SyncHub::happened, [&](const SyncEvent &event, const QString &) {
         if (event.kind == SyncEvent::Kind::Synced) {
             figures.rows = event.count;
             done = true;

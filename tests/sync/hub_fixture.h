@@ -58,7 +58,7 @@ struct HubTest : SyncTest {
                 keys << *pending;
             return keys;
         });
-        QObject::connect(&hub, &SyncHub::event, [this](const SyncEvent &event, const QString &) { events << event; });
+        QObject::connect(&hub, &SyncHub::happened, [this](const SyncEvent &event, const QString &) { events << event; });
         startServer(0, 0);
     }
 

@@ -133,8 +133,9 @@ TEST(SyncKill, AKilledMergeLeavesWholePagesAndResumes)
         const qint64 rows = phoneRowsIn(folder);
         // Whole pages of the first pull, or everything up to the number.
         EXPECT_TRUE(rows % kPageRows == 0 || rows >= 4 * kPageRows + 100) << rows;
-        if (stored > 0)
+        if (stored > 0) {
             EXPECT_GE(rows, 4 * kPageRows + 100);
+        }
         if (stored == 0 && rows > 0 && rows < 4 * kPageRows)
             ++killedMidway;
         if (last) {

@@ -286,7 +286,7 @@ TEST_F(SyncSessionTest, ThePendingKeyOpensOnlyWhilePairingIsOpen)
 
     pending = PeerKey{{}, QString::fromLatin1(key.toBase64())};
     QString keyOfEvent;
-    QObject::connect(&hub, &SyncHub::event, [&](const SyncEvent &, const QString &k) { keyOfEvent = k; });
+    QObject::connect(&hub, &SyncHub::happened, [&](const SyncEvent &, const QString &k) { keyOfEvent = k; });
     PhoneSim pairing({newId(), {}, key});
     ASSERT_TRUE(pairing.connectTo(server->port()));
     ASSERT_TRUE(waitUntil([&] { return countOf(SyncEvent::Kind::PeerReady) == 1; }));

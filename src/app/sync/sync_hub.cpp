@@ -78,7 +78,7 @@ QCoro::Task<> SyncHub::admit(QPointer<WsChannel> channel, QList<PeerKey> keys, Q
     auto *session = new SyncSession(channel, std::move(cipher), m_myId, m_myName, m_parts, expected, this);
     m_all.append(session);
     const QString pendingKey = key.deviceId.isEmpty() ? key.key : QString();
-    connect(session, &SyncSession::event, this,
+    connect(session, &SyncSession::happened, this,
             [this, session, pendingKey](const SyncEvent &event) { onSessionEvent(session, event, pendingKey); });
     session->start();
 }
@@ -106,7 +106,7 @@ void SyncHub::onSessionEvent(SyncSession *session, const SyncEvent &event, const
     default:
         break;
     }
-    Q_EMIT this->event(event, pendingKey);
+    Q_EMIT happened(event, pendingKey);
 }
 
 } // namespace zelmo

@@ -52,7 +52,7 @@ public:
 Q_SIGNALS:
     // A session's event; pendingKey is the pairing key when the session was
     // opened with it.
-    void event(const zelmo::SyncEvent &event, const QString &pendingKey);
+    void happened(const zelmo::SyncEvent &event, const QString &pendingKey);
 
 private:
     QCoro::Task<> admit(QPointer<WsChannel> channel, QList<PeerKey> keys, QString from);

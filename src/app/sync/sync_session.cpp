@@ -489,7 +489,7 @@ void SyncSession::sendFrame(const QByteArray &frame)
 
 void SyncSession::report(SyncEvent event)
 {
-    Q_EMIT this->event(event);
+    Q_EMIT happened(event);
 }
 
 void SyncSession::log(const QString &line)

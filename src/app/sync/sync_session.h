@@ -101,7 +101,7 @@ public:
     static bool isPeerId(const QString &id);
 
 Q_SIGNALS:
-    void event(const zelmo::SyncEvent &event);
+    void happened(const zelmo::SyncEvent &event);
 
 private:
     struct Incoming {
