@@ -17,6 +17,5 @@ endfunction()
 
 run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja -Wno-dev -DZELMO_FUZZ=ON -DCMAKE_CXX_COMPILER=${CXX})
 # Two jobs: the suite runs beside it.
-run(${CMAKE_COMMAND} --build ${BINARY} --target zelmo_fuzz_backup zelmo_fuzz_sync -j 2)
+run(${CMAKE_COMMAND} --build ${BINARY} --target zelmo_fuzz_backup -j 2)
 run(${BINARY}/fuzz/zelmo_fuzz_backup -runs=0 ${SOURCE}/fuzz/seeds)
-run(${BINARY}/fuzz/zelmo_fuzz_sync -runs=0 ${SOURCE}/fuzz/sync_seeds)

@@ -1,8 +1,9 @@
 #include "support/phone_sim.h"
 
+#include "sync/wait_until.h"
+
 #include <QCoreApplication>
 #include <QDateTime>
-#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
@@ -23,15 +24,6 @@ constexpr int kPage = 250;
 constexpr int kChunk = 131072;
 
 using Ctx = std::unique_ptr<EVP_CIPHER_CTX, decltype(&EVP_CIPHER_CTX_free)>;
-
-bool spin(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-    return done();
-}
 
 const QHash<QString, QStringList> &keyColumns()
 {
@@ -97,7 +89,7 @@ std::optional<quint16> PhoneSim::discover(quint16 discoveryPort, const QString &
         return std::nullopt;
     socket.writeDatagram(QByteArrayLiteral("ZELMO?") + idOrToken.toUtf8(), QHostAddress::LocalHost, discoveryPort);
     std::optional<quint16> port;
-    spin(
+    waitUntil(
         [&] {
             while (socket.hasPendingDatagrams()) {
                 const QByteArray data = socket.receiveDatagram().data();
@@ -117,7 +109,7 @@ bool PhoneSim::connectTo(quint16 port, const QString &path, bool greet, int wait
 {
     closed = false;
     m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
-    if (!spin([this] { return isConnected() || closed; }, waitMs) || !isConnected())
+    if (!waitUntil([this] { return isConnected() || closed; }, waitMs) || !isConnected())
         return false;
     if (greet && path == QLatin1String("/sync"))
         sendHello();
@@ -127,7 +119,7 @@ bool PhoneSim::connectTo(quint16 port, const QString &path, bool greet, int wait
 void PhoneSim::disconnectNow()
 {
     m_socket.close();
-    spin([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 2000);
+    waitUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 2000);
 }
 
 qint64 PhoneSim::now() const

@@ -6,29 +6,16 @@
 //   zelmo_phone_sim --key <base64 pairing key> --id <phone id>
 //                   [--hub <hub id or PIN> | --port <n>] [--note <title>] [--stay]
 #include "support/phone_sim.h"
+#include "sync/wait_until.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
-#include <QElapsedTimer>
 #include <QJsonObject>
 #include <QUuid>
 
 #include <cstdio>
 
 using namespace zelmo;
-
-namespace {
-
-bool spin(const std::function<bool()> &done, int ms)
-{
-    QElapsedTimer timer;
-    timer.start();
-    while (!done() && timer.elapsed() < ms)
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 20);
-    return done();
-}
-
-} // namespace
 
 int main(int argc, char **argv)
 {
@@ -63,7 +50,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not connect to port %u\n", port);
         return 1;
     }
-    spin([&] { return phone.syncs > 0 || phone.closed; }, 30000);
+    waitUntil([&] { return phone.syncs > 0 || phone.closed; }, 30000);
     std::printf("hub %s (%s): %d rows pulled in %lld pages\n", qPrintable(phone.hubName), qPrintable(phone.hubId),
                 phone.rowCount(), qlonglong(phone.pageRows.size()));
     if (parser.isSet("note")) {
@@ -76,7 +63,7 @@ int main(int argc, char **argv)
                                              {"created", QDateTime::currentMSecsSinceEpoch()},
                                              {"updated", QDateTime::currentMSecsSinceEpoch()}});
         phone.sendChanged();
-        spin([&] { return phone.count(QStringLiteral("pull")) > 1 || phone.closed; }, 10000);
+        waitUntil([&] { return phone.count(QStringLiteral("pull")) > 1 || phone.closed; }, 10000);
         std::printf("note sent; the hub pulled %d times\n", phone.count(QStringLiteral("pull")));
     }
     if (parser.isSet("stay"))
