@@ -293,6 +293,37 @@ TEST_F(SyncSessionTest, ThePendingKeyOpensOnlyWhilePairingIsOpen)
     EXPECT_EQ(keyOfEvent, pending->key);
 }
 
+TEST_F(SyncSessionTest, APingIsAnsweredAndClosingHappensOnce)
+{
+    PhoneSim &sim = phone();
+    ASSERT_TRUE(sync(sim));
+    SyncSession *session = hub.session(paired[0].deviceId);
+    ASSERT_TRUE(session);
+    EXPECT_TRUE(runTask(session->isAlive()));
+
+    session->close(QStringLiteral("done"));
+    session->close(QStringLiteral("again"));
+    EXPECT_EQ(countOf(SyncEvent::Kind::SessionClosed), 1);
+    EXPECT_EQ(std::count_if(syncLog.lines().begin(), syncLog.lines().end(),
+                            [](const QString &line) { return line.contains(QStringLiteral("closed")); }),
+              1);
+    EXPECT_TRUE(syncLog.lines().last().endsWith(QStringLiteral("session with Test phone closed: done")));
+    EXPECT_TRUE(waitUntil([&] { return sim.closed; }));
+}
+
+TEST_F(SyncSessionTest, ABrandNewPhoneIsSeededBeforeItsFirstPull)
+{
+    PhoneSim::Options options;
+    options.fresh = true;
+    options.name = QStringLiteral("New\nphone");
+    PhoneSim &sim = phone(options);
+    ASSERT_TRUE(sync(sim));
+    EXPECT_TRUE(std::any_of(syncLog.lines().begin(), syncLog.lines().end(), [](const QString &line) {
+        return line.endsWith(QStringLiteral("New phone is brand new: sharing PIN and settings with it"));
+    }));
+    EXPECT_EQ(events.first().name, QStringLiteral("New phone"));
+}
+
 TEST(SyncSessionNames, PeerNamesAreCleanedAndIdsUuidShaped)
 {
     const struct {
@@ -300,7 +331,8 @@ TEST(SyncSessionNames, PeerNamesAreCleanedAndIdsUuidShaped)
         QString out;
     } names[] = {
         {QStringLiteral("Pixel 8"), QStringLiteral("Pixel 8")},
-        {QStringLiteral("  a\nb\tc\x1b[31m "), QStringLiteral("abc[31m")},
+        {QStringLiteral("  a\nb\tc\x1b[31m "), QStringLiteral("a b c[31m")},
+        {QStringLiteral("a\u200bb\u0000c"), QStringLiteral("abc")},
         {QString(), QStringLiteral("device")},
         {QStringLiteral("\u202e\u0007"), QStringLiteral("device")},
         {QString(200, QLatin1Char('n')), QString(SyncSession::kMaxNameChars, QLatin1Char('n'))},

@@ -102,7 +102,8 @@ bool SyncSession::isPeerId(const QString &id)
 QString SyncSession::cleanName(const QString &name)
 {
     QString out;
-    for (const QChar c : name) {
+    // Line breaks and tabs part words; other control characters go.
+    for (const QChar c : name.simplified()) {
         const QChar::Category category = c.category();
         if (category != QChar::Other_Control && category != QChar::Other_Format && category != QChar::Other_NotAssigned)
             out += c;
