@@ -59,9 +59,8 @@ inline constexpr QLatin1StringView syncSealed{"sync/sync_cipher:33"};
 // The sync log's file that did not open, or a line it could not take.
 inline constexpr QLatin1StringView syncLogOpen{"sync/sync_log:15"};
 inline constexpr QLatin1StringView syncLogWrite{"sync/sync_log:25"};
-// A closing sync session's part file, or its channel, that would not go.
+// A closing sync session's part file that would not go.
 inline constexpr QLatin1StringView syncPartFile{"sync/sync_session:155"};
-inline constexpr QLatin1StringView syncSessionChannel{"sync/sync_session:161"};
 // The discovery socket that would not bind; the address list that failed.
 inline constexpr QLatin1StringView syncDiscovery{"sync/sync_net:127"};
 inline constexpr QLatin1StringView syncAddresses{"sync/sync_net:206"};
