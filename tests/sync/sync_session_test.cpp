@@ -62,6 +62,22 @@ TEST_F(SyncSessionTest, SixHundredRowsGoOutInThreePagesWithOneUpto)
     EXPECT_EQ(sim.hubName, QStringLiteral("desk"));
 }
 
+TEST_F(SyncSessionTest, APullFromBeyondTheCounterIsAnsweredFromTheStart)
+{
+    putNotes(3);
+    PhoneSim::Options options;
+    options.autoPull = false;
+    PhoneSim &sim = phone(options);
+    ASSERT_TRUE(sim.connectTo(server->port()));
+    ASSERT_TRUE(waitUntil([&] { return countOf(SyncEvent::Kind::Synced) == 1; }));
+    EXPECT_EQ(sim.rowCount(), 0);
+    sim.since = t.store->seq() + 1000;
+    sim.pull();
+    ASSERT_TRUE(waitUntil([&] { return sim.syncs == 1; }));
+    EXPECT_EQ(sim.rowCount(), 3);
+    EXPECT_EQ(sim.since, t.store->seq());
+}
+
 TEST_F(SyncSessionTest, NothingToSendIsOneLastEmptyPageAndASyncOfNone)
 {
     PhoneSim &sim = phone();
