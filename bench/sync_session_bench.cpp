@@ -116,6 +116,21 @@ double rawCopy(const RowSet &rows)
     return ms;
 }
 
+// The same pages merged by the engine straight, one transaction each, and
+// published: what the sync costs without the socket, the seal and JSON.
+double enginePages(const RowSet &rows)
+{
+    Device computer(freshFolder("engine"));
+    const QList<RowSet> pages = rows.pages(SyncEngine::kPageRows);
+    QElapsedTimer timer;
+    timer.start();
+    ApplyResult merged;
+    for (const RowSet &page : pages)
+        merged.add(await(computer.engine.applyRows(page, 0, QStringLiteral("phone"))));
+    await(computer.engine.publish(merged));
+    return double(timer.nsecsElapsed()) / 1e6;
+}
+
 struct SyncFigures {
     double ms = 0;
     qint64 stallMs = 0;
@@ -190,9 +205,11 @@ int main(int argc, char **argv)
     const QByteArray key(32, 'b');
 
     const double raw = rawCopy(rows);
+    const double engine = enginePages(rows);
     const SyncFigures sync = firstSync(json, key);
     std::printf("rows: %lld phone, %lld taken in\n", qlonglong(rows.rowCount()), qlonglong(sync.rows));
     std::printf("raw SQLite copy: %.0f ms\n", raw);
+    std::printf("engine alone, the same pages: %.0f ms = %.2fx the raw copy\n", engine, engine / raw);
     std::printf("first sync over loopback: %.0f ms = %.2fx the raw copy (goal <= 3x)\n", sync.ms, sync.ms / raw);
     std::printf("longest UI-thread stall during it: %lld ms (goal <= 50 ms)\n", qlonglong(sync.stallMs));
     return 0;

@@ -298,13 +298,13 @@ void PhoneSim::servePull(qint64 sinceNumber)
     std::sort(rows.begin(), rows.end(), [](const Change &a, const Change &b) { return a.seq < b.seq; });
     qsizetype at = 0;
     do {
-        QJsonObject tables;
+        QMap<QString, QJsonArray> lists;
         const qsizetype end = std::min(rows.size(), at + kPage);
-        for (qsizetype i = at; i < end; ++i) {
-            QJsonArray list = tables.value(rows[i].table).toArray();
-            list.append(rows[i].row);
-            tables.insert(rows[i].table, list);
-        }
+        for (qsizetype i = at; i < end; ++i)
+            lists[rows[i].table].append(rows[i].row);
+        QJsonObject tables;
+        for (auto list = lists.cbegin(); list != lists.cend(); ++list)
+            tables.insert(list.key(), list.value());
         at = end;
         sendJson({{QStringLiteral("t"), QStringLiteral("delta")},
                   {QStringLiteral("upto"), m_seq},
