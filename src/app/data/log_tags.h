@@ -59,6 +59,11 @@ inline constexpr QLatin1StringView syncSealed{"sync/sync_cipher:33"};
 // The sync log's file that did not open, or a line it could not take.
 inline constexpr QLatin1StringView syncLogOpen{"sync/sync_log:15"};
 inline constexpr QLatin1StringView syncLogWrite{"sync/sync_log:25"};
+// A closing sync session's part file that would not go.
+inline constexpr QLatin1StringView syncPartFile{"sync/sync_session:155"};
+// The discovery socket that would not bind; the address list that failed.
+inline constexpr QLatin1StringView syncDiscovery{"sync/sync_net:127"};
+inline constexpr QLatin1StringView syncAddresses{"sync/sync_net:206"};
 // A Drive call that failed; a sign-in that needs the user again.
 inline constexpr QLatin1StringView driveFailure{"google/drive_gateway:109"};
 inline constexpr QLatin1StringView accountReconnect{"google/google_account:105"};
