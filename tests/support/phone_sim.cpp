@@ -1,6 +1,6 @@
 #include "support/phone_sim.h"
 
-#include "sync/wait_until.h"
+#include "core/wait_until.h"
 
 #include <QCoreApplication>
 #include <QDateTime>

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "core/wait_until.h"
 #include "data/note.h"
 #include "data/tables.h"
 #include "support/phone_sim.h"
@@ -8,7 +9,6 @@
 #include "sync/sync_hub.h"
 #include "sync/sync_log.h"
 #include "sync/sync_server.h"
-#include "sync/wait_until.h"
 
 #include <QHash>
 #include <QJsonObject>
@@ -58,7 +58,8 @@ struct HubTest : SyncTest {
                 keys << *pending;
             return keys;
         });
-        QObject::connect(&hub, &SyncHub::happened, [this](const SyncEvent &event, const QString &) { events << event; });
+        QObject::connect(&hub, &SyncHub::happened,
+                         [this](const SyncEvent &event, const QString &) { events << event; });
         startServer(0, 0);
     }
 

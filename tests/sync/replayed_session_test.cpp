@@ -1,11 +1,11 @@
 #include "core/detach.h"
+#include "core/wait_until.h"
 #include "data/note.h"
 #include "data/tables.h"
 #include "support/run_task.h"
 #include "sync/replay_guard.h"
 #include "sync/sync_cipher.h"
 #include "sync/sync_fixture.h"
-#include "sync/wait_until.h"
 #include "sync/ws_channel.h"
 
 #include <QJsonDocument>

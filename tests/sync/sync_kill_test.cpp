@@ -1,4 +1,5 @@
 #include "core/manual_clock.h"
+#include "core/wait_until.h"
 #include "data/data_store.h"
 #include "data/tables.h"
 #include "services/settings_service.h"
@@ -8,7 +9,6 @@
 #include "sync/sync_hub.h"
 #include "sync/sync_log.h"
 #include "sync/sync_server.h"
-#include "sync/wait_until.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,6 +1,6 @@
 #include "core/completion.h"
+#include "core/wait_until.h"
 #include "support/run_task.h"
-#include "sync/wait_until.h"
 #include "sync/ws_channel.h"
 
 #include <QTcpSocket>
