@@ -1,0 +1,64 @@
+#pragma once
+
+#include <QList>
+#include <QSet>
+#include <QString>
+#include <QStringList>
+#include <QVariant>
+
+namespace zelmo {
+
+class DataStore;
+class HabitStore;
+class JournalStore;
+class MoneyStore;
+
+// A cell of the mirror: a QString, a qint64 or a double, nothing else.
+using SheetCell = QVariant;
+using SheetRow = QList<SheetCell>;
+
+// One tab of the Sheets mirror.
+struct SheetTab {
+    QString title;
+    QStringList header;
+    QList<SheetRow> rows;
+};
+
+// The user's records as the tabs of the one-way Sheets mirror. It reads the
+// stores' lists as they stand and writes nothing; one is made per export.
+class SheetRows {
+public:
+    static constexpr int longestText = 40000;
+
+    SheetRows(const DataStore &data, const MoneyStore &money, const HabitStore &habits, const JournalStore &journal,
+              QString currency);
+
+    // The kinds ("money", "tasks", "habits", "notes", "journal") in order.
+    static const QStringList &kinds();
+    // The six titles in their fixed order.
+    static const QStringList &titles();
+    // The titles a kind fills.
+    static QStringList titlesOf(const QString &kind);
+
+    // The tabs of the kinds chosen, always in the fixed order.
+    QList<SheetTab> build(const QSet<QString> &kinds) const;
+
+    SheetTab moneyTab() const;
+    SheetTab tasksTab() const;
+    SheetTab habitsTab() const;
+    SheetTab habitCheckInsTab() const;
+    SheetTab notesTab() const;
+    SheetTab journalTab() const;
+
+    // A text cut to longestText characters and "…".
+    static QString cut(const QString &text);
+
+private:
+    const DataStore &m_data;
+    const MoneyStore &m_money;
+    const HabitStore &m_habits;
+    const JournalStore &m_journal;
+    QString m_currency;
+};
+
+} // namespace zelmo
