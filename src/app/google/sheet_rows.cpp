@@ -119,11 +119,27 @@ QString attachmentsOf(const QList<JournalMedia> &media)
 
 } // namespace
 
+SheetSources SheetSources::of(const DataStore &data, const MoneyStore &money, const HabitStore &habits,
+                              const JournalStore &journal, QString currency)
+{
+    SheetSources out{money.expenses(), money.categories(), data.tasks(),      habits.habits(),    {}, {},
+                     habits.logs(),    data.notes(),       journal.entries(), std::move(currency)};
+    out.stats.reserve(out.habits.size());
+    out.started.reserve(out.habits.size());
+    for (const HabitPtr &habit : out.habits) {
+        out.stats << habits.statsFor(*habit);
+        out.started << habits.startDay(*habit);
+    }
+    return out;
+}
+
 SheetRows::SheetRows(const DataStore &data, const MoneyStore &money, const HabitStore &habits,
                      const JournalStore &journal, QString currency)
-    : m_data(data), m_money(money), m_habits(habits), m_journal(journal), m_currency(std::move(currency))
+    : m_src(SheetSources::of(data, money, habits, journal, std::move(currency)))
 {
 }
+
+SheetRows::SheetRows(SheetSources sources) : m_src(std::move(sources)) {}
 
 const QStringList &SheetRows::kinds()
 {
@@ -181,13 +197,13 @@ SheetTab SheetRows::moneyTab() const
 {
     SheetTab tab{titles()[0],
                  {QStringLiteral("Date"), QStringLiteral("Type"), QStringLiteral("Category"),
-                  QStringLiteral("Amount (%1)").arg(m_currency), QStringLiteral("Paid with"), QStringLiteral("Note"),
-                  QStringLiteral("Signed amount (%1)").arg(m_currency)},
+                  QStringLiteral("Amount (%1)").arg(m_src.currency), QStringLiteral("Paid with"),
+                  QStringLiteral("Note"), QStringLiteral("Signed amount (%1)").arg(m_src.currency)},
                  {}};
     QHash<QString, QString> names;
-    for (const ExpenseCategoryPtr &category : m_money.categories())
+    for (const ExpenseCategoryPtr &category : m_src.categories)
         names.insert(category->id, category->name);
-    QList<ExpensePtr> entries = m_money.expenses();
+    QList<ExpensePtr> entries = m_src.expenses;
     std::stable_sort(entries.begin(), entries.end(),
                      [](const ExpensePtr &a, const ExpensePtr &b) { return a->date > b->date; });
     tab.rows.reserve(entries.size());
@@ -213,7 +229,7 @@ SheetTab SheetRows::tasksTab() const
                   QStringLiteral("Done"), QStringLiteral("Repeat"), QStringLiteral("Reminder"), QStringLiteral("Tags"),
                   QStringLiteral("Checklist"), QStringLiteral("Created")},
                  {}};
-    QList<TaskPtr> list = m_data.tasks();
+    QList<TaskPtr> list = m_src.tasks;
     std::stable_sort(list.begin(), list.end(), [](const TaskPtr &a, const TaskPtr &b) {
         if (a->done != b->done)
             return !a->done;
@@ -244,9 +260,10 @@ SheetTab SheetRows::habitsTab() const
                   QStringLiteral("Reminder"), QStringLiteral("Current streak"), QStringLiteral("Best streak"),
                   QStringLiteral("Total check-ins"), QStringLiteral("Started"), QStringLiteral("Status")},
                  {}};
-    tab.rows.reserve(m_habits.habits().size());
-    for (const HabitPtr &habit : m_habits.habits()) {
-        const HabitStats stats = m_habits.statsFor(*habit);
+    tab.rows.reserve(m_src.habits.size());
+    for (qsizetype i = 0; i < m_src.habits.size(); ++i) {
+        const HabitPtr &habit = m_src.habits[i];
+        const HabitStats &stats = m_src.stats[i];
         const QString unit = stats.streakUnit == QLatin1String("weeks") ? QStringLiteral(" weeks")
                                                                         : QStringLiteral(" days");
         tab.rows << SheetRow{cut(habit->name),
@@ -259,7 +276,7 @@ SheetTab SheetRows::habitsTab() const
                              QString::number(stats.currentStreak) + unit,
                              QString::number(stats.bestStreak) + unit,
                              qint64(stats.doneDays),
-                             m_habits.startDay(*habit).toString(QStringLiteral("yyyy-MM-dd")),
+                             m_src.started[i].toString(QStringLiteral("yyyy-MM-dd")),
                              habit->archived ? QStringLiteral("Archived") : QStringLiteral("Active")};
     }
     return tab;
@@ -278,9 +295,9 @@ SheetTab SheetRows::habitCheckInsTab() const
         bool reached;
     };
     QList<Line> lines;
-    for (const HabitPtr &habit : m_habits.habits()) {
-        const auto log = m_habits.logs().constFind(habit->id);
-        if (log == m_habits.logs().constEnd())
+    for (const HabitPtr &habit : m_src.habits) {
+        const auto log = m_src.logs.constFind(habit->id);
+        if (log == m_src.logs.constEnd())
             continue;
         const QString name = cut(habit->name);
         for (auto it = log->begin(); it != log->end(); ++it)
@@ -303,7 +320,7 @@ SheetTab SheetRows::notesTab() const
                  {QStringLiteral("Title"), QStringLiteral("Text"), QStringLiteral("Tags"), QStringLiteral("Pinned"),
                   QStringLiteral("Updated")},
                  {}};
-    QList<NotePtr> list = m_data.notes();
+    QList<NotePtr> list = m_src.notes;
     std::stable_sort(list.begin(), list.end(), [](const NotePtr &a, const NotePtr &b) {
         if (a->pinned != b->pinned)
             return a->pinned;
@@ -323,7 +340,7 @@ SheetTab SheetRows::journalTab() const
                   QStringLiteral("Place"), QStringLiteral("Tags"), QStringLiteral("Bookmarked"),
                   QStringLiteral("Attachments")},
                  {}};
-    QList<JournalEntryPtr> list = m_journal.entries();
+    QList<JournalEntryPtr> list = m_src.entries;
     std::stable_sort(list.begin(), list.end(),
                      [](const JournalEntryPtr &a, const JournalEntryPtr &b) { return a->date > b->date; });
     tab.rows.reserve(list.size());

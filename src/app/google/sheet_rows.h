@@ -1,5 +1,15 @@
 #pragma once
 
+#include "data/expense.h"
+#include "data/expense_category.h"
+#include "data/habit.h"
+#include "data/habit_log.h"
+#include "data/habit_stats.h"
+#include "data/journal_entry.h"
+#include "data/note.h"
+#include "data/task.h"
+
+#include <QHash>
 #include <QList>
 #include <QSet>
 #include <QString>
@@ -24,6 +34,24 @@ struct SheetTab {
     QList<SheetRow> rows;
 };
 
+// What the tabs are made of, taken from the stores on the UI thread: the
+// records are shared and never change, so the tabs can be built on another.
+struct SheetSources {
+    QList<ExpensePtr> expenses;
+    QList<ExpenseCategoryPtr> categories;
+    QList<TaskPtr> tasks;
+    QList<HabitPtr> habits;
+    QList<HabitStats> stats;
+    QList<QDate> started;
+    QHash<QString, HabitLog> logs;
+    QList<NotePtr> notes;
+    QList<JournalEntryPtr> entries;
+    QString currency;
+
+    static SheetSources of(const DataStore &data, const MoneyStore &money, const HabitStore &habits,
+                           const JournalStore &journal, QString currency);
+};
+
 // The user's records as the tabs of the one-way Sheets mirror. It reads the
 // stores' lists as they stand and writes nothing; one is made per export.
 class SheetRows {
@@ -32,6 +60,7 @@ public:
 
     SheetRows(const DataStore &data, const MoneyStore &money, const HabitStore &habits, const JournalStore &journal,
               QString currency);
+    explicit SheetRows(SheetSources sources);
 
     // The kinds ("money", "tasks", "habits", "notes", "journal") in order.
     static const QStringList &kinds();
@@ -54,11 +83,7 @@ public:
     static QString cut(const QString &text);
 
 private:
-    const DataStore &m_data;
-    const MoneyStore &m_money;
-    const HabitStore &m_habits;
-    const JournalStore &m_journal;
-    QString m_currency;
+    SheetSources m_src;
 };
 
 } // namespace zelmo
