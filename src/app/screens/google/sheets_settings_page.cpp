@@ -1,5 +1,6 @@
 #include "screens/google/sheets_settings_page.h"
 
+#include "core/desktop_url_opener.h"
 #include "core/detach.h"
 #include "core/url_opener.h"
 #include "google/sheets_sync.h"
@@ -135,6 +136,14 @@ SheetsSettingsPage::SheetsSettingsPage(SheetsSync &sync, UrlOpener &browser, QWi
     refreshOn(&m_sync, &SheetsSync::changed);
     refresh();
 }
+
+SheetsSettingsPage::SheetsSettingsPage(SheetsSync &sync, QWidget *parent)
+    : SheetsSettingsPage(sync, *new DesktopUrlOpener, parent)
+{
+    m_ownBrowser.reset(&m_browser);
+}
+
+SheetsSettingsPage::~SheetsSettingsPage() = default;
 
 CheckCircle *SheetsSettingsPage::tick(const QString &kind) const
 {

@@ -8,6 +8,7 @@
 
 #include <qcoro/qcorotask.h>
 
+#include <memory>
 #include <optional>
 
 namespace zelmo {
@@ -29,6 +30,9 @@ class SheetsSettingsPage : public SubPage {
     Q_OBJECT
 public:
     SheetsSettingsPage(SheetsSync &sync, UrlOpener &browser, QWidget *parent = nullptr);
+    // Opens the sheet in the system's browser.
+    explicit SheetsSettingsPage(SheetsSync &sync, QWidget *parent = nullptr);
+    ~SheetsSettingsPage() override;
 
     CheckCircle *tick(const QString &kind) const;
     ListRow *tickRow(const QString &kind) const;
@@ -54,6 +58,7 @@ private:
     void snack(const QString &text);
 
     SheetsSync &m_sync;
+    std::unique_ptr<UrlOpener> m_ownBrowser;
     UrlOpener &m_browser;
     QSet<QString> m_tabs;
     bool m_auto;
