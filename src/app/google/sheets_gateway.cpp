@@ -1,5 +1,6 @@
 #include "google/sheets_gateway.h"
 
+#include "core/off_thread.h"
 #include "google/google_errors.h"
 #include "google/google_http.h"
 #include "google/net_policy.h"
@@ -259,14 +260,21 @@ QCoro::Task<> GoogleSheetsGateway::boldHeaders(QString spreadsheetId, QList<qint
 
 QCoro::Task<> GoogleSheetsGateway::write(QString spreadsheetId, QStringList clearTitles, QList<SheetTab> tabs)
 {
-    const NetPolicy::Call<void> once = [this, spreadsheetId, clearTitles, tabs](NetTry &attempt) {
-        return writeOnce(spreadsheetId, clearTitles, tabs, attempt);
+    // Years of rows take longer to encode than a frame: beside the UI
+    // thread, once for every try.
+    auto encoding = [tabs] { return valueBodies(tabs); };
+    const auto values = std::make_shared<const QList<QByteArray>>(co_await offThread(std::move(encoding)));
+    QStringList titles;
+    for (const SheetTab &tab : tabs)
+        titles << tab.title;
+    const NetPolicy::Call<void> once = [this, spreadsheetId, clearTitles, titles, values](NetTry &attempt) {
+        return writeOnce(spreadsheetId, clearTitles, titles, values, attempt);
     };
     co_await NetPolicy::run(once, callTimeoutMs, m_timer);
 }
 
-QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList clearTitles, QList<SheetTab> tabs,
-                                             NetTry &attempt)
+QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList clearTitles, QStringList titles,
+                                             std::shared_ptr<const QList<QByteArray>> values, NetTry &attempt)
 {
     HttpRequest ask = get(sheets(spreadsheetId, QStringLiteral("?fields=sheets.properties")));
     const QJsonObject got = co_await call(std::move(ask), attempt);
@@ -276,10 +284,10 @@ QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList 
             sheet.toObject().value(QLatin1String("properties")).toObject().value(QLatin1String("title")).toString());
 
     QJsonArray adds;
-    for (const SheetTab &tab : tabs)
-        if (!existing.contains(tab.title))
+    for (const QString &title : titles)
+        if (!existing.contains(title))
             adds.append(QJsonObject{
-                {QStringLiteral("addSheet"), QJsonObject{{QStringLiteral("properties"), newSheet(tab.title)}}}});
+                {QStringLiteral("addSheet"), QJsonObject{{QStringLiteral("properties"), newSheet(title)}}}});
     if (!adds.isEmpty()) {
         HttpRequest adding = post(sheets(spreadsheetId, QStringLiteral(":batchUpdate")),
                                   QJsonObject{{QStringLiteral("requests"), adds}});
@@ -292,9 +300,7 @@ QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList 
             co_await boldHeaders(spreadsheetId, ids, attempt);
     }
 
-    QStringList clearing;
-    for (const SheetTab &tab : tabs)
-        clearing << tab.title;
+    QStringList clearing = titles;
     clearing << clearTitles;
     clearing.removeDuplicates();
     QJsonArray ranges;
@@ -307,8 +313,24 @@ QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList 
         co_await call(std::move(clear), attempt);
     }
 
+    for (const QByteArray &body : *values) {
+        HttpRequest request = post(sheets(spreadsheetId, QStringLiteral("/values:batchUpdate")), {});
+        request.body = body;
+        co_await call(std::move(request), attempt);
+    }
+}
+
+QList<QByteArray> GoogleSheetsGateway::valueBodies(const QList<SheetTab> &tabs)
+{
+    QList<QByteArray> out;
     QJsonArray pending;
     qint64 pendingChars = 0;
+    const auto send = [&out, &pending, &pendingChars] {
+        const QJsonObject body{{QStringLiteral("valueInputOption"), QStringLiteral("RAW")},
+                               {QStringLiteral("data"), std::exchange(pending, {})}};
+        out << QJsonDocument(body).toJson(QJsonDocument::Compact);
+        pendingChars = 0;
+    };
     for (const SheetTab &tab : tabs) {
         const QString quoted = quote(tab.title);
         const qsizetype count = tab.rows.size() + 1;
@@ -319,11 +341,8 @@ QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList 
             qsizetype end = start + 1;
             while (end < count && chunkChars + sizeOf(end) <= batchChars)
                 chunkChars += sizeOf(end++);
-            if (pendingChars > 0 && pendingChars + chunkChars > batchChars) {
-                QJsonArray full = std::exchange(pending, {});
-                co_await sendValues(spreadsheetId, std::move(full), attempt);
-                pendingChars = 0;
-            }
+            if (pendingChars > 0 && pendingChars + chunkChars > batchChars)
+                send();
             QJsonArray values;
             for (qsizetype n = start; n < end; ++n)
                 values.append(jsonOf(n));
@@ -334,15 +353,8 @@ QCoro::Task<> GoogleSheetsGateway::writeOnce(QString spreadsheetId, QStringList 
         }
     }
     if (!pending.isEmpty())
-        co_await sendValues(spreadsheetId, std::move(pending), attempt);
-}
-
-QCoro::Task<> GoogleSheetsGateway::sendValues(QString spreadsheetId, QJsonArray data, NetTry &attempt)
-{
-    HttpRequest request = post(sheets(spreadsheetId, QStringLiteral("/values:batchUpdate")),
-                               QJsonObject{{QStringLiteral("valueInputOption"), QStringLiteral("RAW")},
-                                           {QStringLiteral("data"), data}});
-    co_await call(std::move(request), attempt);
+        send();
+    return out;
 }
 
 } // namespace zelmo

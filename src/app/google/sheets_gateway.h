@@ -58,9 +58,12 @@ private:
     QCoro::Task<QString> createOnce(QString title, QStringList tabTitles, std::shared_ptr<CreateState> state,
                                     NetTry &attempt);
     QCoro::Task<QString> findMade(QString title, NetTry &attempt);
-    QCoro::Task<> writeOnce(QString spreadsheetId, QStringList clearTitles, QList<SheetTab> tabs, NetTry &attempt);
+    QCoro::Task<> writeOnce(QString spreadsheetId, QStringList clearTitles, QStringList titles,
+                            std::shared_ptr<const QList<QByteArray>> values, NetTry &attempt);
+    // The bodies of the values requests, each within batchChars (but a row
+    // larger than that alone), in order.
+    static QList<QByteArray> valueBodies(const QList<SheetTab> &tabs);
     QCoro::Task<> boldHeaders(QString spreadsheetId, QList<qint64> sheetIds, NetTry &attempt);
-    QCoro::Task<> sendValues(QString spreadsheetId, QJsonArray data, NetTry &attempt);
     // Sends through the client; an error status becomes GoogleApiError and
     // every failure one of the kinds.
     QCoro::Task<QJsonObject> call(HttpRequest request, NetTry &attempt);
