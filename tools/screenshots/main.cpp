@@ -163,7 +163,7 @@ int gallery(const QString &folder, const QString &filter)
              taskRowScenes() + addButtonScenes() + newTaskScenes() + tasksPageScenes() + lockScenes() + moneyScenes() +
              reminderToneScenes() + calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
              chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() + moneyPageScenes() + searchScenes() +
-             journalScenes() + journalMediaScenes() + accountFaceScenes()) {
+             journalScenes() + journalMediaScenes() + accountFaceScenes() + sheetsScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),
