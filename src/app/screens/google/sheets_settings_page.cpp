@@ -73,6 +73,8 @@ SheetsSettingsPage::SheetsSettingsPage(SheetsSync &sync, UrlOpener &browser, QWi
 
     GroupedList *account = addGroup();
     m_account = new ListRow(QString());
+    // The sign-in hint is three lines on a narrow window.
+    m_account->subtitleView()->setMaxLines(0);
     account->addRow(m_account);
 
     GroupedList *choices = addGroup(QStringLiteral("What to copy to the sheet"));
