@@ -4,6 +4,9 @@
 #include "google/google_account.h"
 #include "google/sheets_sync.h"
 #include "screens/google/sheets_settings_page.h"
+#include "screens/settings/settings_screen.h"
+#include "services/lock_controller.h"
+#include "services/secret_checks.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
 #include "support/capturing_url_opener.h"
@@ -161,6 +164,30 @@ TEST_F(SheetsSettingsPageTest, AgoTextCountsWholeUnits)
     for (const auto &c : cases)
         EXPECT_EQ(SheetsSettingsPage::agoText(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
     EXPECT_EQ(SheetsSettingsPage::agoText(std::nullopt, now), QStringLiteral("never"));
+}
+
+TEST_F(SheetsSettingsPageTest, TheSettingsRowSaysWhereTheExportStands)
+{
+    SecretChecks secrets{settings};
+    LockController lock{settings, secrets};
+    auto *screen = new SettingsScreen(settings, secrets, lock, *t.store);
+    navigator->push(screen);
+    screen->setSheets(&sync);
+    advance(400);
+    const auto subtitle = [&] {
+        advance(50);
+        auto *row = qobject_cast<ListRow *>(screen->row(QStringLiteral("Upload to Google Sheets")));
+        return row ? row->subtitleView()->text() : QStringLiteral("no row");
+    };
+    EXPECT_EQ(subtitle(), QStringLiteral("Not connected"));
+    signIn();
+    EXPECT_EQ(subtitle(), QStringLiteral("Connected as asha.rao@example.com"));
+    runTask(settings.set(SettingKeys::gsOn, true));
+    EXPECT_EQ(subtitle(), QStringLiteral("Uploading to asha.rao@example.com"));
+
+    qobject_cast<ListRow *>(screen->row(QStringLiteral("Upload to Google Sheets")))->tapped();
+    advance(400);
+    EXPECT_TRUE(qobject_cast<SheetsSettingsPage *>(navigator->topPage()));
 }
 
 } // namespace zelmo
