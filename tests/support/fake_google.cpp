@@ -217,6 +217,11 @@ Answer FakeGoogle::answer(const QHttpServerRequest &request)
         return token(request);
     if (method == QHttpServerRequest::Method::Head && path == QLatin1String("/"))
         return {200, {{"Date", dateHeader}}, {}};
+    if (path.startsWith(QLatin1String("/v4/spreadsheets"))) {
+        if (!authorised(request))
+            return apiError(401, QStringLiteral("Request had invalid authentication credentials."));
+        return sheets(request);
+    }
     if (path.startsWith(QLatin1String("/drive/v3/files")) || path.startsWith(QLatin1String("/upload/drive/v3/files"))) {
         if (!authorised(request))
             return apiError(401, QStringLiteral("Request had invalid authentication credentials."));
@@ -323,7 +328,7 @@ Answer FakeGoogle::drive(const QHttpServerRequest &request)
     const QString path = request.url().path();
     const QUrlQuery query = request.query();
     if (path == QLatin1String("/drive/v3/files") && request.method() == QHttpServerRequest::Method::Get)
-        return list(query);
+        return query.hasQueryItem(QStringLiteral("q")) ? findSpreadsheets(query) : list(query);
     if (path == QLatin1String("/drive/v3/files/generateIds")) {
         if (query.queryItemValue(QStringLiteral("space")) != QLatin1String("appDataFolder"))
             return apiError(400, QStringLiteral("Ids are handed out for the app-data space here."));
@@ -386,6 +391,249 @@ Answer FakeGoogle::upload(const QHttpServerRequest &request)
         return apiError(404, QStringLiteral("File not found: ") + id + '.', QStringLiteral("notFound"));
     files[id].bytes = bytes;
     return json(fileJson(files.value(id)));
+}
+
+namespace {
+
+// "'It''s'!A5" as the title and the row number (1 when none is given).
+std::optional<std::pair<QString, int>> rangeOf(const QString &range)
+{
+    if (!range.startsWith(QLatin1Char('\'')))
+        return std::nullopt;
+    QString title;
+    qsizetype at = 1;
+    for (; at < range.size(); ++at) {
+        if (range[at] != QLatin1Char('\'')) {
+            title += range[at];
+            continue;
+        }
+        if (at + 1 < range.size() && range[at + 1] == QLatin1Char('\'')) {
+            title += QLatin1Char('\'');
+            ++at;
+            continue;
+        }
+        break;
+    }
+    if (at >= range.size())
+        return std::nullopt;
+    const QString rest = range.mid(at + 1);
+    if (rest.isEmpty())
+        return std::make_pair(title, 1);
+    if (!rest.startsWith(QLatin1String("!A")))
+        return std::nullopt;
+    bool ok = false;
+    const int row = rest.mid(2).toInt(&ok);
+    return ok && row > 0 ? std::optional(std::make_pair(title, row)) : std::nullopt;
+}
+
+QJsonObject tabJson(const FakeGoogle::Tab &tab, int index)
+{
+    return {{QStringLiteral("sheetId"), tab.sheetId},
+            {QStringLiteral("title"), tab.title},
+            {QStringLiteral("index"), index},
+            {QStringLiteral("gridProperties"), QJsonObject{{QStringLiteral("frozenRowCount"), tab.frozenRows}}}};
+}
+
+QJsonArray tabsJson(const FakeGoogle::Spreadsheet &sheet)
+{
+    QJsonArray out;
+    for (int i = 0; i < sheet.tabs.size(); ++i)
+        out.append(QJsonObject{{QStringLiteral("properties"), tabJson(sheet.tabs[i], i)}});
+    return out;
+}
+
+} // namespace
+
+const FakeGoogle::Tab *FakeGoogle::Spreadsheet::tab(const QString &name) const
+{
+    for (const Tab &each : tabs)
+        if (each.title == name)
+            return &each;
+    return nullptr;
+}
+
+QStringList FakeGoogle::Spreadsheet::titles() const
+{
+    QStringList out;
+    for (const Tab &each : tabs)
+        out << each.title;
+    return out;
+}
+
+FakeGoogle::Tab &FakeGoogle::newTab(Spreadsheet &sheet, const QJsonObject &properties)
+{
+    Tab tab;
+    tab.sheetId = 1000 + ++m_nextId;
+    tab.title = properties.value(QLatin1String("title")).toString();
+    tab.frozenRows =
+        properties.value(QLatin1String("gridProperties")).toObject().value(QLatin1String("frozenRowCount")).toInt();
+    sheet.tabs << tab;
+    return sheet.tabs.last();
+}
+
+QString FakeGoogle::addSpreadsheet(const QString &title, const QStringList &tabs)
+{
+    Spreadsheet sheet{QStringLiteral("ss%1").arg(++m_nextId), title, {}};
+    for (const QString &tab : tabs)
+        newTab(sheet, {{QStringLiteral("title"), tab}});
+    spreadsheets.insert(sheet.id, sheet);
+    return sheet.id;
+}
+
+Answer FakeGoogle::sheets(const QHttpServerRequest &request)
+{
+    const QString path = request.url().path();
+    const QJsonObject body = QJsonDocument::fromJson(request.body()).object();
+    const bool post = request.method() == QHttpServerRequest::Method::Post;
+    if (path == QLatin1String("/v4/spreadsheets"))
+        return post ? createSpreadsheet(body) : Answer{405, {}, {}};
+    QString rest = QUrl::fromPercentEncoding(path.mid(QStringLiteral("/v4/spreadsheets/").size()).toUtf8());
+    QString action;
+    for (const QString &tail : {QStringLiteral("/values:batchClear"), QStringLiteral("/values:batchUpdate"),
+                                QStringLiteral(":batchUpdate")}) {
+        if (rest.endsWith(tail)) {
+            action = tail;
+            rest.chop(tail.size());
+            break;
+        }
+    }
+    if (!spreadsheets.contains(rest))
+        return apiError(404, QStringLiteral("Requested entity was not found."), QStringLiteral("notFound"));
+    Spreadsheet &sheet = spreadsheets[rest];
+    if (action.isEmpty() && !post) {
+        if (request.query().queryItemValue(QStringLiteral("fields")) != QLatin1String("sheets.properties"))
+            return apiError(400, QStringLiteral("Only the sheets' properties are served here."));
+        return json({{QStringLiteral("sheets"), tabsJson(sheet)}});
+    }
+    if (!post)
+        return {405, {}, {}};
+    if (action == QLatin1String(":batchUpdate"))
+        return batchUpdate(sheet, body);
+    if (action == QLatin1String("/values:batchClear"))
+        return batchClear(sheet, body);
+    if (action == QLatin1String("/values:batchUpdate"))
+        return valuesUpdate(sheet, body);
+    return {404, {}, {}};
+}
+
+Answer FakeGoogle::createSpreadsheet(const QJsonObject &body)
+{
+    Spreadsheet sheet{QStringLiteral("ss%1").arg(++m_nextId),
+                      body.value(QLatin1String("properties")).toObject().value(QLatin1String("title")).toString(),
+                      {}};
+    for (const QJsonValue &tab : body.value(QLatin1String("sheets")).toArray())
+        newTab(sheet, tab.toObject().value(QLatin1String("properties")).toObject());
+    if (sheet.tabs.isEmpty())
+        newTab(sheet, {{QStringLiteral("title"), QStringLiteral("Sheet1")}});
+    spreadsheets.insert(sheet.id, sheet);
+    return json({{QStringLiteral("spreadsheetId"), sheet.id},
+                 {QStringLiteral("properties"), QJsonObject{{QStringLiteral("title"), sheet.title}}},
+                 {QStringLiteral("sheets"), tabsJson(sheet)}});
+}
+
+Answer FakeGoogle::batchUpdate(Spreadsheet &sheet, const QJsonObject &body)
+{
+    QJsonArray replies;
+    Spreadsheet next = sheet;
+    for (const QJsonValue &value : body.value(QLatin1String("requests")).toArray()) {
+        const QJsonObject request = value.toObject();
+        if (request.contains(QLatin1String("addSheet"))) {
+            const QJsonObject properties =
+                request.value(QLatin1String("addSheet")).toObject().value(QLatin1String("properties")).toObject();
+            if (next.tab(properties.value(QLatin1String("title")).toString()))
+                return apiError(400, QStringLiteral("A sheet with that name already exists."));
+            const Tab &tab = newTab(next, properties);
+            replies.append(
+                QJsonObject{{QStringLiteral("addSheet"),
+                             QJsonObject{{QStringLiteral("properties"), tabJson(tab, next.tabs.size() - 1)}}}});
+            continue;
+        }
+        const QJsonObject repeat = request.value(QLatin1String("repeatCell")).toObject();
+        const QJsonObject range = repeat.value(QLatin1String("range")).toObject();
+        const bool bold = repeat.value(QLatin1String("cell"))
+                              .toObject()
+                              .value(QLatin1String("userEnteredFormat"))
+                              .toObject()
+                              .value(QLatin1String("textFormat"))
+                              .toObject()
+                              .value(QLatin1String("bold"))
+                              .toBool();
+        Tab *target = nullptr;
+        for (Tab &tab : next.tabs)
+            if (tab.sheetId == range.value(QLatin1String("sheetId")).toInteger(-1))
+                target = &tab;
+        if (!target || repeat.value(QLatin1String("fields")).toString() != "userEnteredFormat.textFormat.bold")
+            return apiError(400, QStringLiteral("Invalid requests[0].repeatCell."));
+        target->boldHeader = bold && range.value(QLatin1String("startRowIndex")).toInt(-1) == 0 &&
+                             range.value(QLatin1String("endRowIndex")).toInt() == 1;
+        replies.append(QJsonObject{});
+    }
+    sheet = next;
+    return json({{QStringLiteral("spreadsheetId"), sheet.id}, {QStringLiteral("replies"), replies}});
+}
+
+Answer FakeGoogle::batchClear(Spreadsheet &sheet, const QJsonObject &body)
+{
+    QStringList ranges;
+    for (const QJsonValue &value : body.value(QLatin1String("ranges")).toArray()) {
+        const auto range = rangeOf(value.toString());
+        if (!range || !sheet.tab(range->first))
+            return apiError(400, QStringLiteral("Unable to parse range: ") + value.toString());
+        ranges << value.toString();
+    }
+    for (const QString &range : ranges)
+        for (Tab &tab : sheet.tabs)
+            if (tab.title == rangeOf(range)->first)
+                tab.rows.clear();
+    clearedRanges << ranges;
+    return json({{QStringLiteral("spreadsheetId"), sheet.id}});
+}
+
+Answer FakeGoogle::valuesUpdate(Spreadsheet &sheet, const QJsonObject &body)
+{
+    lastValueInput = body.value(QLatin1String("valueInputOption")).toString();
+    if (lastValueInput != QLatin1String("RAW") && lastValueInput != QLatin1String("USER_ENTERED"))
+        return apiError(400, QStringLiteral("Invalid valueInputOption"));
+    QStringList ranges;
+    Spreadsheet next = sheet;
+    for (const QJsonValue &value : body.value(QLatin1String("data")).toArray()) {
+        const QJsonObject data = value.toObject();
+        const QString text = data.value(QLatin1String("range")).toString();
+        const auto range = rangeOf(text);
+        Tab *target = nullptr;
+        for (Tab &tab : next.tabs)
+            if (range && tab.title == range->first)
+                target = &tab;
+        if (!target)
+            return apiError(400, QStringLiteral("Unable to parse range: ") + text);
+        int row = range->second - 1;
+        for (const QJsonValue &cells : data.value(QLatin1String("values")).toArray()) {
+            while (target->rows.size() <= row)
+                target->rows << QJsonArray();
+            target->rows[row++] = cells.toArray();
+        }
+        ranges << text;
+    }
+    sheet = next;
+    valueRanges << ranges;
+    return json({{QStringLiteral("spreadsheetId"), sheet.id}});
+}
+
+Answer FakeGoogle::findSpreadsheets(const QUrlQuery &query)
+{
+    const QString q = query.queryItemValue(QStringLiteral("q"), QUrl::FullyDecoded);
+    if (!q.contains(QLatin1String("mimeType = 'application/vnd.google-apps.spreadsheet'")))
+        return apiError(400, QStringLiteral("Only spreadsheets are looked up here."));
+    const qsizetype from = q.indexOf(QLatin1String("name = '"));
+    const QString name = from < 0 ? QString() : q.mid(from + 8, q.indexOf(QLatin1Char('\''), from + 8) - from - 8);
+    QJsonArray found;
+    // Newest first, as asked for: the later id was made later.
+    for (auto it = spreadsheets.constEnd(); it != spreadsheets.constBegin();) {
+        --it;
+        if (it->title == name)
+            found.append(QJsonObject{{QStringLiteral("id"), it->id}});
+    }
+    return json({{QStringLiteral("files"), found}});
 }
 
 } // namespace zelmo

@@ -3,6 +3,8 @@
 #include "google/loopback_server.h"
 
 #include <QByteArray>
+#include <QJsonArray>
+#include <QJsonObject>
 #include <QMap>
 #include <QString>
 #include <QStringList>
@@ -18,7 +20,8 @@ namespace zelmo {
 // A stand-in for Google on 127.0.0.1 at a free port, speaking what the app
 // uses: the OAuth authorization redirect, the token endpoint (PKCE checked,
 // refresh tokens), an ID token, Drive v3 in the app-data space and the
-// server's clock, with faults a test asks for.
+// server's clock, the Sheets v4 calls of the export (and Drive's look-up of
+// the spreadsheets the app made), with faults a test asks for.
 class FakeGoogle {
 public:
     struct User {
@@ -130,6 +133,33 @@ public:
 
     QList<Fault> faults;
 
+    // One tab of a spreadsheet; rows[n] holds the cells of row n + 1.
+    struct Tab {
+        qint64 sheetId = 0;
+        QString title;
+        int frozenRows = 0;
+        bool boldHeader = false;
+        QList<QJsonArray> rows;
+    };
+    struct Spreadsheet {
+        QString id;
+        QString title;
+        QList<Tab> tabs;
+
+        const Tab *tab(const QString &title) const;
+        QStringList titles() const;
+    };
+    // The spreadsheets, by id.
+    QMap<QString, Spreadsheet> spreadsheets;
+    // The ranges of every values:batchUpdate and values:batchClear, in order.
+    QList<QStringList> valueRanges;
+    QList<QStringList> clearedRanges;
+    // The value input option of the last values:batchUpdate.
+    QString lastValueInput;
+
+    // Adds a spreadsheet with these (empty) tabs and returns its id.
+    QString addSpreadsheet(const QString &title, const QStringList &tabs);
+
     // Adds a file to the folder and returns its id.
     QString addFile(const QString &name, const QByteArray &bytes);
     // The ID token of the user (unsigned, as the app reads it).
@@ -153,6 +183,13 @@ private:
     Answer drive(const QHttpServerRequest &request);
     Answer list(const QUrlQuery &query);
     Answer upload(const QHttpServerRequest &request);
+    Answer sheets(const QHttpServerRequest &request);
+    Answer createSpreadsheet(const QJsonObject &body);
+    Answer batchUpdate(Spreadsheet &sheet, const QJsonObject &body);
+    Answer batchClear(Spreadsheet &sheet, const QJsonObject &body);
+    Answer valuesUpdate(Spreadsheet &sheet, const QJsonObject &body);
+    Answer findSpreadsheets(const QUrlQuery &query);
+    Tab &newTab(Spreadsheet &sheet, const QJsonObject &properties);
     bool authorised(const QHttpServerRequest &request) const;
     QString newAccessToken();
 

@@ -1,9 +1,8 @@
 #include "support/phone_sim.h"
 
-#include "core/wait_until.h"
-
 #include <QCoreApplication>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QNetworkDatagram>
@@ -15,6 +14,15 @@
 #include <memory>
 
 namespace zelmo {
+
+bool PhoneSim::waitFor(const std::function<bool()> &done, int ms)
+{
+    QElapsedTimer timer;
+    timer.start();
+    while (!done() && timer.elapsed() < ms)
+        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
+    return done();
+}
 
 namespace {
 
@@ -89,7 +97,7 @@ std::optional<quint16> PhoneSim::discover(quint16 discoveryPort, const QString &
         return std::nullopt;
     socket.writeDatagram(QByteArrayLiteral("ZELMO?") + idOrToken.toUtf8(), QHostAddress::LocalHost, discoveryPort);
     std::optional<quint16> port;
-    waitUntil(
+    waitFor(
         [&] {
             while (socket.hasPendingDatagrams()) {
                 const QByteArray data = socket.receiveDatagram().data();
@@ -109,7 +117,7 @@ bool PhoneSim::connectTo(quint16 port, const QString &path, bool greet, int wait
 {
     closed = false;
     m_socket.open(QUrl(QStringLiteral("ws://127.0.0.1:%1%2").arg(port).arg(path)));
-    if (!waitUntil([this] { return isConnected() || closed; }, waitMs) || !isConnected())
+    if (!waitFor([this] { return isConnected() || closed; }, waitMs) || !isConnected())
         return false;
     if (greet && path == QLatin1String("/sync"))
         sendHello();
@@ -119,7 +127,7 @@ bool PhoneSim::connectTo(quint16 port, const QString &path, bool greet, int wait
 void PhoneSim::disconnectNow()
 {
     m_socket.close();
-    waitUntil([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 2000);
+    waitFor([this] { return m_socket.state() == QAbstractSocket::UnconnectedState; }, 2000);
 }
 
 qint64 PhoneSim::now() const

@@ -10,6 +10,7 @@
 #include <QString>
 #include <QWebSocket>
 
+#include <functional>
 #include <optional>
 
 namespace zelmo {
@@ -25,6 +26,10 @@ namespace zelmo {
 class PhoneSim : public QObject {
     Q_OBJECT
 public:
+    // Runs the event loop until done() holds or the time is up; whether it
+    // holds. The phone keeps its own, as it shares no code with the app.
+    static bool waitFor(const std::function<bool()> &done, int ms = 5000);
+
     struct Options {
         QString id;
         QString name = QStringLiteral("Test phone");

@@ -6,7 +6,6 @@
 //   zelmo_phone_sim --key <base64 pairing key> --id <phone id>
 //                   [--hub <hub id or PIN> | --port <n>] [--note <title>] [--stay]
 #include "support/phone_sim.h"
-#include "sync/wait_until.h"
 
 #include <QCommandLineParser>
 #include <QCoreApplication>
@@ -50,7 +49,7 @@ int main(int argc, char **argv)
         std::fprintf(stderr, "could not connect to port %u\n", port);
         return 1;
     }
-    waitUntil([&] { return phone.syncs > 0 || phone.closed; }, 30000);
+    PhoneSim::waitFor([&] { return phone.syncs > 0 || phone.closed; }, 30000);
     std::printf("hub %s (%s): %d rows pulled in %lld pages\n", qPrintable(phone.hubName), qPrintable(phone.hubId),
                 phone.rowCount(), qlonglong(phone.pageRows.size()));
     if (parser.isSet("note")) {
@@ -63,7 +62,7 @@ int main(int argc, char **argv)
                                              {"created", QDateTime::currentMSecsSinceEpoch()},
                                              {"updated", QDateTime::currentMSecsSinceEpoch()}});
         phone.sendChanged();
-        waitUntil([&] { return phone.count(QStringLiteral("pull")) > 1 || phone.closed; }, 10000);
+        PhoneSim::waitFor([&] { return phone.count(QStringLiteral("pull")) > 1 || phone.closed; }, 10000);
         std::printf("note sent; the hub pulled %d times\n", phone.count(QStringLiteral("pull")));
     }
     if (parser.isSet("stay"))

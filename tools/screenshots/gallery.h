@@ -69,6 +69,8 @@ QList<Scene> chartScenes();
 QList<Scene> vaultScenes();
 // The Google account's face at three sizes.
 QList<Scene> accountFaceScenes();
+// The Google Sheets page in each of its states.
+QList<Scene> sheetsScenes();
 // The update card wide and narrow, its download's dialog, the update row.
 QList<Scene> updateScenes();
 // The search page before anything is typed, with results of every kind and

@@ -164,7 +164,7 @@ int gallery(const QString &folder, const QString &filter)
                                   calendarScenes() + todayCardScenes() + settingsScenes() + habitScenes() +
                                   chartScenes() + vaultScenes() + updateScenes() + dashboardScenes() +
                                   moneyPageScenes() + searchScenes() + journalScenes() + journalMediaScenes() +
-                                  accountFaceScenes() + journalEditorScenes() + journalGateScenes()) {
+                                  accountFaceScenes() + journalEditorScenes() + journalGateScenes() + sheetsScenes()) {
         if (!filter.isEmpty() && !scene.name.contains(filter))
             continue;
         const QStringList large{QStringLiteral("grouped-list"),       QStringLiteral("type-and-buttons"),

@@ -410,7 +410,8 @@ QCoro::Task<std::unique_ptr<BearerClient>> DesktopGoogleAuth::client(bool sheets
     if (!self)
         throw GoogleAuthExpired();
     BearerClient::TokenSource source = [self] { return tokenOf(self); };
-    co_return std::make_unique<BearerClient>(std::make_unique<GoogleHttp>(), m_endpoints.apiRoot, std::move(source));
+    co_return std::make_unique<BearerClient>(std::make_unique<GoogleHttp>(), m_endpoints.apiRoot, std::move(source),
+                                             sheets ? m_endpoints.sheetsRoot : QUrl());
 }
 
 QCoro::Task<QString> DesktopGoogleAuth::tokenOf(QPointer<DesktopGoogleAuth> auth)

@@ -13,12 +13,14 @@ struct GoogleEndpoints {
     // The REST root, with a trailing slash: Drive's "drive/v3/" and
     // "upload/drive/v3/" lie below it.
     QUrl apiRoot = QUrl(QStringLiteral("https://www.googleapis.com/"));
+    // Sheets' REST root, on a host of its own: "v4/spreadsheets" lies below.
+    QUrl sheetsRoot = QUrl(QStringLiteral("https://sheets.googleapis.com/"));
 
     // Every address under one base (a stand-in server).
     static GoogleEndpoints under(const QString &base)
     {
         return {QUrl(base + QStringLiteral("/o/oauth2/v2/auth")), QUrl(base + QStringLiteral("/token")),
-                QUrl(base + QStringLiteral("/"))};
+                QUrl(base + QStringLiteral("/")), QUrl(base + QStringLiteral("/"))};
     }
 };
 

@@ -117,14 +117,18 @@ QCoro::Task<HttpReply> GoogleHttp::send(HttpRequest request, NetTry &attempt)
     co_return outcome.reply;
 }
 
-BearerClient::BearerClient(std::unique_ptr<HttpClient> inner, QUrl origin, TokenSource token)
-    : m_inner(std::move(inner)), m_origin(std::move(origin)), m_token(std::move(token))
+BearerClient::BearerClient(std::unique_ptr<HttpClient> inner, QUrl origin, TokenSource token, QUrl sheetsOrigin)
+    : m_inner(std::move(inner)),
+      m_origin(std::move(origin)),
+      m_sheetsOrigin(std::move(sheetsOrigin)),
+      m_token(std::move(token))
 {
 }
 
 QCoro::Task<HttpReply> BearerClient::send(HttpRequest request, NetTry &attempt)
 {
-    if (!HttpFetch::sameOrigin(request.url, m_origin))
+    if (!HttpFetch::sameOrigin(request.url, m_origin) &&
+        (m_sheetsOrigin.isEmpty() || !HttpFetch::sameOrigin(request.url, m_sheetsOrigin)))
         throw PlatformError(QStringLiteral("The access token is only sent to the host it was issued for"),
                             QStringLiteral("refused"));
     const QString token = co_await m_token();

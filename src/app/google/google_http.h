@@ -62,18 +62,20 @@ private:
 };
 
 // Adds "Authorization: Bearer <token>" with a fresh token to every request
-// for its origin; it refuses to send the token anywhere else.
+// for its origin (and the Sheets host when given); it refuses to send the
+// token anywhere else.
 class BearerClient : public HttpClient {
 public:
     using TokenSource = std::function<QCoro::Task<QString>()>;
 
-    BearerClient(std::unique_ptr<HttpClient> inner, QUrl origin, TokenSource token);
+    BearerClient(std::unique_ptr<HttpClient> inner, QUrl origin, TokenSource token, QUrl sheetsOrigin = {});
 
     QCoro::Task<HttpReply> send(HttpRequest request, NetTry &attempt) override;
 
 private:
     std::unique_ptr<HttpClient> m_inner;
     QUrl m_origin;
+    QUrl m_sheetsOrigin;
     TokenSource m_token;
 };
 

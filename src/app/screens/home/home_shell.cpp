@@ -98,6 +98,7 @@ PageContext HomeShell::contextOf(AppServices &services, Navigation &navigation)
         .desktop = services.desktop.get(),
         .update = services.computerUpdate.get(),
         .cloud = services.cloud.get(),
+        .sheets = services.sheets.get(),
     };
 }
 

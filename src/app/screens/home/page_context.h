@@ -3,6 +3,7 @@
 namespace zelmo {
 
 class CloudSync;
+class SheetsSync;
 class ComputerUpdate;
 class DataStore;
 class DesktopService;
@@ -36,6 +37,8 @@ struct PageContext {
     ComputerUpdate *update = nullptr;
     // The copy in the user's Drive; absent where nobody signed in.
     CloudSync *cloud = nullptr;
+    // The Sheets mirror; absent in tests that do not need it.
+    SheetsSync *sheets = nullptr;
 };
 
 } // namespace zelmo

@@ -3,7 +3,9 @@
 #include "core/app_error.h"
 #include "core/clock.h"
 #include "core/diag.h"
+#include "google/sheets_sync.h"
 #include "journal/journal_settings_body.h"
+#include "screens/google/sheets_section.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_file_chooser.h"
@@ -100,6 +102,14 @@ void SettingsScreen::setAboutOpen(bool open)
     refresh();
 }
 
+void SettingsScreen::setSheets(SheetsSync *sheets)
+{
+    m_sheets = sheets;
+    if (sheets)
+        refreshOn(sheets, &SheetsSync::changed);
+    refresh();
+}
+
 GroupedList *SettingsScreen::group(const QString &title) const
 {
     for (GroupedList *list : m_groups)
@@ -130,6 +140,8 @@ QList<SettingsItem> SettingsScreen::flatList()
         for (QWidget *row : rows)
             items.append(SettingsItem::of(row));
     };
+    if (m_sheets)
+        section(QStringLiteral("Google Sheets"), SheetsSection::rows(*this, *m_sheets));
     section(QStringLiteral("Profile"), SettingsSections::profile(*this));
     section(QStringLiteral("Appearance"), SettingsSections::appearance(*this));
     section(QStringLiteral("Habits & money"), SettingsSections::habitsAndMoney(*this));

@@ -22,6 +22,7 @@ class ComputerUpdate;
 class SecretChecks;
 class SecuritySection;
 class SettingsService;
+class SheetsSync;
 class SoundService;
 
 // The settings page of the home shell (also Ctrl+comma): one scrolling
@@ -59,6 +60,8 @@ public:
     // With the update check the About rows offer it.
     void setUpdateCheck(ComputerUpdate *update) { m_update = update; }
     ComputerUpdate *update() const { return m_update; }
+    // With the Sheets export the page has its "Google Sheets" section.
+    void setSheets(SheetsSync *sheets);
     std::shared_ptr<SettingsFileChooser> fileChooser() const { return m_chooser; }
     void setFileChooser(std::shared_ptr<SettingsFileChooser> chooser) { m_chooser = std::move(chooser); }
     bool isAboutOpen() const { return m_aboutOpen; }
@@ -89,6 +92,7 @@ private:
     SecuritySection *m_security = nullptr;
     JournalSettingsBody *m_journal = nullptr;
     ComputerUpdate *m_update = nullptr;
+    SheetsSync *m_sheets = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;
     QList<GroupedList *> m_groups;
