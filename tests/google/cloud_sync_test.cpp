@@ -3,6 +3,7 @@
 #include "data/habit_store.h"
 #include "data/money_store.h"
 #include "google/cloud_snapshot.h"
+#include "google/cloud_status.h"
 #include "google/cloud_sync.h"
 #include "google/desktop_google_auth.h"
 #include "google/drive_gateway.h"
@@ -406,6 +407,84 @@ TEST(CloudLogText, MasksAddressesAndCutsLongMessages)
               QStringLiteral("Google said: <email> has no access"));
     EXPECT_EQ(CloudSync::logText(QString(200, QLatin1Char('x'))),
               QString(160, QLatin1Char('x')) + QStringLiteral("..."));
+}
+
+} // namespace zelmo
+
+namespace zelmo {
+
+TEST(CloudStatusText, AgesInWholeUnits)
+{
+    const QDateTime now(QDate(2026, 3, 14), QTime(12, 0));
+    struct Case {
+        qint64 seconds;
+        const char *ago;
+        const char *agoText;
+    };
+    const QList<Case> cases{
+        {9, "just now", "just now"},        {19, "19 s ago", "just now"},
+        {20, "20 s ago", "20 seconds ago"}, {59, "59 s ago", "59 seconds ago"},
+        {60, "1 min ago", "1 min ago"},     {3599, "59 min ago", "59 min ago"},
+        {3600, "1 h ago", "1 h ago"},       {23 * 3600 + 59 * 60, "23 h ago", "23 h ago"},
+        {24 * 3600, "1 d ago", "1 d ago"},  {-30, "just now", "just now"},
+    };
+    for (const Case &c : cases) {
+        const QDateTime then = now.addSecs(-c.seconds);
+        EXPECT_EQ(CloudStatus::ago(then, now), QLatin1String(c.ago)) << c.seconds;
+        EXPECT_EQ(CloudStatus::agoText(then, now), QLatin1String(c.agoText)) << c.seconds;
+    }
+    EXPECT_EQ(CloudStatus::agoText(std::nullopt, now), QStringLiteral("never"));
+    EXPECT_EQ(CloudStatus::largeFooter(1), QStringLiteral("1 large file (over 10 MB) stays only on this device."));
+    EXPECT_EQ(CloudStatus::largeFooter(3), QStringLiteral("3 large files (over 10 MB) stay only on this device."));
+    EXPECT_EQ(CloudStatus::largeWarning(1), QStringLiteral("1 large file is only on this device and will be lost."));
+    EXPECT_EQ(CloudStatus::largeWarning(3), QStringLiteral("3 large files are only on this device and will be lost."));
+}
+
+TEST_F(CloudSyncTest, StatusLineBannerAndSavedTextFollowTheState)
+{
+    using Icon = CloudStatus::Line::Icon;
+    const QDateTime now = a.t.clock.now();
+    struct Case {
+        const char *what;
+        std::optional<qint64> lastOkAgo;
+        std::optional<qint64> receivedAgo;
+        QString line;
+        bool fresh;
+        Icon icon;
+        QString saved;
+    };
+    const QList<Case> cases{
+        {"never synced", std::nullopt, std::nullopt, QStringLiteral("Pull down to sync"), false, Icon::cloud,
+         QStringLiteral("Not saved yet")},
+        {"rows 90 s ago", 90, 90, QStringLiteral("Updated from your other device 1 min ago"), true, Icon::fresh,
+         QStringLiteral("Saved 1 min ago")},
+        {"rows 130 s ago", 130, 130, QStringLiteral("Synced 2 min ago · pull down to sync now"), false, Icon::cloud,
+         QStringLiteral("Saved 2 min ago")},
+    };
+    for (const Case &c : cases) {
+        auto store = [&](const QString &key, std::optional<qint64> secondsAgo) {
+            if (secondsAgo)
+                runTask(a.settings.set(key, now.addSecs(-*secondsAgo).toMSecsSinceEpoch()));
+            else
+                runTask(a.settings.removeKey(key));
+        };
+        store(SettingKeys::cloudLast, c.lastOkAgo);
+        store(SettingKeys::cloudGot, c.receivedAgo);
+        const CloudStatus::Line line = CloudStatus::statusLine(a.account, *a.cloud, now);
+        EXPECT_TRUE(line.shown) << c.what;
+        EXPECT_EQ(line.text, c.line) << c.what;
+        EXPECT_EQ(line.fresh, c.fresh) << c.what;
+        EXPECT_EQ(line.icon, c.icon) << c.what;
+        EXPECT_EQ(CloudStatus::savedText(a.account, *a.cloud, now), c.saved) << c.what;
+        EXPECT_EQ(CloudStatus::bannerText(a.account), std::nullopt) << c.what;
+    }
+
+    a.account.markNeedsReconnect();
+    EXPECT_FALSE(CloudStatus::statusLine(a.account, *a.cloud, now).shown);
+    EXPECT_EQ(CloudStatus::bannerText(a.account),
+              QStringLiteral("Google sign-in stopped working on this device (asha.rao@example.com). Changes here are "
+                             "not reaching your other devices."));
+    EXPECT_EQ(CloudStatus::savedText(a.account, *a.cloud, now), QStringLiteral("Sign in again to keep saving"));
 }
 
 } // namespace zelmo
