@@ -58,6 +58,7 @@ public:
     void watchApp();
     void dispose();
 
+    GoogleAccount &account() const { return m_account; }
     bool ready() const;
     bool firstDone() const;
     QString deviceId();
