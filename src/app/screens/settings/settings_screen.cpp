@@ -4,6 +4,7 @@
 #include "core/clock.h"
 #include "core/diag.h"
 #include "journal/journal_settings_body.h"
+#include "screens/google/account_page.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
 #include "screens/settings/settings_file_chooser.h"
@@ -130,6 +131,8 @@ QList<SettingsItem> SettingsScreen::flatList()
         for (QWidget *row : rows)
             items.append(SettingsItem::of(row));
     };
+    if (m_cloud)
+        section(QStringLiteral("Account"), AccountRows::rows(*m_cloud));
     section(QStringLiteral("Profile"), SettingsSections::profile(*this));
     section(QStringLiteral("Appearance"), SettingsSections::appearance(*this));
     section(QStringLiteral("Habits & money"), SettingsSections::habitsAndMoney(*this));

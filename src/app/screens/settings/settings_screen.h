@@ -18,6 +18,7 @@ class JournalSettingsBody;
 class GroupedList;
 class LockController;
 class SettingsFileChooser;
+class CloudSync;
 class ComputerUpdate;
 class SecretChecks;
 class SecuritySection;
@@ -59,6 +60,8 @@ public:
     // With the update check the About rows offer it.
     void setUpdateCheck(ComputerUpdate *update) { m_update = update; }
     ComputerUpdate *update() const { return m_update; }
+    // With cloud sync the page has its Account section.
+    void setCloudSync(CloudSync *cloud) { m_cloud = cloud; }
     std::shared_ptr<SettingsFileChooser> fileChooser() const { return m_chooser; }
     void setFileChooser(std::shared_ptr<SettingsFileChooser> chooser) { m_chooser = std::move(chooser); }
     bool isAboutOpen() const { return m_aboutOpen; }
@@ -89,6 +92,7 @@ private:
     SecuritySection *m_security = nullptr;
     JournalSettingsBody *m_journal = nullptr;
     ComputerUpdate *m_update = nullptr;
+    CloudSync *m_cloud = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;
     QList<GroupedList *> m_groups;
