@@ -14,6 +14,7 @@
 #include "google/google_http.h"
 #include "services/setting_keys.h"
 #include "services/settings_service.h"
+#include "sqlite_bind.h"
 #include "sync/sync_engine.h"
 #include "ten_years.h"
 
@@ -185,27 +186,6 @@ void cloudPass(Stopwatch &watch)
         qFatal("the pass failed: %s", qPrintable(*message));
     g_longestStallMs = std::max(g_longestStallMs, longest);
     g_applied = device.settings.get(SettingKeys::cloudApplied).value_or(0);
-}
-
-void bindValue(sqlite3_stmt *stmt, int at, const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(stmt, at, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, at, value.toDouble());
-        break;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        sqlite3_bind_null(stmt, at);
-    }
 }
 
 // gzip of this device's rows and of the other's, and the other's rows

@@ -16,6 +16,7 @@
 #include "support/diag_file.h"
 #include "support/fake_google.h"
 #include "support/run_task.h"
+#include "support/signed_in.h"
 #include "support/temp_store.h"
 
 #include <QDir>
@@ -81,10 +82,7 @@ struct Device {
         runTask(settings.init(t.folder));
         runTask(habits.load());
         runTask(money.load());
-        const QList<SettingWrite> user{SettingWrite(SettingKeys::acctId, QStringLiteral("108234567890")),
-                                       SettingWrite(SettingKeys::acctEmail, QStringLiteral("asha.rao@example.com")),
-                                       SettingWrite(SettingKeys::acctName, QStringLiteral("Asha Rao"))};
-        runTask(settings.set(user));
+        signInAs(settings);
         const GoogleEndpoints endpoints = GoogleEndpoints::under(google.base());
         ManualClock &clock = t.clock;
         auto gateways = [endpoints, &timer, &clock](HttpClient &client) {

@@ -5,6 +5,7 @@
 #include "services/settings_service.h"
 #include "support/fake_google_auth.h"
 #include "support/look_fixture.h"
+#include "support/signed_in.h"
 #include "support/temp_store.h"
 #include "widgets/filled_button.h"
 #include "widgets/grouped_list.h"
@@ -32,10 +33,7 @@ struct AccountPageTest : LookFixture {
     void SetUp() override
     {
         runTask(settings.init(t.folder));
-        const QList<SettingWrite> user{SettingWrite(SettingKeys::acctId, QStringLiteral("108234567890")),
-                                       SettingWrite(SettingKeys::acctEmail, QStringLiteral("asha.rao@example.com")),
-                                       SettingWrite(SettingKeys::acctName, QString())};
-        runTask(settings.set(user));
+        signInAs(settings, QString());
         cloud = std::make_unique<CloudSync>(account, *t.store, settings);
         navigator = new Navigator(window.get());
         window->resize(700, 700);

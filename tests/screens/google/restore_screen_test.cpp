@@ -6,6 +6,7 @@
 #include "services/settings_service.h"
 #include "support/fake_google_auth.h"
 #include "support/look_fixture.h"
+#include "support/signed_in.h"
 #include "support/temp_store.h"
 #include "widgets/day_wait.h"
 #include "widgets/text_button.h"
@@ -32,10 +33,7 @@ struct RestoreScreenTest : LookFixture {
     void SetUp() override
     {
         runTask(settings.init(t.folder));
-        const QList<SettingWrite> user{SettingWrite(SettingKeys::acctId, QStringLiteral("108234567890")),
-                                       SettingWrite(SettingKeys::acctEmail, QStringLiteral("asha.rao@example.com")),
-                                       SettingWrite(SettingKeys::acctName, QStringLiteral("Asha Rao"))};
-        runTask(settings.set(user));
+        signInAs(settings);
         cloud = std::make_unique<CloudSync>(account, *t.store, settings);
     }
 
