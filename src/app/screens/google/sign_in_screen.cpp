@@ -33,6 +33,7 @@ QCoro::Task<> signIn(QPointer<SignInScreen> screen, GoogleAccount *account,
 TextButton *link(const QString &text, const QString &path)
 {
     auto *button = new TextButton(text);
+    button->setSize(12);
     button->setAccessibleDescription(QStringLiteral("Link"));
     QFont font = button->font();
     font.setUnderline(true);
@@ -90,9 +91,10 @@ SignInScreen::SignInScreen(GoogleAccount &account, SettingsService &settings, QW
     auto *links = new QHBoxLayout;
     links->setSpacing(4);
     links->addStretch();
-    links->addWidget(link(QStringLiteral("Terms of use"), QStringLiteral("/terms")));
-    links->addWidget(new TextView(QStringLiteral("and"), TextRole::BodySmall, Ink::SecondaryLabel));
-    links->addWidget(link(QStringLiteral("Privacy policy"), QStringLiteral("/privacy")));
+    links->addWidget(link(QStringLiteral("Terms of use"), QStringLiteral("/terms")), 0, Qt::AlignVCenter);
+    links->addWidget(new TextView(QStringLiteral("and"), TextRole::BodySmall, Ink::SecondaryLabel), 0,
+                     Qt::AlignVCenter);
+    links->addWidget(link(QStringLiteral("Privacy policy"), QStringLiteral("/privacy")), 0, Qt::AlignVCenter);
     links->addStretch();
     controls->addLayout(links);
 

@@ -124,7 +124,6 @@ SyncProblemBanner::SyncProblemBanner(CloudSync &sync, QWidget *parent)
     auto *title = new TextView(QStringLiteral("Not syncing"), TextRole::BodyMedium);
     title->setWeight(QFont::Bold);
     words->addWidget(title);
-    m_text->setMaxLines(4);
     words->addWidget(m_text);
     row->addLayout(words, 1);
     row->addWidget(m_spinner, 0, Qt::AlignVCenter);
