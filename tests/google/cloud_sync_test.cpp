@@ -399,6 +399,20 @@ TEST_F(CloudSyncTest, SignOutWipesTheDeviceAndMayDeleteTheDriveCopy)
     EXPECT_TRUE(b.t.store->tasks().isEmpty());
 }
 
+TEST_F(CloudSyncTest, ASignOutCutShortIsFinishedAtTheNextStart)
+{
+    runTask(a.t.store->saveTask(Task(QStringLiteral("t1"), QStringLiteral("Renew passport"))));
+    QFile mark(a.t.path(QStringLiteral("signing-out")));
+    ASSERT_TRUE(mark.open(QIODevice::WriteOnly));
+    mark.close();
+    a.cloud->start();
+    for (int i = 0; i < 200 && a.account.signedIn(); ++i)
+        QTest::qWait(10);
+    EXPECT_FALSE(a.account.signedIn());
+    EXPECT_TRUE(a.t.store->tasks().isEmpty());
+    EXPECT_FALSE(QFileInfo::exists(a.t.path(QStringLiteral("signing-out"))));
+}
+
 TEST(CloudLogText, MasksAddressesAndCutsLongMessages)
 {
     EXPECT_EQ(CloudSync::logText(QStringLiteral("Google said: asha.rao+x@example.co.in has no access")),

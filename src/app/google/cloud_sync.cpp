@@ -243,8 +243,7 @@ void CloudSync::start()
     armTick();
     if (QFileInfo::exists(signOutMark(m_data))) {
         Diag::event(QStringLiteral("auth"), QStringLiteral("finishing a sign-out cut short"));
-        m_stopping = true;
-        detach(finishSignOut());
+        detach(resumeSignOut());
     }
 }
 
@@ -1130,6 +1129,25 @@ QCoro::Task<std::optional<QString>> CloudSync::signOut(bool deleteCloud)
     if (error)
         std::rethrow_exception(error);
     co_return std::nullopt;
+}
+
+QCoro::Task<> CloudSync::resumeSignOut()
+{
+    QPointer<CloudSync> self(this);
+    m_stopping = true;
+    std::exception_ptr error;
+    try {
+        co_await finishSignOut();
+    } catch (...) {
+        error = std::current_exception();
+    }
+    if (!self)
+        co_return;
+    m_stopping = false;
+    Q_EMIT m_account.changed();
+    Q_EMIT changed();
+    if (error)
+        std::rethrow_exception(error);
 }
 
 QCoro::Task<> CloudSync::finishSignOut()

@@ -123,6 +123,8 @@ private:
     QCoro::Task<std::optional<QString>> deleteCloud();
     // Forgets the account and wipes the data, the settings and the logs.
     QCoro::Task<> finishSignOut();
+    // A sign-out a kill cut short, finished at the next start.
+    QCoro::Task<> resumeSignOut();
     Outcome outcomeOf(std::exception_ptr error, bool timedOut);
     void record(const Outcome &outcome, qint64 ms);
     void passEnded(const std::shared_ptr<Pass> &pass);
