@@ -7,6 +7,7 @@
 #include "data/tables.h"
 #include "data/task.h"
 #include "services/settings_service.h"
+#include "sqlite_bind.h"
 #include "sync/replay_guard.h"
 #include "sync/sync_cipher.h"
 #include "sync/sync_engine.h"
@@ -79,27 +80,6 @@ struct Raw {
     }
     ~Raw() { sqlite3_close(db); }
 };
-
-void bindValue(sqlite3_stmt *stmt, int at, const QVariant &value)
-{
-    switch (value.typeId()) {
-    case QMetaType::LongLong:
-    case QMetaType::Int:
-    case QMetaType::Bool:
-        sqlite3_bind_int64(stmt, at, value.toLongLong());
-        break;
-    case QMetaType::Double:
-        sqlite3_bind_double(stmt, at, value.toDouble());
-        break;
-    case QMetaType::QString: {
-        const QString text = value.toString();
-        sqlite3_bind_text16(stmt, at, text.utf16(), int(text.size() * 2), SQLITE_TRANSIENT);
-        break;
-    }
-    default:
-        sqlite3_bind_null(stmt, at);
-    }
-}
 
 void engineMerge(Stopwatch &watch)
 {

@@ -19,3 +19,5 @@ run(${CMAKE_COMMAND} -S ${SOURCE} -B ${BINARY} -G Ninja -Wno-dev -DZELMO_FUZZ=ON
 # Two jobs: the suite runs beside it.
 run(${CMAKE_COMMAND} --build ${BINARY} --target zelmo_fuzz_backup -j 2)
 run(${BINARY}/fuzz/zelmo_fuzz_backup -runs=0 ${SOURCE}/fuzz/seeds)
+run(${CMAKE_COMMAND} --build ${BINARY} --target zelmo_fuzz_snapshot -j 2)
+run(${BINARY}/fuzz/zelmo_fuzz_snapshot -runs=0 ${SOURCE}/fuzz/snapshot_seeds)

@@ -103,7 +103,7 @@ QWidget *QuenbyApp::make(FirstScreen key)
     case FirstScreen::signIn:
         return new SignInScreen(*s.account, *s.settings);
     case FirstScreen::restore:
-        return new RestoreScreen(*s.cloud);
+        return new RestoreScreen(*s.cloud, *s.settings);
     case FirstScreen::setup:
         return new SetupScreen(*s.settings, *s.lock);
     case FirstScreen::lock:

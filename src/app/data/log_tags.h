@@ -67,6 +67,13 @@ inline constexpr QLatin1StringView syncAddresses{"sync/sync_net:206"};
 // A Drive call that failed; a sign-in that needs the user again.
 inline constexpr QLatin1StringView driveFailure{"google/drive_gateway:109"};
 inline constexpr QLatin1StringView accountReconnect{"google/google_account:105"};
+// Cloud sync's snapshots that did not read, its stored lists that did not
+// parse, and its log of outcomes.
+inline constexpr QLatin1StringView cloudSnapshot{"google/cloud_sync:555"};
+inline constexpr QLatin1StringView cloudSeen{"google/cloud_sync:565"};
+inline constexpr QLatin1StringView cloudBlobs{"google/cloud_sync:577"};
+inline constexpr QLatin1StringView cloudLogWrite{"google/cloud_sync:323"};
+inline constexpr QLatin1StringView cloudLogRead{"google/cloud_sync:333"};
 } // namespace LogTags
 
 } // namespace zelmo

@@ -84,7 +84,7 @@ public:
     static constexpr Setting<std::optional<qint64>> cloudLast{"cloud.last"};
     static constexpr Setting<std::optional<qint64>> cloudApplied{"cloud.applied"};
     static constexpr Setting<std::optional<qint64>> cloudGot{"cloud.got"};
-    static constexpr Setting<bool> cloudLarge{"cloud.large"};
+    static constexpr Setting<std::optional<qint64>> cloudLarge{"cloud.large"};
     static constexpr Setting<std::optional<QString>> cloudBlobs{"cloud.blobs"};
     static constexpr Setting<std::optional<QString>> cloudSeen{"cloud.seen"};
     static constexpr Setting<std::optional<QString>> cloudLog{"cloud.log"};

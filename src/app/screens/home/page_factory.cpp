@@ -77,6 +77,7 @@ QWidget *PageFactory::make(HomePage page) const
     }
     auto *settings = new SettingsScreen(c.settings, c.secrets, c.lock, c.data, c.desktop);
     settings->setUpdateCheck(c.update);
+    settings->setCloudSync(c.cloud);
     settings->setSoundService(&c.sound);
     settings->setSheets(c.sheets);
     return settings;

@@ -5,6 +5,7 @@
 #include "core/diag.h"
 #include "google/sheets_sync.h"
 #include "journal/journal_settings_body.h"
+#include "screens/google/account_page.h"
 #include "screens/google/sheets_section.h"
 #include "screens/settings/security_section.h"
 #include "screens/settings/settings_ask_text.h"
@@ -140,6 +141,8 @@ QList<SettingsItem> SettingsScreen::flatList()
         for (QWidget *row : rows)
             items.append(SettingsItem::of(row));
     };
+    if (m_cloud)
+        section(QStringLiteral("Account"), AccountRows::rows(*m_cloud));
     if (m_sheets)
         section(QStringLiteral("Google Sheets"), SheetsSection::rows(*this, *m_sheets));
     section(QStringLiteral("Profile"), SettingsSections::profile(*this));

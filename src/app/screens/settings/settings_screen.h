@@ -18,6 +18,7 @@ class JournalSettingsBody;
 class GroupedList;
 class LockController;
 class SettingsFileChooser;
+class CloudSync;
 class ComputerUpdate;
 class SecretChecks;
 class SecuritySection;
@@ -62,6 +63,8 @@ public:
     ComputerUpdate *update() const { return m_update; }
     // With the Sheets export the page has its "Google Sheets" section.
     void setSheets(SheetsSync *sheets);
+    // With cloud sync the page has its Account section.
+    void setCloudSync(CloudSync *cloud) { m_cloud = cloud; }
     std::shared_ptr<SettingsFileChooser> fileChooser() const { return m_chooser; }
     void setFileChooser(std::shared_ptr<SettingsFileChooser> chooser) { m_chooser = std::move(chooser); }
     bool isAboutOpen() const { return m_aboutOpen; }
@@ -93,6 +96,7 @@ private:
     JournalSettingsBody *m_journal = nullptr;
     ComputerUpdate *m_update = nullptr;
     SheetsSync *m_sheets = nullptr;
+    CloudSync *m_cloud = nullptr;
     std::shared_ptr<SettingsFileChooser> m_chooser;
     QList<QWidget *> m_reveals;
     QList<GroupedList *> m_groups;

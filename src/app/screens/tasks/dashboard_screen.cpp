@@ -8,6 +8,7 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "google/cloud_sync.h"
+#include "screens/google/sync_status_line.h"
 #include "screens/files/file_icon.h"
 #include "screens/files/open_vault_file.h"
 #include "screens/home/navigation.h"
@@ -270,6 +271,10 @@ void DashboardScreen::refresh()
 void DashboardScreen::buildTop(const QDateTime &now)
 {
     m_topBuilt = true;
+    if (m_cloud) {
+        place(new SyncProblemBanner(*m_cloud), Gap::None, false);
+        place(new SyncStatusLine(*m_cloud), Gap::None, false);
+    }
     m_date = new TextView(QString(), TextRole::BodySmall, Ink::SecondaryLabel);
     m_date->setLetterSpacing(0.5);
     m_date->setWeight(QFont::Medium);
