@@ -1,6 +1,7 @@
 #include "data/habit_store.h"
 #include "data/journal_store.h"
 #include "data/money_store.h"
+#include "google/cloud_status.h"
 #include "google/google_account.h"
 #include "google/sheets_sync.h"
 #include "screens/google/sheets_settings_page.h"
@@ -162,8 +163,8 @@ TEST_F(SheetsSettingsPageTest, AgoTextCountsWholeUnits)
                  {3600, "1 h ago"},      {23 * 3600 + 3599, "23 h ago"},
                  {24 * 3600, "1 d ago"}, {3 * 86400 + 5, "3 d ago"}};
     for (const auto &c : cases)
-        EXPECT_EQ(SheetsSettingsPage::agoText(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
-    EXPECT_EQ(SheetsSettingsPage::agoText(std::nullopt, now), QStringLiteral("never"));
+        EXPECT_EQ(CloudStatus::agoText(now.addSecs(-c.secondsAgo), now), c.text) << c.secondsAgo;
+    EXPECT_EQ(CloudStatus::agoText(std::nullopt, now), QStringLiteral("never"));
 }
 
 TEST_F(SheetsSettingsPageTest, TheSettingsRowSaysWhereTheExportStands)

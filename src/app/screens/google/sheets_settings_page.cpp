@@ -3,6 +3,7 @@
 #include "core/desktop_url_opener.h"
 #include "core/detach.h"
 #include "core/url_opener.h"
+#include "google/cloud_status.h"
 #include "google/sheets_sync.h"
 #include "widgets/ask_question.h"
 #include "widgets/check_circle.h"
@@ -163,22 +164,6 @@ ListRow *SheetsSettingsPage::tickRow(const QString &kind) const
     return nullptr;
 }
 
-QString SheetsSettingsPage::agoText(const std::optional<QDateTime> &time, const QDateTime &now)
-{
-    if (!time)
-        return QStringLiteral("never");
-    const qint64 seconds = time->secsTo(now);
-    if (seconds < 20)
-        return QStringLiteral("just now");
-    if (seconds < 60)
-        return QStringLiteral("%1 seconds ago").arg(seconds);
-    if (seconds < 3600)
-        return QStringLiteral("%1 min ago").arg(seconds / 60);
-    if (seconds / 3600 > 23)
-        return QStringLiteral("%1 d ago").arg(seconds / 86400);
-    return QStringLiteral("%1 h ago").arg(seconds / 3600);
-}
-
 bool SheetsSettingsPage::changedChoices() const
 {
     const QSet<QString> stored = m_sync.selected();
@@ -228,8 +213,9 @@ void SheetsSettingsPage::refresh()
     else if (!m_sync.lastOk())
         m_status->setText(QStringLiteral("Nothing uploaded yet."));
     else
-        m_status->setText(QStringLiteral("Last upload ") + agoText(m_sync.lastOk(), QDateTime::currentDateTime()) +
-                          QStringLiteral(" · ") + QString::number(m_sync.lastRows()) + QStringLiteral(" rows"));
+        m_status->setText(QStringLiteral("Last upload ") +
+                          CloudStatus::agoText(m_sync.lastOk(), QDateTime::currentDateTime()) + QStringLiteral(" · ") +
+                          QString::number(m_sync.lastRows()) + QStringLiteral(" rows"));
     m_status->setInk(!m_sync.running() && m_sync.lastError() ? Ink::Red : Ink::OnSurface);
     m_notice->setText(m_sync.notice().value_or(QString()));
     m_notice->setVisible(m_sync.notice().has_value());

@@ -44,10 +44,6 @@ public:
     ListRow *accountRow() const { return m_account; }
     QSet<QString> chosen() const { return m_tabs; }
 
-    // "just now", "<n> seconds ago", "<n> min ago", "<n> h ago", "<n> d ago"
-    // or "never".
-    static QString agoText(const std::optional<QDateTime> &time, const QDateTime &now);
-
 private:
     void refresh() override;
     bool changedChoices() const;
