@@ -1,4 +1,6 @@
+#include "journal/journal_editor.h"
 #include "journal/journal_gate.h"
+#include "journal/journal_home.h"
 #include "journal/journal_pin_page.h"
 #include "screens/home/shell_rig.h"
 #include "screens/lock/pin_pad.h"
@@ -47,6 +49,26 @@ TEST(JournalInTheShell, EachVisitMakesAGateAndLeavingTheJournalEndsIt)
     rig.settle();
     EXPECT_EQ(gate->stage(), JournalGate::Stage::Book);
     EXPECT_TRUE(rig.services.journalLock->needsPin());
+}
+
+// Entries of the journal's home open in the entry editor, pushed over the
+// shell.
+TEST(JournalInTheShell, ANewEntryOpensTheEntryEditor)
+{
+    ShellRig rig(QSize(800, 700), 0);
+    runTask(rig.services.secrets->completeJournalSetup(QStringLiteral("app")));
+    rig.shell->go(HomePage::journal);
+    rig.settle();
+    auto *gate = qobject_cast<JournalGate *>(rig.shell->currentPage());
+    ASSERT_NE(gate, nullptr);
+    QTest::keyClicks(gate->pinPage()->pad(), QStringLiteral("4711"));
+    rig.advance(PinPad::completeMs + 10);
+    rig.settle();
+    ASSERT_EQ(gate->stage(), JournalGate::Stage::Home);
+    gate->home()->openEntry(nullptr, JournalDraft{QDateTime(), QStringLiteral("A good day")});
+    rig.advance(600);
+    rig.settle();
+    EXPECT_NE(qobject_cast<JournalEditor *>(rig.navigator->topPage()), nullptr);
 }
 
 } // namespace zelmo
