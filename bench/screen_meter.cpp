@@ -7,6 +7,7 @@
 #include <QWindow>
 
 #include <qcoro/qcorosignal.h>
+#include <qcoro/qcorotimer.h>
 
 #include <malloc.h>
 #include <time.h>
@@ -329,7 +330,7 @@ QCoro::Task<> rest(TickMeter &meter, QString prefix, int restMs)
     QTimer wait;
     wait.setSingleShot(true);
     wait.start(restMs);
-    co_await qCoro(&wait, &QTimer::timeout);
+    co_await qCoro(&wait).waitForTimeout();
     sayMemory(prefix);
 }
 
@@ -388,7 +389,7 @@ QCoro::Task<> idle(TickMeter &meter, int idleMs)
     const qint64 start = nowNs();
     app->startCounting({&end, meter.timer()});
     end.start(idleMs);
-    co_await qCoro(&end, &QTimer::timeout);
+    co_await qCoro(&end).waitForTimeout();
     const QMap<QString, int> events = app->stopCounting();
     const QMap<int, ThreadWakeups> after = threadWakeups();
     const double ms = double(nowNs() - start) / 1e6;

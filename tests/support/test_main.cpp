@@ -40,11 +40,11 @@ void trapPaintWarnings(QtMsgType type, const QMessageLogContext &context, const 
 
 // The leak checker's own suppressions, for the sanitizer build: CTest hands
 // discovered tests only part of their environment, so tests/lsan.supp may
-// not reach them. PulseAudio, opened by Qt Multimedia's players, keeps its
-// context allocations until the process ends.
+// not reach them; these are its lines (see there why each is there).
 extern "C" const char *__lsan_default_suppressions() // NOLINT(bugprone-reserved-identifier)
 {
-    return "leak:libpulse.so\n";
+    return "leak:libpulse.so\n"
+           "leak:g_malloc\n";
 }
 
 int main(int argc, char **argv)

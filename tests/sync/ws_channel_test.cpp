@@ -19,11 +19,13 @@ namespace zelmo {
 namespace {
 
 // The gate of a server that has to decrypt first: it answers a moment later.
-QCoro::Task<QVariant> answerLater(QByteArray first, int delayMs)
+QCoro::Task<QVariant> answerLater(QByteArray first, int delayMs, std::shared_ptr<bool> answered = {})
 {
     Completion<bool> later;
     QTimer::singleShot(delayMs, [later]() mutable { later.complete(true); });
     co_await later;
+    if (answered)
+        *answered = true;
     co_return first.startsWith("open") ? QVariant(QStringLiteral("A1")) : QVariant();
 }
 
@@ -223,12 +225,15 @@ TEST_F(ChannelTest, AFrameClaimingTooMuchClosesTheSocketBeforeItsBytesCome)
 
 TEST_F(ChannelTest, FewMessagesMayWaitWhileTheGateDecides)
 {
-    gate = [](QByteArray first) { return answerLater(std::move(first), 300); };
+    auto answered = std::make_shared<bool>(false);
+    gate = [answered](QByteArray first) { return answerLater(std::move(first), 300, answered); };
     auto client = connectClient();
     for (int i = 0; i < 20; ++i)
         client->sendBinaryMessage(QByteArray("open ") + QByteArray::number(i));
     EXPECT_TRUE(waitUntil([&] { return client->state() == QAbstractSocket::UnconnectedState; }));
     EXPECT_TRUE(runTask(readAll(channels.front().get())).isEmpty());
+    // The late answer still comes to the closed channel and ends its wait.
+    EXPECT_TRUE(waitUntil([&] { return *answered; }));
 }
 
 TEST_F(ChannelTest, OnlyAFewSocketsWaitAtTheGateAtOnce)
