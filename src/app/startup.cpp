@@ -90,6 +90,11 @@ Startup::~Startup()
     JournalMediaTools::setFor(m_window, nullptr);
 }
 
+QString Startup::dataDir() const
+{
+    return m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+}
+
 bool Startup::hiddenRequested() const
 {
     return m_arguments.contains(QStringLiteral("--hidden"));
@@ -129,7 +134,7 @@ QCoro::Task<> Startup::run()
 {
     QPointer<Startup> self(this);
     AppServices &s = m_services;
-    const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    const QString dataDir = this->dataDir();
     // The event loop's first turn comes before any step.
     co_await LaterTurn();
     if (!self)
@@ -287,7 +292,7 @@ QCoro::Task<> Startup::openData(QString dataDir)
 void Startup::startGoogle()
 {
     AppServices &s = m_services;
-    const QString dataDir = m_dataDir.isEmpty() ? AppPaths::dataDir() : m_dataDir;
+    const QString dataDir = this->dataDir();
     s.protector = std::make_unique<UserDataProtector>(QDBusConnection::sessionBus(),
                                                       QCoreApplication::applicationName(), dataDir);
     s.googleAuth = std::make_unique<DesktopGoogleAuth>(GoogleClient::ofBuild(),

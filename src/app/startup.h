@@ -86,6 +86,8 @@ private:
     QCoro::Task<> startReminders();
     QCoro::Task<> waitForUpdateCheck(QCoro::Task<> pending);
     // Once the first screen shows: says so when the settings started empty.
+    // The data folder given, else the user's own.
+    QString dataDir() const;
     void tellIfSettingsWereLost(QuenbyApp *app);
 
     QPointer<QWidget> m_window;

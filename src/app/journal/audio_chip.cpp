@@ -128,6 +128,11 @@ QString AudioChip::caption() const
 void AudioChip::refresh()
 {
     m_path = m_journal.fileOf(m_media);
+    showPlayState();
+}
+
+void AudioChip::showPlayState()
+{
     auto *play = static_cast<RoundButton *>(m_play);
     if (m_path.isEmpty())
         play->setSymbol(QStringLiteral("icloud.and.arrow.down"), QStringLiteral("Download %1").arg(m_media.name));
@@ -193,7 +198,9 @@ void AudioChip::setPlayState(bool playing, qint64 position, qint64 duration)
     m_playing = playing;
     m_position = position;
     m_duration = duration;
-    refresh();
+    // Playback ticks often: the file is looked for again only when the
+    // store changes or the chip is pressed.
+    showPlayState();
     Q_EMIT stateChanged();
 }
 

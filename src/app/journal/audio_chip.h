@@ -63,6 +63,7 @@ protected:
 
 private:
     void refresh();
+    void showPlayState();
     void makePlayer();
     void setPlayState(bool playing, qint64 position, qint64 duration);
     QRectF columnRect() const;

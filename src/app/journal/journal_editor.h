@@ -131,7 +131,6 @@ private:
     QCoro::Task<> guarded(QCoro::Task<> action);
     QCoro::Task<> attach(QString path, QString kind, QString name);
     QCoro::Task<> removeFiles(QList<JournalMedia> media);
-    QCoro::Task<bool> deleteWhenEmpty();
     QString stateKey() const;
     QString stampedName(const QString &start) const;
 

@@ -9,15 +9,12 @@
 namespace zelmo {
 
 class Animation;
-class Clock;
 class JournalLock;
 class JournalPinPage;
 class JournalSetupFlow;
-class JournalStore;
 class PageTurn;
 class SecretChecks;
 class SettingsService;
-class SoundService;
 
 // The journal page of the home shell and the journal's one door: set-up
 // the first time, then the book (the cover turning away over the PIN page)

@@ -227,7 +227,7 @@ QWidget *JournalHome::buildCalendar()
     auto *box = new QWidget;
     auto *column = columnOf(box, Look::of(this).theme().metrics.rowGap);
     m_month = new MonthGrid;
-    m_month->setMarkers([this](const QDate &day) { return int(m_services.journal.on(day).size()); });
+    m_month->setMarkers([this](const QDate &day) { return m_dayCounts.value(day); });
     m_month->setToday(m_services.clock.now().date());
     m_month->setSelected(m_selected);
     m_month->setFocusedDay(m_selected);
@@ -284,7 +284,18 @@ void JournalHome::refresh()
     refreshHeader();
     refreshMemories();
     refreshTimeline(changes);
+    countDays();
     refreshDay();
+}
+
+void JournalHome::countDays()
+{
+    // The calendar asks for each day cell it paints.
+    m_dayCounts.clear();
+    for (const JournalEntryPtr &entry : m_services.journal.entries())
+        ++m_dayCounts[entry->date.date()];
+    if (m_month)
+        m_month->update();
 }
 
 void JournalHome::refreshHeader()

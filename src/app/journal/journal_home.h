@@ -6,6 +6,7 @@
 #include "widgets/page.h"
 
 #include <QDate>
+#include <QHash>
 
 #include <qcoro/qcorotask.h>
 
@@ -95,12 +96,14 @@ private:
     void refreshHeader();
     void refreshMemories();
     void refreshTimeline(const ChangeSet &changes);
+    void countDays();
     void refreshDay();
     void onEntriesChanged(const ChangeSet &changes);
     QWidget *memoryCard(const JournalEntryPtr &entry, int years);
     QCoro::Task<> exportPdf();
 
     Services m_services;
+    QHash<QDate, int> m_dayCounts;
     JournalOpener m_opener;
     JournalThumbs m_thumbs;
     JournalTimeline m_rows;

@@ -86,9 +86,6 @@ public:
     bool helloed() const { return m_helloed; }
     bool isClosed() const { return m_closed; }
     const QString &peerId() const { return m_peerId; }
-    const QString &peerName() const { return m_peerName; }
-    qint64 clockOffset() const { return m_clockOffset; }
-    int activeFileJobs() const { return int(m_inFlight.size()); }
 
     // The frame handler alone, for a peer's bytes straight from the fuzzer:
     // one opened frame, as if it had arrived.
@@ -112,7 +109,6 @@ private:
     };
 
     QCoro::Task<> receive();
-    QCoro::Task<> onPlain(QByteArray plain);
     QCoro::Task<> onMessage(QJsonObject message);
     QCoro::Task<> onHello(QJsonObject message);
     QCoro::Task<> servePull(qint64 since);

@@ -258,11 +258,6 @@ void setSingleChoice(QWidget *group, bool on)
     group->setProperty(singleChoiceProperty, on);
 }
 
-bool isSingleChoice(const QWidget *group)
-{
-    return group->property(singleChoiceProperty).toBool();
-}
-
 bool isReachable(const QWidget *widget)
 {
     const Navigator *navigator = Navigator::of(widget);

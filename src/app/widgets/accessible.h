@@ -47,7 +47,6 @@ void setChecked(QWidget *widget, bool checked);
 // A control whose children choose exclusively (a row of single-choice chips):
 // its chips are radio buttons, else toggle buttons.
 void setSingleChoice(QWidget *group, bool on);
-bool isSingleChoice(const QWidget *group);
 
 // False when an overlay or the cover lies over the widget's layer: it is out
 // of the tree and takes no action then.

@@ -79,15 +79,8 @@ void MonthGrid::setToday(const QDate &today)
     update();
 }
 
-void MonthGrid::setMarkerText(std::function<QString(int)> text)
-{
-    m_markerText = std::move(text);
-}
-
 QString MonthGrid::markerText(int dots) const
 {
-    if (m_markerText)
-        return m_markerText(dots);
     return dots == 1 ? QStringLiteral("1 item") : QStringLiteral("%1 items").arg(dots);
 }
 

@@ -46,8 +46,7 @@ public:
     void setDateRange(const QDate &first, const QDate &last);
     QDate minimumDate() const { return m_first; }
     QDate maximumDate() const { return m_last; }
-    // What a day's dots stand for, as read out (a count: "2 tasks").
-    void setMarkerText(std::function<QString(int)> text);
+    // What a day's dots stand for, as read out ("2 items").
     QString markerText(int dots) const;
     // Chooses a day as a click on it would (assistive technology's press).
     void activate(const QDate &day) { choose(day); }
@@ -112,7 +111,6 @@ private:
     Qt::DayOfWeek m_weekStart = Qt::Monday;
     QDate m_first = firstDay();
     QDate m_last = lastDay();
-    std::function<QString(int)> m_markerText;
     QDate m_today;
     QDate m_selected;
     QDate m_focused;

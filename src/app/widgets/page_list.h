@@ -104,7 +104,6 @@ private:
     std::vector<int> rowHeights() const;
     void moveCurrent(int row, bool byKeyboard);
     int selectable(int from, int step) const;
-    void ensureVisible(int row);
     void announce(int row);
     void rowClicked(int row);
     int boundRowOf(const QString &id) const;

@@ -301,12 +301,6 @@ bool RecyclingList::measureBound(int first, int last)
     return true;
 }
 
-void RecyclingList::rebindAll()
-{
-    for (auto it = m_bound.cbegin(); it != m_bound.cend(); ++it)
-        rebind(it.key());
-}
-
 void RecyclingList::rebind(int row)
 {
     QWidget *widget = m_bound.value(row);

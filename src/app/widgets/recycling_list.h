@@ -91,8 +91,6 @@ protected:
     void setMargins(const QMargins &margins);
     QMargins margins() const { return m_margins; }
 
-    // Binds the widgets on screen again: their rows' content changed.
-    void rebindAll();
     // Binds the row's widget again, when it has one.
     void rebind(int row);
     // Binds the rows now visible and gives back the others' widgets.

@@ -170,11 +170,6 @@ NoteCard::Face NoteCard::faceOf(const Note &note, QSizeF size, const Look &look)
     return face;
 }
 
-void NoteCard::paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look)
-{
-    paint(painter, box, note, look, faceOf(note, box.size(), look));
-}
-
 void NoteCard::paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look, const Face &face)
 {
     const IosTokens &tokens = look.ios();

@@ -53,8 +53,6 @@ public:
     };
     static Face faceOf(const Note &note, QSizeF size, const Look &look);
     static void paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look, const Face &face);
-    // Lays the texts out afresh.
-    static void paint(QPainter &painter, const QRectF &box, const Note &note, const Look &look);
 
     bool hasHeightForWidth() const override { return true; }
     int heightForWidth(int width) const override { return qRound(width / aspect); }

@@ -8,9 +8,9 @@
 #include "data/journal_store.h"
 #include "data/money_store.h"
 #include "google/cloud_sync.h"
-#include "screens/google/sync_status_line.h"
 #include "screens/files/file_icon.h"
 #include "screens/files/open_vault_file.h"
+#include "screens/google/sync_status_line.h"
 #include "screens/home/navigation.h"
 #include "screens/notes/note_card.h"
 #include "screens/settings/update_card.h"
@@ -263,8 +263,9 @@ void DashboardScreen::refresh()
     m_listsPending = true;
     QTimer::singleShot(0, this, [this] {
         m_listsPending = false;
-        buildLists();
-        showLists(taskLists(m_data.tasks(), m_clock()));
+        const TaskLists lists = taskLists(m_data.tasks(), m_clock());
+        buildLists(lists);
+        showLists(lists);
     });
 }
 
@@ -388,10 +389,9 @@ SectionHeader *DashboardScreen::makeHeader(const QString &title, HomePage page)
     return header;
 }
 
-void DashboardScreen::buildLists()
+void DashboardScreen::buildLists(const TaskLists &lists)
 {
     m_listsBuilt = true;
-    const TaskLists lists = taskLists(m_data.tasks(), m_clock());
     const QString titles[] = {QStringLiteral("Overdue"), QStringLiteral("Today"), QStringLiteral("Coming up")};
     const bool present[] = {!lists.overdue.isEmpty(), true, !lists.coming.isEmpty()};
     for (int i = 0; i < taskSections; ++i) {

@@ -142,7 +142,7 @@ private:
     Part place(QWidget *widget, Page::Gap gap, bool reveal, bool present = true);
     QWidget *slot(QVBoxLayout **box, int top = 0);
     void buildTop(const QDateTime &now);
-    void buildLists();
+    void buildLists(const TaskLists &lists);
     void showTop(const TaskLists &lists, const QDateTime &now);
     void showCards(const QDateTime &now);
     void showTiles(const QDateTime &now);
