@@ -57,7 +57,14 @@ QByteArray AeadSeal::randomBytes(int count)
 
 QByteArray AeadSeal::seal(const QByteArray &key, const QByteArray &plain, const QByteArray &associated)
 {
-    const QByteArray nonce = randomBytes(nonceSize);
+    return sealWithNonce(key, randomBytes(nonceSize), plain, associated);
+}
+
+QByteArray AeadSeal::sealWithNonce(const QByteArray &key, const QByteArray &nonce, const QByteArray &plain,
+                                   const QByteArray &associated)
+{
+    if (nonce.size() != nonceSize)
+        throw PlatformError(QStringLiteral("The nonce is not 12 bytes long"), QStringLiteral("aes-gcm"));
     CipherContext context = start(key, reinterpret_cast<const unsigned char *>(nonce.constData()), true);
     addAssociated(context.get(), associated, true);
     QByteArray out = nonce;

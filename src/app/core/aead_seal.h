@@ -15,6 +15,10 @@ public:
 
     // Throws PlatformError when the key is not 32 bytes or the cipher fails.
     static QByteArray seal(const QByteArray &key, const QByteArray &plain, const QByteArray &associated = {});
+    // The same under a nonce the caller drew (12 bytes), for callers that
+    // keep track of their nonces and for known-answer tests.
+    static QByteArray sealWithNonce(const QByteArray &key, const QByteArray &nonce, const QByteArray &plain,
+                                    const QByteArray &associated = {});
     // Throws PlatformError ("the sealed data was changed or sealed under
     // another key") when the tag does not match: a changed byte, another key
     // or other associated data.
